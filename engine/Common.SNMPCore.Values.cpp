@@ -179,6 +179,8 @@ std::string TSNMPValue::AsDisplayText() const {
 
 bool TSNMPValue::TryAsInteger(int32_t& out) const { return parseDecimal(AsString(), out); }
 
+bool TSNMPValue::TryAsInt64(int64_t& out) const { return parseDecimal(AsString(), out); }
+
 int32_t TSNMPValue::AsInteger() const {
     int32_t out = 0;
     if (!TryAsInteger(out))

@@ -123,8 +123,9 @@ public:
     int64_t AsInt64() const;
     // The low 32 bits of AsInt64.
     uint32_t AsLongWord() const;
-    // Non-throwing form of AsInteger.
+    // Non-throwing forms of AsInteger and AsInt64.
     bool TryAsInteger(int32_t& out) const;
+    bool TryAsInt64(int64_t& out) const;
     // Hundredths of a second as "1d 2h 3m 4s"; empty for 0. ESNMPValueError for non-numbers.
     std::string AsUptimeText() const;
     // Each "%d" of a format is replaced by its count; the caller passes translated formats.

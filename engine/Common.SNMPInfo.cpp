@@ -209,17 +209,25 @@ void TSNMPSwitchInfo::Query(const std::atomic<bool>* cancel) {
     }
     DoStep("ipNetToPhysicalTable");
     ReadSwitchAddressTables(ifTable, cancel);
-    // FIXME: the error-disable, duplex, LLDP, CDP, VLAN membership, trunk and last-change
-    // steps post their captions but read nothing yet.
     DoStep("cErrDisableIfStatusTable");
+    ReadErrDisable(cancel);
     DoStep("dot3StatsTable / rcPortTable");
+    if (FetchDuplex)
+        ReadDuplex(cancel);
     DoStep("lldpRemTable");
+    ReadLldpNeighbours(cancel);
     DoStep("cdpCacheTable");
+    ReadCdpNeighbours(cancel);
     DoStep("vmMembershipTable / dot1qVlanCurrentTable / dot1qVlanStaticTable / "
            "ieee8021QBridgeVlanStaticTable / lldpXdot1LocVlanNameTable");
+    if (FetchVlans)
+        ReadPortVlans(cancel);
     DoStep("vlanTrunkPortTable");
+    if (FetchVlans)
+        ReadTrunkVlans(cancel);
     ResolveRecordVlans();
     DoStep("ifLastChange / sysUpTime");
+    ReadLastChange(ifTable);
     DoStep(StoppedResponding() ? "Stopped responding" : "OK");
 }
 

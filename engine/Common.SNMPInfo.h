@@ -85,6 +85,18 @@ public:
     void ReadVlanNames(const std::atomic<bool>* cancel);
     void ReadVlanContexts(TSNMPTable& ifTable, const std::atomic<bool>* cancel);
     void ReadSwitchAddressTables(TSNMPTable& ifTable, const std::atomic<bool>* cancel);
+    void ReadErrDisable(const std::atomic<bool>* cancel);
+    void ReadDuplex(const std::atomic<bool>* cancel);
+    void ReadLldpNeighbours(const std::atomic<bool>* cancel);
+    void ReadCdpNeighbours(const std::atomic<bool>* cancel);
+    void ReadPortVlans(const std::atomic<bool>* cancel);
+    void ReadTrunkVlans(const std::atomic<bool>* cancel);
+    void ReadLastChange(TSNMPTable& ifTable);
+
+    // VLAN entries (named from VlanNames, else "Default") on every record of a port.
+    void AddPortVlanByIfIndex(int32_t ifIndex, int32_t vlan);
+    void AddPortVlanByPort(int32_t port, int32_t vlan);
+    void AddTrunkVlanByIfIndex(int32_t ifIndex, int32_t vlan);
     // The VLAN of a forwarding-table row: from the database map (Q-bridge), the context being
     // read, or -1 for the default context; 0 without FetchMacVlans.
     int32_t FdbRowVlan(const std::string& index, bool qBridgeRow);
@@ -92,6 +104,8 @@ public:
 private:
     void readMacColumnByIfIndex(TSNMPTable& ifTable, const std::string& entryOid, uint32_t column,
                                 const std::atomic<bool>* cancel);
+    void addVlan(TIntStrMap TSwitchInfoItem::*target, bool byIfIndex, int32_t key, int32_t vlan);
+    void readEnterprisePortVlans(const std::atomic<bool>* cancel);
 };
 
 class TSNMPRouterInfo : public TSNMPInfo {
@@ -115,4 +129,48 @@ bool LastIndexComponent(const std::string& index, int32_t& out);
 bool ParseIndexInteger(const std::string& text, int32_t& out);
 // Comma list: split at commas and line breaks, trimmed, empty pieces dropped, joined by ",".
 std::string NormalizeCommaList(const std::string& text);
+} // namespace Common::SNMPInfo
+
+// The five system-group objects of a device.
+class TSNMPBasicDeviceInfo : public TSNMPInfo {
+public:
+    // Reads sysDescr, sysUpTime, sysContact, sysName and sysLocation in turn; the first failure
+    // or a set cancel flag ends the sequence with SystemRead false.
+    void Query(const std::atomic<bool>* cancel) override;
+    // SystemRead and at least one non-empty text.
+    bool HasResults() const override;
+
+    bool SystemRead = false;
+    TSNMPValue SysUpTime;
+    TSNMPValue SysDescr;
+    TSNMPValue SysContact;
+    TSNMPValue SysName;
+    TSNMPValue SysLocation;
+};
+
+// The system group plus the chassis entries of the entity MIB.
+class TSNMPExtraDeviceInfo : public TSNMPBasicDeviceInfo {
+public:
+    struct TentPhysicalItem {
+        uint8_t PhysicalClass = 0;
+        std::string PhysicalName;
+        std::string SerialNum;
+        std::string MfgName;
+        std::string ModelName;
+    };
+
+    // Each query lists the chassis afresh.
+    void Query(const std::atomic<bool>* cancel) override;
+
+    std::vector<std::unique_ptr<TentPhysicalItem>> Entities;
+};
+
+namespace Common::SNMPInfo {
+// The addresses of a device's CDP and LLDP neighbours (LLDP chassis MACs joined with its ARP
+// table when neither gave one), sorted as text, without repeats, without empty, broadcast and
+// link-local addresses. Values that hold no readable address are left out.
+std::vector<std::string> GetNeighbourAddresses(const TSNMPAuthInfo& credentials,
+                                               const std::atomic<bool>* cancel);
+// Adds the address text unless the address is empty, broadcast or link-local.
+void AddNeighbourAddress(std::vector<std::string>& list, const TIPAddr& address);
 } // namespace Common::SNMPInfo
