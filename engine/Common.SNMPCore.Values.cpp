@@ -5,6 +5,7 @@
 #include "Corvane.Snmp.Protocol.h"
 
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 
 namespace {
@@ -75,6 +76,18 @@ std::string fillCount(const std::string& format, uint64_t count) {
         }
     }
     return out;
+}
+
+TIPAddr ipv4FromBytes(const uint8_t* bytes) {
+    uint32_t address;
+    std::memcpy(&address, bytes, 4);
+    return NetUtil::IPv4ToIPAddr(address);
+}
+
+TIPAddr ipv6FromBytes(const uint8_t* bytes) {
+    TIn6_addr address;
+    std::memcpy(address.data(), bytes, address.size());
+    return NetUtil::IPv6ToIPAddr(address);
 }
 
 } // namespace
@@ -231,9 +244,9 @@ TIPAddr TSNMPValue::AsIPAddr() const {
         throw ESNMPValueError("Unexpected SNMP value type " + std::to_string(Kind));
     const auto* bytes = reinterpret_cast<const uint8_t*>(Value.data());
     if (Value.size() == 4)
-        return NetUtil::IPv4BytesToIPAddr(bytes);
+        return ipv4FromBytes(bytes);
     if (Value.size() == 16)
-        return NetUtil::IPv6BytesToIPAddr(bytes);
+        return ipv6FromBytes(bytes);
     return NetUtil::ParseIPAddr(Value);
 }
 
@@ -241,11 +254,11 @@ TIPAddr TSNMPValue::AsInetAddr() const {
     const auto* bytes = reinterpret_cast<const uint8_t*>(Value.data());
     if (Kind == svkOctetString && Value.size() >= 2) {
         if (bytes[0] == 1 && Value.size() >= 5)
-            return NetUtil::IPv4BytesToIPAddr(bytes + 1);
+            return ipv4FromBytes(bytes + 1);
         if (bytes[0] == 2 && Value.size() >= 17)
-            return NetUtil::IPv6BytesToIPAddr(bytes + 1);
+            return ipv6FromBytes(bytes + 1);
         if (bytes[0] == 2 && Value.size() == 5)
-            return NetUtil::IPv4BytesToIPAddr(bytes + 1);
+            return ipv4FromBytes(bytes + 1);
     }
     return NetUtil::IPv4ToIPAddr(0);
 }

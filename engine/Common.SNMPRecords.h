@@ -40,7 +40,7 @@ public:
     int IndexOf(const std::string& text) const;
 
     std::vector<std::string> Lines;
-    THWAddr ChassisMAC = NetUtil::ZeroMAC;
+    THWAddr ChassisMAC{};
     std::string ChassisId;
     std::string PortId;
     std::string SystemName;
@@ -56,7 +56,7 @@ struct TSwitchInfoItem {
     int32_t ErrDisableCause = 0; // 0: not error-disabled
     uint32_t LastChangeTicks = 0; // hundredths of a second since the last change; 0 unknown
     int32_t AdminStatus = 0;      // 0 when the switch gave none
-    THWAddr MAC = NetUtil::ZeroMAC; // zero: a port without a device yet
+    THWAddr MAC{}; // zero: a port without a device yet
     int32_t MacVlan = 0; // 0 none; -1 learned in the default context, settled after the VLAN steps
     std::string MacVlanName;
     uint32_t InErrors = 0;
@@ -78,8 +78,8 @@ using TSwitchInfoRefList = std::vector<TSwitchInfoItem*>;
 
 // One IP/MAC pair from a router's address tables.
 struct TRouterInfoItem {
-    THWAddr MAC = NetUtil::ZeroMAC;
-    TIPAddr IPAddr = NetUtil::IPv4ToIPAddr(0);
+    THWAddr MAC{};
+    TIPAddr IPAddr{};
 };
 
 // Owns its pairs; no pair (same MAC, same address) is listed twice.

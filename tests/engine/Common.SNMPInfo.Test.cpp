@@ -116,3 +116,227 @@ TEST(FdbRowVlanTest, DatabaseMapContextOrOpen) {
     EXPECT_EQ(info.FdbRowVlan("0.1.2.3.4.5", false), 20);
     EXPECT_TRUE(info.VlanContextsUsed);
 }
+
+// ---- Whole queries against the simulated switches ----
+
+#include "EnginePeers.h"
+
+#include <sstream>
+
+using namespace EnginePeers;
+
+namespace {
+
+std::string recordText(const TSwitchInfoItem& item) {
+    std::ostringstream out;
+    out << item.IfIndex << " " << NetUtil::MACToStr(item.MAC) << " vlan " << item.MacVlan;
+    if (!item.MacVlanName.empty())
+        out << " " << item.MacVlanName;
+    out << " port " << item.PortNumber;
+    return out.str();
+}
+
+std::vector<std::string> recordTexts(const TSNMPSwitchInfo& info) {
+    std::vector<std::string> texts;
+    for (const auto& item : info.Items)
+        texts.push_back(recordText(*item));
+    return texts;
+}
+
+const TSwitchInfoItem* findRecord(const TSNMPSwitchInfo& info, int32_t ifIndex) {
+    for (const auto& item : info.Items)
+        if (item->IfIndex == ifIndex)
+            return item.get();
+    return nullptr;
+}
+
+const std::vector<std::string> kTailCaptions = {
+    "ipNetToPhysicalTable",
+    "cErrDisableIfStatusTable",
+    "dot3StatsTable / rcPortTable",
+    "lldpRemTable",
+    "cdpCacheTable",
+    "vmMembershipTable / dot1qVlanCurrentTable / dot1qVlanStaticTable / "
+    "ieee8021QBridgeVlanStaticTable / lldpXdot1LocVlanNameTable",
+    "vlanTrunkPortTable",
+    "ifLastChange / sysUpTime",
+};
+
+std::vector<std::string> concat(std::vector<std::string> head,
+                                const std::vector<std::string>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+} // namespace
+
+class SNMPInfoPeer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_peer = new TestSupport::TSnmpsimPeer;
+        s_peer->AddFile("router.snmprec",
+                        TestSupport::ReadFile(FixturePath("router.snmprec")));
+        s_started = StartProfiles(*s_peer);
+    }
+    static void TearDownTestSuite() {
+        delete s_peer;
+        s_peer = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_started) << s_peer->Error; }
+
+    void run(TSNMPInfo& info, const std::string& community) {
+        Target(info, *s_peer, community);
+        info.OnStep = [this](const std::string& host, const std::string& caption) {
+            EXPECT_EQ(host, "127.0.0.1");
+            captions.push_back(caption);
+        };
+        info.Query(nullptr);
+    }
+
+    TFastTimeouts fast;
+    std::vector<std::string> captions;
+    static TestSupport::TSnmpsimPeer* s_peer;
+    static bool s_started;
+};
+TestSupport::TSnmpsimPeer* SNMPInfoPeer::s_peer = nullptr;
+bool SNMPInfoPeer::s_started = false;
+
+TEST_F(SNMPInfoPeer, StandardSwitchGivesOneRecordPerPortAndMac) {
+    TSNMPSwitchInfo info;
+    info.FetchMacVlans = true;
+    run(info, "qbridge");
+    EXPECT_EQ(recordTexts(info), (std::vector<std::string>{
+                                     "1 020000000101 vlan 1 default port 11",
+                                     "1 020000000102 vlan 1 default port 11",
+                                     "2 020000000A01 vlan 10 office port 12",
+                                     "5 020000000A05 vlan 10 office port 15",
+                                     "3 000000000000 vlan 0 port 13",
+                                     "5 020000000577 vlan 0 port 15",
+                                     "5 020000000578 vlan 0 port 15",
+                                 }));
+    EXPECT_EQ(captions, concat({"ifTable", "dot1dBasePortTable / dot1qTpFdbTable",
+                                "dot1xAuthSessionStatsTable", "csmSessionTable",
+                                "cpsIfConfigTable", "ifTable (remaining)",
+                                "vtpVlanTable / dot1qVlanStaticTable / entLogicalTable"},
+                               concat(kTailCaptions, {"OK"})));
+    const TSwitchInfoItem* uplink = findRecord(info, 1);
+    ASSERT_NE(uplink, nullptr);
+    EXPECT_EQ(uplink->IfAlias, "uplink");
+    EXPECT_EQ(uplink->Speed, 1000000000);
+    EXPECT_EQ(uplink->InErrors, 2u);
+    EXPECT_EQ(uplink->LastChangeTicks, 8640000u - 1001u);
+    EXPECT_EQ(findRecord(info, 5)->Speed, 10000000000); // from ifHighSpeed
+    EXPECT_TRUE(info.QBridgeFdbRead);
+    EXPECT_EQ(info.VlanNames, (TIntStrMap{{1, "default"}, {10, "office"}}));
+}
+
+TEST_F(SNMPInfoPeer, WithoutMacVlansRecordsCarryNoVlan) {
+    TSNMPSwitchInfo info;
+    run(info, "qbridge");
+    ASSERT_EQ(info.Items.size(), 7u);
+    for (const auto& item : info.Items)
+        EXPECT_EQ(item->MacVlan, 0);
+    EXPECT_TRUE(info.VlanNames.empty());
+}
+
+TEST_F(SNMPInfoPeer, PerVlanCommunitiesAreProbedAndRead) {
+    TSNMPSwitchInfo info;
+    info.FetchVlans = true;
+    info.FetchMacVlans = true;
+    run(info, "cisco");
+    EXPECT_EQ(recordTexts(info), (std::vector<std::string>{
+                                     "10101 001B00000101 vlan 1 default port 1",
+                                     "5001 001B00005601 vlan 1 default port 56",
+                                     "10103 001B00000301 vlan 0 port 3",
+                                     "10104 001B00000401 vlan 0 port 4",
+                                     "10105 001B00000501 vlan 0 port 5",
+                                     "10102 001B00000A02 vlan 10 data port 2",
+                                     "10101 001B00000101 vlan 1 default port 1",
+                                     "10103 001B00000A03 vlan 10 data port 3",
+                                     "10104 001B00001404 vlan 20 voice port 4",
+                                     "5001 001B00001456 vlan 20 voice port 56",
+                                 }));
+    EXPECT_EQ(captions,
+              concat({"ifTable", "dot1dBasePortTable / dot1qTpFdbTable",
+                      "dot1xAuthSessionStatsTable", "csmSessionTable", "cpsIfConfigTable",
+                      "ifTable (remaining)",
+                      "vtpVlanTable / dot1qVlanStaticTable / entLogicalTable",
+                      "dot1qTpFdbTable (per-VLAN)", "VLAN probe (3 VLANs)",
+                      "VLANs not answering: 30", "VLAN 1 MIB", "VLAN 10 MIB", "VLAN 20 MIB"},
+                     concat(kTailCaptions, {"OK"})));
+    EXPECT_TRUE(info.VlanContextsUsed);
+    EXPECT_EQ(info.AuthInfo.VLAN, 0);
+    EXPECT_EQ(info.FailedVLAN, 0); // the probe found VLAN 30 silent; it was never walked
+}
+
+TEST_F(SNMPInfoPeer, IgnoredPortsGetNoRecords) {
+    TSNMPSwitchInfo info;
+    info.FetchVlans = true;
+    info.SetIgnoredPorts("gigabitethernet1/0/4*, Po1");
+    run(info, "cisco");
+    for (const auto& item : info.Items) {
+        SCOPED_TRACE(recordText(*item));
+        EXPECT_NE(item->IfIndex, 10104);
+        EXPECT_NE(item->IfIndex, 5001);
+    }
+    EXPECT_EQ(info.Items.size(), 6u);
+}
+
+TEST_F(SNMPInfoPeer, SwitchWithoutBasePortsJoinsPortsAsIfIndexes) {
+    TSNMPSwitchInfo info;
+    info.FetchMacVlans = true;
+    run(info, "fallback");
+    EXPECT_EQ(recordTexts(info), (std::vector<std::string>{
+                                     "1 0200000F0001 vlan 0 port 1",
+                                     "2 0200000F0002 vlan 0 port 2",
+                                     "2 0200000F0022 vlan 0 port 2",
+                                     "3 0200000F0003 vlan 0 port 3",
+                                 }));
+    EXPECT_EQ(findRecord(info, 1)->Speed, 100000000);
+    EXPECT_FALSE(info.QBridgeFdbRead);
+}
+
+TEST_F(SNMPInfoPeer, RouterPairsFromAllThreeTables) {
+    TSNMPRouterInfo router;
+    run(router, "router");
+    std::vector<std::string> pairs;
+    for (const auto& item : router.Items.Items)
+        pairs.push_back(NetUtil::MACToStr(item->MAC) + " " + NetUtil::IPAddrToStr(item->IPAddr));
+    EXPECT_EQ(pairs, (std::vector<std::string>{"020000AA0005 10.0.0.5", "000000000000 10.0.0.6",
+                                               "020000AA0005 fe80::5", "020000AA0007 10.0.0.7",
+                                               "020000AA0008 10.0.0.8"}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"ipNetToPhysicalTable", "atTable", "ipNetToMediaTable"}));
+
+    TSNMPRouterInfo unused;
+    captions.clear();
+    unused.OnStep = [this](const std::string&, const std::string& c) { captions.push_back(c); };
+    unused.Query(nullptr);
+    EXPECT_TRUE(captions.empty());
+    EXPECT_FALSE(unused.HasResults());
+}
+
+TEST(SNMPInfoStopPeer, AgentStoppedMidQueryEndsWithStoppedResponding) {
+    TFastTimeouts fast(200, 1);
+    TestSupport::TSnmpsimPeer peer;
+    ASSERT_TRUE(peer.Start({FixturePath("qbridge.snmprec")}, {}, {}, "qbridge")) << peer.Error;
+    TSNMPSwitchInfo info;
+    Target(info, peer, "qbridge");
+    std::vector<std::string> captions;
+    info.OnStep = [&](const std::string&, const std::string& caption) {
+        captions.push_back(caption);
+        if (caption == "csmSessionTable")
+            peer.Stop();
+    };
+    info.Query(nullptr);
+    ASSERT_FALSE(captions.empty());
+    EXPECT_EQ(captions.back(), "Stopped responding");
+    EXPECT_TRUE(info.Lost);
+    // What the forwarding tables gave before the stop, and the placeholder of the idle port.
+    EXPECT_EQ(info.Items.size(), 5u);
+
+    captions.clear();
+    info.Query(nullptr); // never answers now
+    EXPECT_EQ(captions, (std::vector<std::string>{"ifTable"}));
+    EXPECT_TRUE(info.Items.empty());
+}

@@ -6,6 +6,7 @@ Community (and SNMPv3 context) = file name without .snmprec:
                      in databases 1 and 10, dot1qVlanCurrentTable, VLAN names, ARP tables
   cisco, cisco@N     per-VLAN bridge views (community@VLAN) for VLANs 1, 10, 20; VLAN 30 is named
                      but has no view (it never answers); vtpVlanTable names, 802.1X, port security
+  router             ipNetToPhysicalTable (IPv4, IPv6, odd rows), atTable, ipNetToMediaTable
   fallback           no base-port table and no ifXTable: dot1dTpFdbTable ports are ifIndexes;
                      atTable instead of ipNetToMediaTable
 Run: make_fixtures.py OUTDIR
@@ -181,11 +182,26 @@ def fallback(out):
     r.write(os.path.join(out, "fallback.snmprec"))
 
 
+def router(out):
+    r = Rec()
+    system(r, "router")
+    phys = "1.3.6.1.2.1.4.35.1.4"
+    r.add("%s.2.1.4.10.0.0.5" % phys, "4x", "020000aa0005")
+    r.add("%s.2.1.4.10.0.0.6" % phys, "4x", "000000000000")  # incomplete entry
+    r.add("%s.2.2.16.254.128.0.0.0.0.0.0.0.0.0.0.0.0.0.5" % phys, "4x", "020000aa0005")
+    r.add("%s.2.9.4.10.0.0.9" % phys, "4x", "020000aa0009")  # unknown address type
+    r.add("%s.2.1.4.10.0.0" % phys, "4x", "020000aa0099")    # index ends early
+    arp(r, "at", [(2, "10.0.0.5", "02:00:00:aa:00:05"), (2, "10.0.0.7", "02:00:00:aa:00:07")])
+    arp(r, "media", [(2, "10.0.0.8", "02:00:00:aa:00:08"), (2, "10.0.0.5", "02:00:00:aa:00:05")])
+    r.write(os.path.join(out, "router.snmprec"))
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     qbridge(out)
     cisco(out)
     fallback(out)
+    router(out)
 
 
 if __name__ == "__main__":
