@@ -340,3 +340,110 @@ TEST(SNMPInfoStopPeer, AgentStoppedMidQueryEndsWithStoppedResponding) {
     EXPECT_EQ(captions, (std::vector<std::string>{"ifTable"}));
     EXPECT_TRUE(info.Items.empty());
 }
+
+// ---- Real switch recordings ----
+
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace {
+
+// The parts of a recording an independent reading needs: OID text to (tag, value).
+std::map<std::string, std::pair<std::string, std::string>> readRecording(const std::string& path) {
+    std::map<std::string, std::pair<std::string, std::string>> records;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t a = line.find('|');
+        const size_t b = line.find('|', a + 1);
+        if (a == std::string::npos || b == std::string::npos)
+            continue;
+        records[line.substr(0, a)] = {line.substr(a + 1, b - a - 1), line.substr(b + 1)};
+    }
+    return records;
+}
+
+// Learned forwarding entries joined through dot1dBasePortIfIndex: "ifIndex MAC".
+std::set<std::string> expectedPairs(
+    const std::map<std::string, std::pair<std::string, std::string>>& rec) {
+    auto value = [&](const std::string& oid) -> const std::string* {
+        auto it = rec.find(oid);
+        return it == rec.end() ? nullptr : &it->second.second;
+    };
+    auto macFromIndex = [](const std::string& index) {
+        std::vector<std::string> parts;
+        std::stringstream stream(index);
+        std::string part;
+        while (std::getline(stream, part, '.'))
+            parts.push_back(part);
+        char text[13];
+        if (parts.size() < 6)
+            return std::string();
+        std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X",
+                      std::stoi(parts[parts.size() - 6]) & 0xFF,
+                      std::stoi(parts[parts.size() - 5]) & 0xFF,
+                      std::stoi(parts[parts.size() - 4]) & 0xFF,
+                      std::stoi(parts[parts.size() - 3]) & 0xFF,
+                      std::stoi(parts[parts.size() - 2]) & 0xFF,
+                      std::stoi(parts[parts.size() - 1]) & 0xFF);
+        return std::string(text);
+    };
+    std::set<std::string> pairs;
+    for (const std::string fdb : {"1.3.6.1.2.1.17.4.3.1", "1.3.6.1.2.1.17.7.1.2.2.1"}) {
+        const std::string portPrefix = fdb + ".2.";
+        for (auto it = rec.lower_bound(portPrefix);
+             it != rec.end() && it->first.compare(0, portPrefix.size(), portPrefix) == 0; ++it) {
+            const std::string index = it->first.substr(portPrefix.size());
+            const std::string* status = value(fdb + ".3." + index);
+            if (!status || *status != "3")
+                continue;
+            const std::string* ifIndex = value("1.3.6.1.2.1.17.1.4.1.2." + it->second.second);
+            if (!ifIndex)
+                continue;
+            bool portColumns = true;
+            for (const char* column : {"1", "2", "3", "5", "8"})
+                portColumns &= value("1.3.6.1.2.1.2.2.1." + std::string(column) + "." +
+                                     *ifIndex) != nullptr;
+            const std::string mac = macFromIndex(index);
+            if (portColumns && !mac.empty() && mac != "000000000000")
+                pairs.insert(*ifIndex + " " + mac);
+        }
+    }
+    return pairs;
+}
+
+} // namespace
+
+TEST(SNMPInfoRecordingsPeer, ForwardingEntriesLandOnTheirInterfaces) {
+    VELMORA_REQUIRE_TESTDATA("snmprec", folder);
+    TFastTimeouts fast(1000, 1);
+    for (const char* name :
+         {"ios_2960x", "nxos_n3k-3064pq", "arista_eos", "comware", "ciscosb_sg350x-24p"}) {
+        SCOPED_TRACE(name);
+        const std::string file = folder + "/" + name + ".snmprec";
+        const std::set<std::string> expected = expectedPairs(readRecording(file));
+        ASSERT_FALSE(expected.empty());
+        TestSupport::TSnmpsimPeer peer;
+        ASSERT_TRUE(peer.Start({file}, {}, {}, name)) << peer.Error;
+        TSNMPSwitchInfo info;
+        Target(info, peer, name);
+        std::string last;
+        info.OnStep = [&](const std::string&, const std::string& caption) { last = caption; };
+        info.Query(nullptr);
+        EXPECT_EQ(last, "OK");
+        std::set<std::string> fdbMacs;
+        for (const auto& pair : expected)
+            fdbMacs.insert(pair.substr(pair.find(' ') + 1));
+        std::set<std::string> found;
+        for (const auto& item : info.Items) {
+            const std::string mac = NetUtil::MACToStr(item->MAC);
+            if (fdbMacs.count(mac)) {
+                const std::string pair = std::to_string(item->IfIndex) + " " + mac;
+                EXPECT_TRUE(expected.count(pair)) << pair;
+                found.insert(pair);
+            }
+        }
+        EXPECT_EQ(found, expected);
+    }
+}
