@@ -89,10 +89,11 @@ void AddNeighbourAddress(std::vector<std::string>& list, const TIPAddr& address)
 }
 
 std::vector<std::string> GetNeighbourAddresses(const TSNMPAuthInfo& credentials,
-                                               const std::atomic<bool>* cancel) {
+                                               const std::atomic<bool>* cancel, uint16_t port) {
     std::vector<std::string> list;
     TSNMPEngine engine;
     engine.AuthInfo.Assign(credentials);
+    engine.Client->Port = port;
     auto isCancelled = [&] { return cancel && cancel->load(std::memory_order_relaxed); };
 
     TSNMPTable cdp;

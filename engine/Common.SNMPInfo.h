@@ -169,8 +169,10 @@ namespace Common::SNMPInfo {
 // The addresses of a device's CDP and LLDP neighbours (LLDP chassis MACs joined with its ARP
 // table when neither gave one), sorted as text, without repeats, without empty, broadcast and
 // link-local addresses. Values that hold no readable address are left out.
+// The port is the agent's UDP port (161 for real devices).
 std::vector<std::string> GetNeighbourAddresses(const TSNMPAuthInfo& credentials,
-                                               const std::atomic<bool>* cancel);
+                                               const std::atomic<bool>* cancel,
+                                               uint16_t port = 161);
 // Adds the address text unless the address is empty, broadcast or link-local.
 void AddNeighbourAddress(std::vector<std::string>& list, const TIPAddr& address);
 } // namespace Common::SNMPInfo

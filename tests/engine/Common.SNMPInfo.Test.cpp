@@ -269,6 +269,103 @@ TEST_F(SNMPInfoPeer, PerVlanCommunitiesAreProbedAndRead) {
     EXPECT_EQ(info.FailedVLAN, 0); // the probe found VLAN 30 silent; it was never walked
 }
 
+static std::string vlanText(const TIntStrMap& vlans) {
+    std::string text;
+    for (const auto& [vlan, name] : vlans)
+        text += (text.empty() ? "" : ",") + std::to_string(vlan) + "=" + name;
+    return text;
+}
+
+TEST_F(SNMPInfoPeer, CiscoLikeSwitchGivesPortDetails) {
+    TSNMPSwitchInfo info;
+    info.FetchVlans = true;
+    info.FetchDuplex = true;
+    info.FetchCdp = true;
+    run(info, "cisco");
+    const struct {
+        int32_t ifIndex;
+        const char* cdp;
+        int duplex;
+        int errDisable;
+        const char* portVlans;
+        const char* trunkVlans;
+    } ports[] = {
+        {10101, "phone-1 Port 1 Cisco IP Phone Host/VoIP-Phone 10.0.0.5 room 1 ", 3, 0, "", ""},
+        {10102, "", 2, 0, "10=data", ""},
+        {10103, "odd-address Two-port-Relay ", 0, 0, "10=data", ""},
+        {10104, "", 0, 0, "20=voice", ""},
+        {10105, "", 0, 7, "", ""},
+        {5001, "", 0, 0, "", "1=default,10=data"},
+    };
+    for (const auto& port : ports) {
+        SCOPED_TRACE(port.ifIndex);
+        int records = 0;
+        for (const auto& item : info.Items) {
+            if (item->IfIndex != port.ifIndex)
+                continue;
+            ++records;
+            EXPECT_EQ(item->CDPInfo.ToString(), port.cdp);
+            EXPECT_EQ(item->Duplex, port.duplex);
+            EXPECT_EQ(item->ErrDisableCause, port.errDisable);
+            EXPECT_EQ(vlanText(item->PortVlans), port.portVlans);
+            EXPECT_EQ(vlanText(item->TrunkVlans), port.trunkVlans);
+        }
+        EXPECT_GT(records, 0);
+    }
+    const TSwitchInfoItem* phone = findRecord(info, 10101);
+    EXPECT_EQ(phone->CDPInfo.ChassisId, "phone-1");
+    EXPECT_EQ(phone->CDPInfo.PortId, "Port 1");
+}
+
+TEST_F(SNMPInfoPeer, StandardSwitchGivesLldpNeighboursAndBitmapMembership) {
+    TSNMPSwitchInfo info;
+    info.FetchVlans = true;
+    info.FetchLldp = true;
+    run(info, "qbridge");
+    const TSwitchInfoItem* uplink = findRecord(info, 1);
+    ASSERT_NE(uplink, nullptr);
+    EXPECT_EQ(uplink->LLDPInfo.Lines,
+              (std::vector<std::string>{"02:00:00:00:01:01", "eth0", "host-a", "Linux 6.1",
+                                        "Router/Bridge", "uplink port", "chassis-b",
+                                        "02:00:00:00:0B:0B", "host-b"}));
+    EXPECT_EQ(uplink->LLDPInfo.ChassisId, "02:00:00:00:01:01");
+    EXPECT_EQ(uplink->LLDPInfo.PortId, "eth0");
+    EXPECT_EQ(uplink->LLDPInfo.SystemName, "host-a");
+    EXPECT_EQ(NetUtil::MACToStr(uplink->LLDPInfo.ChassisMAC), "020000000101");
+    for (const auto& item : info.Items) {
+        SCOPED_TRACE(recordText(*item));
+        const char* expected = item->IfIndex == 1   ? "1=default"
+                               : item->IfIndex == 2 ? "1=default,10=office"
+                               : item->IfIndex == 5 ? "10=office"
+                                                    : "";
+        EXPECT_EQ(vlanText(item->PortVlans), expected);
+        if (item->IfIndex != 1)
+            EXPECT_EQ(item->LLDPInfo.Count(), 0);
+        else
+            EXPECT_EQ(item->LLDPInfo.Lines, uplink->LLDPInfo.Lines);
+    }
+}
+
+TEST_F(SNMPInfoPeer, FallbackSwitchTakesTheFallbackSources) {
+    TSNMPSwitchInfo info;
+    info.FetchVlans = true;
+    info.FetchDuplex = true;
+    run(info, "fallback");
+    EXPECT_EQ(info.VlanNames, (TIntStrMap{{5, "vlan-five"}}));
+    const struct {
+        int32_t ifIndex;
+        int duplex;
+        const char* portVlans;
+    } ports[] = {{1, 3, "5=vlan-five"}, {2, 2, "6=Default"}, {3, 0, "5=vlan-five"}};
+    for (const auto& port : ports) {
+        SCOPED_TRACE(port.ifIndex);
+        const TSwitchInfoItem* item = findRecord(info, port.ifIndex);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Duplex, port.duplex);
+        EXPECT_EQ(vlanText(item->PortVlans), port.portVlans);
+    }
+}
+
 TEST_F(SNMPInfoPeer, IgnoredPortsGetNoRecords) {
     TSNMPSwitchInfo info;
     info.FetchVlans = true;
@@ -445,5 +542,58 @@ TEST(SNMPInfoRecordingsPeer, ForwardingEntriesLandOnTheirInterfaces) {
             }
         }
         EXPECT_EQ(found, expected);
+    }
+}
+
+TEST_F(SNMPInfoPeer, DeviceInformationListsChassisOncePerQuery) {
+    TSNMPExtraDeviceInfo device;
+    run(device, "cisco");
+    EXPECT_TRUE(device.SystemRead);
+    EXPECT_TRUE(device.HasResults());
+    EXPECT_EQ(device.SysName.AsString(), "cisco-sw");
+    EXPECT_EQ(device.SysContact.AsString(), "noc");
+    EXPECT_EQ(device.SysLocation.AsString(), "rack 2");
+    EXPECT_EQ(device.SysUpTime.AsUptimeText(), "1d");
+    device.Query(nullptr);
+    ASSERT_EQ(device.Entities.size(), 2u);
+    EXPECT_EQ(device.Entities[0]->PhysicalName, "Switch 1");
+    EXPECT_EQ(device.Entities[0]->SerialNum, "FOC111");
+    EXPECT_EQ(device.Entities[1]->PhysicalName, "Switch 2");
+    EXPECT_EQ(device.Entities[1]->ModelName, "WS-C3850-24T");
+    EXPECT_EQ(device.Entities[1]->PhysicalClass, 3);
+
+    // qbridge has no sysContact: the sequence stops there.
+    TSNMPBasicDeviceInfo partial;
+    run(partial, "qbridge");
+    EXPECT_FALSE(partial.SystemRead);
+    EXPECT_FALSE(partial.HasResults());
+    EXPECT_EQ(partial.SysDescr.AsString(), "Simulated switch qbridge-sw");
+
+    std::atomic<bool> cancel{true};
+    TSNMPBasicDeviceInfo cancelled;
+    Target(cancelled, *s_peer, "cisco");
+    cancelled.Query(&cancel);
+    EXPECT_FALSE(cancelled.SystemRead);
+    EXPECT_FALSE(cancelled.HasAnswered());
+}
+
+TEST_F(SNMPInfoPeer, NeighbourAddressesFromCdpAndLldp) {
+    const struct {
+        const char* community;
+        std::vector<std::string> addresses;
+    } cases[] = {
+        {"cisco", {"10.0.0.5"}},
+        {"qbridge", {"10.0.0.10", "10.0.0.9"}},
+        {"fallback", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.community);
+        TSNMPEngine engine;
+        Target(engine, *s_peer, c.community);
+        // The port goes with the client, not the credentials: use a target that knows it.
+        TSNMPAuthInfo credentials;
+        credentials.Assign(engine.AuthInfo);
+        EXPECT_EQ(Common::SNMPInfo::GetNeighbourAddresses(credentials, nullptr, s_peer->Port()),
+                  c.addresses);
     }
 }
