@@ -11,3 +11,15 @@ public:
 
     std::string Message;
 };
+
+// The conversion error of text-to-value routines (addresses, hexadecimal text, assignment).
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A range of a buffer or list lies outside it.
+class ERangeError : public Exception {
+public:
+    using Exception::Exception;
+};
