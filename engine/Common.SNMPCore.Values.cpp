@@ -61,7 +61,7 @@ template <typename T> bool parseDecimal(const std::string& text, T& out) {
 }
 
 [[noreturn]] void throwNotInteger(const std::string& text) {
-    throw ESNMPValueError("'" + text + "' is not a valid integer value");
+    throw EConvertError("'" + text + "' is not a valid integer value");
 }
 
 std::string fillCount(const std::string& format, uint64_t count) {
@@ -100,7 +100,7 @@ bool TSNMPValue::SetFromVarBind(const TCorvaneSnmpVarBind& varBind) {
     switch (varBind.ValueType) {
     case 0x02:
         Kind = svkInteger;
-        Value = std::to_string(Corvane::Snmp::Protocol::AsInt64(varBind, 0));
+        Value = std::to_string(varBind.AsInt64(0));
         return true;
     case 0x04:
         Kind = svkOctetString;
@@ -111,11 +111,11 @@ bool TSNMPValue::SetFromVarBind(const TCorvaneSnmpVarBind& varBind) {
         return true;
     case 0x06:
         Kind = svkOid;
-        Value = Corvane::Snmp::Protocol::AsOid(varBind);
+        Value = varBind.AsOid();
         return true;
     case 0x0A:
         Kind = svkEnumerated;
-        Value = std::to_string(Corvane::Snmp::Protocol::AsInt64(varBind, 0));
+        Value = std::to_string(varBind.AsInt64(0));
         return true;
     case 0x30:
         Kind = svkSequence;
@@ -127,20 +127,20 @@ bool TSNMPValue::SetFromVarBind(const TCorvaneSnmpVarBind& varBind) {
         return true;
     case 0x40:
         Kind = svkIpAddress;
-        Value = Corvane::Snmp::Protocol::AsIpAddress(varBind);
+        Value = varBind.AsIpAddress();
         return true;
     case 0x41:
     case 0x46:
         Kind = svkCounter;
-        Value = std::to_string(Corvane::Snmp::Protocol::AsUInt64(varBind, 0));
+        Value = std::to_string(varBind.AsUInt64(0));
         return true;
     case 0x42:
         Kind = svkGauge;
-        Value = std::to_string(Corvane::Snmp::Protocol::AsUInt64(varBind, 0));
+        Value = std::to_string(varBind.AsUInt64(0));
         return true;
     case 0x43:
         Kind = svkTimeTicks;
-        Value = std::to_string(Corvane::Snmp::Protocol::AsUInt64(varBind, 0));
+        Value = std::to_string(varBind.AsUInt64(0));
         return true;
     case 0x44:
         Kind = svkOpaque;
@@ -241,7 +241,7 @@ std::string TSNMPValue::FormatUptime(const std::string& dayFormat, const std::st
 
 TIPAddr TSNMPValue::AsIPAddr() const {
     if (Kind != svkOctetString && Kind != svkIpAddress)
-        throw ESNMPValueError("Unexpected SNMP value type " + std::to_string(Kind));
+        throw EConvertError("Unexpected SNMP value type " + std::to_string(Kind));
     const auto* bytes = reinterpret_cast<const uint8_t*>(Value.data());
     if (Value.size() == 4)
         return ipv4FromBytes(bytes);

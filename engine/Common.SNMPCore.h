@@ -93,12 +93,6 @@ enum TSNMPValueKind : uint8_t {
     svkOpaque = 12,
 };
 
-// A value that does not read as the number or address asked for.
-class ESNMPValueError : public Exception {
-public:
-    using Exception::Exception;
-};
-
 // One variable binding as a typed value. Numbers, OIDs and addresses are stored as text, octet
 // strings as their raw bytes.
 class TSNMPValue {
@@ -118,7 +112,7 @@ public:
     // Text for showing an octet string: trailing NUL and blanks dropped, hexadecimal when the
     // bytes hold control characters.
     std::string AsDisplayText() const;
-    // AsString read as a decimal number; ESNMPValueError when it is not one.
+    // AsString read as a decimal number; EConvertError when it is not one.
     int32_t AsInteger() const;
     int64_t AsInt64() const;
     // The low 32 bits of AsInt64.
@@ -126,13 +120,13 @@ public:
     // Non-throwing forms of AsInteger and AsInt64.
     bool TryAsInteger(int32_t& out) const;
     bool TryAsInt64(int64_t& out) const;
-    // Hundredths of a second as "1d 2h 3m 4s"; empty for 0. ESNMPValueError for non-numbers.
+    // Hundredths of a second as "1d 2h 3m 4s"; empty for 0. EConvertError for non-numbers.
     std::string AsUptimeText() const;
     // Each "%d" of a format is replaced by its count; the caller passes translated formats.
     std::string FormatUptime(const std::string& dayFormat, const std::string& hourFormat,
                              const std::string& minuteFormat,
                              const std::string& secondFormat) const;
-    // Octet string or IpAddress kind only (ESNMPValueError otherwise): 4 or 16 raw bytes, else
+    // Octet string or IpAddress kind only (EConvertError otherwise): 4 or 16 raw bytes, else
     // address text (the address parser's error passes through).
     TIPAddr AsIPAddr() const;
     // An address behind a family byte (1 IPv4, 2 IPv6); 0.0.0.0 when it does not read.

@@ -174,12 +174,12 @@ TEST(SNMPValueTest, NumberReadings) {
     try {
         (void)huge.AsInt64();
         FAIL() << "no error";
-    } catch (const ESNMPValueError& e) {
+    } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message, "'18446744073709551615' is not a valid integer value");
     }
-    EXPECT_THROW((void)TSNMPValue(svkInteger, "2147483648").AsInteger(), ESNMPValueError);
-    EXPECT_THROW((void)octets("12a").AsInteger(), ESNMPValueError);
-    EXPECT_THROW((void)octets("").AsInt64(), ESNMPValueError);
+    EXPECT_THROW((void)TSNMPValue(svkInteger, "2147483648").AsInteger(), EConvertError);
+    EXPECT_THROW((void)octets("12a").AsInteger(), EConvertError);
+    EXPECT_THROW((void)octets("").AsInt64(), EConvertError);
     int32_t out = 0;
     EXPECT_FALSE(octets(" 7").TryAsInteger(out));
 }
@@ -197,7 +197,7 @@ TEST(SNMPValueTest, UptimeText) {
     }
     EXPECT_EQ(TSNMPValue(svkTimeTicks, "9000000").FormatUptime("%d Tage", "%d Std", "", ""),
               "1 Tage 1 Std");
-    EXPECT_THROW((void)octets("x").AsUptimeText(), ESNMPValueError);
+    EXPECT_THROW((void)octets("x").AsUptimeText(), EConvertError);
 }
 
 TEST(SNMPValueTest, AddressReadings) {
@@ -213,7 +213,7 @@ TEST(SNMPValueTest, AddressReadings) {
     try {
         (void)TSNMPValue(svkInteger, "5").AsIPAddr();
         FAIL() << "no error";
-    } catch (const ESNMPValueError& e) {
+    } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message, "Unexpected SNMP value type 1");
     }
 
