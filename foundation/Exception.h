@@ -17,3 +17,9 @@ class EConvertError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// A range of a buffer or list lies outside it.
+class ERangeError : public Exception {
+public:
+    using Exception::Exception;
+};
