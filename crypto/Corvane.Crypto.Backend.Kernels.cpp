@@ -1,0 +1,230 @@
+// Kernel selection: which processor kernels the hashes and ciphers may use, their entry points,
+// the GCM reduction around the carry-less multiply and the Poly1305 power tables.
+
+#include "Corvane.Crypto.Backend.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace Corvane::Crypto::Backend {
+
+namespace {
+
+TCorvaneCryptoCpuFeatures loadFeatures() {
+    TCorvaneCryptoCpuFeatures f = Corvane::Crypto::Cpu::GetFeatures();
+    const char* setting = std::getenv("VELMORA_CRYPTO_KERNELS");
+    if (setting && std::strcmp(setting, "off") == 0)
+        f = TCorvaneCryptoCpuFeatures{};
+    return f;
+}
+
+TCorvaneCryptoCpuFeatures& featureRecord() {
+    static TCorvaneCryptoCpuFeatures record = loadFeatures();
+    return record;
+}
+
+void wipe(void* p, size_t n) {
+    volatile uint8_t* v = static_cast<volatile uint8_t*>(p);
+    while (n--)
+        *v++ = 0;
+}
+
+uint64_t loadBe64(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = v << 8 | p[i];
+    return v;
+}
+
+void storeBe64(uint8_t* p, uint64_t v) {
+    for (int i = 7; i >= 0; --i, v >>= 8)
+        p[i] = uint8_t(v);
+}
+
+} // namespace
+
+const TCorvaneCryptoCpuFeatures& Features() { return featureRecord(); }
+
+void OverrideFeatures(const TCorvaneCryptoCpuFeatures& Replacement) {
+    featureRecord() = Replacement;
+}
+
+bool CanUseAesNi() { return Features().HasAESNI; }
+bool CanUseClMul() { return Features().HasPCLMULQDQ; }
+bool CanUseShaNi() { return Features().HasSHA && Features().HasSSSE3 && Features().HasSSE41; }
+bool CanUseSha512Avx2() { return Features().HasAVX2 && Features().HasBMI2; }
+
+uint8_t VectorLevel() {
+    if (Features().HasAVX2)
+        return 2;
+    return Features().HasSSE2 ? 1 : 0;
+}
+
+TAesBlockKernel GetAesEncryptKernel() { return CanUseAesNi() ? AesEncryptBlock : nullptr; }
+TAesBlockKernel GetAesDecryptKernel() { return CanUseAesNi() ? AesDecryptBlock : nullptr; }
+TGhashKernel GetGhashKernel() { return CanUseClMul() ? GhashMultiply : nullptr; }
+TSha32BlocksKernel GetSha1Kernel() { return CanUseShaNi() ? Sha1Blocks : nullptr; }
+TSha32BlocksKernel GetSha256Kernel() { return CanUseShaNi() ? Sha256Blocks : nullptr; }
+TSha64BlocksKernel GetSha512Kernel() { return CanUseSha512Avx2() ? Sha512Blocks : nullptr; }
+TChaChaBlockKernel GetChaChaBlockKernel() { return VectorLevel() != 0 ? ChaChaBlock : nullptr; }
+
+TChaChaBulkKernel GetChaChaBulkKernel(int32_t& Stride) {
+    switch (VectorLevel()) {
+    case 2:
+        Stride = 8;
+        return ChaChaBlocks8;
+    case 1:
+        Stride = 4;
+        return ChaChaBlocks4;
+    default:
+        Stride = 0;
+        return nullptr;
+    }
+}
+
+bool AesEncryptBlock(uint8_t* Block, const uint8_t* RoundKeys, int32_t Rounds) {
+    TCorvaneAesBlockArgs args{Block, RoundKeys, Rounds};
+    return Corvane::Crypto::Cpu::AesEncryptBlockNi(&args) == 0;
+}
+
+bool AesDecryptBlock(uint8_t* Block, const uint8_t* RoundKeys, int32_t Rounds) {
+    TCorvaneAesBlockArgs args{Block, RoundKeys, Rounds};
+    return Corvane::Crypto::Cpu::AesDecryptBlockNi(&args) == 0;
+}
+
+bool GhashMultiply(uint8_t* X, const uint8_t* H) {
+    uint64_t a[2] = {loadBe64(X), loadBe64(X + 8)};
+    uint64_t b[2] = {loadBe64(H), loadBe64(H + 8)};
+    uint64_t p[4];
+    TCorvaneClMulArgs args{a, b, p};
+    if (Corvane::Crypto::Cpu::ClMul128(&args) != 0) {
+        wipe(a, sizeof a);
+        wipe(b, sizeof b);
+        return false;
+    }
+    // The operands are bit-reflected, so the product is too and comes out one bit short:
+    // shift it left by one, then reduce by x^128 + x^7 + x^2 + x + 1.
+    uint64_t x0 = p[0] << 1;
+    uint64_t x1 = p[1] << 1 | p[0] >> 63;
+    uint64_t x2 = p[2] << 1 | p[1] >> 63;
+    uint64_t x3 = p[3] << 1 | p[2] >> 63;
+    uint64_t d = x1 ^ (x0 << 63) ^ (x0 << 62) ^ (x0 << 57);
+    uint64_t e1 = d >> 1, e0 = x0 >> 1 | d << 63;
+    uint64_t f1 = d >> 2, f0 = x0 >> 2 | d << 62;
+    uint64_t g1 = d >> 7, g0 = x0 >> 7 | d << 57;
+    uint64_t h1 = d ^ e1 ^ f1 ^ g1;
+    uint64_t h0 = x0 ^ e0 ^ f0 ^ g0;
+    storeBe64(X, x3 ^ h1);
+    storeBe64(X + 8, x2 ^ h0);
+    wipe(a, sizeof a);
+    wipe(b, sizeof b);
+    wipe(p, sizeof p);
+    return true;
+}
+
+bool Sha1Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks) {
+    TCorvaneHashBlocksArgs args{State, Data, Blocks};
+    return Corvane::Crypto::Cpu::Sha1CompressNi(&args) == 0;
+}
+
+bool Sha256Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks) {
+    TCorvaneHashBlocksArgs args{State, Data, Blocks};
+    return Corvane::Crypto::Cpu::Sha256CompressNi(&args) == 0;
+}
+
+bool Sha512Blocks(uint64_t* State, const uint8_t* Data, uint64_t Blocks) {
+    TCorvaneHashBlocksArgs args{State, Data, Blocks};
+    return Corvane::Crypto::Cpu::Sha512CompressAvx2(&args) == 0;
+}
+
+bool ChaChaBlock(uint8_t* Block, const uint32_t* State) {
+    TCorvaneChaChaBlockArgs args{Block, State};
+    return Corvane::Crypto::Cpu::ChaCha20BlockSse2(&args) == 0;
+}
+
+bool ChaChaBlocks4(uint8_t* Data, uint32_t* State, uint64_t Blocks) {
+    TCorvaneChaChaBlocksArgs args{Data, State, Blocks / 4};
+    return Corvane::Crypto::Cpu::ChaCha20Blocks4Sse2(&args) == 0;
+}
+
+bool ChaChaBlocks8(uint8_t* Data, uint32_t* State, uint64_t Blocks) {
+    TCorvaneChaChaBlocksArgs args{Data, State, Blocks / 8};
+    return Corvane::Crypto::Cpu::ChaCha20Blocks8Avx2(&args) == 0;
+}
+
+void Poly1305MulLimbs(TPoly1305Limbs& R, const TPoly1305Limbs& A, const TPoly1305Limbs& B) {
+    uint64_t column[5] = {};
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            uint64_t product = uint64_t(A[i]) * B[j];
+            if (i + j >= 5)
+                column[i + j - 5] += product * 5;
+            else
+                column[i + j] += product;
+        }
+    const uint64_t mask = (uint64_t(1) << 26) - 1;
+    for (int i = 0; i < 4; ++i) {
+        column[i + 1] += column[i] >> 26;
+        column[i] &= mask;
+    }
+    column[0] += (column[4] >> 26) * 5;
+    column[4] &= mask;
+    column[1] += column[0] >> 26;
+    column[0] &= mask;
+    for (int i = 0; i < 5; ++i)
+        R[i] = uint32_t(column[i]);
+    wipe(column, sizeof column);
+}
+
+void Poly1305PrepareVector(TPoly1305LimbKey& Key, TPoly1305PowerTable& Table, uint8_t Level) {
+    std::memset(Table, 0, sizeof Table);
+    for (int j = 1; j < 5; ++j)
+        Key[4 + j] = Key[j] * 5;
+    if (Level == 0)
+        return;
+    TPoly1305Limbs r, r2, r3, r4;
+    std::memcpy(r, Key, sizeof r);
+    Poly1305MulLimbs(r2, r, r);
+    if (Level == 1) {
+        for (int j = 0; j < 5; ++j) {
+            const uint32_t row[4] = {r2[j], r2[j], r2[j], r[j]};
+            for (int k = 0; k < 4; ++k) {
+                Table[4 * j + k] = row[k];
+                if (j >= 1)
+                    Table[4 * (4 + j) + k] = row[k] * 5;
+            }
+        }
+    } else {
+        Poly1305MulLimbs(r3, r2, r);
+        Poly1305MulLimbs(r4, r2, r2);
+        for (int j = 0; j < 5; ++j) {
+            const uint32_t row[8] = {r4[j], r4[j], r4[j], r3[j], r4[j], r2[j], r4[j], r[j]};
+            for (int k = 0; k < 8; ++k) {
+                Table[8 * j + k] = row[k];
+                if (j >= 1)
+                    Table[8 * (4 + j) + k] = row[k] * 5;
+            }
+        }
+    }
+    wipe(r, sizeof r);
+    wipe(r2, sizeof r2);
+    wipe(r3, sizeof r3);
+    wipe(r4, sizeof r4);
+}
+
+int32_t Poly1305BlocksVector(TPoly1305Limbs& Accumulator, const TPoly1305PowerTable& Table,
+                             const uint8_t* Data, int32_t Length, uint8_t Level) {
+    if (Level == 0 || Length <= 0)
+        return 0;
+    const int32_t step = Level == 2 ? 64 : 32;
+    const int32_t rounded = Length / step * step;
+    if (rounded == 0)
+        return 0;
+    TCorvanePoly1305Args args{Accumulator, Table, Data, uint64_t(rounded)};
+    uint32_t status = Level == 2 ? Corvane::Crypto::Cpu::Poly1305BlocksAvx2(&args)
+                                 : Corvane::Crypto::Cpu::Poly1305BlocksSse2(&args);
+    wipe(&args, sizeof args);
+    return status == 0 ? rounded : 0;
+}
+
+} // namespace Corvane::Crypto::Backend

@@ -1,0 +1,140 @@
+#pragma once
+// Fixed-size, constant-time arithmetic on the NIST prime curves P-256, P-384 and P-521
+// (public keys, ECDH shared secrets, ECDSA signatures), and the choice of processor kernels
+// that hashes and ciphers use in place of their portable code.
+
+#include "Corvane.Crypto.Cpu.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using TNistWords = uint32_t[17];
+
+struct TNistCurve {
+    int32_t WordCount = 0;
+    int32_t ByteSize = 0;
+    uint32_t MontFactor = 0;
+    TNistWords Modulus = {};
+    TNistWords Order = {};
+    TNistWords B = {};
+    TNistWords Gx = {};
+    TNistWords Gy = {};
+    TNistWords One = {};
+};
+
+struct TNistPoint {
+    TNistWords X = {};
+    TNistWords Y = {};
+    TNistWords Z = {};
+};
+
+namespace Corvane::Crypto::Backend {
+
+using TBytes = std::vector<uint8_t>;
+
+// Curve codes: 0 P-256, 1 P-384, 2 P-521. All three raise ECorvaneCryptoError with a plain
+// message for bad curves, keys or points, and wipe every intermediate on every path.
+
+// 04 || x || y of PrivateKey x G.
+void NistPublicKey(TBytes& Result, int32_t Curve, const TBytes& PrivateKey);
+// The x coordinate of PrivateKey x PeerPublicKey; the peer point is fully validated first.
+void NistSharedSecret(TBytes& Result, int32_t Curve, const TBytes& PrivateKey,
+                      const TBytes& PeerPublicKey);
+// DER SEQUENCE { r, s } of an ECDSA signature with a fresh random nonce.
+void NistSign(TBytes& Signature, int32_t Curve, const TBytes& Digest, const TBytes& PrivateKey);
+
+// Building blocks, exposed for the curves over big integers and for tests.
+uint32_t NistHexDigit(char c);
+void NistParseHex(TNistWords& R, const std::string& Hex);
+void NistLoadCurve(TNistCurve& C, int32_t Curve);
+uint32_t NistMontFactor(uint32_t LowWord);
+void NistPrepareCurve(TNistCurve& C);
+void NistPrepareOrder(TNistCurve& Ord, const TNistCurve& C);
+uint32_t NistIsZero(const TNistCurve& C, const TNistWords& A);
+uint32_t NistEqual(const TNistCurve& C, const TNistWords& A, const TNistWords& B);
+uint32_t NistSubWords(const TNistCurve& C, TNistWords& R, const TNistWords& A, const TNistWords& B);
+bool NistLess(const TNistCurve& C, const TNistWords& A, const TNistWords& B);
+void NistSelect(const TNistCurve& C, TNistWords& R, const TNistWords& A, const TNistWords& B,
+                uint32_t Mask);
+void NistSelectPoint(const TNistCurve& C, TNistPoint& R, const TNistPoint& A, const TNistPoint& B,
+                     uint32_t Mask);
+void NistAddMod(const TNistCurve& C, TNistWords& R, const TNistWords& A, const TNistWords& B);
+void NistSubMod(const TNistCurve& C, TNistWords& R, const TNistWords& A, const TNistWords& B);
+void NistMontMul(const TNistCurve& C, TNistWords& R, const TNistWords& A, const TNistWords& B);
+void NistToMont(const TNistCurve& C, TNistWords& R, const TNistWords& A);
+void NistFromMont(const TNistCurve& C, TNistWords& R, const TNistWords& A);
+void NistInvert(const TNistCurve& C, TNistWords& R, const TNistWords& A);
+void NistBytesToWords(TNistWords& R, const uint8_t* Bytes, int32_t Offset, int32_t Count);
+void NistWordsToBytes(const TNistWords& A, int32_t Count, uint8_t* Dest, int32_t Position);
+int32_t NistBitLength(const TNistCurve& C, const TNistWords& A);
+void NistReduceOnce(const TNistCurve& Ord, TNistWords& R, const TNistWords& A);
+void NistPointDouble(const TNistCurve& C, TNistPoint& R, const TNistPoint& P);
+void NistPointAdd(const TNistCurve& C, TNistPoint& R, const TNistPoint& P, const TNistPoint& Q);
+void NistScalarMult(const TNistCurve& C, TNistPoint& R, const TNistPoint& P,
+                    const uint8_t* Scalar);
+void NistToAffine(const TNistCurve& C, TNistWords& X, TNistWords& Y, const TNistPoint& P);
+bool NistIsOnCurve(const TNistCurve& C, const TNistWords& X, const TNistWords& Y);
+void NistLoadPrivateKey(const TNistCurve& C, TNistWords& D, const TBytes& PrivateKey);
+void NistLoadPublicKey(const TNistCurve& C, TNistPoint& P, const TBytes& PublicKey);
+void NistDigestToScalar(const TNistCurve& Ord, TNistWords& E, const TBytes& Digest);
+TBytes NistDerInteger(const TNistWords& A, int32_t ByteSize);
+TBytes NistDerSignature(const TNistWords& R, const TNistWords& S, int32_t ByteSize);
+
+// Kernel entry points: each returns true when the kernel did the work; on false the caller
+// runs its portable code.
+using TAesBlockKernel = bool (*)(uint8_t* Block, const uint8_t* RoundKeys, int32_t Rounds);
+using TGhashKernel = bool (*)(uint8_t* X, const uint8_t* H);
+using TSha32BlocksKernel = bool (*)(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
+using TSha64BlocksKernel = bool (*)(uint64_t* State, const uint8_t* Data, uint64_t Blocks);
+using TChaChaBlockKernel = bool (*)(uint8_t* Block, const uint32_t* State);
+using TChaChaBulkKernel = bool (*)(uint8_t* Data, uint32_t* State, uint64_t Blocks);
+
+// The feature record the choices rest on: the processor's, copied once; all flags clear when
+// the environment variable VELMORA_CRYPTO_KERNELS is "off" (so tests can run the portable code).
+const TCorvaneCryptoCpuFeatures& Features();
+// Replaces the record (tests only; not thread-safe against concurrent getters).
+void OverrideFeatures(const TCorvaneCryptoCpuFeatures& Replacement);
+
+bool CanUseAesNi();
+bool CanUseClMul();
+bool CanUseShaNi();
+bool CanUseSha512Avx2();
+// 2 with AVX2, 1 with SSE2, else 0.
+uint8_t VectorLevel();
+
+TAesBlockKernel GetAesEncryptKernel();
+TAesBlockKernel GetAesDecryptKernel();
+TGhashKernel GetGhashKernel();
+TSha32BlocksKernel GetSha1Kernel();
+TSha32BlocksKernel GetSha256Kernel();
+TSha64BlocksKernel GetSha512Kernel();
+TChaChaBlockKernel GetChaChaBlockKernel();
+// Stride is the block count the kernel wants per call (4 or 8), 0 with no kernel.
+TChaChaBulkKernel GetChaChaBulkKernel(int32_t& Stride);
+
+bool AesEncryptBlock(uint8_t* Block, const uint8_t* RoundKeys, int32_t Rounds);
+bool AesDecryptBlock(uint8_t* Block, const uint8_t* RoundKeys, int32_t Rounds);
+// X := X * H in GF(2^128) with GCM's bit order.
+bool GhashMultiply(uint8_t* X, const uint8_t* H);
+bool Sha1Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
+bool Sha256Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
+bool Sha512Blocks(uint64_t* State, const uint8_t* Data, uint64_t Blocks);
+bool ChaChaBlock(uint8_t* Block, const uint32_t* State);
+bool ChaChaBlocks4(uint8_t* Data, uint32_t* State, uint64_t Blocks);
+bool ChaChaBlocks8(uint8_t* Data, uint32_t* State, uint64_t Blocks);
+
+// Poly1305 in 26-bit limbs. A limb key is r0..r4 followed by 5*r1..5*r4.
+using TPoly1305Limbs = uint32_t[5];
+using TPoly1305LimbKey = uint32_t[9];
+using TPoly1305PowerTable = uint32_t[80]; // 320 bytes
+
+// R = A * B mod 2^130 - 5, partly reduced (limb 1 may exceed 26 bits a little).
+void Poly1305MulLimbs(TPoly1305Limbs& R, const TPoly1305Limbs& A, const TPoly1305Limbs& B);
+void Poly1305PrepareVector(TPoly1305LimbKey& Key, TPoly1305PowerTable& Table, uint8_t Level);
+// Absorbs the leading whole steps of Data (32 bytes at level 1, 64 at level 2) into the
+// accumulator and returns how many bytes it took; the caller finishes the rest.
+int32_t Poly1305BlocksVector(TPoly1305Limbs& Accumulator, const TPoly1305PowerTable& Table,
+                             const uint8_t* Data, int32_t Length, uint8_t Level);
+
+} // namespace Corvane::Crypto::Backend

@@ -1,0 +1,90 @@
+#pragma once
+// Processor feature detection and the instruction-set kernels that hashes and ciphers use in
+// place of their portable code. Every kernel computes exactly what the portable code computes.
+
+#include <cstdint>
+
+struct TCorvaneCryptoCpuFeatures {
+    bool HasSSE2 = false;
+    bool HasSSSE3 = false;
+    bool HasSSE41 = false;
+    bool HasAESNI = false;
+    bool HasPCLMULQDQ = false;
+    bool HasSHA = false;
+    bool HasAVX2 = false;
+    bool HasVAES = false;
+    bool HasVPCLMULQDQ = false;
+    bool HasBMI2 = false;
+    bool HasADX = false;
+    bool Reserved[6] = {};
+};
+
+struct TCorvaneCpuidRegs {
+    uint32_t Leaf = 0;
+    uint32_t Subleaf = 0;
+    uint32_t Eax = 0, Ebx = 0, Ecx = 0, Edx = 0;
+};
+
+struct TCorvaneXgetbvRegs {
+    uint32_t Index = 0;
+    uint32_t Eax = 0, Edx = 0;
+};
+
+// Kernel argument records: each kernel takes one and returns 0.
+struct TCorvaneAesBlockArgs {
+    uint8_t* Block;           // 16 bytes, in place
+    const uint8_t* RoundKeys; // (Rounds + 1) round keys of 16 bytes, in FIPS 197 byte order
+    int32_t Rounds;
+};
+
+struct TCorvaneClMulArgs {
+    const uint64_t* A; // high word first
+    const uint64_t* B; // high word first
+    uint64_t* Result;  // four words, low word first
+};
+
+struct TCorvaneHashBlocksArgs {
+    void* State; // 5 or 8 32-bit words, or 8 64-bit words
+    const uint8_t* Data;
+    uint64_t Blocks;
+};
+
+struct TCorvaneChaChaBlockArgs {
+    uint8_t* Block;        // 64 bytes: a copy of the state in, the keystream block out
+    const uint32_t* State; // 16 words
+};
+
+struct TCorvaneChaChaBlocksArgs {
+    uint8_t* Data;   // XORed in place, 256 or 512 bytes per group
+    uint32_t* State; // 16 words; word 12 advances by 4 or 8 per group
+    uint64_t Groups;
+};
+
+struct TCorvanePoly1305Args {
+    uint32_t* Accumulator;  // five 26-bit limbs
+    const uint32_t* Powers; // power table rows
+    const uint8_t* Data;
+    uint64_t Length; // a whole number of steps, at least one
+};
+
+namespace Corvane::Crypto::Cpu {
+
+void Cpuid(TCorvaneCpuidRegs& Regs);
+void Xgetbv(TCorvaneXgetbvRegs& Regs);
+// Fills the process-wide record; runs once at start-up.
+void DetectFeatures();
+TCorvaneCryptoCpuFeatures GetFeatures();
+
+uint32_t AesEncryptBlockNi(const TCorvaneAesBlockArgs* Args);
+uint32_t AesDecryptBlockNi(const TCorvaneAesBlockArgs* Args);
+uint32_t ClMul128(const TCorvaneClMulArgs* Args);
+uint32_t ChaCha20BlockSse2(const TCorvaneChaChaBlockArgs* Args);
+uint32_t ChaCha20Blocks4Sse2(const TCorvaneChaChaBlocksArgs* Args);
+uint32_t ChaCha20Blocks8Avx2(const TCorvaneChaChaBlocksArgs* Args);
+uint32_t Poly1305BlocksSse2(const TCorvanePoly1305Args* Args);
+uint32_t Poly1305BlocksAvx2(const TCorvanePoly1305Args* Args);
+uint32_t Sha1CompressNi(const TCorvaneHashBlocksArgs* Args);
+uint32_t Sha256CompressNi(const TCorvaneHashBlocksArgs* Args);
+uint32_t Sha512CompressAvx2(const TCorvaneHashBlocksArgs* Args);
+
+} // namespace Corvane::Crypto::Cpu

@@ -1,0 +1,528 @@
+// Recursive-descent XML reader over UTF-8 text, counting places in UTF-16 units.
+
+#include "XmlJson.Xml.h"
+
+using XmlJson::Common::ReadTextUnit;
+using XmlJson::Common::TTextUnit;
+namespace Common = XmlJson::Common;
+
+namespace {
+
+bool isWhitespace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+
+bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = char(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// Finds a pseudo-attribute in the data of an XML declaration; empty optional-like result as a
+// flag plus value.
+bool findPseudoAttribute(std::string_view data, std::string_view wanted, std::string& value) {
+    size_t i = 0;
+    auto skip = [&] {
+        while (i < data.size() && isWhitespace(data[i]))
+            ++i;
+    };
+    for (;;) {
+        skip();
+        size_t start = i;
+        while (i < data.size()) {
+            char c = data[i];
+            bool nameChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                            (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':' || c == '_';
+            if (!nameChar)
+                break;
+            ++i;
+        }
+        std::string_view name = data.substr(start, i - start);
+        if (name.empty())
+            return false;
+        skip();
+        if (i >= data.size() || data[i] != '=')
+            return false;
+        ++i;
+        skip();
+        if (i >= data.size() || (data[i] != '"' && data[i] != '\''))
+            return false;
+        char quote = data[i++];
+        size_t close = data.find(quote, i);
+        if (close == std::string_view::npos)
+            return false;
+        if (equalsIgnoreAsciiCase(name, wanted)) {
+            value = std::string(data.substr(i, close - i));
+            return true;
+        }
+        i = close + 1;
+    }
+}
+
+class XmlReader {
+public:
+    XmlReader(std::string_view text, int32_t maxDepth, bool strict, TXmlParser& result)
+        : m_text(text), m_maxDepth(maxDepth), m_strict(strict), m_result(result) {}
+
+    std::unique_ptr<TXmlNode> readDocument();
+
+private:
+    char peek() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    bool at(std::string_view token) const { return m_text.substr(m_pos, token.size()) == token; }
+    void advance();
+    void step(std::string_view token) {
+        m_pos += token.size();
+        m_position += int32_t(token.size());
+        m_column += int32_t(token.size());
+        m_afterCR = false;
+    }
+    void skipWhitespace() {
+        while (isWhitespace(peek()))
+            advance();
+    }
+    [[noreturn]] void fail(const char* reason) const {
+        throw EXmlParseError(reason, m_position, m_line, m_column);
+    }
+
+    std::string readName();
+    std::string readData(char quote);
+    void readReference(std::string& out);
+    void readComment(TXmlNode* parent);
+    void readCData(TXmlNode* parent);
+    void readInstruction(TXmlNode* parent, bool declarationAllowed);
+    void readDocType(TXmlNode* parent);
+    std::unique_ptr<TXmlNode> readElement();
+
+    std::string_view m_text;
+    size_t m_pos = 0;
+    int32_t m_position = 1;
+    int32_t m_line = 1;
+    int32_t m_column = 1;
+    int32_t m_depth = 0;
+    int32_t m_maxDepth;
+    bool m_strict;
+    bool m_afterCR = false;
+    TXmlParser& m_result;
+};
+
+void XmlReader::advance() {
+    if (atEnd())
+        return;
+    char c = m_text[m_pos];
+    if (c == '\r') {
+        ++m_line;
+        m_column = 1;
+        m_afterCR = true;
+        ++m_pos;
+        ++m_position;
+    } else if (c == '\n') {
+        if (!m_afterCR)
+            ++m_line;
+        m_column = 1;
+        m_afterCR = false;
+        ++m_pos;
+        ++m_position;
+    } else {
+        uint8_t bytes = 1, units = 1;
+        if (uint8_t(c) >= 0x80) {
+            TTextUnit unit = ReadTextUnit(m_text, m_pos);
+            bytes = unit.Bytes;
+            units = unit.Units;
+        }
+        m_pos += bytes;
+        m_position += units;
+        m_column += units;
+        m_afterCR = false;
+    }
+}
+
+std::string XmlReader::readName() {
+    size_t start = m_pos;
+    if (m_strict) {
+        auto unitAt = [&]() -> char32_t {
+            if (atEnd())
+                return 0;
+            TTextUnit unit = ReadTextUnit(m_text, m_pos);
+            return unit.Units == 2 ? 0xD800 : unit.Code; // a pair starts with a high surrogate
+        };
+        if (!XmlJson::Xml::IsNameStart(unitAt()))
+            fail("Expected XML name");
+        while (!atEnd() && XmlJson::Xml::IsNameChar(unitAt()))
+            advance();
+        std::string name(m_text.substr(start, m_pos - start));
+        if (!XmlJson::Xml::IsQualifiedName(name))
+            fail("Invalid qualified XML name");
+        return name;
+    }
+    for (;;) {
+        char c = peek();
+        if (c == '\0' || isWhitespace(c) || c == '"' || c == '\'' || c == '/' || c == '<' ||
+            c == '=' || c == '>' || c == '?')
+            break;
+        advance();
+    }
+    if (m_pos == start)
+        fail("Expected XML name");
+    return std::string(m_text.substr(start, m_pos - start));
+}
+
+void XmlReader::readReference(std::string& out) {
+    advance(); // '&'
+    size_t start = m_pos;
+    for (;;) {
+        char c = peek();
+        if (c == '\0' || isWhitespace(c) || c == '&' || c == '<' || c == ';')
+            break;
+        advance();
+    }
+    if (peek() != ';')
+        fail("Unterminated entity reference");
+    std::string_view name = m_text.substr(start, m_pos - start);
+    if (name == "lt")
+        out += '<';
+    else if (name == "gt")
+        out += '>';
+    else if (name == "amp")
+        out += '&';
+    else if (name == "apos")
+        out += '\'';
+    else if (name == "quot")
+        out += '"';
+    else if (name.size() >= 2 && name[0] == '#') {
+        bool hex = name[1] == 'x' || name[1] == 'X';
+        std::string_view digits = name.substr(hex ? 2 : 1);
+        if (digits.empty())
+            fail("Empty numeric character reference");
+        uint32_t base = hex ? 16 : 10;
+        uint32_t value = 0;
+        for (char c : digits) {
+            uint32_t digit;
+            if (c >= '0' && c <= '9')
+                digit = uint32_t(c - '0');
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = uint32_t(c - 'a' + 10);
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = uint32_t(c - 'A' + 10);
+            else
+                fail("Invalid numeric character reference");
+            if (value > (0x10FFFF - digit) / base)
+                fail("Numeric character reference is out of range");
+            value = value * base + digit;
+        }
+        if (!XmlJson::Xml::IsXmlChar(value)) {
+            char text[40];
+            std::snprintf(text, sizeof text, "Invalid XML character U+%.4X", unsigned(value));
+            throw EXmlError(text);
+        }
+        Common::AppendCodePoint(out, value);
+    } else if (m_strict) {
+        fail("Unknown entity reference");
+    } else {
+        out += '&';
+        out += name;
+        out += ';';
+    }
+    advance(); // ';'
+}
+
+std::string XmlReader::readData(char quote) {
+    std::string out;
+    for (;;) {
+        if (atEnd())
+            break;
+        char c = m_text[m_pos];
+        if (quote ? c == quote : c == '<')
+            break;
+        uint8_t byte = uint8_t(c);
+        if (byte >= 0x20 && byte < 0x80 && c != '&') {
+            out += c;
+            ++m_pos;
+            ++m_position;
+            ++m_column;
+            m_afterCR = false;
+            continue;
+        }
+        if (c == '&') {
+            readReference(out);
+        } else if (c == '\r') {
+            advance();
+            if (peek() == '\n')
+                advance();
+            out += quote ? ' ' : '\n';
+        } else if (c == '\n' || c == '\t') {
+            advance();
+            out += quote ? ' ' : c;
+        } else if (byte < 0x80) {
+            if (m_strict)
+                fail("Invalid XML character");
+            out += c;
+            advance();
+        } else {
+            TTextUnit unit = ReadTextUnit(m_text, m_pos);
+            size_t length = unit.Bytes;
+            if (m_strict) {
+                if (Common::IsHighSurrogate(unit.Code)) {
+                    size_t next = m_pos + unit.Bytes;
+                    if (next >= m_text.size() ||
+                        !Common::IsLowSurrogate(ReadTextUnit(m_text, next).Code))
+                        fail("Unpaired XML surrogate");
+                    length += ReadTextUnit(m_text, next).Bytes;
+                } else if (unit.Code == Common::kBadByte ||
+                           !XmlJson::Xml::IsXmlChar(unit.Code)) {
+                    fail("Invalid XML character");
+                }
+            }
+            out.append(m_text.substr(m_pos, length));
+            size_t end = m_pos + length;
+            while (m_pos < end)
+                advance();
+        }
+    }
+    return out;
+}
+
+void XmlReader::readComment(TXmlNode* parent) {
+    step("<!--");
+    size_t start = m_pos;
+    for (;;) {
+        if (atEnd())
+            fail("Unterminated comment");
+        if (at("-->"))
+            break;
+        if (m_strict && at("--"))
+            fail("Comment contains --");
+        advance();
+    }
+    parent->AddComment(std::string(m_text.substr(start, m_pos - start)));
+    step("-->");
+}
+
+void XmlReader::readCData(TXmlNode* parent) {
+    step("<![CDATA[");
+    std::string value;
+    for (;;) {
+        if (atEnd())
+            fail("Unterminated CDATA section");
+        if (at("]]>"))
+            break;
+        char c = m_text[m_pos];
+        if (c == '\r') {
+            advance();
+            if (peek() == '\n')
+                advance();
+            value += '\n';
+            continue;
+        }
+        size_t before = m_pos;
+        advance();
+        value.append(m_text.substr(before, m_pos - before));
+    }
+    parent->AddCData(value);
+    step("]]>");
+}
+
+void XmlReader::readInstruction(TXmlNode* parent, bool declarationAllowed) {
+    step("<?");
+    std::string target = readName();
+    bool declaration = equalsIgnoreAsciiCase(target, "xml");
+    if (declaration) {
+        if (!declarationAllowed || target != "xml")
+            fail("XML declaration is not allowed here");
+        m_result.DeclarationSeen = true;
+    }
+    if (!isWhitespace(peek()) && peek() != '?')
+        fail("Expected whitespace in processing instruction");
+    skipWhitespace();
+    size_t start = m_pos;
+    for (;;) {
+        if (atEnd())
+            fail("Unterminated processing instruction");
+        if (at("?>"))
+            break;
+        advance();
+    }
+    std::string data(m_text.substr(start, m_pos - start));
+    step("?>");
+    if (!declaration) {
+        parent->AddProcessingInstruction(target, data);
+        return;
+    }
+    std::string value;
+    if (findPseudoAttribute(data, "encoding", value) && equalsIgnoreAsciiCase(value, "UTF-8"))
+        m_result.Encoding = value;
+    if (findPseudoAttribute(data, "standalone", value)) {
+        if (equalsIgnoreAsciiCase(value, "yes"))
+            m_result.Standalone = xsYes;
+        else if (equalsIgnoreAsciiCase(value, "no"))
+            m_result.Standalone = xsNo;
+    }
+}
+
+void XmlReader::readDocType(TXmlNode* parent) {
+    size_t start = m_pos;
+    step("<!DOCTYPE");
+    char quote = 0;
+    int level = 0;
+    for (;;) {
+        if (atEnd())
+            fail("Unterminated DOCTYPE");
+        char c = m_text[m_pos];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[') {
+            ++level;
+        } else if (c == ']') {
+            if (level > 0)
+                --level;
+        } else if (c == '>' && level == 0) {
+            break;
+        }
+        advance();
+    }
+    advance();
+    parent->AppendChild(TXmlNode::Create(xnDocType, {}, std::string(m_text.substr(start, m_pos - start))));
+}
+
+std::unique_ptr<TXmlNode> XmlReader::readElement() {
+    advance(); // '<'
+    std::unique_ptr<TXmlNode> element = TXmlNode::Create(xnElement, readName());
+    for (;;) {
+        skipWhitespace();
+        if (at("/>")) {
+            step("/>");
+            return element;
+        }
+        if (peek() == '>')
+            break;
+        std::string name = readName();
+        if (element->FindAttribute(name))
+            fail("Duplicate attribute");
+        skipWhitespace();
+        if (peek() != '=')
+            fail("Expected equals after attribute name");
+        advance();
+        skipWhitespace();
+        char quote = peek();
+        if (quote != '"' && quote != '\'')
+            fail("Expected quoted attribute value");
+        advance();
+        std::string value = readData(quote);
+        if (peek() != quote)
+            fail("Unterminated attribute value");
+        advance();
+        element->AppendAttribute(TXmlNode::Create(xnAttribute, std::move(name), std::move(value)));
+    }
+    advance(); // '>'
+    if (++m_depth > m_maxDepth)
+        fail("Maximum nesting depth exceeded");
+    for (;;) {
+        if (atEnd())
+            fail("Unterminated element");
+        if (at("</"))
+            break;
+        if (at("<!--")) {
+            readComment(element.get());
+        } else if (at("<![CDATA[")) {
+            readCData(element.get());
+        } else if (at("<?")) {
+            readInstruction(element.get(), false);
+        } else if (at("<!DOCTYPE")) {
+            fail("DOCTYPE is only allowed before the document element");
+        } else if (at("<!")) {
+            fail("Unsupported declaration inside element");
+        } else if (peek() == '<') {
+            element->AppendChild(readElement());
+        } else {
+            std::string data = readData('\0');
+            if (!data.empty())
+                element->AddText(data);
+        }
+    }
+    step("</");
+    std::string name = readName();
+    skipWhitespace();
+    if (peek() != '>')
+        fail("Expected closing angle bracket");
+    if (m_strict && name != element->Name)
+        fail("Closing element does not match opening element");
+    advance();
+    --m_depth;
+    return element;
+}
+
+std::unique_ptr<TXmlNode> XmlReader::readDocument() {
+    std::unique_ptr<TXmlNode> document = TXmlNode::Create(xnDocument);
+    if (at("\xEF\xBB\xBF"))
+        advance();
+    skipWhitespace();
+    if (at("<?xml")) {
+        readInstruction(document.get(), true);
+        skipWhitespace();
+    }
+    bool haveRoot = false;
+    while (!atEnd()) {
+        if (at("<!--")) {
+            readComment(document.get());
+        } else if (at("<?")) {
+            readInstruction(document.get(), false);
+        } else if (at("<!DOCTYPE")) {
+            if (haveRoot)
+                fail("DOCTYPE must precede the document element");
+            readDocType(document.get());
+        } else if (peek() == '<') {
+            if (haveRoot)
+                fail("XML can contain only one document element");
+            document->AppendChild(readElement());
+            haveRoot = true;
+        } else if (!isWhitespace(peek())) {
+            fail("Text is not allowed outside the document element");
+        }
+        skipWhitespace();
+    }
+    if (!haveRoot)
+        fail("XML has no document element");
+    return document;
+}
+
+} // namespace
+
+TXmlParser::TXmlParser(std::string_view text, int32_t maxDepth, bool strict)
+    : m_text(text), m_maxDepth(maxDepth), m_strict(strict) {
+    size_t nul = text.find('\0');
+    if (nul == std::string_view::npos)
+        return;
+    int32_t index = 1, line = 1, column = 1;
+    for (size_t pos = 0; pos < nul;) {
+        uint8_t units = 1, bytes = 1;
+        if (uint8_t(text[pos]) >= 0x80) {
+            TTextUnit unit = ReadTextUnit(text, pos);
+            units = unit.Units;
+            bytes = unit.Bytes;
+        }
+        if (text[pos] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            column += units;
+        }
+        index += units;
+        pos += bytes;
+    }
+    throw EXmlParseError("Null character is not allowed", index, line, column);
+}
+
+std::unique_ptr<TXmlNode> TXmlParser::ParseDocument() {
+    XmlReader reader(m_text, m_maxDepth, m_strict, *this);
+    return reader.readDocument();
+}
