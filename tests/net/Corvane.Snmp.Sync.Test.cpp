@@ -1,10 +1,14 @@
 #include "Corvane.Snmp.Sync.h"
 
 #include "SnmpFakeAgent.h"
+#include "SnmpdPeer.h"
+#include "SnmpsimPeer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -410,22 +414,33 @@ std::set<std::pair<std::string, std::string>> bulkwalk(uint16_t port, const std:
                                            "-Cc", "127.0.0.1:" + std::to_string(port), root},
                                           &out),
               0);
-    std::set<std::pair<std::string, std::string>> rows;
+    // Long hex strings continue on the next lines; join them to their first line.
+    std::vector<std::string> logical;
     std::istringstream lines(out);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.empty() || line[0] != '.' || line.find("No Such") != std::string::npos ||
-            line.find("No more variables") != std::string::npos)
+        if (!line.empty() && line[0] == '.')
+            logical.push_back(line);
+        else if (!logical.empty())
+            logical.back() += " " + line;
+    }
+    std::set<std::pair<std::string, std::string>> rows;
+    for (const std::string& entry : logical) {
+        if (entry.find("No Such") != std::string::npos ||
+            entry.find("No more variables") != std::string::npos)
             continue;
-        size_t space = line.find(' ');
-        std::string value = space == std::string::npos ? "" : line.substr(space + 1);
-        while (!value.empty() && value.back() == ' ')
-            value.pop_back();
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (!value.empty() && value[0] == '.')
-            value = value.substr(1);
-        rows.insert({line.substr(1, space - 1), value});
+        size_t space = entry.find(' ');
+        std::string value = space == std::string::npos ? "" : entry.substr(space + 1);
+        value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
+        std::string squeezed;
+        for (char c : value)
+            if (!(c == ' ' && (squeezed.empty() || squeezed.back() == ' ')))
+                squeezed += c;
+        while (!squeezed.empty() && squeezed.back() == ' ')
+            squeezed.pop_back();
+        if (!squeezed.empty() && squeezed[0] == '.')
+            squeezed = squeezed.substr(1);
+        rows.insert({entry.substr(1, space - 1), squeezed});
     }
     return rows;
 }
@@ -448,15 +463,14 @@ std::string netSnmpText(const TCorvaneSnmpVarBind& vb) {
 
 TEST(CorvaneSnmpSyncPeer, TableWalksOfARecordedSwitchMatchSnmpbulkwalk) {
     VELMORA_REQUIRE_TESTDATA("snmprec/ios_2960x.snmprec", recording);
-    TestSupport::TSnmpSimPeer sim;
-    sim.AddFile(recording, "switch");
-    sim.Start();
+    TestSupport::TSnmpsimPeer sim;
+    ASSERT_TRUE(sim.Start({recording}, {}, {}, "ios_2960x")) << sim.Error;
     const char* tables[] = {"1.3.6.1.2.1.2.2.1", "1.3.6.1.2.1.31.1.1.1", "1.3.6.1.2.1.17.1.4.1",
                             "1.3.6.1.2.1.17.4.3.1"};
     for (bool getNextOnly : {false, true}) {
         TCorvaneSnmpClient client;
         aimAt(client, sim.Port());
-        client.Community = "switch";
+        client.Community = "ios_2960x";
         client.Timeout = 3000;
         client.SetMaxRepetitions(50);
         client.BulkDisabled = getNextOnly;
@@ -469,10 +483,16 @@ TEST(CorvaneSnmpSyncPeer, TableWalksOfARecordedSwitchMatchSnmpbulkwalk) {
                     ours.insert({vb.Oid, netSnmpText(vb)});
                     return true;
                 });
-            auto theirs = bulkwalk(sim.Port(), "switch", table);
+            auto theirs = bulkwalk(sim.Port(), "ios_2960x", table);
             EXPECT_EQ(result, int32_t(theirs.size())) << client.LastError;
             EXPECT_FALSE(theirs.empty());
-            EXPECT_EQ(ours, theirs);
+            std::vector<std::pair<std::string, std::string>> onlyOurs, onlyTheirs;
+            std::set_difference(ours.begin(), ours.end(), theirs.begin(), theirs.end(),
+                                std::back_inserter(onlyOurs));
+            std::set_difference(theirs.begin(), theirs.end(), ours.begin(), ours.end(),
+                                std::back_inserter(onlyTheirs));
+            EXPECT_EQ(onlyOurs, decltype(onlyOurs){});
+            EXPECT_EQ(onlyTheirs, decltype(onlyTheirs){});
         }
     }
 }

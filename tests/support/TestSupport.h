@@ -84,74 +84,28 @@ bool WaitUntil(const std::function<bool()>& ready,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(10000),
                std::chrono::milliseconds interval = std::chrono::milliseconds(20));
 
-// ---- SNMP peers on 127.0.0.1 (net-snmp snmpd, snmpsim), each in its own folder and port.
+// True when the tests run as root (namespace tests need it and skip otherwise).
+bool IsRoot();
 
-// True when a v2c GetRequest for sysUpTime.0 with the community gets any reply in time.
-bool SnmpAnswers(uint16_t port, const std::string& community,
-                 std::chrono::milliseconds timeout = std::chrono::milliseconds(200));
-
-// Runs a net-snmp client tool (snmpget, snmpbulkwalk, ...) with a private configuration that
-// loads no MIBs and writes nothing outside its folder; returns the exit status, stdout in *out.
-int RunNetSnmpTool(const std::vector<std::string>& argv, std::string* out = nullptr);
-
-// snmpsimd serving .snmprec data: the community (and v3 context) is the file name without
-// ".snmprec". Add the data, then Start; stopped by PID on destruction.
-class TSnmpSimPeer {
+// A network namespace made with "ip netns add" under a unique name (prefix, PID, counter);
+// processes left in it are killed and it is deleted on destruction. Throws when it cannot be
+// made.
+class TNetNamespace {
 public:
-    TSnmpSimPeer();
-    ~TSnmpSimPeer();
-    TSnmpSimPeer(const TSnmpSimPeer&) = delete;
-    TSnmpSimPeer& operator=(const TSnmpSimPeer&) = delete;
+    explicit TNetNamespace(const std::string& prefix = "vlm");
+    ~TNetNamespace();
+    TNetNamespace(const TNetNamespace&) = delete;
+    TNetNamespace& operator=(const TNetNamespace&) = delete;
 
-    // Copies a recording in, served under the community (default: its own file name).
-    void AddFile(const std::string& path, const std::string& community = {});
-    // Writes "OID|tag|value" lines (sorted by numeric OID) as the community's data.
-    void AddData(const std::string& community, const std::string& lines);
-    // Serves the community's data also under another name; v3 requests with an empty
-    // context use the name "1.3.6.1.6.1.1.0".
-    void AddAlias(const std::string& community, const std::string& alias);
-    // Starts snmpsimd with a fixed v3 engine ID and the extra arguments (v3 users:
-    // "--v3-user=u", "--v3-auth-key=...", ...) and waits until the first community answers.
-    // Throws std::runtime_error with the log's text when it does not come up.
-    void Start(const std::vector<std::string>& extraArgs = {},
-               const std::string& engineId = "80001f8880c0ffee0001");
-    void Stop();
-
-    uint16_t Port() const { return m_port; }
-    pid_t Pid() const { return m_process.Pid(); }
-    std::string LogText() const;
+    const std::string& Name() const { return m_name; }
+    // Runs "ip -n <name> <args...>"; returns its exit status.
+    int Ip(const std::vector<std::string>& args) const;
+    // Runs body on a thread that has joined the namespace (network namespaces are per thread, so
+    // the rest of the process stays where it is); returns when the thread has ended.
+    void Run(const std::function<void()>& body) const;
 
 private:
-    TTempDir m_dir;
-    std::string m_firstCommunity;
-    uint16_t m_port = 0;
-    TChildProcess m_process;
-};
-
-// net-snmp snmpd in the foreground with a private configuration. "@DIR@" in the text becomes
-// the peer's folder; its persistent folder lives as long as the object, so a restart raises
-// the agent's engineBoots.
-class TSnmpdPeer {
-public:
-    TSnmpdPeer() = default;
-    ~TSnmpdPeer();
-    TSnmpdPeer(const TSnmpdPeer&) = delete;
-    TSnmpdPeer& operator=(const TSnmpdPeer&) = delete;
-
-    // Starts on a free port (or the port of the last start) and waits until the community
-    // answers. Throws std::runtime_error with the log's text when it does not come up.
-    void Start(const std::string& configText, const std::string& readyCommunity = "public");
-    void Stop();
-
-    uint16_t Port() const { return m_port; }
-    pid_t Pid() const { return m_process.Pid(); }
-    const std::string& Dir() const { return m_dir.Path(); }
-    std::string LogText() const;
-
-private:
-    TTempDir m_dir;
-    uint16_t m_port = 0;
-    TChildProcess m_process;
+    std::string m_name;
 };
 
 } // namespace TestSupport

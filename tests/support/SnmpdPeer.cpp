@@ -1,17 +1,12 @@
-// SNMP peers for tests: snmpsimd and net-snmp snmpd on 127.0.0.1, and the net-snmp tools.
-
-#include "TestSupport.h"
+#include "SnmpdPeer.h"
 
 #include <filesystem>
 #include <stdexcept>
 
 #include <arpa/inet.h>
-#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace TestSupport {
@@ -30,13 +25,6 @@ std::string probeDatagram(const std::string& community) {
 std::string logOf(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec) ? ReadFile(path) : std::string();
-}
-
-// Daemons that drop to nobody must traverse the folder and read the files in it.
-void openUp(const std::string& dir) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
-        chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
-    chmod(dir.c_str(), 0755);
 }
 
 } // namespace
@@ -79,75 +67,7 @@ int RunNetSnmpTool(const std::vector<std::string>& argv, std::string* out) {
     return RunCommand(full, out);
 }
 
-// ---- snmpsim
-
-TSnmpSimPeer::TSnmpSimPeer() {
-    std::filesystem::create_directories(m_dir.File("data"));
-    std::filesystem::create_directories(m_dir.File("cache"));
-}
-
-TSnmpSimPeer::~TSnmpSimPeer() { Stop(); }
-
-void TSnmpSimPeer::AddFile(const std::string& path, const std::string& community) {
-    std::string name = community.empty() ? std::filesystem::path(path).stem().string() : community;
-    std::filesystem::copy_file(path, m_dir.File("data/" + name + ".snmprec"),
-                               std::filesystem::copy_options::overwrite_existing);
-    if (m_firstCommunity.empty())
-        m_firstCommunity = name;
-}
-
-void TSnmpSimPeer::AddData(const std::string& community, const std::string& lines) {
-    WriteFile(m_dir.File("data/" + community + ".snmprec"), lines);
-    if (m_firstCommunity.empty())
-        m_firstCommunity = community;
-}
-
-void TSnmpSimPeer::AddAlias(const std::string& community, const std::string& alias) {
-    std::filesystem::create_symlink(community + ".snmprec",
-                                    m_dir.File("data/" + alias + ".snmprec"));
-}
-
-void TSnmpSimPeer::Start(const std::vector<std::string>& extraArgs, const std::string& engineId) {
-    if (m_firstCommunity.empty())
-        throw std::logic_error("snmpsim needs data before it starts");
-    openUp(m_dir.Path());
-    std::vector<std::string> argv = {"snmpsimd",
-                                     "--data-dir=" + m_dir.File("data"),
-                                     "--cache-dir=" + m_dir.File("cache"),
-                                     "--v3-engine-id=" + engineId};
-    argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
-    if (geteuid() == 0) {
-        // As root it must drop privileges, and nobody must be able to write its cache.
-        const passwd* nobody = getpwnam("nobody");
-        const group* nogroup = getgrnam("nogroup");
-        if (nobody && nogroup &&
-            chown(m_dir.File("cache").c_str(), nobody->pw_uid, nogroup->gr_gid) != 0)
-            throw std::runtime_error("cannot hand the snmpsim cache to nobody");
-        argv.push_back("--process-user=nobody");
-        argv.push_back("--process-group=nogroup");
-    }
-    argv.push_back("--logging-method=null");
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        m_port = FreeUdpPort();
-        std::vector<std::string> withPort = argv;
-        withPort.push_back("--agent-udpv4-endpoint=127.0.0.1:" + std::to_string(m_port));
-        m_process = TChildProcess(withPort, m_dir.File("out.txt"));
-        if (WaitUntil([&] { return !m_process.Running() || SnmpAnswers(m_port, m_firstCommunity); },
-                      std::chrono::milliseconds(20000)) &&
-            m_process.Running())
-            return;
-        m_process.Stop();
-    }
-    throw std::runtime_error("snmpsimd did not start: " + LogText());
-}
-
-void TSnmpSimPeer::Stop() { m_process.Stop(); }
-
-std::string TSnmpSimPeer::LogText() const { return logOf(m_dir.File("out.txt")); }
-
 // ---- snmpd
-
-TSnmpdPeer::~TSnmpdPeer() { Stop(); }
 
 void TSnmpdPeer::Start(const std::string& configText, const std::string& readyCommunity) {
     std::string config = configText;
@@ -172,8 +92,6 @@ void TSnmpdPeer::Start(const std::string& configText, const std::string& readyCo
     }
     throw std::runtime_error("snmpd did not start: " + LogText());
 }
-
-void TSnmpdPeer::Stop() { m_process.Stop(); }
 
 std::string TSnmpdPeer::LogText() const {
     return logOf(m_dir.File("log.txt")) + logOf(m_dir.File("out.txt"));
