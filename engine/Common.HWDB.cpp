@@ -100,13 +100,13 @@ std::string THWDBItem::GetIPCaption() const {
     if (NetUtil::IsEmptyAddr(IP))
         return {};
     std::string text = NetUtil::IPAddrToStr(IP);
-    Comments().AppendComment(text, TGUID{}, text);
+    Common::Reporting::Comments().AppendComment(text, TGUID{}, text);
     return text;
 }
 
 std::string THWDBItem::GetPortCaption() const {
     std::string text = Port;
-    Comments().AppendComment(Port + "@" + Switch, TGUID{}, text);
+    Common::Reporting::Comments().AppendComment(Port + "@" + Switch, TGUID{}, text);
     return text;
 }
 
