@@ -11,3 +11,21 @@ public:
 
     std::string Message;
 };
+
+// The conversion error of text-to-value routines (addresses, hexadecimal text, assignment).
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A range of a buffer or list lies outside it.
+class ERangeError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// An argument is not acceptable (wrong length, wrong form).
+class EArgumentException : public Exception {
+public:
+    using Exception::Exception;
+};
