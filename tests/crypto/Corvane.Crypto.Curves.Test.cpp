@@ -2,6 +2,7 @@
 
 #include "Corvane.Crypto.h"
 
+#include "Corvane.Crypto.Backend.h"
 #include "Corvane.Crypto.EcCryptography.h"
 #include "Corvane.Crypto.Support.h"
 
