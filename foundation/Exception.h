@@ -23,3 +23,9 @@ class ERangeError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// An argument is not acceptable (wrong length, wrong form).
+class EArgumentException : public Exception {
+public:
+    using Exception::Exception;
+};
