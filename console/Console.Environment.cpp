@@ -1,0 +1,33 @@
+#include "Console.Environment.h"
+
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
+namespace Console::Environment {
+
+std::string ProductVersion() { return VELMORA_PRODUCT_VERSION; }
+
+std::string LegalCopyright() { return "Copyright (c) Larkmoor"; }
+
+std::string DefaultCommunity() {
+    // FIXME: read the SNMP client's program-wide default community once it is in the tree.
+    return "public";
+}
+
+std::vector<TLocalSubnet> LocalSubnets() {
+    // FIXME: take the adapters from the platform adapter list once it is in the tree.
+    std::vector<TLocalSubnet> subnets;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return subnets;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || !entry->ifa_netmask || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        subnets.push_back({reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr,
+                           reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr});
+    }
+    freeifaddrs(list);
+    return subnets;
+}
+
+} // namespace Console::Environment
