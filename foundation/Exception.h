@@ -11,3 +11,9 @@ public:
 
     std::string Message;
 };
+
+// The conversion error of text-to-value routines (addresses, hexadecimal text, assignment).
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};

@@ -7,11 +7,6 @@
 #include <string>
 #include <string_view>
 
-class EConvertError : public Exception {
-public:
-    using Exception::Exception;
-};
-
 struct TGUID {
     uint32_t D1 = 0;
     uint16_t D2 = 0;
