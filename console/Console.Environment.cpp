@@ -1,13 +1,15 @@
 #include "Console.Environment.h"
 
+#include "Common.Lang.h"
+
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
 namespace Console::Environment {
 
-std::string ProductVersion() { return VELMORA_PRODUCT_VERSION; }
+std::string ProductVersion() { return Common::Lang::GetProductVersion(); }
 
-std::string LegalCopyright() { return "Copyright (c) Larkmoor"; }
+std::string LegalCopyright() { return Common::Lang::GetLegalCopyright(); }
 
 std::string DefaultCommunity() {
     // FIXME: read the SNMP client's program-wide default community once it is in the tree.

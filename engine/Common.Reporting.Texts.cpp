@@ -2,6 +2,8 @@
 
 #include "Common.Reporting.h"
 
+#include "Common.Lang.h"
+
 #include <array>
 #include <cstdio>
 
@@ -40,10 +42,7 @@ bool IsPortColumn(int32_t column) {
     }
 }
 
-std::string Translate(const std::string& english) {
-    // FIXME: look the text up in the translation table once the language table is in the tree.
-    return english;
-}
+std::string Translate(const std::string& english) { return Common::Lang::Language().Translate(english); }
 
 TCommentList& Comments() {
     static TCommentList comments;

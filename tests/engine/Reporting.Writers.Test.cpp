@@ -1,3 +1,4 @@
+#include "Common.Lang.h"
 #include "Common.Reporting.h"
 #include "ReportingFixture.h"
 #include "Reporting.CSV.h"
@@ -178,6 +179,25 @@ TEST(ReportingWritersTest, ExportFollowsTheFilterOrderAndAnEmptyTree) {
                            "empty\r\n"
                            "Speed Port ID\r\n"
                            "===== =======\r\n");
+}
+
+TEST(ReportingWritersTest, FilterSeesEnglishCaptionsUnderAnotherLanguage) {
+    auto tree = ReportingFixture::MakeTree();
+    std::vector<std::string> asked;
+    tree->OnAcceptColumn = [&asked](const std::string& caption, int32_t&) {
+        asked.push_back(caption);
+        return caption == "Port name" || caption == "Status";
+    };
+    Common::Lang::Language().SetLanguage("German");
+    TMemoryStream stream;
+    {
+        TCSVReportWriter writer(stream, teSystem, ',');
+        tree->Export(writer);
+    }
+    Common::Lang::Language().SetLanguage("English");
+    EXPECT_EQ(asked.size(), size_t(kColumnCount));
+    EXPECT_EQ(asked[1], "Port name");
+    EXPECT_TRUE(stream.Data.starts_with("\"Portname\",\"")) << stream.Data;
 }
 
 TEST(ReportingWritersTest, FailedSaveKeepsTheOldFile) {

@@ -1,5 +1,21 @@
 #include "ReportingFixture.h"
 
+#include "Common.Lang.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Report texts are compared in English, whatever the locale of the machine running the tests.
+class EnglishTexts : public ::testing::Environment {
+public:
+    void SetUp() override { Common::Lang::Language().SetLanguage("English"); }
+};
+
+const auto* const kEnglish = ::testing::AddGlobalTestEnvironment(new EnglishTexts);
+
+} // namespace
+
 namespace ReportingFixture {
 
 THWAddr Mac(uint8_t last) {
