@@ -33,3 +33,20 @@ std::vector<TLocalSubnet> LocalSubnets() {
 }
 
 } // namespace Console::Environment
+
+namespace Console::Environment {
+
+void SweepAddresses(const TIPAddrList& targets, const TSweepProgress& onProgress) {
+    // FIXME: run the neighbour sweep once it is in the tree; until then nothing is found.
+    int32_t done = 0;
+    for (const TIPAddr& address : targets)
+        onProgress(address, NetUtil::ZeroMAC, ++done, int32_t(targets.size()));
+}
+
+void ResolveNames(const TIPAddrList& addresses, const TNameFound& onName) {
+    // FIXME: run the name resolver once it is in the tree.
+    (void)addresses;
+    (void)onName;
+}
+
+} // namespace Console::Environment

@@ -4,6 +4,8 @@
 
 #include "Common.NetScan.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,5 +17,15 @@ std::string LegalCopyright();
 std::string DefaultCommunity();
 // Every IPv4 address of every adapter with its mask, in adapter order.
 std::vector<TLocalSubnet> LocalSubnets();
+
+// (address, MAC found or zero, addresses done, total) once per swept address.
+using TSweepProgress = std::function<void(const TIPAddr&, const THWAddr&, int32_t, int32_t)>;
+// (address, name) once per address that got a name.
+using TNameFound = std::function<void(const TIPAddr&, const std::string&)>;
+
+// Sweeps the IPv4 addresses so that the neighbour table shows their MACs (one pass).
+void SweepAddresses(const TIPAddrList& targets, const TSweepProgress& onProgress);
+// Resolves host names of the addresses.
+void ResolveNames(const TIPAddrList& addresses, const TNameFound& onName);
 
 } // namespace Console::Environment

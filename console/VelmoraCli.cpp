@@ -338,20 +338,19 @@ void TRun::scanNetwork() {
         return;
     }
     TProgressReport progress;
-    TNeighbourSweep sweep;
-    sweep.OnProgress = [this, &progress, verbose](const TIPAddr& ip, const THWAddr& mac,
-                                                  int32_t done, int32_t total) {
-        if (mac != NetUtil::ZeroMAC) {
-            ++progress.SweepAnswered;
-            m_router.Items.AddUnique(mac, ip);
-        }
-        if (verbose && int64_t(progress.NextPercentage) * total < int64_t(done - 1) * 100) {
-            m_printer.Text(std::to_string(progress.NextPercentage) + "% ");
-            progress.NextPercentage += 10;
-        }
-    };
     const int64_t started = tickMs();
-    sweep.Execute(targets, nullptr);
+    Console::Environment::SweepAddresses(
+        targets, [this, &progress, verbose](const TIPAddr& ip, const THWAddr& mac, int32_t done,
+                                            int32_t total) {
+            if (mac != NetUtil::ZeroMAC) {
+                ++progress.SweepAnswered;
+                m_router.Items.AddUnique(mac, ip);
+            }
+            if (verbose && int64_t(progress.NextPercentage) * total < int64_t(done - 1) * 100) {
+                m_printer.Text(std::to_string(progress.NextPercentage) + "% ");
+                progress.NextPercentage += 10;
+            }
+        });
     if (verbose)
         m_printer.Line("\nScanned " + std::to_string(targets.size()) + " addresses, " +
                        std::to_string(progress.SweepAnswered) + " answered, in " +
@@ -370,23 +369,22 @@ void TRun::resolveNames() {
     if (addresses.empty())
         return;
     TProgressReport progress;
-    TNameResolver resolver;
-    resolver.OnResolved = [this, &progress](const TResolvedName& name, int32_t, int32_t) {
-        if (name.Name.empty())
+    const int64_t started = tickMs();
+    Console::Environment::ResolveNames(addresses, [this, &progress](const TIPAddr& address,
+                                                                    const std::string& name) {
+        if (name.empty())
             return;
         ++progress.NamesResolved;
         if (m_display.Verbose)
-            m_printer.Line("Endpoint " + NetUtil::IPAddrToStr(name.Address) + " resolved as " +
-                           TerminalSafe(name.Name));
+            m_printer.Line("Endpoint " + NetUtil::IPAddrToStr(address) + " resolved as " +
+                           TerminalSafe(name));
         for (const auto& [key, line] : m_tree.GetSortedLines()) {
             for (const auto& item : line->Items) {
-                if (item->IPAddr == name.Address)
-                    item->Name = name.Name;
+                if (item->IPAddr == address)
+                    item->Name = name;
             }
         }
-    };
-    const int64_t started = tickMs();
-    resolver.Execute(addresses, nullptr);
+    });
     if (m_display.Verbose)
         m_printer.Line("Resolved " + std::to_string(progress.NamesResolved) + " of " +
                        std::to_string(addresses.size()) + " names in " +

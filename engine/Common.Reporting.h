@@ -214,11 +214,6 @@ private:
     std::unordered_map<TLineInfo, std::unique_ptr<TMappingList>> m_lines;
 };
 
-class ERangeError : public Exception {
-public:
-    using Exception::Exception;
-};
-
 namespace Common::Reporting {
 
 constexpr int32_t kColumnCount = 21;
