@@ -40,8 +40,10 @@ TRunResult runMain(const std::vector<std::string>& params) {
 // address is free. With agents, snmpsim serves the demo data there (switch 127.0.0.2, router
 // 127.0.0.3, hosts 127.0.0.11...) plus the v3 users given, and is stopped by PID afterwards.
 // With show, the file of that name is printed after a line "--- show" when the program ends.
+// With a recording, the agents serve that file (community: its name) instead of the demo.
 TRunResult runInNamespace(const std::vector<std::string>& cliArgs, bool agents,
-                          const std::string& v3Users = {}, const std::string& show = {}) {
+                          const std::string& v3Users = {}, const std::string& show = {},
+                          const std::string& recording = {}) {
     TestSupport::TTempDir dir;
     const std::string demo = TestSupport::SourceDir() + "/resources/demo";
     std::string script = R"(
@@ -49,8 +51,12 @@ set -u
 ip link set lo up
 echo 0 > /proc/sys/net/ipv4/ip_unprivileged_port_start
 if [ -n "$AGENTS" ]; then
-    cp -r "$DEMO/public" "$RUN/"
-    ln -s public/1.3.6.1.6.1.1.0.snmprec "$RUN/1.3.6.1.6.1.1.0.snmprec"
+    if [ -n "$RECORDING" ]; then
+        cp "$RECORDING" "$RUN/"
+    else
+        cp -r "$DEMO/public" "$RUN/"
+        ln -s public/1.3.6.1.6.1.1.0.snmprec "$RUN/1.3.6.1.6.1.1.0.snmprec"
+    fi
     mkdir -p "$RUN/cache"
     eps=""
     while read -r h; do eps="$eps --agent-udpv4-endpoint=$h:161"; done < "$DEMO/endpoints"
@@ -62,7 +68,7 @@ if [ -n "$AGENTS" ]; then
     export SNMPCONFPATH="$RUN/nc" SNMP_PERSISTENT_DIR="$RUN/nc/p"
     mkdir -p "$SNMP_PERSISTENT_DIR"; echo "mibs :" > "$SNMPCONFPATH/snmp.conf"
     for i in $(seq 50); do
-        snmpget -v2c -c public -t 1 -r 0 127.0.0.2 1.3.6.1.2.1.1.3.0 >/dev/null 2>&1 && break
+        snmpget -v2c -c "$COMMUNITY" -t 1 -r 0 127.0.0.2 1.3.6.1.2.1.1.3.0 >/dev/null 2>&1 && break
         sleep 0.1
     done
 fi
@@ -80,6 +86,13 @@ exit $code
     setVar("RUN", dir.Path());
     setVar("V3USERS", v3Users);
     setVar("SHOW", show);
+    setVar("RECORDING", recording);
+    std::string community = "public";
+    if (!recording.empty()) {
+        community = recording.substr(recording.find_last_of('/') + 1);
+        community = community.substr(0, community.size() - std::string(".snmprec").size());
+    }
+    setVar("COMMUNITY", community);
     std::vector<std::string> argv = {"unshare", "--user", "--map-root-user", "--net",
                                      "bash",    "-c",     script,           "velmora-test",
                                      VELMORA_CLI_PATH};
@@ -215,4 +228,26 @@ TEST(VelmoraCliPeer, ProbesSnmpV3Algorithms) {
     EXPECT_EQ(wrongUser.exitCode, 1);
     EXPECT_EQ(wrongUser.out, "Could not detect the SNMPv3 algorithms on 127.0.0.2. The device "
                              "did not answer, or the user name or a password is wrong.\n");
+}
+
+TEST(VelmoraCliPeer, RecordingsMapEveryLearnedEntry) {
+    VELMORA_REQUIRE_TESTDATA("snmprec", recordings);
+    const std::string python = "/usr/bin/python3";
+    for (const char* name :
+         {"ios_2960x", "nxos_n3k-3064pq", "arista_eos", "comware", "ciscosb_sg350x-24p"}) {
+        SCOPED_TRACE(name);
+        const std::string file = recordings + "/" + name + ".snmprec";
+        TestSupport::TTempDir dir;
+        const TRunResult result = runInNamespace(
+            {"-switch:127.0.0.2:2:" + std::string(name), "-output:r.json"}, true, {}, "r.json", file);
+        ASSERT_EQ(result.exitCode, 0) << result.out;
+        const size_t marker = result.out.find("\n--- show\n");
+        ASSERT_NE(marker, std::string::npos);
+        TestSupport::WriteFile(dir.File("r.json"), result.out.substr(marker + 10));
+        std::string check;
+        EXPECT_EQ(TestSupport::RunCommand({python, dataPath("check_fdb.py"), file, dir.File("r.json")},
+                                          &check),
+                  0)
+            << check;
+    }
 }
