@@ -17,3 +17,15 @@ class EConvertError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// A range of a buffer or list lies outside it.
+class ERangeError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// An argument is not acceptable (wrong length, wrong form).
+class EArgumentException : public Exception {
+public:
+    using Exception::Exception;
+};

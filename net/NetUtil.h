@@ -1,11 +1,13 @@
 #pragma once
 // IP and MAC address values (TIPAddr, TIPAddrPair, THWAddr), their text forms, order and
-// classification. Pure functions, callable from any thread.
+// classification (pure functions, callable from any thread); and the abstract host objects:
+// adapters, routes, neighbour table and ping.
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,5 +137,167 @@ THWAddr BytesToMAC(const std::vector<uint8_t>& bytes);
 // index must be 0..5.
 uint8_t GetMACByte(const THWAddr& mac, int index);
 void SetMACByte(THWAddr& mac, int index, uint8_t value);
+
+} // namespace NetUtil
+
+// ---------------------------------------------------------------------------------------------
+// The host's adapters, routes, neighbour table and ping. Abstract objects made by the factories
+// below (the platform classes stay inside the platform unit). Each object belongs to the thread
+// that made it; none of the operations throws for operating-system failures.
+
+// One network adapter with its addresses, as loaded by TIfList::Update.
+class TIfItem {
+public:
+    virtual ~TIfItem() = default;
+
+    // The system's interface name to index; 0 when unknown.
+    static uint32_t NameToIndex(const std::string& name);
+    // Index to the system's interface name; empty when unknown.
+    static std::string IndexToName(uint32_t index);
+    // The name of the wireless network the adapter is on, as raw bytes; empty when not wireless
+    // or not known.
+    virtual std::string GetNetworkHint() const = 0;
+    // DisplayName, or Name when that is empty.
+    std::string Caption() const;
+    // "<caption> → <hint>" for a wireless adapter with a hint, else the caption.
+    virtual std::string ToString() const;
+
+    std::string Name;        // the system's interface name
+    std::string DisplayName; // its alias when set, else the name
+    uint32_t Index = 0;
+    THWAddr MAC;
+    bool IsWireless = false;
+    uint64_t InOctets = 0;
+    uint64_t OutOctets = 0;
+    uint64_t InUnicastPackets = 0;
+    uint64_t OutUnicastPackets = 0;
+    bool HasStatistics = false;           // false, with the counters 0, when they could not be read
+    std::vector<uint32_t> IPv4Addresses;  // network byte order
+    std::vector<uint32_t> IPv4Masks;      // one per address, same order
+    std::vector<TIn6_addr> IPv6Addresses; // without zone
+    TIPAddrList Gateways;
+    TIPAddrList DnsServers; // filled by TIfList::UpdateDnsServers
+};
+
+// The adapters that are up and have a hardware address (never loopback). A snapshot: Update
+// rebuilds it with new items.
+class TIfList {
+public:
+    virtual ~TIfList() = default;
+
+    // Clears the list, then loads every adapter; a failed read leaves it empty.
+    virtual void Update();
+    // Clears every item's DnsServers, then loads them again.
+    void UpdateDnsServers();
+    // The first item holding the address (IPv6 zone ignored); -1 when none.
+    int IndexOfAddress(const TIPAddr& address) const;
+    // The item with exactly this name, appended when missing.
+    TIfItem& FindOrAdd(const std::string& name);
+
+    std::vector<std::unique_ptr<TIfItem>> Items;
+
+protected:
+    virtual void LoadDnsServers() = 0;
+    virtual std::unique_ptr<TIfItem> NewItem() = 0;
+};
+
+enum TRouteKind : uint8_t { rkLocal = 0, rkOnLink = 1, rkGateway = 2 };
+
+struct TRouteInfo {
+    uint8_t Kind = rkLocal; // TRouteKind
+    uint32_t InterfaceIndex = 0;
+    TIPAddr NextHop;
+    TIPAddr Source;
+};
+
+class TRoute {
+public:
+    virtual ~TRoute() = default;
+    // The best route to the destination; false when there is none. For one of the host's own
+    // addresses: kind local, interface 0, no next hop, the destination as source.
+    bool GetRoute(const TIPAddr& destination, TRouteInfo& route);
+    virtual bool QueryBestRoute(const TIPAddr& destination, TRouteInfo& route) = 0;
+};
+
+enum TPhysMapKind : uint8_t { pmkReachable = 1, pmkStale = 2, pmkPermanent = 3 };
+
+struct TPhysMapItem {
+    TIPAddr IP;
+    THWAddr MAC;
+    uint32_t InterfaceIndex = 0;
+    int32_t Age = 0; // ms since last reachable; 0 permanent; -1 unreachable
+    uint8_t Kind = 0; // TPhysMapKind: reachable; probe, delay or stale; permanent
+};
+
+// The system's neighbour table (ARP for IPv4, neighbour discovery for IPv6) of one family.
+class TPhysMap {
+public:
+    virtual ~TPhysMap() = default;
+    // Clears the list, then loads the table of Family; a failed read leaves it empty.
+    void Update();
+    // Ignored for an empty address or an all-zero MAC.
+    void AddItem(const TIPAddr& ip, const THWAddr& mac, uint32_t interfaceIndex, int32_t age,
+                 uint8_t kind);
+    virtual void Load() = 0;
+
+    TAddrType Family = atIPv4;
+    std::vector<TPhysMapItem> Items;
+};
+
+enum TPingStatus : uint8_t { psNotSent = 0, psReply = 1, psNoReply = 2, psAccessDenied = 3 };
+
+struct TPingResult {
+    uint8_t Status = psNotSent; // TPingStatus
+    double RoundTripTime = 0;   // milliseconds
+    int32_t TTL = 0;            // IPv4 only
+};
+
+// Results of TPing::ResolveNeighbour.
+enum TNeighbourResult : uint8_t {
+    nrResolved = 0,
+    nrTimedOut = 1,
+    nrAccessDenied = 2,
+    nrNotSupported = 3,
+    nrNoRoute = 4,
+    nrInvalidAddress = 5,
+    nrError = 6,
+};
+
+// ICMP/ICMPv6 echo with a 32-byte payload, and MAC resolution of one neighbour. Calls block for
+// up to their timeout (milliseconds).
+class TPing {
+public:
+    virtual ~TPing() = default;
+    // Clears the result and echoes by family; true when a reply came.
+    bool Echo(const TIPAddr& address, uint32_t timeout, TPingResult& result);
+    // Echo with the round trip rounded to whole milliseconds.
+    bool Ping(const TIPAddr& address, uint32_t timeout, uint32_t& roundTrip, int32_t& ttl);
+    virtual void EchoIPv4(uint32_t address, uint32_t timeout, TPingResult& result) = 0;
+    // With a zone, the echo goes out from that interface's link-local address; an interface
+    // without one means nothing is sent (psNotSent).
+    virtual void EchoIPv6(const TIn6_addr& address, uint32_t zone, uint32_t timeout,
+                          TPingResult& result) = 0;
+    // True with the MAC when the neighbour could be resolved. The default sends one datagram to
+    // the discard port and watches the neighbour table for a second.
+    virtual bool ResolveMAC(const TIPAddr& address, uint32_t interfaceIndex, THWAddr& mac);
+    // A TNeighbourResult; mac is set only for nrResolved.
+    virtual uint8_t ResolveNeighbour(const TIPAddr& address, uint32_t timeout, THWAddr& mac) = 0;
+};
+
+namespace NetUtil {
+
+// The platform objects; CreateIfList loads the list at once, CreatePhysMap returns it empty.
+std::unique_ptr<TIfList> CreateIfList();
+std::unique_ptr<TRoute> CreateRoute();
+std::unique_ptr<TPhysMap> CreatePhysMap();
+std::unique_ptr<TPing> CreatePing();
+
+// The one MAC the table holds for the address (IPv6 by the 16 bytes), on the interface when
+// interfaceIndex (or the address's zone) is not 0. False, with the all-zero MAC, age -1 and kind
+// 0, when there is none or the answer is ambiguous (several interfaces or MACs).
+bool FindNeighbour(const TPhysMap& map, const TIPAddr& address, uint32_t interfaceIndex,
+                   THWAddr& mac, int32_t& age, uint8_t& kind);
+bool Ping(const TIPAddr& address, uint32_t timeout, uint32_t& roundTrip, int32_t& ttl);
+bool PingHost(const TIPAddr& address, uint32_t timeout);
 
 } // namespace NetUtil

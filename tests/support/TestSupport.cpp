@@ -7,10 +7,12 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <atomic>
 #include <thread>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -260,6 +262,49 @@ bool WaitUntil(const std::function<bool()>& ready, std::chrono::milliseconds tim
             return false;
         std::this_thread::sleep_for(interval);
     }
+}
+
+bool IsRoot() { return geteuid() == 0; }
+
+static std::atomic<int> g_namespaceCounter{0};
+
+TNetNamespace::TNetNamespace(const std::string& prefix) {
+    m_name = prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(++g_namespaceCounter);
+    if (RunCommand({"ip", "netns", "add", m_name}) != 0)
+        throw std::runtime_error("ip netns add " + m_name + " failed");
+    Ip({"link", "set", "lo", "up"});
+}
+
+TNetNamespace::~TNetNamespace() {
+    std::string pids;
+    RunCommand({"ip", "netns", "pids", m_name}, &pids);
+    std::istringstream list(pids);
+    pid_t pid;
+    while (list >> pid)
+        if (pid > 0)
+            kill(pid, SIGKILL);
+    RunCommand({"ip", "netns", "del", m_name});
+}
+
+int TNetNamespace::Ip(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv{"ip", "-n", m_name};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv);
+}
+
+void TNetNamespace::Run(const std::function<void()>& body) const {
+    std::thread worker([&] {
+        int fd = open(("/run/netns/" + m_name).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || setns(fd, CLONE_NEWNET) != 0) {
+            ADD_FAILURE() << "cannot join namespace " << m_name << ": " << std::strerror(errno);
+            if (fd >= 0)
+                close(fd);
+            return;
+        }
+        close(fd);
+        body();
+    });
+    worker.join();
 }
 
 } // namespace TestSupport

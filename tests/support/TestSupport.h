@@ -84,4 +84,28 @@ bool WaitUntil(const std::function<bool()>& ready,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(10000),
                std::chrono::milliseconds interval = std::chrono::milliseconds(20));
 
+// True when the tests run as root (namespace tests need it and skip otherwise).
+bool IsRoot();
+
+// A network namespace made with "ip netns add" under a unique name (prefix, PID, counter);
+// processes left in it are killed and it is deleted on destruction. Throws when it cannot be
+// made.
+class TNetNamespace {
+public:
+    explicit TNetNamespace(const std::string& prefix = "vlm");
+    ~TNetNamespace();
+    TNetNamespace(const TNetNamespace&) = delete;
+    TNetNamespace& operator=(const TNetNamespace&) = delete;
+
+    const std::string& Name() const { return m_name; }
+    // Runs "ip -n <name> <args...>"; returns its exit status.
+    int Ip(const std::vector<std::string>& args) const;
+    // Runs body on a thread that has joined the namespace (network namespaces are per thread, so
+    // the rest of the process stays where it is); returns when the thread has ended.
+    void Run(const std::function<void()>& body) const;
+
+private:
+    std::string m_name;
+};
+
 } // namespace TestSupport

@@ -1,0 +1,135 @@
+#pragma once
+// The crypto facade: hashes, HMACs and ciphers chosen by one-byte selectors, one-shot helpers,
+// HKDF-Expand and random bytes. Every rejected argument raises ECorvaneCryptoError with a
+// plain message; nothing is returned half done. Objects belong to one thread at a time; the
+// free functions may run on several threads at once.
+
+#include "Corvane.Crypto.HashAlgorithm.h"
+#include "Corvane.Crypto.Hmac.h"
+#include "Corvane.Crypto.SymmetricAlgorithm.h"
+#include "Corvane.Crypto.Support.h"
+#include "Corvane.Crypto.Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Digest bytes: 16, 20, 28, 32, 48, 64. The numbering is SNMP's authentication protocol
+// numbering minus one.
+enum TCorvaneCryptoHashKind : uint8_t { hkMD5, hkSHA1, hkSHA224, hkSHA256, hkSHA384, hkSHA512 };
+
+// Block sizes 16, 8, 8, 64; keys of 16/24/32, 8, 16/24 and 32 bytes.
+enum TCorvaneCryptoCipherAlgorithm : uint8_t { caAES, caDES, ca3DES, caChaCha20Poly1305 };
+
+// IV lengths: none for ECB, the block size for CBC and CTR, 16 for CFB128 (AES only), a
+// 12-byte nonce for AEAD (AES-GCM or ChaCha20-Poly1305). CTR counts with the whole block as a
+// big-endian number.
+enum TCorvaneCryptoCipherMode : uint8_t { cmECB, cmCBC, cmCTR, cmCFB128, cmAEAD };
+
+class TCorvaneCryptoHash {
+public:
+    // "Unsupported hash algorithm" for a kind outside the enumeration.
+    explicit TCorvaneCryptoHash(TCorvaneCryptoHashKind kind);
+
+    void Update(const TBytes& bytes);
+    // "Buffer range is out of bounds" for a range outside the array.
+    void UpdateRange(const TBytes& bytes, int32_t offset, int32_t count);
+    // Checks as Corvane::Crypto::CheckBuffer.
+    void UpdateBuffer(const void* buffer, int64_t size);
+    // The digest of everything fed since construction or the last Final; then starts over.
+    TBytes Final();
+    int32_t GetDigestSize() const;
+
+    TCorvaneCryptoHashKind Kind;
+
+private:
+    std::unique_ptr<THashAlgorithm> m_algorithm;
+};
+
+class TCorvaneCryptoHmac {
+public:
+    TCorvaneCryptoHmac(TCorvaneCryptoHashKind kind, const TBytes& key);
+
+    // Starts the MAC over with the same key.
+    void Reset();
+    void Update(const TBytes& bytes);
+    void UpdateRange(const TBytes& bytes, int32_t offset, int32_t count);
+    void UpdateBuffer(const void* buffer, int64_t size);
+    // The MAC of everything fed since construction, the last Final or Reset; then starts over.
+    TBytes Final();
+    int32_t GetDigestSize() const;
+
+    TCorvaneCryptoHashKind Kind;
+
+private:
+    std::unique_ptr<THMAC> m_hmac;
+};
+
+class TCorvaneCryptoCipher {
+public:
+    // Throws for an unsupported mode or algorithm, a mode the algorithm cannot do, or a key of
+    // the wrong length ("Invalid key size for %s: expected %s bits").
+    TCorvaneCryptoCipher(TCorvaneCryptoCipherAlgorithm algorithm, TCorvaneCryptoCipherMode mode,
+                         const TBytes& key);
+
+    int32_t GetBlockSize() const;
+    // "ECB mode does not use an IV" or "Invalid IV or nonce size: expected %d bytes, received %d".
+    void CheckIV(const TBytes& iv) const;
+    // A fresh array of the data's length; each call starts from its own IV. No padding.
+    TBytes Encrypt(const TBytes& data, const TBytes& iv);
+    TBytes Decrypt(const TBytes& data, const TBytes& iv);
+    // AEAD encryption with a fresh nonce per call; a 16-byte tag.
+    void Seal(const TBytes& plaintext, const TBytes& nonce, const TBytes& aad, TBytes& ciphertext,
+              TBytes& tag);
+    // AEAD decryption: false with an empty plaintext when the tag is not 16 bytes or does not
+    // match. Throws for misuse (not AEAD, bad nonce).
+    [[nodiscard]] bool Open(const TBytes& ciphertext, const TBytes& nonce, const TBytes& aad,
+                            const TBytes& tag, TBytes& plaintext);
+
+    TCorvaneCryptoCipherAlgorithm Algorithm;
+    TCorvaneCryptoCipherMode Mode;
+
+private:
+    TBytes transform(const TBytes& data, const TBytes& iv, bool encrypting);
+    TBytes transformCfb128(const TBytes& data, const TBytes& iv, bool encrypting);
+
+    std::unique_ptr<TSymmetricAlgorithm> m_algorithm;
+};
+
+namespace Corvane::Crypto {
+
+// Digest length of a kind; "Unsupported hash algorithm" otherwise.
+int32_t DigestLength(TCorvaneCryptoHashKind kind);
+std::unique_ptr<THashAlgorithm> CreateHashAlgorithm(TCorvaneCryptoHashKind kind);
+THashAlgorithmClass HashAlgorithmClass(TCorvaneCryptoHashKind kind);
+// "Unsupported cipher algorithm" for an algorithm outside the enumeration.
+std::unique_ptr<TSymmetricAlgorithm> CreateSymmetricAlgorithm(TCorvaneCryptoCipherAlgorithm algorithm);
+// The ASN.1 document kind when it is 0..4; "Unsupported ASN.1 format" otherwise.
+uint8_t CheckAsn1Format(uint8_t kind);
+
+void CheckRange(const TBytes& bytes, int32_t offset, int32_t count);
+void CheckBuffer(const void* buffer, int64_t size);
+void CheckLength(const TBytes& bytes, const std::string& name);
+void CopyBytes(TBytes& target, const TBytes& source);
+
+TBytes HashBytes(TCorvaneCryptoHashKind kind, const TBytes& data);
+TBytes HashBuffer(TCorvaneCryptoHashKind kind, const void* buffer, int64_t size);
+TBytes HmacBytes(TCorvaneCryptoHashKind kind, const TBytes& key, const TBytes& data);
+TBytes HmacDigest(TCorvaneCryptoHashKind kind, const TBytes& key, const TBytes& data);
+// HKDF-Expand (RFC 5869): at most 255 MAC lengths of output.
+TBytes HkdfExpand(TCorvaneCryptoHashKind kind, const TBytes& prk, const TBytes& info,
+                  int32_t length);
+// count bytes from the system random source; "Random byte count must not be negative".
+TBytes RandomBytes(int32_t count);
+// Fills a non-empty array in place; an empty one is left alone.
+void FillRandomBytes(TBytes& bytes);
+
+// Zero-fill, then empty.
+void WipeBytes(TBytes& bytes);
+// Equal lengths and equal bytes; visits every byte whatever the contents.
+bool SameBytes(const TBytes& a, const TBytes& b);
+void StripLeadingZeros(TBytes& dest, const TBytes& source);
+bool LessBigEndian(const TBytes& a, const TBytes& b);
+int32_t BitLengthBigEndian(const TBytes& bytes);
+
+} // namespace Corvane::Crypto

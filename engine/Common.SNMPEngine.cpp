@@ -1,0 +1,336 @@
+#include "Common.SNMPEngine.h"
+
+namespace {
+
+const char* const kSysUpTime = "1.3.6.1.2.1.1.3.0";
+const int kMaxRepetitions = 50;
+
+TCorvaneSnmpAuthType wireAuth(TSNMPAuthType type) {
+    switch (type) {
+    case snmpAuthMD5:
+        return satMd5;
+    case snmpAuthSHA1:
+        return satSha1;
+    case snmpAuthSHA256:
+        return satSha256;
+    case snmpAuthSHA384:
+        return satSha384;
+    case snmpAuthSHA512:
+        return satSha512;
+    case snmpAuthSHA224:
+        return satSha224;
+    case snmpAuthAuto:
+        break;
+    }
+    return satNone;
+}
+
+TCorvaneSnmpPrivType wirePriv(TSNMPPrivType type) {
+    switch (type) {
+    case snmpPrivDES:
+        return sptDes;
+    case snmpPriv3DES:
+        return spt3Des;
+    case snmpPrivAES:
+        return sptAes128;
+    case snmpPrivAES192:
+        return sptAes192Cisco;
+    case snmpPrivAES256:
+        return sptAes256Cisco;
+    case snmpPrivAES192B:
+        return sptAes192;
+    case snmpPrivAES256B:
+        return sptAes256;
+    case snmpPrivAuto:
+        break;
+    }
+    return sptNone;
+}
+
+bool engineAuth(TCorvaneSnmpAuthType wire, TSNMPAuthType& out) {
+    switch (wire) {
+    case satMd5:
+        out = snmpAuthMD5;
+        return true;
+    case satSha1:
+        out = snmpAuthSHA1;
+        return true;
+    case satSha224:
+        out = snmpAuthSHA224;
+        return true;
+    case satSha256:
+        out = snmpAuthSHA256;
+        return true;
+    case satSha384:
+        out = snmpAuthSHA384;
+        return true;
+    case satSha512:
+        out = snmpAuthSHA512;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool enginePriv(TCorvaneSnmpPrivType wire, TSNMPPrivType& out) {
+    switch (wire) {
+    case sptDes:
+        out = snmpPrivDES;
+        return true;
+    case spt3Des:
+        out = snmpPriv3DES;
+        return true;
+    case sptAes128:
+        out = snmpPrivAES;
+        return true;
+    case sptAes192Cisco:
+        out = snmpPrivAES192;
+        return true;
+    case sptAes256Cisco:
+        out = snmpPrivAES256;
+        return true;
+    case sptAes192:
+        out = snmpPrivAES192B;
+        return true;
+    case sptAes256:
+        out = snmpPrivAES256B;
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char* authDisplayName(TCorvaneSnmpAuthType type) {
+    switch (type) {
+    case satMd5:
+        return "MD5";
+    case satSha1:
+        return "SHA";
+    case satSha224:
+        return "SHA-224";
+    case satSha256:
+        return "SHA-256";
+    case satSha384:
+        return "SHA-384";
+    case satSha512:
+        return "SHA-512";
+    default:
+        return "none";
+    }
+}
+
+const char* privDisplayName(TCorvaneSnmpPrivType type) {
+    switch (type) {
+    case sptDes:
+        return "DES";
+    case spt3Des:
+        return "3DES";
+    case sptAes128:
+        return "AES";
+    case sptAes192:
+        return "AES-192";
+    case sptAes192Cisco:
+        return "AES-192-C";
+    case sptAes256:
+        return "AES-256";
+    case sptAes256Cisco:
+        return "AES-256-C";
+    default:
+        return "none";
+    }
+}
+
+} // namespace
+
+TSNMPEngine::TSNMPEngine() : Client(std::make_unique<TCorvaneSnmpClient>()) {
+    Client->SetMaxRepetitions(kMaxRepetitions);
+}
+
+TSNMPEngine::~TSNMPEngine() = default;
+
+void TSNMPEngine::ResetSession() {
+    Client->ResetEngine();
+    Lost = false;
+    FailedVLAN = 0;
+    Client->SetMaxRepetitions(kMaxRepetitions);
+}
+
+std::string TSNMPEngine::VlanCommunity(int32_t vlan) const {
+    if (vlan == 0)
+        return AuthInfo.Community;
+    return AuthInfo.Community + "@" + std::to_string(vlan);
+}
+
+void TSNMPEngine::ConfigureClient(bool skipAutoCheck) {
+    if (!skipAutoCheck && AuthInfo.NeedsAlgorithmProbe())
+        throw ESNMPEngineError(
+            "SNMPv3 algorithms are still set to Auto; ProbeAlgorithms must resolve them first");
+    Client->SetHost(AuthInfo.HostName);
+    Client->Timeout = Common::SNMPEngine::SNMPTimeout.load();
+    Client->Retries = Common::SNMPEngine::SNMPRetries.load();
+    switch (AuthInfo.Version) {
+    case snmpV1:
+    case snmpV2c:
+        Client->Version = static_cast<TCorvaneSnmpVersion>(AuthInfo.Version);
+        Client->Community = VlanCommunity(AuthInfo.VLAN);
+        return;
+    case snmpV3: {
+        Client->Version = svV3;
+        TCorvaneSnmpAuthType auth = wireAuth(AuthInfo.AuthType);
+        TCorvaneSnmpPrivType priv = wirePriv(AuthInfo.PrivType);
+        std::string authPass = AuthInfo.AuthPass;
+        std::string privPass = AuthInfo.PrivPass;
+        if (AuthInfo.SecLevel == snmpNoAuthNoPriv) {
+            auth = satNone;
+            priv = sptNone;
+            authPass.clear();
+            privPass.clear();
+        } else if (AuthInfo.SecLevel == snmpAuthNoPriv) {
+            priv = sptNone;
+            privPass.clear();
+        }
+        Client->AuthProtocol = auth;
+        Client->PrivProtocol = priv;
+        Client->AuthPassword = authPass;
+        Client->PrivPassword = privPass;
+        Client->UserName = AuthInfo.UserName;
+        Client->ContextName = AuthInfo.VLAN == 0 ? AuthInfo.ContextName
+                                                 : "vlan-" + std::to_string(AuthInfo.VLAN);
+        return;
+    }
+    }
+    throw ESNMPEngineError("Unexpected SNMP version " + std::to_string(AuthInfo.Version));
+}
+
+bool TSNMPEngine::IsSkipped() const {
+    return Lost || (FailedVLAN != 0 && FailedVLAN == AuthInfo.VLAN);
+}
+
+bool TSNMPEngine::Get(const std::string& oid, TSNMPValue& value) {
+    if (IsSkipped())
+        return false;
+    ConfigureClient();
+    bool ok;
+    try {
+        ok = Client->Get(oid);
+    } catch (const ECorvaneInterrupted&) {
+        throw;
+    } catch (const ECorvaneException&) {
+        return false;
+    }
+    if (!ok) {
+        CheckLost();
+        return false;
+    }
+    TCorvaneSnmpVarBindArray varBinds;
+    Client->GetReplyVarBinds(varBinds);
+    if (varBinds.empty() || Client->GetErrorStatus() != 0)
+        return false;
+    return value.SetFromVarBind(varBinds[0]);
+}
+
+bool TSNMPEngine::WalkTable(const std::string& entryOid, const std::vector<uint32_t>& columns,
+                            TSNMPTable& table, const std::atomic<bool>* cancel) {
+    table.Clear();
+    if (isCancelled(cancel) || IsSkipped())
+        return false;
+    ConfigureClient();
+    int32_t result;
+    try {
+        result = Client->WalkTable(
+            entryOid, columns,
+            [&](uint32_t column, const std::string& rowIndex, const TCorvaneSnmpVarBind& varBind) {
+                if (isCancelled(cancel))
+                    return false;
+                TSNMPValue value;
+                if (value.SetFromVarBind(varBind))
+                    table.AddRow(rowIndex).Set(column, std::move(value));
+                return true;
+            });
+    } catch (const ECorvaneInterrupted&) {
+        throw;
+    } catch (const ECorvaneException&) {
+        return false;
+    }
+    if (result < 0)
+        CheckLost();
+    return result >= 0 && !table.Empty();
+}
+
+void TSNMPEngine::CheckLost() {
+    if (Client->Outcome != soTimeout && Client->Outcome != soTransportError)
+        return;
+    if (!ProbeUptime())
+        Lost = true;
+    else if (AuthInfo.VLAN != 0)
+        FailedVLAN = AuthInfo.VLAN;
+}
+
+bool TSNMPEngine::ProbeUptime() {
+    const int32_t vlan = AuthInfo.VLAN;
+    AuthInfo.VLAN = 0;
+    struct RestoreVlan {
+        TSNMPAuthInfo& info;
+        int32_t vlan;
+        ~RestoreVlan() { info.VLAN = vlan; }
+    } restore{AuthInfo, vlan};
+    ConfigureClient();
+    try {
+        return Client->Get(kSysUpTime);
+    } catch (const ECorvaneInterrupted&) {
+        throw;
+    } catch (const ECorvaneException&) {
+        return false;
+    }
+}
+
+void TSNMPEngine::PingAgent() {
+    if (AuthInfo.HostName.empty())
+        return;
+    TSNMPValue discarded;
+    (void)Get(kSysUpTime, discarded);
+}
+
+bool TSNMPEngine::HasAnswered() const { return Client->Answered; }
+
+TSNMPProbeResult TSNMPEngine::ProbeAlgorithms() {
+    if (!AuthInfo.NeedsAlgorithmProbe())
+        return sprResolved;
+    ConfigureClient(true);
+    Client->ResetEngine();
+    Client->Timeout = 1000;
+    Client->Retries = 1;
+    Client->OnProbeAttempt = [this](TCorvaneSnmpAuthType auth, TCorvaneSnmpPrivType priv,
+                                    int32_t attempt, bool& cancel) {
+        std::string text = authDisplayName(auth);
+        if (priv != sptNone)
+            text += std::string(" / ") + privDisplayName(priv);
+        if (OnProbeAttempt)
+            OnProbeAttempt(text, attempt, cancel);
+    };
+    struct RemoveCallback {
+        TCorvaneSnmpClient& client;
+        ~RemoveCallback() { client.OnProbeAttempt = nullptr; }
+    } remove{*Client};
+
+    TCorvaneSnmpProbeResult probe{};
+    try {
+        if (!Client->ProbeCredentials(probe))
+            return probe.Cancelled ? sprCancelled : sprFailed;
+    } catch (const ECorvaneInterrupted&) {
+        throw;
+    } catch (const ECorvaneException&) {
+        return sprFailed;
+    }
+    TSNMPAuthType auth = AuthInfo.AuthType;
+    TSNMPPrivType priv = AuthInfo.PrivType;
+    const bool haveAuth = probe.AuthProtocol != satNone;
+    const bool havePriv = probe.PrivProtocol != sptNone;
+    if ((haveAuth && !engineAuth(probe.AuthProtocol, auth)) ||
+        (havePriv && !enginePriv(probe.PrivProtocol, priv)))
+        return sprFailed;
+    AuthInfo.SecLevel = !haveAuth ? snmpNoAuthNoPriv : havePriv ? snmpAuthPriv : snmpAuthNoPriv;
+    AuthInfo.AuthType = auth;
+    AuthInfo.PrivType = priv;
+    return sprResolved;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// One SNMP conversation with one target: credentials turned into client settings, single reads
+// and table walks into engine values, detection of an agent that stopped answering, SNMPv3
+// algorithm probing and the parallel per-VLAN context probe.
+
+#include "Common.SNMPCore.h"
+#include "Corvane.Snmp.Sync.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Program-wide request settings, read at every client configuration. Written by the settings
+// code, read by workers; a change takes effect at the next configuration.
+namespace Common::SNMPEngine {
+inline std::atomic<int32_t> SNMPTimeout{2500}; // milliseconds per request
+inline std::atomic<int32_t> SNMPRetries{2};    // retransmissions after the first attempt
+} // namespace Common::SNMPEngine
+
+// A programming error of the engine's user (bad settings), never a protocol failure.
+class ESNMPEngineError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// (attempt text, attempt number from 1, cancel flag) per attempt of the algorithm probe.
+using TSNMPProbeAttemptEvent = std::function<void(const std::string&, int, bool&)>;
+
+// Result of ProbeAlgorithms.
+enum TSNMPProbeResult : int { sprResolved = 0, sprFailed = 1, sprCancelled = 2 };
+
+class TSNMPEngine {
+public:
+    TSNMPEngine();
+    virtual ~TSNMPEngine();
+    TSNMPEngine(const TSNMPEngine&) = delete;
+    TSNMPEngine& operator=(const TSNMPEngine&) = delete;
+
+    // Forgets the SNMPv3 engine state and the answered flag; clears Lost and FailedVLAN.
+    void ResetSession();
+    // Copies AuthInfo into the client. Throws ESNMPEngineError while algorithms are still Auto
+    // (unless skipAutoCheck) and for an unknown version.
+    void ConfigureClient(bool skipAutoCheck = false);
+    // The community of a VLAN context: Community, or Community "@" VLAN.
+    std::string VlanCommunity(int32_t vlan) const;
+
+    // Reads one object. False when skipped, on failure or an error-status, or when the binding
+    // is an exception value. A timeout checks whether the agent is lost.
+    bool Get(const std::string& oid, TSNMPValue& value);
+    // Walks the columns under the entry OID into the table (cleared first). True when the walk
+    // completed and gave at least one row. The cancel flag may be null.
+    bool WalkTable(const std::string& entryOid, const std::vector<uint32_t>& columns,
+                   TSNMPTable& table, const std::atomic<bool>* cancel);
+
+    bool IsSkipped() const;
+    // After a timeout or transport error: marks the agent lost when sysUpTime.0 does not
+    // answer in the default context, else blames the current VLAN context.
+    void CheckLost();
+    bool ProbeUptime();
+    // Reads sysUpTime.0 once so that a silent agent is lost before the first walk.
+    void PingAgent();
+    bool HasAnswered() const;
+    // Lost after having answered at least once.
+    bool StoppedResponding() const { return Lost && HasAnswered(); }
+
+    // Resolves Auto algorithms of an SNMPv3 target by probing the agent.
+    TSNMPProbeResult ProbeAlgorithms();
+
+    // Asks dot1dBaseNumPorts.0 in VLAN 1 and every listed VLAN context at once (v1/v2c).
+    // Fills the VLANs that answered and those that did not, each in completion order.
+    void ProbeIndexes(const std::vector<int32_t>& vlans, const std::atomic<bool>* cancel,
+                      std::vector<int32_t>& answered, std::vector<int32_t>& silent);
+
+    bool Lost = false;
+    int32_t FailedVLAN = 0; // a VLAN whose context stopped answering; 0 none
+    std::unique_ptr<TCorvaneSnmpClient> Client;
+    TSNMPAuthInfo AuthInfo;
+    TSNMPProbeAttemptEvent OnProbeAttempt;
+
+protected:
+    static bool isCancelled(const std::atomic<bool>* cancel) {
+        return cancel && cancel->load(std::memory_order_relaxed);
+    }
+};

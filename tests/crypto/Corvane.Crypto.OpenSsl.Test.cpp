@@ -1,0 +1,200 @@
+// The facade against OpenSSL on random keys, IVs, nonces and lengths, once with the processor
+// kernels the machine offers and once with the portable code alone.
+
+#include "Corvane.Crypto.h"
+
+#include "Corvane.Crypto.Backend.h"
+#include "Corvane.Crypto.Cpu.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <random>
+
+namespace {
+
+TBytes randomBytes(std::mt19937& rng, size_t n) {
+    TBytes out(n);
+    for (auto& b : out)
+        b = uint8_t(rng());
+    return out;
+}
+
+// Encrypts with OpenSSL without padding; for AEAD also fills the 16-byte tag.
+TBytes opensslEncrypt(const EVP_CIPHER* cipher, const TBytes& key, const TBytes& iv,
+                      const TBytes& data, const TBytes* aad = nullptr, TBytes* tag = nullptr) {
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EXPECT_EQ(EVP_EncryptInit_ex(ctx, cipher, nullptr, nullptr, nullptr), 1);
+    if (tag != nullptr)
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_IVLEN, int(iv.size()), nullptr);
+    EXPECT_EQ(EVP_EncryptInit_ex(ctx, nullptr, nullptr, key.data(), iv.empty() ? nullptr : iv.data()),
+              1);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    int len = 0;
+    if (aad != nullptr && !aad->empty())
+        EVP_EncryptUpdate(ctx, nullptr, &len, aad->data(), int(aad->size()));
+    TBytes out(data.size() + 32);
+    int total = 0;
+    if (!data.empty()) {
+        EVP_EncryptUpdate(ctx, out.data(), &len, data.data(), int(data.size()));
+        total = len;
+    }
+    EVP_EncryptFinal_ex(ctx, out.data() + total, &len);
+    total += len;
+    out.resize(size_t(total));
+    if (tag != nullptr) {
+        tag->resize(16);
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_GET_TAG, 16, tag->data());
+    }
+    EVP_CIPHER_CTX_free(ctx);
+    return out;
+}
+
+const EVP_CIPHER* aesCipher(size_t keyLength, TCorvaneCryptoCipherMode mode) {
+    switch (mode) {
+    case cmECB:
+        return keyLength == 16 ? EVP_aes_128_ecb() : keyLength == 24 ? EVP_aes_192_ecb()
+                                                                     : EVP_aes_256_ecb();
+    case cmCBC:
+        return keyLength == 16 ? EVP_aes_128_cbc() : keyLength == 24 ? EVP_aes_192_cbc()
+                                                                     : EVP_aes_256_cbc();
+    case cmCTR:
+        return keyLength == 16 ? EVP_aes_128_ctr() : keyLength == 24 ? EVP_aes_192_ctr()
+                                                                     : EVP_aes_256_ctr();
+    case cmCFB128:
+        return keyLength == 16 ? EVP_aes_128_cfb128()
+                               : keyLength == 24 ? EVP_aes_192_cfb128() : EVP_aes_256_cfb128();
+    case cmAEAD:
+        return keyLength == 16 ? EVP_aes_128_gcm() : keyLength == 24 ? EVP_aes_192_gcm()
+                                                                     : EVP_aes_256_gcm();
+    }
+    return nullptr;
+}
+
+// Runs the body once with the machine's kernels and once with every feature cleared.
+class CorvaneCryptoOpenSslTest : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        m_saved = Corvane::Crypto::Backend::Features();
+        if (!GetParam())
+            Corvane::Crypto::Backend::OverrideFeatures(TCorvaneCryptoCpuFeatures{});
+    }
+    void TearDown() override { Corvane::Crypto::Backend::OverrideFeatures(m_saved); }
+
+    std::mt19937 rng{GetParam() ? 1234u : 5678u};
+
+private:
+    TCorvaneCryptoCpuFeatures m_saved;
+};
+
+constexpr int kCases = 1000;
+
+} // namespace
+
+TEST_P(CorvaneCryptoOpenSslTest, AesModesMatch) {
+    for (auto mode : {cmECB, cmCBC, cmCTR, cmCFB128}) {
+        for (int i = 0; i < kCases; ++i) {
+            const size_t keyLength = 16 + 8 * (rng() % 3);
+            const TBytes key = randomBytes(rng, keyLength);
+            const TBytes iv = mode == cmECB ? TBytes{} : randomBytes(rng, 16);
+            size_t length = rng() % 1001;
+            if (mode == cmECB || mode == cmCBC)
+                length -= length % 16;
+            const TBytes data = randomBytes(rng, length);
+            SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " case " << i);
+            TCorvaneCryptoCipher c(caAES, mode, key);
+            const TBytes expected = opensslEncrypt(aesCipher(keyLength, mode), key, iv, data);
+            const TBytes encrypted = c.Encrypt(data, iv);
+            ASSERT_EQ(encrypted, expected);
+            ASSERT_EQ(c.Decrypt(encrypted, iv), data);
+        }
+    }
+}
+
+TEST_P(CorvaneCryptoOpenSslTest, TripleDesAndDesMatch) {
+    for (auto mode : {cmECB, cmCBC}) {
+        for (int i = 0; i < kCases; ++i) {
+            const int keyKind = int(rng() % 3); // DES, two-key 3DES, three-key 3DES
+            const TBytes key = randomBytes(rng, keyKind == 0 ? 8 : keyKind == 1 ? 16 : 24);
+            const TBytes iv = mode == cmECB ? TBytes{} : randomBytes(rng, 8);
+            const size_t length = (rng() % 1001) / 8 * 8;
+            const TBytes data = randomBytes(rng, length);
+            SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " case " << i);
+            // OpenSSL keeps single DES in its legacy provider; K1 = K2 = K3 is the same cipher.
+            TBytes oracleKey = key;
+            while (oracleKey.size() < 24)
+                oracleKey.insert(oracleKey.end(), key.begin(), key.begin() + 8);
+            const EVP_CIPHER* cipher = mode == cmECB ? EVP_des_ede3_ecb() : EVP_des_ede3_cbc();
+            TCorvaneCryptoCipher c(keyKind == 0 ? caDES : ca3DES, mode, key);
+            const TBytes encrypted = c.Encrypt(data, iv);
+            ASSERT_EQ(encrypted, opensslEncrypt(cipher, oracleKey, iv, data));
+            ASSERT_EQ(c.Decrypt(encrypted, iv), data);
+        }
+    }
+}
+
+TEST_P(CorvaneCryptoOpenSslTest, AeadMatchesAndRejectsTampering) {
+    for (auto algorithm : {caAES, caChaCha20Poly1305}) {
+        for (int i = 0; i < kCases; ++i) {
+            const size_t keyLength = algorithm == caAES ? 16 + 8 * (rng() % 3) : 32;
+            const TBytes key = randomBytes(rng, keyLength);
+            const TBytes nonce = randomBytes(rng, 12);
+            const TBytes aad = randomBytes(rng, rng() % 40);
+            const TBytes data = randomBytes(rng, rng() % 1001);
+            SCOPED_TRACE(testing::Message() << "algorithm " << int(algorithm) << " case " << i);
+            const EVP_CIPHER* cipher = algorithm == caAES ? aesCipher(keyLength, cmAEAD)
+                                                          : EVP_chacha20_poly1305();
+            TBytes expectedTag;
+            const TBytes expected = opensslEncrypt(cipher, key, nonce, data, &aad, &expectedTag);
+            TCorvaneCryptoCipher c(algorithm, cmAEAD, key);
+            TBytes ct, tag, pt;
+            c.Seal(data, nonce, aad, ct, tag);
+            ASSERT_EQ(ct, expected);
+            ASSERT_EQ(tag, expectedTag);
+            ASSERT_TRUE(c.Open(ct, nonce, aad, tag, pt));
+            ASSERT_EQ(pt, data);
+            TBytes badTag = tag;
+            badTag[rng() % 16] ^= uint8_t(1u << (rng() % 8));
+            ASSERT_FALSE(c.Open(ct, nonce, aad, badTag, pt));
+            ASSERT_TRUE(pt.empty());
+            ASSERT_FALSE(c.Open(ct, nonce, aad, TBytes(tag.begin(), tag.begin() + 12), pt));
+            ASSERT_TRUE(pt.empty());
+            if (!ct.empty()) {
+                TBytes badCt = ct;
+                badCt[rng() % badCt.size()] ^= 0x80;
+                ASSERT_FALSE(c.Open(badCt, nonce, aad, tag, pt));
+                ASSERT_TRUE(pt.empty());
+            }
+        }
+    }
+}
+
+TEST_P(CorvaneCryptoOpenSslTest, HashesAndHmacsMatch) {
+    const struct {
+        TCorvaneCryptoHashKind kind;
+        const EVP_MD* md;
+    } kinds[] = {{hkMD5, EVP_md5()},       {hkSHA1, EVP_sha1()},     {hkSHA224, EVP_sha224()},
+                 {hkSHA256, EVP_sha256()}, {hkSHA384, EVP_sha384()}, {hkSHA512, EVP_sha512()}};
+    for (const auto& k : kinds)
+        for (int i = 0; i < kCases; ++i) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(k.kind) << " case " << i);
+            const TBytes data = randomBytes(rng, rng() % 1001);
+            const TBytes key = randomBytes(rng, rng() % 200);
+            TBytes expected(EVP_MAX_MD_SIZE);
+            unsigned length = 0;
+            EVP_Digest(data.data(), data.size(), expected.data(), &length, k.md, nullptr);
+            expected.resize(length);
+            ASSERT_EQ(Corvane::Crypto::HashBytes(k.kind, data), expected);
+            expected.assign(EVP_MAX_MD_SIZE, 0);
+            HMAC(k.md, key.data(), int(key.size()), data.data(), data.size(), expected.data(),
+                 &length);
+            expected.resize(length);
+            ASSERT_EQ(Corvane::Crypto::HmacBytes(k.kind, key, data), expected);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, CorvaneCryptoOpenSslTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithKernels" : "Portable";
+                         });

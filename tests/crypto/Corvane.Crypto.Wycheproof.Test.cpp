@@ -1,0 +1,138 @@
+// Wycheproof suites for AES-GCM, ChaCha20-Poly1305, HMAC and HKDF through the facade.
+
+#include "Corvane.Crypto.h"
+
+#include "CryptoVectors.h"
+#include "TestSupport.h"
+#include "XmlJson.Json.h"
+
+#include <gtest/gtest.h>
+
+using namespace CryptoVectors;
+
+namespace {
+
+std::unique_ptr<TJsonDocument> loadSuite(const std::string& folder, const std::string& name) {
+    auto doc = std::make_unique<TJsonDocument>();
+    doc->LoadFromUtf8(TestSupport::ReadFile(folder + "/testvectors_v1/" + name));
+    return doc;
+}
+
+std::string text(const TJsonNode* node, const char* member) {
+    return node->FindMember(member)->Text;
+}
+
+TBytes bytes(const TJsonNode* node, const char* member) { return Hex(text(node, member)); }
+
+template <class Body> int forEachTest(const TJsonDocument& doc, Body body) {
+    int count = 0;
+    for (auto* group = doc.Root()->FindMember("testGroups")->FirstChild(); group;
+         group = group->NextSibling())
+        for (auto* test = group->FindMember("tests")->FirstChild(); test;
+             test = test->NextSibling()) {
+            SCOPED_TRACE("tcId " + text(test, "tcId") + " " + text(test, "comment"));
+            body(group, test, text(test, "result"));
+            ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+TEST(CorvaneCryptoWycheproofTest, AeadSuites) {
+    VELMORA_REQUIRE_TESTDATA("wycheproof", folder);
+    const struct {
+        const char* file;
+        TCorvaneCryptoCipherAlgorithm algorithm;
+    } suites[] = {{"aes_gcm_test.json", caAES},
+                  {"chacha20_poly1305_test.json", caChaCha20Poly1305}};
+    for (const auto& s : suites) {
+        SCOPED_TRACE(s.file);
+        auto doc = loadSuite(folder, s.file);
+        int run = 0;
+        forEachTest(*doc, [&](const TJsonNode* group, const TJsonNode* test,
+                              const std::string& result) {
+            // The facade speaks 96-bit nonces, 128-bit tags and the standard key sizes only.
+            const size_t keyBits = std::stoul(text(group, "keySize"));
+            if (text(group, "ivSize") != "96" || text(group, "tagSize") != "128" ||
+                (keyBits != 128 && keyBits != 192 && keyBits != 256))
+                return;
+            TCorvaneCryptoCipher c(s.algorithm, cmAEAD, bytes(test, "key"));
+            const TBytes nonce = bytes(test, "iv"), aad = bytes(test, "aad");
+            const TBytes msg = bytes(test, "msg"), ct = bytes(test, "ct"), tag = bytes(test, "tag");
+            TBytes pt;
+            const bool opened = c.Open(ct, nonce, aad, tag, pt);
+            if (result == "valid") {
+                EXPECT_TRUE(opened);
+                EXPECT_EQ(pt, msg);
+                TBytes sealed, sealedTag;
+                c.Seal(msg, nonce, aad, sealed, sealedTag);
+                EXPECT_EQ(sealed, ct);
+                EXPECT_EQ(sealedTag, tag);
+            } else if (result == "invalid") {
+                EXPECT_FALSE(opened);
+                EXPECT_TRUE(pt.empty());
+            }
+            ++run;
+        });
+        EXPECT_GT(run, 50);
+    }
+}
+
+TEST(CorvaneCryptoWycheproofTest, HmacSuites) {
+    VELMORA_REQUIRE_TESTDATA("wycheproof", folder);
+    const struct {
+        const char* file;
+        TCorvaneCryptoHashKind kind;
+    } suites[] = {{"hmac_sha1_test.json", hkSHA1},
+                  {"hmac_sha256_test.json", hkSHA256},
+                  {"hmac_sha512_test.json", hkSHA512}};
+    for (const auto& s : suites) {
+        SCOPED_TRACE(s.file);
+        auto doc = loadSuite(folder, s.file);
+        EXPECT_GT(forEachTest(*doc,
+                              [&](const TJsonNode* group, const TJsonNode* test,
+                                  const std::string& result) {
+                                  const size_t tagBytes = std::stoul(text(group, "tagSize")) / 8;
+                                  TBytes mac = Corvane::Crypto::HmacBytes(
+                                      s.kind, bytes(test, "key"), bytes(test, "msg"));
+                                  mac.resize(tagBytes); // truncated MACs compare their prefix
+                                  EXPECT_EQ(mac == bytes(test, "tag"), result == "valid");
+                              }),
+                  50);
+    }
+}
+
+// Extract is one HMAC keyed with the salt (zeros of the hash length when empty).
+TEST(CorvaneCryptoWycheproofTest, HkdfSuites) {
+    VELMORA_REQUIRE_TESTDATA("wycheproof", folder);
+    const struct {
+        const char* file;
+        TCorvaneCryptoHashKind kind;
+    } suites[] = {{"hkdf_sha1_test.json", hkSHA1},
+                  {"hkdf_sha256_test.json", hkSHA256},
+                  {"hkdf_sha512_test.json", hkSHA512}};
+    for (const auto& s : suites) {
+        SCOPED_TRACE(s.file);
+        auto doc = loadSuite(folder, s.file);
+        EXPECT_GT(forEachTest(*doc,
+                              [&](const TJsonNode*, const TJsonNode* test,
+                                  const std::string& result) {
+                                  TBytes salt = bytes(test, "salt");
+                                  if (salt.empty())
+                                      salt.assign(size_t(Corvane::Crypto::DigestLength(s.kind)), 0);
+                                  const TBytes prk =
+                                      Corvane::Crypto::HmacBytes(s.kind, salt, bytes(test, "ikm"));
+                                  const int32_t size = std::stoi(text(test, "size"));
+                                  if (result == "valid")
+                                      EXPECT_EQ(Corvane::Crypto::HkdfExpand(
+                                                    s.kind, prk, bytes(test, "info"), size),
+                                                bytes(test, "okm"));
+                                  else
+                                      EXPECT_THROW(Corvane::Crypto::HkdfExpand(
+                                                       s.kind, prk, bytes(test, "info"), size),
+                                                   ECorvaneCryptoError);
+                              }),
+                  20);
+    }
+}

@@ -1,0 +1,296 @@
+#include "Common.SNMPEngine.h"
+
+#include "EnginePeers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace EnginePeers;
+
+TEST(SNMPEngineTest, ConfigureClientMapsCredentials) {
+    TSNMPEngine engine;
+    engine.AuthInfo.HostName = "sw1";
+    engine.AuthInfo.Version = snmpV2c;
+    engine.AuthInfo.Community = "public";
+    engine.AuthInfo.VLAN = 20;
+    engine.ConfigureClient();
+    EXPECT_EQ(engine.Client->Community, "public@20");
+    EXPECT_EQ(engine.Client->Version, svV2c);
+
+    engine.AuthInfo.Version = snmpV3;
+    engine.AuthInfo.UserName = "ops";
+    engine.AuthInfo.ContextName = "ctx";
+    engine.AuthInfo.SecLevel = snmpAuthNoPriv;
+    engine.AuthInfo.AuthType = snmpAuthSHA224;
+    engine.AuthInfo.PrivType = snmpPrivAES256;
+    engine.AuthInfo.AuthPass = "a-secret";
+    engine.AuthInfo.PrivPass = "p-secret";
+    engine.ConfigureClient();
+    EXPECT_EQ(engine.Client->ContextName, "vlan-20");
+    EXPECT_EQ(engine.Client->AuthProtocol, satSha224);
+    EXPECT_EQ(engine.Client->PrivProtocol, sptNone);
+    EXPECT_EQ(engine.Client->PrivPassword, "");
+    EXPECT_EQ(engine.Client->AuthPassword, "a-secret");
+
+    engine.AuthInfo.VLAN = 0;
+    engine.AuthInfo.SecLevel = snmpAuthPriv;
+    engine.ConfigureClient();
+    EXPECT_EQ(engine.Client->ContextName, "ctx");
+    EXPECT_EQ(engine.Client->PrivProtocol, sptAes256Cisco);
+    EXPECT_EQ(engine.Client->PrivPassword, "p-secret");
+
+    engine.AuthInfo.PrivType = snmpPrivAuto;
+    try {
+        engine.ConfigureClient();
+        FAIL() << "no error";
+    } catch (const ESNMPEngineError& e) {
+        EXPECT_EQ(e.Message, "SNMPv3 algorithms are still set to Auto; ProbeAlgorithms must "
+                             "resolve them first");
+    }
+    engine.AuthInfo.Version = static_cast<TSNMPVersion>(7);
+    try {
+        engine.ConfigureClient();
+        FAIL() << "no error";
+    } catch (const ESNMPEngineError& e) {
+        EXPECT_EQ(e.Message, "Unexpected SNMP version 7");
+    }
+}
+
+TEST(SNMPEngineTest, ProbeAlgorithmsWithNothingToProbeSendsNothing) {
+    TSNMPEngine engine;
+    engine.AuthInfo.HostName = "127.0.0.1";
+    engine.AuthInfo.Version = snmpV3;
+    engine.AuthInfo.SecLevel = snmpAuthNoPriv;
+    engine.AuthInfo.PrivType = snmpPrivAuto; // not used at this level
+    engine.Client->Port = TestSupport::FreeUdpPort();
+    EXPECT_EQ(engine.ProbeAlgorithms(), sprResolved);
+    EXPECT_FALSE(engine.HasAnswered());
+    EXPECT_EQ(engine.AuthInfo.PrivType, snmpPrivAuto);
+}
+
+class SNMPEnginePeer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_peer = new TestSupport::TSnmpsimPeer;
+        std::string big;
+        for (int i = 1; i <= 200; ++i)
+            big += "1.3.6.1.2.1.2.2.1.1." + std::to_string(i) + "|2|" + std::to_string(i) + "\n";
+        for (int i = 1; i <= 200; ++i)
+            big += "1.3.6.1.2.1.2.2.1.2." + std::to_string(i) + "|4|port " + std::to_string(i) +
+                   "\n";
+        big += "1.3.6.1.2.1.1.3.0|67|100\n";
+        s_started = StartProfiles(*s_peer, {{"big.snmprec", sortedRecords(big)}});
+    }
+    static void TearDownTestSuite() {
+        delete s_peer;
+        s_peer = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_started) << s_peer->Error; }
+
+    static std::string sortedRecords(const std::string& text) {
+        std::vector<std::pair<std::vector<uint64_t>, std::string>> lines;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end - start);
+            start = end + 1;
+            std::vector<uint64_t> key;
+            size_t p = 0, bar = line.find('|');
+            while (p < bar) {
+                size_t dot = line.find('.', p);
+                if (dot == std::string::npos || dot > bar)
+                    dot = bar;
+                key.push_back(std::stoull(line.substr(p, dot - p)));
+                p = dot + 1;
+            }
+            lines.emplace_back(key, line);
+        }
+        std::sort(lines.begin(), lines.end());
+        std::string out;
+        for (const auto& [key, line] : lines)
+            out += line + "\n";
+        return out;
+    }
+
+    static TestSupport::TSnmpsimPeer* s_peer;
+    static bool s_started;
+};
+TestSupport::TSnmpsimPeer* SNMPEnginePeer::s_peer = nullptr;
+bool SNMPEnginePeer::s_started = false;
+
+TEST_F(SNMPEnginePeer, WalksAWholeTableInArrivalOrder) {
+    TFastTimeouts fast;
+    TSNMPEngine engine;
+    Target(engine, *s_peer, "big");
+    engine.ResetSession();
+    TSNMPTable table;
+    ASSERT_TRUE(engine.WalkTable("1.3.6.1.2.1.2.2.1", {1, 2}, table, nullptr));
+    ASSERT_EQ(table.Count(), 200u);
+    int expected = 1;
+    for (const auto& entry : table) {
+        ASSERT_EQ(entry.Index, std::to_string(expected));
+        EXPECT_EQ((*entry.Row)[1].AsInteger(), expected);
+        EXPECT_EQ(entry.Row->ColumnText(2), "port " + std::to_string(expected));
+        ++expected;
+    }
+    TSNMPValue uptime;
+    EXPECT_TRUE(engine.Get("1.3.6.1.2.1.1.3.0", uptime));
+    EXPECT_EQ(uptime.Kind, svkTimeTicks);
+    EXPECT_EQ(uptime.Value, "100");
+    TSNMPValue missing;
+    EXPECT_FALSE(engine.Get("1.3.6.1.2.1.1.99.0", missing)); // noSuchInstance
+    EXPECT_FALSE(engine.Lost);
+}
+
+TEST_F(SNMPEnginePeer, ReachesVlanContextsOverV2cAndV3) {
+    TFastTimeouts fast;
+    TSNMPTable table;
+    {
+        TSNMPEngine engine;
+        Target(engine, *s_peer, "cisco");
+        engine.ResetSession();
+        engine.AuthInfo.VLAN = 20;
+        ASSERT_TRUE(engine.WalkTable("1.3.6.1.2.1.17.4.3.1", {2}, table, nullptr));
+        EXPECT_EQ(table.Count(), 2u);
+        EXPECT_NE(table.FindRow("0.27.0.0.20.4"), nullptr);
+    }
+    TSNMPEngine engine;
+    Target(engine, *s_peer, "");
+    engine.AuthInfo.Version = snmpV3;
+    engine.AuthInfo.UserName = "sha256-aes";
+    engine.AuthInfo.SecLevel = snmpAuthPriv;
+    engine.AuthInfo.AuthType = snmpAuthSHA256;
+    engine.AuthInfo.AuthPass = "authpass-sha256";
+    engine.AuthInfo.PrivType = snmpPrivAES;
+    engine.AuthInfo.PrivPass = "privpass-aes";
+    engine.AuthInfo.ContextName = "ignored-in-vlan-contexts";
+    engine.ResetSession();
+    engine.AuthInfo.VLAN = 20;
+    ASSERT_TRUE(engine.WalkTable("1.3.6.1.2.1.17.4.3.1", {2}, table, nullptr));
+    EXPECT_EQ(table.Count(), 2u);
+    EXPECT_NE(table.FindRow("0.27.0.0.20.86"), nullptr);
+}
+
+TEST_F(SNMPEnginePeer, ProbeAlgorithmsFindsTheUsersAlgorithms) {
+    const struct {
+        const char* user;
+        const char* authPass;
+        const char* privPass;
+        TSNMPSecLevel level;
+        TSNMPProbeResult result;
+        TSNMPSecLevel foundLevel;
+        TSNMPAuthType auth;
+        TSNMPPrivType priv;
+    } cases[] = {
+        {"sha256-aes", "authpass-sha256", "privpass-aes", snmpAuthPriv, sprResolved, snmpAuthPriv,
+         snmpAuthSHA256, snmpPrivAES},
+        {"sha512-3des", "authpass-sha512", "privpass-3des", snmpAuthPriv, sprResolved,
+         snmpAuthPriv, snmpAuthSHA512, snmpPriv3DES},
+        {"md5-des", "authpass-md5", "privpass-des", snmpAuthPriv, sprResolved, snmpAuthPriv,
+         snmpAuthMD5, snmpPrivDES},
+        {"sha-nopriv", "authpass-sha", "", snmpAuthNoPriv, sprResolved, snmpAuthNoPriv,
+         snmpAuthSHA1, snmpPrivAuto},
+        {"md5-des", "wrong-password", "privpass-des", snmpAuthPriv, sprFailed, snmpAuthPriv,
+         snmpAuthAuto, snmpPrivAuto},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.authPass);
+        TSNMPEngine engine;
+        Target(engine, *s_peer, "");
+        engine.AuthInfo.Version = snmpV3;
+        engine.AuthInfo.UserName = c.user;
+        engine.AuthInfo.SecLevel = c.level;
+        engine.AuthInfo.AuthType = snmpAuthAuto;
+        engine.AuthInfo.PrivType = snmpPrivAuto;
+        engine.AuthInfo.AuthPass = c.authPass;
+        engine.AuthInfo.PrivPass = c.privPass;
+        std::vector<std::string> attempts;
+        engine.OnProbeAttempt = [&](const std::string& text, int number, bool&) {
+            attempts.push_back(std::to_string(number) + ":" + text);
+        };
+        EXPECT_EQ(engine.ProbeAlgorithms(), c.result);
+        EXPECT_EQ(engine.AuthInfo.SecLevel, c.foundLevel);
+        EXPECT_EQ(engine.AuthInfo.AuthType, c.auth);
+        EXPECT_EQ(engine.AuthInfo.PrivType, c.priv);
+        ASSERT_FALSE(attempts.empty());
+        EXPECT_EQ(attempts[0].substr(0, 2), "1:");
+        if (c.result == sprResolved) {
+            TSNMPValue name;
+            EXPECT_TRUE(engine.Get("1.3.6.1.2.1.1.5.0", name));
+            EXPECT_EQ(name.AsString(), "cisco-sw");
+        }
+    }
+}
+
+TEST_F(SNMPEnginePeer, ProbeAlgorithmsCanBeCancelled) {
+    TSNMPEngine engine;
+    Target(engine, *s_peer, "");
+    engine.AuthInfo.Version = snmpV3;
+    engine.AuthInfo.UserName = "md5-des";
+    engine.AuthInfo.SecLevel = snmpAuthPriv;
+    engine.AuthInfo.AuthType = snmpAuthAuto;
+    engine.AuthInfo.PrivType = snmpPrivAuto;
+    engine.AuthInfo.AuthPass = "authpass-md5";
+    engine.AuthInfo.PrivPass = "privpass-des";
+    engine.OnProbeAttempt = [](const std::string&, int number, bool& cancel) {
+        cancel = number >= 2;
+    };
+    EXPECT_EQ(engine.ProbeAlgorithms(), sprCancelled);
+    EXPECT_EQ(engine.AuthInfo.AuthType, snmpAuthAuto);
+}
+
+TEST_F(SNMPEnginePeer, SilentVlanContextIsBlamedAlone) {
+    TFastTimeouts fast;
+    TSNMPEngine engine;
+    Target(engine, *s_peer, "cisco");
+    engine.ResetSession();
+    engine.PingAgent();
+    TSNMPTable table;
+    engine.AuthInfo.VLAN = 30; // no such view: never answers
+    EXPECT_FALSE(engine.WalkTable("1.3.6.1.2.1.17.4.3.1", {2}, table, nullptr));
+    EXPECT_FALSE(engine.Lost);
+    EXPECT_EQ(engine.FailedVLAN, 30);
+    EXPECT_TRUE(engine.IsSkipped());
+    engine.AuthInfo.VLAN = 10;
+    EXPECT_FALSE(engine.IsSkipped());
+    EXPECT_TRUE(engine.WalkTable("1.3.6.1.2.1.17.4.3.1", {2}, table, nullptr));
+    engine.AuthInfo.VLAN = 0;
+    EXPECT_FALSE(engine.StoppedResponding());
+}
+
+TEST(SNMPEngineLostPeer, AgentThatStopsIsLostAndSkipped) {
+    TFastTimeouts fast;
+    TestSupport::TSnmpsimPeer peer;
+    ASSERT_TRUE(peer.Start({FixturePath("qbridge.snmprec")}, {}, {}, "qbridge")) << peer.Error;
+    TSNMPEngine engine;
+    Target(engine, peer, "qbridge");
+    engine.ResetSession();
+    engine.PingAgent();
+    TSNMPTable table;
+    ASSERT_TRUE(engine.WalkTable("1.3.6.1.2.1.2.2.1", {2}, table, nullptr));
+    peer.Stop();
+    EXPECT_FALSE(engine.WalkTable("1.3.6.1.2.1.2.2.1", {2}, table, nullptr));
+    EXPECT_TRUE(engine.Lost);
+    EXPECT_TRUE(engine.StoppedResponding());
+    // Later requests are skipped without asking.
+    EXPECT_TRUE(engine.IsSkipped());
+    EXPECT_FALSE(engine.WalkTable("1.3.6.1.2.1.31.1.1.1", {1}, table, nullptr));
+    TSNMPValue value;
+    EXPECT_FALSE(engine.Get("1.3.6.1.2.1.1.5.0", value));
+}
+
+TEST(SNMPEngineLostPeer, AgentThatNeverAnsweredDidNotStopResponding) {
+    TFastTimeouts fast(200, 1);
+    TSNMPEngine engine;
+    engine.AuthInfo.HostName = "127.0.0.1";
+    engine.AuthInfo.Version = snmpV2c;
+    engine.AuthInfo.Community = "public";
+    engine.Client->Port = TestSupport::FreeUdpPort(); // nothing listens there
+    engine.ResetSession();
+    engine.PingAgent();
+    EXPECT_TRUE(engine.Lost);
+    EXPECT_FALSE(engine.StoppedResponding());
+    TSNMPTable table;
+    EXPECT_FALSE(engine.WalkTable("1.3.6.1.2.1.2.2.1", {2}, table, nullptr));
+}
