@@ -4,6 +4,7 @@
 // that hashes and ciphers use in place of their portable code.
 
 #include "Corvane.Crypto.Cpu.h"
+#include "Corvane.Crypto.Types.h"
 
 #include <cstdint>
 #include <string>
@@ -31,7 +32,17 @@ struct TNistPoint {
 
 namespace Corvane::Crypto::Backend {
 
-using TBytes = std::vector<uint8_t>;
+// The domain parameters of one curve as upper-case big-endian hexadecimal.
+struct TNistHexParams {
+    const char* P;
+    const char* N;
+    const char* B;
+    const char* Gx;
+    const char* Gy;
+};
+
+// "Unsupported NIST elliptic curve" for a code other than 0, 1, 2.
+const TNistHexParams& NistCurveText(int32_t Curve);
 
 // Curve codes: 0 P-256, 1 P-384, 2 P-521. All three raise ECorvaneCryptoError with a plain
 // message for bad curves, keys or points, and wipe every intermediate on every path.

@@ -133,3 +133,54 @@ bool LessBigEndian(const TBytes& a, const TBytes& b);
 int32_t BitLengthBigEndian(const TBytes& bytes);
 
 } // namespace Corvane::Crypto
+
+// Elliptic curves.
+struct TCorvaneCryptoECParameters;
+class TCorvaneCryptoECCryptographyFp;
+
+namespace Corvane::Crypto {
+
+// X25519(PrivateKey, 9). "X25519 private key must be 32 bytes" for another length.
+TBytes X25519PublicKey(const TBytes& PrivateKey);
+// X25519(PrivateKey, PeerPublicKey); lengths checked private key first; "X25519 produced an
+// all-zero secret" for a small-order peer value.
+TBytes X25519SharedSecret(const TBytes& PrivateKey, const TBytes& PeerPublicKey);
+
+// Curve codes: 0 P-256, 1 P-384, 2 P-521; others raise "Unsupported elliptic curve".
+void EcPublicKey(TBytes& Result, uint8_t Curve, const TBytes& PrivateKey);
+void EcdhSharedSecret(TBytes& Result, uint8_t Curve, const TBytes& PrivateKey,
+                      const TBytes& PeerPublicKey);
+// False for a bad signature or public key; raises only for an unsupported curve.
+bool EcdsaVerify(uint8_t Curve, const TBytes& Digest, const TBytes& Signature,
+                 const TBytes& PublicKey);
+void FillNistParameters(TCorvaneCryptoECParameters& Params, uint8_t Curve);
+std::unique_ptr<TCorvaneCryptoECCryptographyFp> CreateNistCurve(uint8_t Curve);
+
+} // namespace Corvane::Crypto
+
+// RSA signatures and modular powers.
+namespace Corvane::Crypto {
+
+// True only for a valid PKCS#1 v1.5 (Padding 0) or PSS (Padding 1) signature of Digest;
+// every malformed input gives false. Raises only for an unsupported hash kind.
+bool RsaVerify(uint8_t HashKind, uint8_t Padding, const TBytes& Digest, const TBytes& Signature,
+               const TBytes& Modulus, const TBytes& Exponent, int32_t SaltLength);
+// Base^Exponent mod Modulus in exactly the modulus' length; not constant-time.
+TBytes ModPowPublic(const TBytes& Base, const TBytes& Exponent, const TBytes& Modulus);
+// Base^SecretExponent mod Modulus in constant time with respect to the exponent.
+TBytes ModPowSecret(const TBytes& Base, const TBytes& SecretExponent, const TBytes& Modulus);
+TBytes RsaDigestInfoPrefix(uint8_t HashKind);
+TBytes Mgf1(uint8_t HashKind, const TBytes& Seed, int32_t MaskLength);
+bool EmsaPkcs1v15Verify(uint8_t HashKind, const TBytes& Digest, const TBytes& EncodedMessage);
+bool EmsaPssVerify(uint8_t HashKind, const TBytes& Digest, const TBytes& EncodedMessage,
+                   int32_t ModulusBits, int32_t SaltLength);
+
+TLongWordArr BytesToLimbs(const TBytes& Bytes, int32_t LimbCount);
+bool LimbsLess(const TLongWordArr& A, const TLongWordArr& B);
+uint32_t MontgomeryNPrime(uint32_t N0);
+TLongWordArr MontgomeryMultiply(const TLongWordArr& A, const TLongWordArr& B,
+                                const TLongWordArr& N, uint32_t NPrime);
+TLongWordArr MontgomeryRSquared(const TLongWordArr& N);
+TBytes ModPowMontgomery(const TBytes& Base, const TBytes& Exponent, const TBytes& Modulus);
+
+} // namespace Corvane::Crypto

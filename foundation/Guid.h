@@ -15,6 +15,7 @@ struct TGUID {
 
     bool IsEmpty() const { return *this == TGUID{}; }
     friend bool operator==(const TGUID&, const TGUID&) = default;
+    friend auto operator<=>(const TGUID&, const TGUID&) = default;
 };
 
 namespace Guid {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 
 namespace Corvane::Snmp::Protocol {
 
@@ -234,6 +235,19 @@ bool SplitTableOid(const std::string& root, const std::string& oid, uint32_t& co
     column = first;
     index = rs.Rest();
     return true;
+}
+
+static std::mutex s_communityLock;
+static std::string s_defaultCommunity = "public";
+
+std::string DefaultCommunity() {
+    std::scoped_lock lock(s_communityLock);
+    return s_defaultCommunity;
+}
+
+void SetDefaultCommunity(const std::string& community) {
+    std::scoped_lock lock(s_communityLock);
+    s_defaultCommunity = community;
 }
 
 std::string BytesToString(const TBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }

@@ -208,6 +208,11 @@ bool TryOidSuffix(const std::string& root, const std::string& oid, std::string& 
 bool SplitTableOid(const std::string& root, const std::string& oid, uint32_t& column,
                    std::string& index);
 
+// The v1/v2c community new clients start with; "public", the conventional read community of
+// agents, until the program sets another. Safe to call from any thread.
+std::string DefaultCommunity();
+void SetDefaultCommunity(const std::string& community);
+
 std::string BytesToString(const TBytes& bytes);
 std::string BytesToHex(const TBytes& bytes);
 std::string TypeName(uint8_t tag);

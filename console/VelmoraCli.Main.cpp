@@ -1,0 +1,16 @@
+// Entry point of VelmoraCli.
+
+#include "VelmoraCli.h"
+
+#include <algorithm>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> params(argv + 1, argv + argc);
+    VelmoraCli::ScrubSecrets(argc, argv);
+    std::string programName = argc > 0 ? argv[0] : "velmoracli";
+    programName = programName.substr(programName.find_last_of('/') + 1);
+    std::transform(programName.begin(), programName.end(), programName.begin(),
+                   [](char c) { return char(std::tolower(uint8_t(c))); });
+    return VelmoraCli::Main(programName, params, std::cout);
+}

@@ -1,0 +1,182 @@
+#include "Corvane.Crypto.Backend.h"
+
+#include "Corvane.Crypto.Support.h"
+
+#include <gtest/gtest.h>
+#include <openssl/bn.h>
+#include <openssl/ec.h>
+#include <openssl/ecdsa.h>
+#include <openssl/evp.h>
+#include <openssl/obj_mac.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+using namespace Corvane::Crypto::Backend;
+
+namespace {
+
+const int kNids[3] = {NID_X9_62_prime256v1, NID_secp384r1, NID_secp521r1};
+const int kSizes[3] = {32, 48, 66};
+
+TBytes fromHex(const std::string& hex) {
+    TBytes out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+std::string toHex(const TBytes& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+std::string errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ECorvaneCryptoError& e) {
+        return e.Message;
+    }
+    return "(no error)";
+}
+
+// An OpenSSL key pair on one curve, used as the independent side of every check.
+struct OsslKey {
+    std::unique_ptr<EC_KEY, decltype(&EC_KEY_free)> key{nullptr, EC_KEY_free};
+    TBytes priv;
+    TBytes pub;
+
+    OsslKey(int curve) {
+        key.reset(EC_KEY_new_by_curve_name(kNids[curve]));
+        EC_KEY_generate_key(key.get());
+        priv.resize(size_t(kSizes[curve]));
+        BN_bn2binpad(EC_KEY_get0_private_key(key.get()), priv.data(), int(priv.size()));
+        pub.resize(size_t(2 * kSizes[curve] + 1));
+        EC_POINT_point2oct(EC_KEY_get0_group(key.get()), EC_KEY_get0_public_key(key.get()),
+                           POINT_CONVERSION_UNCOMPRESSED, pub.data(), pub.size(), nullptr);
+    }
+
+    TBytes sharedWith(const TBytes& peerPub) const {
+        const EC_GROUP* group = EC_KEY_get0_group(key.get());
+        EC_POINT* point = EC_POINT_new(group);
+        EC_POINT_oct2point(group, point, peerPub.data(), peerPub.size(), nullptr);
+        TBytes out(size_t((EC_GROUP_get_degree(group) + 7) / 8));
+        int n = ECDH_compute_key(out.data(), out.size(), point, key.get(), nullptr);
+        EC_POINT_free(point);
+        out.resize(size_t(std::max(n, 0)));
+        return out;
+    }
+
+    bool verifies(const TBytes& digest, const TBytes& der) const {
+        return ECDSA_verify(0, digest.data(), int(digest.size()), der.data(), int(der.size()),
+                            key.get()) == 1;
+    }
+};
+
+} // namespace
+
+TEST(CorvaneCryptoBackendTest, PublicKeysAndSecretsAgreeWithOpenSsl) {
+    for (int curve = 0; curve < 3; ++curve) {
+        SCOPED_TRACE(curve);
+        for (int i = 0; i < 4; ++i) {
+            OsslKey a(curve), b(curve);
+            TBytes pub;
+            NistPublicKey(pub, curve, a.priv);
+            EXPECT_EQ(toHex(pub), toHex(a.pub));
+            TBytes ours, theirs = a.sharedWith(b.pub);
+            NistSharedSecret(ours, curve, a.priv, b.pub);
+            EXPECT_EQ(toHex(ours), toHex(theirs));
+            // And the other way round: OpenSSL with our public key.
+            TBytes ourPub;
+            NistPublicKey(ourPub, curve, b.priv);
+            EXPECT_EQ(toHex(a.sharedWith(ourPub)), toHex(ours));
+        }
+    }
+}
+
+TEST(CorvaneCryptoBackendTest, SignaturesVerifyInOpenSsl) {
+    std::mt19937 rng(3);
+    const size_t digestSizes[] = {20, 32, 48, 64, 80};
+    for (int curve = 0; curve < 3; ++curve) {
+        OsslKey key(curve);
+        for (size_t size : digestSizes) {
+            SCOPED_TRACE(std::to_string(curve) + "/" + std::to_string(size));
+            TBytes digest(size);
+            for (auto& b : digest)
+                b = uint8_t(rng());
+            TBytes sig1, sig2;
+            NistSign(sig1, curve, digest, key.priv);
+            NistSign(sig2, curve, digest, key.priv);
+            EXPECT_TRUE(key.verifies(digest, sig1));
+            EXPECT_NE(sig1, sig2); // fresh nonce each time
+            ASSERT_GE(sig1.size(), 2u);
+            if (curve == 2)
+                EXPECT_EQ(sig1[1], 0x81); // long length form
+            else
+                EXPECT_LT(sig1[1], 0x80);
+            digest[0] ^= 1;
+            EXPECT_FALSE(key.verifies(digest, sig1));
+        }
+    }
+}
+
+TEST(CorvaneCryptoBackendTest, PrivateKeyOneAndMinusOneGiveTheBasePoint) {
+    const std::string gx = "6b17d1f2e12c4247f8bce6e563a440f277037d812deb33a0f4a13945d898c296";
+    const std::string gy = "4fe342e2fe1a7f9b8ee7eb4a7c0f9e162bce33576b315ececbb6406837bf51f5";
+    const std::string negGy = "b01cbd1c01e58065711814b583f061e9d431cca994cea1313449bf97c840ae0a";
+    TBytes pub;
+    NistPublicKey(pub, 0, fromHex(std::string(62, '0') + "01"));
+    EXPECT_EQ(toHex(pub), "04" + gx + gy);
+    NistPublicKey(pub, 0,
+                  fromHex("ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632550"));
+    EXPECT_EQ(toHex(pub), "04" + gx + negGy);
+}
+
+TEST(CorvaneCryptoBackendTest, RefusesBadCurvesKeysAndPoints) {
+    OsslKey peer(0);
+    TBytes key = OsslKey(0).priv;
+    TBytes out;
+    TBytes offCurve = peer.pub;
+    offCurve.back() ^= 1;
+    TBytes xIsP = fromHex("04ffffffff00000001000000000000000000000000ffffffffffffffffffffffff" +
+                          std::string(64, '0'));
+    TBytes compressed(33, 0x02);
+    const std::string n = "ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632551";
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        const char* message;
+    } cases[] = {
+        {"curve 3", [&] { NistPublicKey(out, 3, key); }, "Unsupported NIST elliptic curve"},
+        {"short key", [&] { NistPublicKey(out, 0, TBytes(31, 1)); },
+         "EC private key must be 32 bytes"},
+        {"P-521 length", [&] { NistPublicKey(out, 2, TBytes(65, 1)); },
+         "EC private key must be 66 bytes"},
+        {"zero key", [&] { NistPublicKey(out, 0, TBytes(32, 0)); },
+         "EC private key is outside the valid range"},
+        {"key n", [&] { NistPublicKey(out, 0, fromHex(n)); },
+         "EC private key is outside the valid range"},
+        {"compressed peer", [&] { NistSharedSecret(out, 0, key, compressed); },
+         "EC public key must be an uncompressed point"},
+        {"x = p", [&] { NistSharedSecret(out, 0, key, xIsP); },
+         "EC public key coordinates are outside the field"},
+        {"off curve", [&] { NistSharedSecret(out, 0, key, offCurve); },
+         "EC public key is not on the selected curve"},
+        {"odd hex", [&] { TNistWords w; NistParseHex(w, "ABC"); },
+         "Curve parameters must contain complete bytes"},
+        {"bad digit", [&] { TNistWords w; NistParseHex(w, "0G"); },
+         "Invalid hexadecimal curve parameter"},
+        {"even modulus", [&] { NistMontFactor(4); }, "Montgomery modulus must be odd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorOf(c.call), c.message);
+    }
+}

@@ -1,0 +1,180 @@
+// The elliptic-curve entry points and the curves over big integers, with OpenSSL as oracle.
+
+#include "Corvane.Crypto.h"
+
+#include "Corvane.Crypto.Backend.h"
+#include "Corvane.Crypto.EcCryptography.h"
+#include "Corvane.Crypto.Support.h"
+
+#include <gtest/gtest.h>
+#include <openssl/bn.h>
+#include <openssl/ec.h>
+#include <openssl/ecdsa.h>
+#include <openssl/evp.h>
+#include <openssl/obj_mac.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace {
+
+const int kNids[3] = {NID_X9_62_prime256v1, NID_secp384r1, NID_secp521r1};
+const int kSizes[3] = {32, 48, 66};
+
+struct OsslKey {
+    std::unique_ptr<EC_KEY, decltype(&EC_KEY_free)> key{nullptr, EC_KEY_free};
+    TBytes priv, pub;
+
+    explicit OsslKey(int curve) {
+        key.reset(EC_KEY_new_by_curve_name(kNids[curve]));
+        EC_KEY_generate_key(key.get());
+        priv.resize(size_t(kSizes[curve]));
+        BN_bn2binpad(EC_KEY_get0_private_key(key.get()), priv.data(), int(priv.size()));
+        pub.resize(size_t(2 * kSizes[curve] + 1));
+        EC_POINT_point2oct(EC_KEY_get0_group(key.get()), EC_KEY_get0_public_key(key.get()),
+                           POINT_CONVERSION_UNCOMPRESSED, pub.data(), pub.size(), nullptr);
+    }
+
+    TBytes sign(const TBytes& digest) const {
+        TBytes sig(size_t(ECDSA_size(key.get())));
+        unsigned len = 0;
+        ECDSA_sign(0, digest.data(), int(digest.size()), sig.data(), &len, key.get());
+        sig.resize(len);
+        return sig;
+    }
+};
+
+std::string errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ECorvaneCryptoError& e) {
+        return e.Message;
+    }
+    return "(no error)";
+}
+
+TBytes randomBytes(std::mt19937& rng, size_t n) {
+    TBytes out(n);
+    for (auto& b : out)
+        b = uint8_t(rng());
+    return out;
+}
+
+} // namespace
+
+TEST(CorvaneCryptoCurvesTest, VerifiesOpenSslSignaturesAndRefusesTamperedOnes) {
+    std::mt19937 rng(21);
+    for (uint8_t curve = 0; curve < 3; ++curve) {
+        SCOPED_TRACE(int(curve));
+        OsslKey key(curve);
+        for (size_t digestSize : {20u, 32u, 48u, 64u}) {
+            TBytes digest = randomBytes(rng, digestSize);
+            TBytes sig = key.sign(digest);
+            EXPECT_TRUE(Corvane::Crypto::EcdsaVerify(curve, digest, sig, key.pub));
+            TBytes other = digest;
+            other[0] ^= 0x40;
+            EXPECT_FALSE(Corvane::Crypto::EcdsaVerify(curve, other, sig, key.pub));
+            TBytes flipped = sig;
+            flipped[flipped.size() - 1] ^= 1;
+            EXPECT_FALSE(Corvane::Crypto::EcdsaVerify(curve, digest, flipped, key.pub));
+        }
+    }
+}
+
+TEST(CorvaneCryptoCurvesTest, OurSignaturesVerifyBothWays) {
+    std::mt19937 rng(22);
+    for (uint8_t curve = 0; curve < 3; ++curve) {
+        SCOPED_TRACE(int(curve));
+        OsslKey key(curve);
+        TBytes digest = randomBytes(rng, 32);
+        TBytes sig;
+        Corvane::Crypto::Backend::NistSign(sig, curve, digest, key.priv);
+        EXPECT_TRUE(Corvane::Crypto::EcdsaVerify(curve, digest, sig, key.pub));
+        EXPECT_EQ(ECDSA_verify(0, digest.data(), int(digest.size()), sig.data(), int(sig.size()),
+                               key.key.get()),
+                  1);
+    }
+}
+
+TEST(CorvaneCryptoCurvesTest, EntryPointsRefuseBadInput) {
+    OsslKey key(0);
+    TBytes digest(32, 7);
+    TBytes sig = key.sign(digest);
+    TBytes out;
+    TBytes zeroPoint(65, 0);
+    zeroPoint[0] = 0x04;
+    TBytes longForm = {0x30, 0x81, 0x06, 0x02, 0x01, 0x01, 0x02, 0x01, 0x01};
+    TBytes paddedInteger = {0x30, 0x07, 0x02, 0x02, 0x00, 0x01, 0x02, 0x01, 0x01};
+    TBytes trailing = sig;
+    trailing.push_back(0);
+    EXPECT_EQ(errorOf([&] { Corvane::Crypto::EcPublicKey(out, 3, key.priv); }),
+              "Unsupported elliptic curve");
+    EXPECT_EQ(errorOf([&] { Corvane::Crypto::EcPublicKey(out, 1, key.priv); }),
+              "EC private key must be 48 bytes");
+    EXPECT_EQ(errorOf([&] { Corvane::Crypto::EcdsaVerify(3, digest, sig, key.pub); }),
+              "Unsupported elliptic curve");
+    const struct {
+        const char* name;
+        TBytes sig, pub;
+    } refused[] = {
+        {"point at infinity", sig, TBytes{0}},
+        {"point of zeros", sig, zeroPoint},
+        {"long form below 128", longForm, key.pub},
+        {"superfluous zero", paddedInteger, key.pub},
+        {"trailing byte", trailing, key.pub},
+        {"empty", TBytes{}, key.pub},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Corvane::Crypto::EcdsaVerify(0, digest, c.sig, c.pub));
+    }
+}
+
+TEST(CorvaneCryptoCurvesTest, EcdhAgreesInBothDirectionsAtFullSize) {
+    for (uint8_t curve = 0; curve < 3; ++curve) {
+        OsslKey a(curve), b(curve);
+        TBytes pubA, pubB, ab, ba;
+        Corvane::Crypto::EcPublicKey(pubA, curve, a.priv);
+        Corvane::Crypto::EcPublicKey(pubB, curve, b.priv);
+        Corvane::Crypto::EcdhSharedSecret(ab, curve, a.priv, pubB);
+        Corvane::Crypto::EcdhSharedSecret(ba, curve, b.priv, pubA);
+        EXPECT_EQ(ab, ba);
+        EXPECT_EQ(ab.size(), size_t(kSizes[curve]));
+    }
+}
+
+TEST(CorvaneCryptoEcCryptographyTest, PointArithmeticOnP256) {
+    auto curve = Corvane::Crypto::CreateNistCurve(0);
+    TBytes g = curve->EncodePoint(*curve->G);
+    ASSERT_EQ(g.size(), 65u);
+    EXPECT_EQ(g[0], 0x04);
+    EXPECT_TRUE(curve->DecodePoint(g, 0, int32_t(g.size()))->IsEqual(curve->G.get()));
+    EXPECT_TRUE(curve->MultiplyPoint(*curve->G, *curve->N)->AtInfinity());
+    EXPECT_TRUE(curve->MultiplyPoint(*curve->G, *TBigInteger::CreateFromInt64(0))->AtInfinity());
+    EXPECT_TRUE(curve->MultiplyPoint(*curve->G, *TBigInteger::CreateFromInt64(1))->IsEqual(curve->G.get()));
+
+    TCorvaneCryptoECPointBI negated, sum, doubled, added;
+    negated.Assign(curve->G.get());
+    curve->NegatePoint(negated);
+    curve->AddPoints(*curve->G, negated, sum);
+    EXPECT_TRUE(sum.AtInfinity());
+    curve->DoublePoint(*curve->G, doubled);
+    TCorvaneCryptoECPointBI copy;
+    copy.Assign(curve->G.get());
+    curve->AddPoints(*curve->G, copy, added);
+    EXPECT_TRUE(added.IsEqual(&doubled));
+
+    TBytes compressed(33, 0x02);
+    EXPECT_EQ(errorOf([&] { curve->DecodePoint(compressed, 0, 33); }),
+              ECorvaneCryptoError::CreateCode(seInvalidEcPointFormat).Message);
+    EXPECT_TRUE(curve->DecodePoint(TBytes{0}, 0, 1)->AtInfinity());
+}
+
+TEST(CorvaneCryptoEcCryptographyTest, SignRefusesUnknownCurveSizes) {
+    auto curve = Corvane::Crypto::CreateNistCurve(0);
+    curve->KeySize = 40;
+    TBytes sig;
+    EXPECT_EQ(errorOf([&] { curve->Sign(sig, TBytes(32, 1), *TBigInteger::CreateFromInt64(5)); }),
+              "Unsupported ECDSA curve size");
+}

@@ -1,0 +1,185 @@
+#include "Corvane.Crypto.h"
+
+#include "Corvane.Crypto.Support.h"
+
+#include <gtest/gtest.h>
+#include <openssl/bn.h>
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace {
+
+struct RsaKey {
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{nullptr, EVP_PKEY_free};
+    TBytes modulus, exponent;
+
+    explicit RsaKey(int bits, unsigned long e = RSA_F4) {
+        RSA* rsa = RSA_new();
+        BIGNUM* be = BN_new();
+        BN_set_word(be, e);
+        RSA_generate_key_ex(rsa, bits, be, nullptr);
+        BN_free(be);
+        const BIGNUM *n = nullptr, *pe = nullptr;
+        RSA_get0_key(rsa, &n, &pe, nullptr);
+        modulus.resize(size_t(BN_num_bytes(n)));
+        BN_bn2bin(n, modulus.data());
+        exponent.resize(size_t(BN_num_bytes(pe)));
+        BN_bn2bin(pe, exponent.data());
+        key.reset(EVP_PKEY_new());
+        EVP_PKEY_assign_RSA(key.get(), rsa);
+    }
+
+    TBytes sign(const EVP_MD* md, const TBytes& digest, int padding, int saltLength = -1) const {
+        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key.get(), nullptr);
+        EVP_PKEY_sign_init(ctx);
+        EVP_PKEY_CTX_set_rsa_padding(ctx, padding);
+        EVP_PKEY_CTX_set_signature_md(ctx, md);
+        if (padding == RSA_PKCS1_PSS_PADDING)
+            EVP_PKEY_CTX_set_rsa_pss_saltlen(ctx, saltLength);
+        size_t len = 0;
+        EVP_PKEY_sign(ctx, nullptr, &len, digest.data(), digest.size());
+        TBytes sig(len);
+        EVP_PKEY_sign(ctx, sig.data(), &len, digest.data(), digest.size());
+        EVP_PKEY_CTX_free(ctx);
+        sig.resize(len);
+        return sig;
+    }
+};
+
+TBytes randomBytes(std::mt19937& rng, size_t n) {
+    TBytes out(n);
+    for (auto& b : out)
+        b = uint8_t(rng());
+    return out;
+}
+
+std::string errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ECorvaneCryptoError& e) {
+        return e.Message;
+    }
+    return "(no error)";
+}
+
+} // namespace
+
+TEST(CorvaneCryptoRsaTest, VerifiesOpenSslSignaturesInBothPaddings) {
+    std::mt19937 rng(31);
+    RsaKey key(2048);
+    const struct {
+        uint8_t kind;
+        const EVP_MD* md;
+    } hashes[] = {{1, EVP_sha1()}, {3, EVP_sha256()}, {4, EVP_sha384()}, {5, EVP_sha512()}};
+    for (const auto& h : hashes) {
+        SCOPED_TRACE(int(h.kind));
+        TBytes digest = randomBytes(rng, size_t(EVP_MD_size(h.md)));
+        TBytes pkcs = key.sign(h.md, digest, RSA_PKCS1_PADDING);
+        EXPECT_TRUE(Corvane::Crypto::RsaVerify(h.kind, 0, digest, pkcs, key.modulus, key.exponent, -1));
+        TBytes pss = key.sign(h.md, digest, RSA_PKCS1_PSS_PADDING, -1); // salt = digest length
+        EXPECT_TRUE(Corvane::Crypto::RsaVerify(h.kind, 1, digest, pss, key.modulus, key.exponent,
+                                               int32_t(digest.size())));
+        TBytes noSalt = key.sign(h.md, digest, RSA_PKCS1_PSS_PADDING, 0);
+        EXPECT_TRUE(Corvane::Crypto::RsaVerify(h.kind, 1, digest, noSalt, key.modulus, key.exponent, 0));
+        pkcs[10] ^= 1;
+        EXPECT_FALSE(Corvane::Crypto::RsaVerify(h.kind, 0, digest, pkcs, key.modulus, key.exponent, -1));
+        digest[0] ^= 1;
+        EXPECT_FALSE(Corvane::Crypto::RsaVerify(h.kind, 1, digest, pss, key.modulus, key.exponent, -1));
+        EXPECT_FALSE(Corvane::Crypto::RsaVerify(h.kind, 2, digest, pss, key.modulus, key.exponent, -1));
+    }
+}
+
+TEST(CorvaneCryptoRsaTest, PssWithAModulusOfEightKPlusOneBits) {
+    // A modulus of 8k + 1 bits leaves an encoded message with one leading zero byte.
+    std::mt19937 rng(32);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        RsaKey key(1025);
+        if (Corvane::Crypto::BitLengthBigEndian(key.modulus) != 1025)
+            continue;
+        TBytes digest = randomBytes(rng, 32);
+        TBytes pss = key.sign(EVP_sha256(), digest, RSA_PKCS1_PSS_PADDING, -1);
+        EXPECT_TRUE(Corvane::Crypto::RsaVerify(3, 1, digest, pss, key.modulus, key.exponent, -1));
+        return;
+    }
+    FAIL() << "no 1025-bit modulus generated";
+}
+
+TEST(CorvaneCryptoRsaTest, StructuralProblemsAreFalseNotErrors) {
+    RsaKey key(1024, 3);
+    TBytes digest(32, 9);
+    TBytes sig = key.sign(EVP_sha256(), digest, RSA_PKCS1_PADDING);
+    EXPECT_TRUE(Corvane::Crypto::RsaVerify(3, 0, digest, sig, key.modulus, key.exponent, -1));
+    TBytes evenModulus = key.modulus;
+    evenModulus.back() &= 0xfe;
+    TBytes shortSig(sig.begin() + 1, sig.end());
+    const struct {
+        const char* name;
+        TBytes sig, modulus, exponent;
+    } cases[] = {
+        {"short signature", shortSig, key.modulus, key.exponent},
+        {"even modulus", sig, evenModulus, key.exponent},
+        {"exponent one", sig, key.modulus, TBytes{1}},
+        {"signature equals modulus", key.modulus, key.modulus, key.exponent},
+        {"empty modulus", sig, TBytes{0, 0}, key.exponent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Corvane::Crypto::RsaVerify(3, 0, digest, c.sig, c.modulus, c.exponent, -1));
+    }
+    EXPECT_EQ(errorOf([&] { Corvane::Crypto::RsaVerify(9, 0, digest, sig, key.modulus, key.exponent, -1); }),
+              "Unsupported hash algorithm");
+    // A 512-bit modulus cannot hold SHA-512's DigestInfo with eight padding bytes.
+    RsaKey tiny(512);
+    TBytes d512(64, 1);
+    TBytes em(tiny.modulus.size(), 0);
+    EXPECT_FALSE(Corvane::Crypto::EmsaPkcs1v15Verify(5, d512, em));
+}
+
+TEST(CorvaneCryptoRsaTest, MaskGenerationAndPowers) {
+    EXPECT_TRUE(Corvane::Crypto::Mgf1(3, TBytes{1, 2, 3}, 0).empty());
+    TBytes mask = Corvane::Crypto::Mgf1(3, TBytes{1, 2, 3}, 33);
+    TBytes first = Corvane::Crypto::HashBytes(hkSHA256, TBytes{1, 2, 3, 0, 0, 0, 0});
+    TBytes second = Corvane::Crypto::HashBytes(hkSHA256, TBytes{1, 2, 3, 0, 0, 0, 1});
+    ASSERT_EQ(mask.size(), 33u);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), mask.begin()));
+    EXPECT_EQ(mask[32], second[0]);
+    EXPECT_EQ(errorOf([] { Corvane::Crypto::Mgf1(3, TBytes{}, -1); }), "Mask length must not be negative");
+
+    std::mt19937 rng(33);
+    for (int i = 0; i < 30; ++i) {
+        TBytes modulus = randomBytes(rng, 1 + rng() % 40);
+        modulus[0] |= 0x80;
+        modulus.back() |= 1;
+        TBytes base = randomBytes(rng, modulus.size());
+        base[0] &= 0x7f;
+        TBytes exponent = randomBytes(rng, 1 + rng() % modulus.size());
+        EXPECT_EQ(Corvane::Crypto::ModPowSecret(base, exponent, modulus),
+                  Corvane::Crypto::ModPowPublic(base, exponent, modulus));
+    }
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        const char* message;
+    } errors[] = {
+        {"base too big", [] { Corvane::Crypto::ModPowSecret({9}, {3}, {7}); },
+         "Base must be smaller than the modulus"},
+        {"even modulus", [] { Corvane::Crypto::ModPowSecret({3}, {3}, {8}); }, "Modulus must be odd"},
+        {"wide exponent", [] { Corvane::Crypto::ModPowSecret({3}, {1, 2, 3, 4, 5}, {7}); },
+         "Integer is wider than the modulus"},
+        {"empty exponent", [] { Corvane::Crypto::ModPowSecret({3}, {}, {7}); },
+         "Secret exponent must not be empty"},
+        {"zero modulus", [] { Corvane::Crypto::ModPowPublic({3}, {3}, {0, 0}); },
+         "Modulus must be positive"},
+        {"empty modulus", [] { Corvane::Crypto::ModPowPublic({3}, {3}, {}); },
+         "Exponent and modulus must not be empty"},
+    };
+    for (const auto& e : errors) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(errorOf(e.call), e.message);
+    }
+    EXPECT_EQ(Corvane::Crypto::ModPowPublic({4}, {13}, {0x01, 0xf1}), (TBytes{0x01, 0xbd})); // 445
+}
