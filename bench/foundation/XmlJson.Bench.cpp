@@ -3,8 +3,11 @@
 #include "XmlJson.Json.h"
 #include "XmlJson.Xml.h"
 
+#include "TestSupport.h"
+
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 static std::string xmlReport(int ports) {
@@ -60,4 +63,29 @@ static void JsonParse(benchmark::State& state) {
 }
 BENCHMARK(JsonParse)->Arg(10000);
 
-BENCHMARK_MAIN();
+// xmllint (libxml2) parses the same report once for comparison; its own timing leaves out
+// process start. No second JSON library is measured here.
+static void printXmllintSpeed() {
+    std::string xmllint = TestSupport::FindProgram("xmllint");
+    if (xmllint.empty())
+        return;
+    TestSupport::TTempDir dir;
+    std::string text = xmlReport(10000);
+    TestSupport::WriteFile(dir.File("report.xml"), text);
+    std::string output;
+    TestSupport::RunCommand({"sh", "-c", xmllint + " --noout --timing " + dir.File("report.xml") + " 2>&1"},
+                            &output);
+    double ms = 0;
+    size_t at = output.find("Parsing took ");
+    if (at != std::string::npos && std::sscanf(output.c_str() + at, "Parsing took %lf ms", &ms) == 1 && ms > 0)
+        std::printf("xmllint (libxml2) XmlParse/10000: %.1f ms, %.1fM/s\n", ms,
+                    double(text.size()) / (ms / 1000.0) / (1024.0 * 1024.0));
+}
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    printXmllintSpeed();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
