@@ -55,9 +55,10 @@ const char* const kCatalogs[] = {"xmltest/xmltest.xml", "sun/sun-not-wf.xml", "s
                                  "ibm/ibm_oasis_valid.xml"};
 
 // Not-well-formed cases that this parser accepts on purpose: it reads "<" inside attribute
-// values as data, takes "&#X" as hexadecimal, does not check characters in comments,
-// instructions and CDATA, nor the "]]>" sequence in text, the version, order and syntax of the
-// declaration's pseudo-attributes, or the encoding name.
+// values as data, takes "&#X" as hexadecimal, lets any character from U+00C0 start a name,
+// needs no blank between attributes, allows blanks before the declaration, and does not check
+// characters in comments, instructions and CDATA, the "]]>" sequence in text, nor the version,
+// order and syntax of the declaration's pseudo-attributes or the encoding name.
 const std::set<std::string> kAcceptedOnPurpose = {
     "not-wf-sa-014", "not-wf-sa-025", "not-wf-sa-026", "not-wf-sa-029", "not-wf-sa-031", 
     "not-wf-sa-032", "not-wf-sa-093", "not-wf-sa-094", "not-wf-sa-095", "not-wf-sa-096", 
