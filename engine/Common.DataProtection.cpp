@@ -77,7 +77,9 @@ bool fromBase64(const std::string& text, TBytes& bytes) {
     return true;
 }
 
-std::string systemText() { return std::strerror(errno); }
+std::string systemText() {
+    return std::strerror(errno);
+}
 
 // Creates each missing folder of the path; the last one is made private.
 void makeFolder(const std::string& folder) {
@@ -90,7 +92,9 @@ void makeFolder(const std::string& folder) {
     }
 }
 
-std::string keyPath() { return KeyFolder() + "/" + kKeyFileName; }
+std::string keyPath() {
+    return KeyFolder() + "/" + kKeyFileName;
+}
 
 // Reads the key; false when there is none. Throws for a key file that cannot be read or has
 // the wrong size.

@@ -9,9 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-THWDBFile::THWDBFile() { openOrFallBack(Common::HWDB::DefaultFileName()); }
+THWDBFile::THWDBFile() {
+    openOrFallBack(Common::HWDB::DefaultFileName());
+}
 
-THWDBFile::THWDBFile(const std::string& fileName) { openOrFallBack(fileName); }
+THWDBFile::THWDBFile(const std::string& fileName) {
+    openOrFallBack(fileName);
+}
 
 void THWDBFile::openOrFallBack(const std::string& fileName) {
     try {
@@ -51,7 +55,8 @@ void THWDBFile::CreateSchema() {
             "IPADDR TEXT,\n"
             "HWADDR CHAR(12) REFERENCES HWADDR(HWADDR)\n"
             "ON UPDATE CASCADE ON DELETE CASCADE)");
-    Execute("CREATE UNIQUE INDEX IF NOT EXISTS HISTORY_UNIQUE ON HISTORY(HWADDR, SWITCH, PORTNO, SEEN)");
+    Execute("CREATE UNIQUE INDEX IF NOT EXISTS HISTORY_UNIQUE ON HISTORY(HWADDR, SWITCH, PORTNO, "
+            "SEEN)");
 }
 
 static bool recordable(const TMappingItem& item) {
@@ -110,7 +115,9 @@ std::string THWDBItem::GetPortCaption() const {
     return text;
 }
 
-std::string THWDBItem::GetSeenText() const { return GetSeenTextAt(DateTime::Now()); }
+std::string THWDBItem::GetSeenText() const {
+    return GetSeenTextAt(DateTime::Now());
+}
 
 std::string THWDBItem::GetSeenTextAt(TDateTime now) const {
     TLanguage& language = Common::Lang::Language();
