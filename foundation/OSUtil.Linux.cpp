@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -88,7 +89,9 @@ TDateTime toLocalDateTime(const timespec& time) {
 // Starts a program found on PATH with the arguments (no shell). Children that have ended are
 // reaped on later calls; one that ends within a second decides the result by its exit status.
 bool launch(const std::vector<std::string>& argv) {
+    static std::mutex guard;
     static std::vector<pid_t> running;
+    std::scoped_lock lock(guard);
     running.erase(std::remove_if(running.begin(), running.end(),
                                  [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
                   running.end());
