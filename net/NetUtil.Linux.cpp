@@ -17,15 +17,15 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
-#include <net/if_arp.h>
-#include <netpacket/packet.h>
 #include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
+#include <net/if_arp.h>
 #include <netinet/icmp6.h>
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/ip_icmp.h>
+#include <netpacket/packet.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -69,7 +69,8 @@ void addAttribute(NetlinkRequest& request, uint16_t type, const void* data, size
     attribute->rta_type = type;
     attribute->rta_len = static_cast<uint16_t>(RTA_LENGTH(length));
     std::memcpy(RTA_DATA(attribute), data, length);
-    request.header.nlmsg_len = NLMSG_ALIGN(request.header.nlmsg_len) + RTA_ALIGN(attribute->rta_len);
+    request.header.nlmsg_len =
+        NLMSG_ALIGN(request.header.nlmsg_len) + RTA_ALIGN(attribute->rta_len);
 }
 
 std::atomic<uint32_t> g_netlinkSequence{1};
@@ -155,15 +156,16 @@ TIPAddr addressOf(const Attributes& attributes, int type, int family) {
 }
 
 template <class Header> const Header* payload(const std::vector<uint8_t>& message) {
-    return static_cast<const Header*>(NLMSG_DATA(reinterpret_cast<const nlmsghdr*>(message.data())));
+    return static_cast<const Header*>(
+        NLMSG_DATA(reinterpret_cast<const nlmsghdr*>(message.data())));
 }
 
 template <class Header> Attributes attributesOf(const std::vector<uint8_t>& message, int prefix) {
     auto* header = reinterpret_cast<const nlmsghdr*>(message.data());
-    auto* first = reinterpret_cast<const rtattr*>(reinterpret_cast<const uint8_t*>(payload<Header>(message)) +
-                                                  NLMSG_ALIGN(sizeof(Header)));
-    return Attributes(first, static_cast<int>(header->nlmsg_len) - NLMSG_LENGTH(sizeof(Header)) -
-                                 prefix);
+    auto* first = reinterpret_cast<const rtattr*>(
+        reinterpret_cast<const uint8_t*>(payload<Header>(message)) + NLMSG_ALIGN(sizeof(Header)));
+    return Attributes(first,
+                      static_cast<int>(header->nlmsg_len) - NLMSG_LENGTH(sizeof(Header)) - prefix);
 }
 
 NetlinkRequest makeRequest(uint16_t type, uint16_t flags, size_t headerSize) {
@@ -189,7 +191,8 @@ struct NeighbourRow {
     int32_t ageMs;
 };
 
-constexpr uint16_t kUsableStates = NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT;
+constexpr uint16_t kUsableStates =
+    NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT;
 
 int readNeighbours(int family, std::vector<NeighbourRow>& rows) {
     rows.clear();
@@ -282,7 +285,8 @@ std::vector<std::pair<uint32_t, TIPAddr>> readDefaultGateways() {
                 route->rtm_type != RTN_UNICAST)
                 continue;
             Attributes attributes = attributesOf<rtmsg>(message, 0);
-            uint32_t table = attributes.get(RTA_TABLE) ? attributes.u32(RTA_TABLE) : route->rtm_table;
+            uint32_t table =
+                attributes.get(RTA_TABLE) ? attributes.u32(RTA_TABLE) : route->rtm_table;
             if (table != RT_TABLE_MAIN)
                 continue;
             TIPAddr gateway = addressOf(attributes, RTA_GATEWAY, family);
@@ -332,7 +336,9 @@ uint32_t maskOf(const sockaddr* netmask) {
     return reinterpret_cast<const sockaddr_in*>(netmask)->sin_addr.s_addr;
 }
 
-bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool fileExists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
 
 // ---- platform classes -----------------------------------------------------------------------
 
@@ -362,7 +368,8 @@ void applyLinkInfo(TIfItem& item, const std::vector<std::pair<uint32_t, LinkInfo
             const rtnl_link_stats64& counters = info.statistics;
             item.InOctets = counters.rx_bytes;
             item.OutOctets = counters.tx_bytes;
-            item.InUnicastPackets = counters.rx_packets - std::min(counters.rx_packets, counters.multicast);
+            item.InUnicastPackets =
+                counters.rx_packets - std::min(counters.rx_packets, counters.multicast);
             item.OutUnicastPackets = counters.tx_packets;
         }
     }
@@ -472,7 +479,7 @@ public:
             if (!(row.state & kUsableStates) || !row.hasMac)
                 continue;
             bool permanent = row.state & NUD_PERMANENT;
-            uint8_t kind = permanent ? pmkPermanent
+            uint8_t kind = permanent                     ? pmkPermanent
                            : (row.state & NUD_REACHABLE) ? pmkReachable
                                                          : pmkStale;
             AddItem(row.address, row.mac, row.interfaceIndex, permanent ? 0 : row.ageMs, kind);
@@ -500,7 +507,9 @@ uint16_t internetChecksum(const uint8_t* data, size_t length) {
     return static_cast<uint16_t>(~sum);
 }
 
-bool deniedErrno(int err) { return err == EACCES || err == EPERM; }
+bool deniedErrno(int err) {
+    return err == EACCES || err == EPERM;
+}
 
 // Opens an ICMP socket: a datagram one (no privilege needed where ping_group_range allows), else
 // a raw one. Sets denied when both were refused for lack of rights.
@@ -613,8 +622,7 @@ ReplyCheck readReply(int fd, bool raw, const EchoTarget& target, uint16_t id, ui
 }
 
 // Sends one echo and waits for its reply until the timeout; fills the result.
-void echoOver(int fd, bool raw, const EchoTarget& target, uint32_t timeout,
-              TPingResult& result) {
+void echoOver(int fd, bool raw, const EchoTarget& target, uint32_t timeout, TPingResult& result) {
     bool v4 = target.family == AF_INET;
     uint16_t id = static_cast<uint16_t>(getpid() ^ reinterpret_cast<uintptr_t>(&result));
     uint16_t sequence = g_pingSequence.fetch_add(1);
@@ -677,12 +685,12 @@ uint32_t neighbourInterface(const TIPAddr& target, uint8_t& failure) {
     failure = nrResolved;
     RouteAnswer answer;
     if (int error = queryRoute(target, answer)) {
-        failure = deniedErrno(error)                           ? nrAccessDenied
-                  : error == EOPNOTSUPP || error == EAFNOSUPPORT ? nrNotSupported
-                  : error == ENETUNREACH || error == EHOSTUNREACH || error == ENOENT ||
-                          error == ESRCH
-                      ? nrNoRoute
-                      : nrError;
+        failure =
+            deniedErrno(error)                             ? nrAccessDenied
+            : error == EOPNOTSUPP || error == EAFNOSUPPORT ? nrNotSupported
+            : error == ENETUNREACH || error == EHOSTUNREACH || error == ENOENT || error == ESRCH
+                ? nrNoRoute
+                : nrError;
         return 0;
     }
     if (answer.type != RTN_UNICAST) {
@@ -715,8 +723,10 @@ uint32_t neighbourInterface(const TIPAddr& target, uint8_t& failure) {
             prefix = std::popcount(maskOf(entry->ifa_netmask));
         } else {
             TIn6_addr bytes, mask;
-            std::memcpy(bytes.data(), &reinterpret_cast<const sockaddr_in6*>(entry->ifa_addr)->sin6_addr, 16);
-            std::memcpy(mask.data(), &reinterpret_cast<const sockaddr_in6*>(entry->ifa_netmask)->sin6_addr, 16);
+            std::memcpy(bytes.data(),
+                        &reinterpret_cast<const sockaddr_in6*>(entry->ifa_addr)->sin6_addr, 16);
+            std::memcpy(mask.data(),
+                        &reinterpret_cast<const sockaddr_in6*>(entry->ifa_netmask)->sin6_addr, 16);
             own = NetUtil::IPv6ToIPAddr(bytes);
             for (uint8_t byte : mask)
                 prefix += std::popcount(byte);
@@ -741,7 +751,8 @@ void provokeResolution(const TIPAddr& target, uint32_t interfaceIndex) {
         return;
     char name[IF_NAMESIZE] = {};
     if (if_indextoname(interfaceIndex, name))
-        setsockopt(fd.get(), SOL_SOCKET, SO_BINDTODEVICE, name, static_cast<socklen_t>(strlen(name)));
+        setsockopt(fd.get(), SOL_SOCKET, SO_BINDTODEVICE, name,
+                   static_cast<socklen_t>(strlen(name)));
     sockaddr_storage address{};
     socklen_t length;
     if (family == AF_INET) {
@@ -770,8 +781,8 @@ EntryState lookNeighbour(const TIPAddr& target, uint32_t interfaceIndex, THWAddr
     if (readNeighbours(target.AddrType == atIPv4 ? AF_INET : AF_INET6, rows) != 0)
         return EntryState::Unknown;
     for (const NeighbourRow& row : rows) {
-        bool same = target.AddrType == atIPv4 ? row.address.V4 == target.V4
-                                              : row.address.V6 == target.V6;
+        bool same =
+            target.AddrType == atIPv4 ? row.address.V4 == target.V4 : row.address.V6 == target.V6;
         if (!same || row.interfaceIndex != interfaceIndex)
             continue;
         if (row.state & NUD_FAILED)
@@ -878,7 +889,9 @@ public:
 
 } // namespace
 
-uint32_t TIfItem::NameToIndex(const std::string& name) { return if_nametoindex(name.c_str()); }
+uint32_t TIfItem::NameToIndex(const std::string& name) {
+    return if_nametoindex(name.c_str());
+}
 
 std::string TIfItem::IndexToName(uint32_t index) {
     char name[256] = {};
@@ -895,9 +908,15 @@ std::unique_ptr<TIfList> CreateIfList() {
     return list;
 }
 
-std::unique_ptr<TRoute> CreateRoute() { return std::make_unique<TPlatformRoute>(); }
-std::unique_ptr<TPhysMap> CreatePhysMap() { return std::make_unique<TPlatformPhysMap>(); }
-std::unique_ptr<TPing> CreatePing() { return std::make_unique<TPlatformPing>(); }
+std::unique_ptr<TRoute> CreateRoute() {
+    return std::make_unique<TPlatformRoute>();
+}
+std::unique_ptr<TPhysMap> CreatePhysMap() {
+    return std::make_unique<TPlatformPhysMap>();
+}
+std::unique_ptr<TPing> CreatePing() {
+    return std::make_unique<TPlatformPing>();
+}
 
 namespace Linux {
 
