@@ -3,6 +3,8 @@
 
 #include "Common.SNMPInfo.h"
 
+#include "Common.Reporting.h"
+
 #include <algorithm>
 #include <cctype>
 #include <unordered_map>
@@ -55,8 +57,7 @@ std::string macText(const TSNMPValue& value, THWAddr& mac) {
     mac = value.AsHWAddr();
     if (NetUtil::MACToInt64(mac) == 0)
         return value.AsDisplayText();
-    // FIXME: follow the program-wide MAC format of the reports once it exists here.
-    return NetUtil::MACToStrSep(mac, ':');
+    return Common::Reporting::FormatHWAddr(mac); // the user's MAC format at query time
 }
 
 std::string inetText(const TSNMPValue& value) {
