@@ -34,6 +34,7 @@ void TSNMPEngine::ProbeIndexes(const std::vector<int32_t>& vlans,
     TCorvaneAsyncEngine asyncEngine;
     std::vector<int32_t> gotAnswer, gotNothing;
     TCorvaneSnmpAsync client(&asyncEngine);
+    client.Port = Client->Port; // the agent's port is the blocking client's
     client.Version = static_cast<TCorvaneSnmpVersion>(AuthInfo.Version);
     client.Timeout = Common::SNMPEngine::SNMPTimeout.load();
     client.Retries = Common::SNMPEngine::SNMPRetries.load();
