@@ -1,5 +1,7 @@
 #include "General.SQLiteDB.h"
 
+#include "XmlJson.Common.h"
+
 #include <sqlite3.h>
 
 #include <clocale>
@@ -29,63 +31,23 @@ locale_t userLocale() {
     return locale;
 }
 
+// UTF-8 to wide characters; bytes that are not UTF-8 become U+FFFD.
 std::wstring toWide(const unsigned char* text, int length) {
+    std::string_view bytes(reinterpret_cast<const char*>(text), size_t(length));
     std::wstring out;
-    out.reserve(size_t(length));
-    int i = 0;
-    while (i < length) {
-        unsigned char c = text[i];
-        char32_t code;
-        int extra;
-        if (c < 0x80) {
-            code = c;
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            code = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            code = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            code = c & 0x07;
-            extra = 3;
-        } else {
-            out += wchar_t(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (i + extra >= length) {
-            out += wchar_t(0xFFFD);
-            break;
-        }
-        ++i;
-        for (int k = 0; k < extra; ++k, ++i)
-            code = (code << 6) | (text[i] & 0x3F);
-        out += wchar_t(code);
+    out.reserve(bytes.size());
+    for (size_t pos = 0; pos < bytes.size();) {
+        XmlJson::Common::TTextUnit unit = XmlJson::Common::ReadTextUnit(bytes, pos);
+        out += wchar_t(unit.Code == XmlJson::Common::kBadByte ? 0xFFFD : unit.Code);
+        pos += unit.Bytes;
     }
     return out;
 }
 
 std::string toUtf8(const std::wstring& text) {
     std::string out;
-    for (wchar_t w : text) {
-        char32_t code = char32_t(w);
-        if (code < 0x80) {
-            out += char(code);
-        } else if (code < 0x800) {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        } else {
-            out += char(0xF0 | (code >> 18));
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
-    }
+    for (wchar_t c : text)
+        XmlJson::Common::AppendCodePoint(out, char32_t(c));
     return out;
 }
 
