@@ -7,6 +7,7 @@
 #include "Corvane.Sys.h"
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -675,20 +676,43 @@ uint32_t neighbourInterface(const TIPAddr& target, uint8_t& failure) {
     if (NetUtil::IsEmptyAddr(answer.gateway))
         return answer.interfaceIndex;
     // Routed via a gateway: only an up adapter whose own subnet holds the target will do.
-    auto list = NetUtil::CreateIfList();
-    for (const auto& item : list->Items) {
-        if (target.AddrType == atIPv4) {
-            for (size_t i = 0; i < item->IPv4Addresses.size(); ++i) {
-                int prefix = std::popcount(item->IPv4Masks[i]);
-                if (NetUtil::SamePrefix(NetUtil::IPv4ToIPAddr(item->IPv4Addresses[i]), target, prefix))
-                    return item->Index;
-            }
-        } else if (target.ScopeId == 0 || target.ScopeId == item->Index) {
-            // FIXME: IPv6 prefix lengths are not kept per address; only zone matches count.
-            if (target.ScopeId == item->Index)
-                return item->Index;
-        }
+    ifaddrs* addresses = nullptr;
+    if (getifaddrs(&addresses) != 0) {
+        failure = nrError;
+        return 0;
     }
+    uint32_t found = 0;
+    int family = target.AddrType == atIPv4 ? AF_INET : AF_INET6;
+    for (ifaddrs* entry = addresses; entry && found == 0; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || !entry->ifa_netmask || entry->ifa_addr->sa_family != family ||
+            !(entry->ifa_flags & IFF_UP) || !(entry->ifa_flags & IFF_RUNNING) ||
+            (entry->ifa_flags & IFF_LOOPBACK))
+            continue;
+        uint32_t index = if_nametoindex(entry->ifa_name);
+        if (index == 0 || (target.ScopeId != 0 && index != target.ScopeId))
+            continue;
+        TIPAddr own;
+        int prefix = 0;
+        if (family == AF_INET) {
+            own = NetUtil::IPv4ToIPAddr(
+                reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
+            prefix = std::popcount(maskOf(entry->ifa_netmask));
+        } else {
+            TIn6_addr bytes, mask;
+            std::memcpy(bytes.data(), &reinterpret_cast<const sockaddr_in6*>(entry->ifa_addr)->sin6_addr, 16);
+            std::memcpy(mask.data(), &reinterpret_cast<const sockaddr_in6*>(entry->ifa_netmask)->sin6_addr, 16);
+            own = NetUtil::IPv6ToIPAddr(bytes);
+            for (uint8_t byte : mask)
+                prefix += std::popcount(byte);
+        }
+        TIPAddr plainTarget = target;
+        plainTarget.ScopeId = 0;
+        if (NetUtil::SamePrefix(own, plainTarget, prefix))
+            found = index;
+    }
+    freeifaddrs(addresses);
+    if (found != 0)
+        return found;
     failure = nrNoRoute;
     return 0;
 }
@@ -808,33 +832,29 @@ public:
         uint32_t interfaceIndex = neighbourInterface(address, failure);
         if (interfaceIndex == 0)
             return failure;
+        // A usable entry answers at once; otherwise one datagram makes the kernel resolve it.
         THWAddr found;
-        switch (lookNeighbour(address, interfaceIndex, found)) {
-        case EntryState::Resolved:
-            mac = found;
-            return nrResolved;
-        case EntryState::Bad:
-            return nrError;
-        default:
-            break;
-        }
-        provokeResolution(address, interfaceIndex);
+        bool provoked = false;
         auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
         auto pause = std::chrono::milliseconds(2);
-        while (Clock::now() < deadline) {
-            std::this_thread::sleep_for(pause);
-            pause = std::min(pause * 2, std::chrono::milliseconds(25));
-            switch (lookNeighbour(address, interfaceIndex, found)) {
-            case EntryState::Resolved:
+        while (true) {
+            EntryState state = lookNeighbour(address, interfaceIndex, found);
+            if (state == EntryState::Resolved) {
                 mac = found;
                 return nrResolved;
-            case EntryState::Bad:
-                return nrError;
-            case EntryState::Failed:
-                return nrTimedOut;
-            case EntryState::Unknown:
-                break;
             }
+            if (state == EntryState::Bad)
+                return nrError;
+            if (state == EntryState::Failed && provoked)
+                return nrTimedOut;
+            if (!provoked) {
+                provokeResolution(address, interfaceIndex);
+                provoked = true;
+            }
+            if (Clock::now() >= deadline)
+                break;
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(25));
         }
         return nrTimedOut;
     }

@@ -461,29 +461,38 @@ std::string netSnmpText(const TCorvaneSnmpVarBind& vb) {
 
 } // namespace
 
-TEST(CorvaneSnmpSyncPeer, TableWalksOfARecordedSwitchMatchSnmpbulkwalk) {
-    VELMORA_REQUIRE_TESTDATA("snmprec/ios_2960x.snmprec", recording);
+TEST(CorvaneSnmpSyncPeer, TableWalksOfRecordedSwitchesMatchSnmpbulkwalk) {
+    VELMORA_REQUIRE_TESTDATA("snmprec/ios_2960x.snmprec", cisco);
+    VELMORA_REQUIRE_TESTDATA("snmprec/arista_eos.snmprec", arista);
     TestSupport::TSnmpsimPeer sim;
-    ASSERT_TRUE(sim.Start({recording}, {}, {}, "ios_2960x")) << sim.Error;
-    const char* tables[] = {"1.3.6.1.2.1.2.2.1", "1.3.6.1.2.1.31.1.1.1", "1.3.6.1.2.1.17.1.4.1",
-                            "1.3.6.1.2.1.17.4.3.1"};
+    ASSERT_TRUE(sim.Start({cisco, arista}, {}, {}, "ios_2960x")) << sim.Error;
+    const struct {
+        const char* community;
+        const char* table;
+    } walks[] = {{"ios_2960x", "1.3.6.1.2.1.2.2.1"},       // ifTable
+                 {"ios_2960x", "1.3.6.1.2.1.31.1.1.1"},    // ifXTable
+                 {"ios_2960x", "1.3.6.1.2.1.17.1.4.1"},    // dot1dBasePortTable
+                 {"ios_2960x", "1.3.6.1.2.1.17.4.3.1"},    // dot1dTpFdbTable
+                 {"arista_eos", "1.3.6.1.2.1.17.7.1.2.2.1"}}; // dot1qTpFdbTable
     for (bool getNextOnly : {false, true}) {
-        TCorvaneSnmpClient client;
-        aimAt(client, sim.Port());
-        client.Community = "ios_2960x";
-        client.Timeout = 3000;
-        client.SetMaxRepetitions(50);
-        client.BulkDisabled = getNextOnly;
-        for (const char* table : tables) {
-            SCOPED_TRACE(std::string(table) + (getNextOnly ? " GetNext" : " GetBulk"));
+        for (const auto& walk : walks) {
+            const std::string table = walk.table;
+            SCOPED_TRACE(std::string(walk.community) + " " + table +
+                         (getNextOnly ? " GetNext" : " GetBulk"));
+            TCorvaneSnmpClient client;
+            aimAt(client, sim.Port());
+            client.Community = walk.community;
+            client.Timeout = 3000;
+            client.SetMaxRepetitions(50);
+            client.BulkDisabled = getNextOnly;
             std::set<std::pair<std::string, std::string>> ours;
             int32_t result = client.WalkTable(
                 table, {}, [&](uint32_t column, const std::string& index, TCorvaneSnmpVarBind& vb) {
-                    EXPECT_EQ(vb.Oid, std::string(table) + "." + std::to_string(column) + "." + index);
+                    EXPECT_EQ(vb.Oid, table + "." + std::to_string(column) + "." + index);
                     ours.insert({vb.Oid, netSnmpText(vb)});
                     return true;
                 });
-            auto theirs = bulkwalk(sim.Port(), "ios_2960x", table);
+            auto theirs = bulkwalk(sim.Port(), walk.community, table);
             EXPECT_EQ(result, int32_t(theirs.size())) << client.LastError;
             EXPECT_FALSE(theirs.empty());
             std::vector<std::pair<std::string, std::string>> onlyOurs, onlyTheirs;

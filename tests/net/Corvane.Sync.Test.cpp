@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -277,19 +281,49 @@ TEST(CorvaneSyncTest, TcpConnectTimeoutExpires) {
         close(fd);
 }
 
-// "localhost" gives ::1 and 127.0.0.1; with only the IPv4 one listening, the first refusal is
-// passed over and the connection ends on IPv4.
+// Runs body on a thread with a private mount namespace whose /etc/hosts holds the given text
+// (mount namespaces can be per thread). Needs root.
+static void withHostsFile(const std::string& hosts, const std::function<void()>& body) {
+    TestSupport::TTempDir dir;
+    TestSupport::WriteFile(dir.File("hosts"), hosts);
+    std::thread worker([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(dir.File("hosts").c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0) {
+            ADD_FAILURE() << "private /etc/hosts: " << std::strerror(errno);
+            return;
+        }
+        body();
+    });
+    worker.join();
+}
+
+// A name for ::1 and 127.0.0.1 with only the IPv4 one listening: the refusal on ::1 is passed
+// over and the connection ends on IPv4.
 TEST(CorvaneSyncTest, TcpConnectFallsBackToTheNextAddress) {
+    if (!TestSupport::IsRoot())
+        GTEST_SKIP() << "a private /etc/hosts needs root";
     LoopbackSocket listener(SOCK_STREAM, false, 4);
-    TEndpointArray endpoints;
-    if (Corvane::Sys::Resolve("localhost", listener.port, false, endpoints) != srOk ||
-        endpoints.size() < 2 || endpoints[0].Family != 1)
-        GTEST_SKIP() << "localhost does not resolve to ::1 first here";
-    TCorvaneTcpSocket socket;
-    socket.Connect("localhost", listener.port);
-    EXPECT_TRUE(socket.Connected);
-    EXPECT_EQ(socket.RemoteEndpoint, listener.Endpoint());
-    EXPECT_EQ(socket.Family(), 0);
+    withHostsFile("::1 dualstack.test\n127.0.0.1 dualstack.test\n", [&] {
+        TEndpointArray endpoints;
+        ASSERT_EQ(Corvane::Sys::Resolve("dualstack.test", listener.port, false, endpoints), srOk);
+        ASSERT_EQ(endpoints.size(), 2u);
+        ASSERT_EQ(endpoints[0].Family, 1) << "resolver order: IPv6 first";
+        for (int32_t connectTimeout : {0, 1000}) {
+            SCOPED_TRACE(connectTimeout);
+            TCorvaneTcpSocket socket;
+            socket.SetConnectTimeout(connectTimeout);
+            socket.Connect("dualstack.test", listener.port);
+            EXPECT_TRUE(socket.Connected);
+            EXPECT_EQ(socket.RemoteEndpoint, listener.Endpoint());
+            EXPECT_EQ(socket.Family(), 0);
+        }
+        // Both refuse: the last outcome and code are raised.
+        TCorvaneTcpSocket socket;
+        uint16_t closed = TestSupport::FreeTcpPort();
+        auto error = expectThrow<ECorvaneConnectError>([&] { socket.Connect("dualstack.test", closed); });
+        EXPECT_EQ(error.Code, 10061);
+        EXPECT_EQ(error.Message, withCode("connect dualstack.test:" + std::to_string(closed), 10061));
+    });
 }
 
 TEST(CorvaneSyncTest, RaiseOutcomeChoosesClassAndText) {
