@@ -36,7 +36,6 @@ void TSNMPEngine::ProbeIndexes(const std::vector<int32_t>& vlans,
     TCorvaneSnmpAsync client(&asyncEngine);
     client.Port = Client->Port; // the agent's port is the blocking client's
     client.Version = static_cast<TCorvaneSnmpVersion>(AuthInfo.Version);
-    client.Port = Client->Port;
     client.Timeout = Common::SNMPEngine::SNMPTimeout.load();
     client.Retries = Common::SNMPEngine::SNMPRetries.load();
     client.OnResponse = [&](TCorvaneSnmpRequest* request) {
