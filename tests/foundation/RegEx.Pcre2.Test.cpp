@@ -1,5 +1,6 @@
-// The engine against libpcre2-8 as an oracle: generated patterns in the dialect both share, and
-// curated cases from PCRE2's own test input files.
+// The engine against libpcre2-8 as an oracle: generated patterns in the dialect both share (first
+// match with all groups, and every match of an iteration), and the cases of PCRE2's own main and
+// UTF-8 test files.
 
 #include "RegEx.h"
 
@@ -28,8 +29,12 @@ public:
     Oracle(const std::string& pattern, uint32_t options) {
         int error;
         PCRE2_SIZE offset;
+        // Every line break counts as one here, CR LF included.
+        pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+        pcre2_set_newline(context, PCRE2_NEWLINE_ANY);
         m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                               PCRE2_UTF | options, &error, &offset, nullptr);
+                               PCRE2_UTF | options, &error, &offset, context);
+        pcre2_compile_context_free(context);
         if (m_code)
             m_data = pcre2_match_data_create_from_pattern(m_code, nullptr);
     }
@@ -50,6 +55,9 @@ public:
             if (one == "-") {
                 if (options == 0 || offset >= subject.size())
                     break;
+                // After an empty match a CR LF pair is passed as one, as a global search does.
+                if (subject.compare(offset, 2, "\r\n") == 0)
+                    offset++;
                 offset++;
                 while (offset < subject.size() && (uint8_t(subject[offset]) & 0xC0) == 0x80)
                     offset++;
@@ -151,7 +159,7 @@ public:
 
     std::string Subject() {
         static const char* const pieces[] = {"a", "a", "b", "b", "c", "A", "B", "1", "2", " ",
-                                             "\n", "\xc3\xa9", "\xc3\x89", "\xce\xb1", "\xcc\x81", "_", "-"};
+                                             "\n", "\r\n", "\r", "\xc3\xa9", "\xc3\x89", "\xce\xb1", "\xcc\x81", "_", "-"};
         std::string s;
         const int n = pick(14);
         for (int i = 0; i < n; i++)
@@ -287,8 +295,12 @@ TEST(RegExPcre2Test, GeneratedPatternsAgreeWithPcre2) {
                 break;
             continue;
         }
+        // A place between CR and LF is no line start or end here, unlike for the oracle.
+        const bool lineAssertions = pattern.find_first_of("^$") != std::string::npos;
         for (int k = 0; k < 10; k++) {
             const std::string subject = gen.Subject();
+            if (lineAssertions && subject.find("\r\n") != std::string::npos)
+                continue;
             const std::string want = oracle.Run(subject), got = ours(*r, subject);
             if (want.empty() || got.empty())
                 continue;
