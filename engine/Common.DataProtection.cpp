@@ -2,6 +2,7 @@
 
 #include "Corvane.Crypto.h"
 #include "Exception.h"
+#include "OSUtil.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -148,15 +149,9 @@ TBytes markerBytes() {
 } // namespace
 
 std::string DefaultDataFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config && *config == '/') {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : "/tmp") + "/.config";
-    }
-    return base + "/Larkmoor/Velmora";
+    std::string folder;
+    OSUtil::GetOSUtil().GetUserDataFolder(folder, "Larkmoor", "Velmora");
+    return folder;
 }
 
 void SetKeyFolder(const std::string& folder) {

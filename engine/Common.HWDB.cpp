@@ -17,8 +17,9 @@ THWDBFile::THWDBFile(const std::string& fileName) {
     openOrFallBack(fileName);
 }
 
-void THWDBFile::openOrFallBack(const std::string& fileName) {
+void THWDBFile::openOrFallBack(const std::string& givenName) {
     try {
+        std::string fileName = givenName.empty() ? Common::HWDB::DefaultFileName() : givenName;
         size_t slash = fileName.rfind('/');
         if (slash != std::string::npos && slash > 0) {
             // Create the folder and its parents.

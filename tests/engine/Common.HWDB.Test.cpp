@@ -125,7 +125,7 @@ TEST(CommonHWDBTest, SeenTexts) {
     Common::Lang::Language().SetLanguage("English");
 }
 
-TEST(CommonHWDBTest, UnusableFileFallsBackToMemory) {
+TEST(CommonHWDBTest, OpensBesideTheSettingsOrInMemory) {
     TestSupport::TTempDir dir;
     TestSupport::WriteFile(dir.File("blocker"), "a file where a folder should be");
     THWDBFile db(dir.File("blocker/sub/Velmora.db"));
@@ -138,6 +138,16 @@ TEST(CommonHWDBTest, UnusableFileFallsBackToMemory) {
 
     THWDBFile notADatabase(dir.File("blocker")); // a file that is not SQLite
     EXPECT_TRUE(notADatabase.InMemory());
+
+    // The default place under a data folder that cannot be created.
+    setenv("XDG_CONFIG_HOME", dir.File("blocker/config").c_str(), 1);
+    THWDBFile fallback;
+    EXPECT_TRUE(fallback.InMemory());
+    setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+    THWDBFile beside;
+    EXPECT_FALSE(beside.InMemory());
+    EXPECT_EQ(beside.FileName(), dir.File("config/Larkmoor/Velmora/velmora_engine_tests.db"));
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(CommonHWDBTest, FailedRecordingRollsBack) {
