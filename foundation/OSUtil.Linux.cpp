@@ -170,7 +170,9 @@ public:
         // The week's first day is first_weekday (1 = the day of week_1stday) counted from
         // week_1stday, a date given as YYYYMMDD.
         int firstWeekday = *nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, locale);
-        auto reference = reinterpret_cast<intptr_t>(nl_langinfo_l(_NL_TIME_WEEK_1STDAY, locale));
+        // A numeric item: the number sits in the returned pointer's low 32 bits.
+        auto reference = static_cast<unsigned int>(
+            reinterpret_cast<uintptr_t>(nl_langinfo_l(_NL_TIME_WEEK_1STDAY, locale)));
         freelocale(locale);
         tm date{};
         date.tm_year = static_cast<int>(reference / 10000) - 1900;

@@ -128,9 +128,10 @@ TEST(OSUtilTest, SystemFacts) {
     EXPECT_EQ(os->IsAdministrator(), geteuid() == 0);
     EXPECT_FALSE(os->GetUserName().empty());
     EXPECT_FALSE(os->GetComputerName().empty());
-    int day = os->GetFirstDayOfWeek();
-    EXPECT_GE(day, 1);
-    EXPECT_LE(day, 7);
+    {
+        TScopedEnv c("LC_ALL", "C"); // the C locale's week starts on Sunday
+        EXPECT_EQ(os->GetFirstDayOfWeek(), 7);
+    }
 
     TScopedEnv env("VELMORA_TEST_VALUE", "v");
     EXPECT_EQ(os->ExpandEnvironment("a%VELMORA_TEST_VALUE%b ${VELMORA_TEST_VALUE} $VELMORA_TEST_VALUE."),

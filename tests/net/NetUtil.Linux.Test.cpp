@@ -30,6 +30,14 @@ public:
     }
 };
 
+// Only the portable parts: ResolveMAC keeps its default.
+class TPortablePing : public TPing {
+public:
+    void EchoIPv4(uint32_t, uint32_t, TPingResult&) override {}
+    void EchoIPv6(const TIn6_addr&, uint32_t, uint32_t, TPingResult&) override {}
+    uint8_t ResolveNeighbour(const TIPAddr&, uint32_t, THWAddr&) override { return nrError; }
+};
+
 } // namespace
 
 TEST(NetUtilHostTest, FindNeighbourNeedsOneConsistentAnswer) {
@@ -286,6 +294,15 @@ TEST_F(NetUtilHostPeer, NeighbourResolutionAndTable) {
         int32_t age;
         uint8_t kind;
         EXPECT_TRUE(FindNeighbour(*map, ParseIPAddr("198.18.201.2"), 0, mac, age, kind));
+
+        // The portable resolution: a datagram to the discard port, then the table (the child
+        // that flushes the table starts in this thread's namespace).
+        ASSERT_EQ(TestSupport::RunCommand({"ip", "-4", "neigh", "flush", "dev", "veth0"}), 0);
+        TPortablePing portable;
+        EXPECT_TRUE(portable.ResolveMAC(ParseIPAddr("198.18.201.2"), 0, mac));
+        EXPECT_EQ(MACToStr(mac), "0242C612C902");
+        EXPECT_FALSE(portable.ResolveMAC(ParseIPAddr("198.18.201.78"), 0, mac));
+        EXPECT_EQ(mac, ZeroMAC);
         map->Family = atIPv6;
         map->Update();
         EXPECT_TRUE(FindNeighbour(*map, ParseIPAddr("fd00:201::2"), 0, mac, age, kind));
