@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -88,7 +89,9 @@ TDateTime toLocalDateTime(const timespec& time) {
 // Starts a program found on PATH with the arguments (no shell). Children that have ended are
 // reaped on later calls; one that ends within a second decides the result by its exit status.
 bool launch(const std::vector<std::string>& argv) {
+    static std::mutex guard;
     static std::vector<pid_t> running;
+    std::scoped_lock lock(guard);
     running.erase(std::remove_if(running.begin(), running.end(),
                                  [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
                   running.end());
@@ -185,9 +188,8 @@ public:
         return sundayBased == 0 ? 7 : sundayBased;
     }
 
-    bool GetDiskSpace(const std::string& path, uint64_t& freeBytes,
-                      uint64_t& totalBytes) override {
-        struct statvfs info{};
+    bool GetDiskSpace(const std::string& path, uint64_t& freeBytes, uint64_t& totalBytes) override {
+        struct statvfs info {};
         if (statvfs(path.c_str(), &info) != 0)
             return false;
         freeBytes = uint64_t(info.f_bavail) * info.f_frsize;
@@ -204,9 +206,8 @@ public:
             return false;
         close(fd);
         if (unlink(name.data()) != 0)
-            throw EOSError(std::string("Cannot delete ") + name.data() + ": " +
-                               std::strerror(errno),
-                           errno);
+            throw EOSError(
+                std::string("Cannot delete ") + name.data() + ": " + std::strerror(errno), errno);
         return true;
     }
 
@@ -252,14 +253,14 @@ public:
 
     bool GetFileInfo(const std::string& path, TDateTime& creationTime, TDateTime& lastWriteTime,
                      uint64_t& size) override {
-        struct statx info{};
+        struct statx info {};
         if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
             return false;
         // Without a birth time the last status change is the nearest there is.
         statx_timestamp created = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_ctime;
         creationTime = toLocalDateTime({static_cast<time_t>(created.tv_sec), created.tv_nsec});
-        lastWriteTime = toLocalDateTime(
-            {static_cast<time_t>(info.stx_mtime.tv_sec), info.stx_mtime.tv_nsec});
+        lastWriteTime =
+            toLocalDateTime({static_cast<time_t>(info.stx_mtime.tv_sec), info.stx_mtime.tv_nsec});
         size = info.stx_size;
         return true;
     }
@@ -345,6 +346,8 @@ public:
 
 namespace OSUtil {
 
-std::unique_ptr<TOSUtil> CreatePlatformOSUtil() { return std::make_unique<TPlatformOSUtil>(); }
+std::unique_ptr<TOSUtil> CreatePlatformOSUtil() {
+    return std::make_unique<TPlatformOSUtil>();
+}
 
 } // namespace OSUtil

@@ -24,11 +24,12 @@ static void BM_CompareNaturalPortNames(benchmark::State& state) {
     std::vector<std::string> names;
     for (int unit = 1; unit <= 4; ++unit)
         for (int port = 1; port <= 48; ++port)
-            names.push_back("GigabitEthernet" + std::to_string(unit) + "/0/" + std::to_string(port));
+            names.push_back("GigabitEthernet" + std::to_string(unit) + "/0/" +
+                            std::to_string(port));
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            NaturalCompare::CompareNatural(names[i % names.size()], names[(i * 7 + 3) % names.size()]));
+        benchmark::DoNotOptimize(NaturalCompare::CompareNatural(names[i % names.size()],
+                                                                names[(i * 7 + 3) % names.size()]));
         ++i;
     }
 }

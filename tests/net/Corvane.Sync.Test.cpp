@@ -12,9 +12,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -92,17 +92,16 @@ TEST(CorvaneSyncTest, UdpExchangeAndOversizeDatagram) {
     sockaddr_storage client{};
     socklen_t length = sizeof client;
     char buffer[3000];
-    ASSERT_EQ(recvfrom(peer.fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&client),
-                       &length),
-              7);
+    ASSERT_EQ(
+        recvfrom(peer.fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&client), &length),
+        7);
     std::string big(2000, 'b');
     sendto(peer.fd, big.data(), big.size(), 0, reinterpret_cast<sockaddr*>(&client), length);
     sendto(peer.fd, "reply", 5, 0, reinterpret_cast<sockaddr*>(&client), length);
 
     ASSERT_TRUE(socket.WaitReadable(2000));
     TEndpoint from;
-    auto error =
-        expectThrow<ECorvaneReceiveError>([&] { socket.ReceiveFrom(from, buffer, 1000); });
+    auto error = expectThrow<ECorvaneReceiveError>([&] { socket.ReceiveFrom(from, buffer, 1000); });
     EXPECT_EQ(error.Code, 10040);
     EXPECT_EQ(error.Message, withCode("recvfrom", 10040));
 
@@ -238,8 +237,7 @@ TEST(CorvaneSyncTest, TcpConnectToClosedPortIsRefused) {
         SCOPED_TRACE(connectTimeout);
         TCorvaneTcpSocket socket;
         socket.SetConnectTimeout(connectTimeout);
-        auto error =
-            expectThrow<ECorvaneConnectError>([&] { socket.Connect("127.0.0.1", port); });
+        auto error = expectThrow<ECorvaneConnectError>([&] { socket.Connect("127.0.0.1", port); });
         EXPECT_EQ(error.Code, 10061);
         EXPECT_EQ(error.Message, withCode("connect 127.0.0.1:" + std::to_string(port), 10061));
         EXPECT_FALSE(socket.IsOpen());
@@ -273,7 +271,8 @@ TEST(CorvaneSyncTest, TcpConnectTimeoutExpires) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     TCorvaneTcpSocket socket;
     socket.SetConnectTimeout(300);
-    auto error = expectThrow<ECorvaneTimeoutError>([&] { socket.Connect("127.0.0.1", listener.port); });
+    auto error =
+        expectThrow<ECorvaneTimeoutError>([&] { socket.Connect("127.0.0.1", listener.port); });
     EXPECT_EQ(error.Message, "connect 127.0.0.1:" + std::to_string(listener.port) + " timed out");
     EXPECT_EQ(error.Code, 0);
     EXPECT_FALSE(socket.IsOpen());
@@ -287,7 +286,8 @@ static void withHostsFile(const std::string& hosts, const std::function<void()>&
     TestSupport::TTempDir dir;
     TestSupport::WriteFile(dir.File("hosts"), hosts);
     std::thread worker([&] {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount(dir.File("hosts").c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0) {
             ADD_FAILURE() << "private /etc/hosts: " << std::strerror(errno);
             return;
@@ -320,9 +320,11 @@ TEST(CorvaneSyncTest, TcpConnectFallsBackToTheNextAddress) {
         // Both refuse: the last outcome and code are raised.
         TCorvaneTcpSocket socket;
         uint16_t closed = TestSupport::FreeTcpPort();
-        auto error = expectThrow<ECorvaneConnectError>([&] { socket.Connect("dualstack.test", closed); });
+        auto error =
+            expectThrow<ECorvaneConnectError>([&] { socket.Connect("dualstack.test", closed); });
         EXPECT_EQ(error.Code, 10061);
-        EXPECT_EQ(error.Message, withCode("connect dualstack.test:" + std::to_string(closed), 10061));
+        EXPECT_EQ(error.Message,
+                  withCode("connect dualstack.test:" + std::to_string(closed), 10061));
     });
 }
 
@@ -333,9 +335,12 @@ TEST(CorvaneSyncTest, RaiseOutcomeChoosesClassAndText) {
         TCorvaneSysResult outcome;
         const char* text;
     } cases[] = {
-        {srWouldBlock, "send timed out"},     {srTimedOut, "send timed out"},
-        {srDisconnected, "send: connection lost"}, {srInterrupted, "send interrupted"},
-        {srInProgress, "send"},               {srError, "send"},
+        {srWouldBlock, "send timed out"},
+        {srTimedOut, "send timed out"},
+        {srDisconnected, "send: connection lost"},
+        {srInterrupted, "send interrupted"},
+        {srInProgress, "send"},
+        {srError, "send"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
