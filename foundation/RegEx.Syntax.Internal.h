@@ -53,6 +53,8 @@ private:
     void SkipIgnored(uint8_t settings);
     int32_t ParseAlternation(uint8_t settings);
     int32_t ParseSequence(uint8_t& settings);
+    void applyQuantifier(std::vector<int32_t>& items, ItemState& state, uint8_t settings,
+                         int64_t at, int32_t minimum, int32_t maximum);
     bool ParseRepeat(int32_t& minimum, int32_t& maximum);
     int32_t readDecimal(int32_t limit);
     int32_t ParseEscape(uint8_t settings, ItemState& state);

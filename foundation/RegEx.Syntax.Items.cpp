@@ -139,6 +139,40 @@ bool TParser::ParseRepeat(int32_t& minimum, int32_t& maximum) {
     return true;
 }
 
+// Wraps the last item in a repeat, at the quantifier that starts at "at".
+void TParser::applyQuantifier(std::vector<int32_t>& items, ItemState& state, uint8_t settings,
+                              int64_t at, int32_t minimum, int32_t maximum) {
+    if (state == ItemState::Nothing)
+        fail(reNothingToRepeat, at);
+    if (state == ItemState::Quantifier)
+        fail(reRepeatedQuantifier, at);
+    if (state == ItemState::Assertion || state == ItemState::Setting)
+        fail(reNotQuantifiable, at);
+    if (peek() == '{')
+        ParseRepeat(minimum, maximum);
+    else
+        m_pos++;
+    const int32_t item = items.back();
+    const int32_t n = NewNode(nkRepeat, m_nodes[size_t(item)].Position);
+    m_nodes[size_t(n)].Child = item;
+    m_nodes[size_t(n)].Number = minimum;
+    m_nodes[size_t(n)].MaxCount = maximum;
+    SkipIgnored(settings);
+    if (!m_quoting && peek() == '+') {
+        m_nodes[size_t(n)].Flags |= nfPossessive;
+        m_pos++;
+    } else {
+        // Under U a plain quantifier is lazy and a "?" makes it greedy.
+        const bool question = !m_quoting && peek() == '?';
+        if (question != bool(settings & kUngreedy))
+            m_nodes[size_t(n)].Flags |= nfLazy;
+        if (question)
+            m_pos++;
+    }
+    items.back() = n;
+    state = ItemState::Quantifier;
+}
+
 int32_t TParser::ParseSequence(uint8_t& settings) {
     std::vector<int32_t> items;
     ItemState state = ItemState::Nothing;
@@ -169,34 +203,7 @@ int32_t TParser::ParseSequence(uint8_t& settings) {
             m_pos = at; // re-read below, after the checks
         }
         if (quantifier) {
-            if (state == ItemState::Nothing)
-                fail(reNothingToRepeat, at);
-            if (state == ItemState::Quantifier)
-                fail(reRepeatedQuantifier, at);
-            if (state == ItemState::Assertion || state == ItemState::Setting)
-                fail(reNotQuantifiable, at);
-            if (b == '{')
-                ParseRepeat(minimum, maximum);
-            else
-                m_pos++;
-            const int32_t item = items.back();
-            const int32_t n = NewNode(nkRepeat, m_nodes[size_t(item)].Position);
-            m_nodes[size_t(n)].Child = item;
-            m_nodes[size_t(n)].Number = minimum;
-            m_nodes[size_t(n)].MaxCount = maximum;
-            SkipIgnored(settings);
-            if (!m_quoting && peek() == '+') {
-                m_nodes[size_t(n)].Flags |= nfPossessive;
-                m_pos++;
-            } else {
-                const bool question = !m_quoting && peek() == '?';
-                if (question != bool(settings & kUngreedy))
-                    m_nodes[size_t(n)].Flags |= nfLazy;
-                if (question)
-                    m_pos++;
-            }
-            items.back() = n;
-            state = ItemState::Quantifier;
+            applyQuantifier(items, state, settings, at, minimum, maximum);
             continue;
         }
         state = ItemState::Atom;
