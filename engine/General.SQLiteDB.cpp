@@ -136,7 +136,8 @@ std::string TSQLiteDB::ResultCodeText(int code) {
 void TSQLiteDB::check(int code) const {
     if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE)
         return;
-    throw ESQLiteException(ResultCodeText(code) + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code)));
+    throw ESQLiteException(ResultCodeText(code) + ": " +
+                           (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code)));
 }
 
 void TSQLiteDB::Open(const std::string& fileName) {
@@ -145,8 +146,8 @@ void TSQLiteDB::Open(const std::string& fileName) {
     try {
         check(code);
         check(sqlite3_create_collation(m_db, "USER", SQLITE_UTF8, nullptr, collateUser));
-        check(sqlite3_create_collation(m_db, "USERNOCASE", SQLITE_UTF8, nullptr,
-                                       collateUserNoCase));
+        check(
+            sqlite3_create_collation(m_db, "USERNOCASE", SQLITE_UTF8, nullptr, collateUserNoCase));
         check(sqlite3_create_function(m_db, "uupper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                       nullptr, upperFunction, nullptr, nullptr));
         check(sqlite3_create_function(m_db, "ulower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
@@ -170,7 +171,9 @@ void TSQLiteDB::close() {
     }
 }
 
-TSQLiteDB::~TSQLiteDB() { close(); }
+TSQLiteDB::~TSQLiteDB() {
+    close();
+}
 
 void TSQLiteDB::Execute(const std::string& sql) {
     CheckLocked();
@@ -295,7 +298,9 @@ void TSQLiteDB::CloseQuery() {
     sqlite3_finalize(statement);
 }
 
-void TSQLiteDB::SetBusyTimeout(int milliseconds) { check(sqlite3_busy_timeout(m_db, milliseconds)); }
+void TSQLiteDB::SetBusyTimeout(int milliseconds) {
+    check(sqlite3_busy_timeout(m_db, milliseconds));
+}
 
 std::string TSQLiteDB::DateTimeToText(TDateTime value, bool withTime) {
     TDateTimeParts p = DateTime::DecodeDateTime(value);

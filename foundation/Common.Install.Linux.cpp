@@ -31,16 +31,17 @@ std::string TInstallMutex::LocalPath(const std::string& name) {
     return folder + "/" + name + ".lock";
 }
 
-std::string TInstallMutex::GlobalPath(const std::string& name) { return "/tmp/" + name + ".lock"; }
+std::string TInstallMutex::GlobalPath(const std::string& name) {
+    return "/tmp/" + name + ".lock";
+}
 
 TInstallMutex::TInstallMutex(const std::string& name) : Name(name) {
     std::string local = LocalPath(name);
     std::string folder = local.substr(0, local.rfind('/'));
     // Our own private folder when there is no runtime folder; refuse one someone else owns.
     if (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
-        struct stat info{};
-        if (lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-            info.st_uid == getuid())
+        struct stat info {};
+        if (lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid())
             LocalHandle = openShared(local);
     }
     GlobalHandle = openShared(GlobalPath(name));

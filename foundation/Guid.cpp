@@ -16,8 +16,8 @@ std::string GuidToString(const TGUID& g) {
 
 static TGUID fromBytes(const uint8_t bytes[16]) {
     TGUID guid;
-    guid.D1 = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
-              bytes[3];
+    guid.D1 =
+        uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
     guid.D2 = uint16_t(bytes[4] << 8 | bytes[5]);
     guid.D3 = uint16_t(bytes[6] << 8 | bytes[7]);
     for (int i = 0; i < 8; ++i)

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -88,7 +89,9 @@ TDateTime toLocalDateTime(const timespec& time) {
 // Starts a program found on PATH with the arguments (no shell). Children that have ended are
 // reaped on later calls; one that ends within a second decides the result by its exit status.
 bool launch(const std::vector<std::string>& argv) {
+    static std::mutex guard;
     static std::vector<pid_t> running;
+    std::scoped_lock lock(guard);
     running.erase(std::remove_if(running.begin(), running.end(),
                                  [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
                   running.end());
@@ -170,7 +173,9 @@ public:
         // The week's first day is first_weekday (1 = the day of week_1stday) counted from
         // week_1stday, a date given as YYYYMMDD.
         int firstWeekday = *nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, locale);
-        auto reference = reinterpret_cast<intptr_t>(nl_langinfo_l(_NL_TIME_WEEK_1STDAY, locale));
+        // A numeric item: the number sits in the returned pointer's low 32 bits.
+        auto reference = static_cast<unsigned int>(
+            reinterpret_cast<uintptr_t>(nl_langinfo_l(_NL_TIME_WEEK_1STDAY, locale)));
         freelocale(locale);
         tm date{};
         date.tm_year = static_cast<int>(reference / 10000) - 1900;
@@ -183,9 +188,8 @@ public:
         return sundayBased == 0 ? 7 : sundayBased;
     }
 
-    bool GetDiskSpace(const std::string& path, uint64_t& freeBytes,
-                      uint64_t& totalBytes) override {
-        struct statvfs info{};
+    bool GetDiskSpace(const std::string& path, uint64_t& freeBytes, uint64_t& totalBytes) override {
+        struct statvfs info {};
         if (statvfs(path.c_str(), &info) != 0)
             return false;
         freeBytes = uint64_t(info.f_bavail) * info.f_frsize;
@@ -202,9 +206,8 @@ public:
             return false;
         close(fd);
         if (unlink(name.data()) != 0)
-            throw EOSError(std::string("Cannot delete ") + name.data() + ": " +
-                               std::strerror(errno),
-                           errno);
+            throw EOSError(
+                std::string("Cannot delete ") + name.data() + ": " + std::strerror(errno), errno);
         return true;
     }
 
@@ -250,14 +253,14 @@ public:
 
     bool GetFileInfo(const std::string& path, TDateTime& creationTime, TDateTime& lastWriteTime,
                      uint64_t& size) override {
-        struct statx info{};
+        struct statx info {};
         if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
             return false;
         // Without a birth time the last status change is the nearest there is.
         statx_timestamp created = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_ctime;
         creationTime = toLocalDateTime({static_cast<time_t>(created.tv_sec), created.tv_nsec});
-        lastWriteTime = toLocalDateTime(
-            {static_cast<time_t>(info.stx_mtime.tv_sec), info.stx_mtime.tv_nsec});
+        lastWriteTime =
+            toLocalDateTime({static_cast<time_t>(info.stx_mtime.tv_sec), info.stx_mtime.tv_nsec});
         size = info.stx_size;
         return true;
     }
@@ -343,6 +346,8 @@ public:
 
 namespace OSUtil {
 
-std::unique_ptr<TOSUtil> CreatePlatformOSUtil() { return std::make_unique<TPlatformOSUtil>(); }
+std::unique_ptr<TOSUtil> CreatePlatformOSUtil() {
+    return std::make_unique<TPlatformOSUtil>();
+}
 
 } // namespace OSUtil

@@ -23,9 +23,8 @@ bool TOSUtil::IsWindowColorDark() {
 
 std::string TOSUtil::AccentSourceName(TAccentSource source) {
     static const char* const kNames[] = {
-        "high-contrast", "windows-palette", "windows-dwm", "mac-accent",
-        "mac-defaults",  "portal",          "gnome-settings", "kde-globals",
-        "gtk-theme",     "widgetset",       "default",
+        "high-contrast",  "windows-palette", "windows-dwm", "mac-accent", "mac-defaults", "portal",
+        "gnome-settings", "kde-globals",     "gtk-theme",   "widgetset",  "default",
     };
     return source < std::size(kNames) ? kNames[source] : "";
 }
@@ -145,7 +144,9 @@ static TOSUtilFactory& factory() {
     return installed;
 }
 
-void SetOSUtilFactory(TOSUtilFactory newFactory) { factory() = std::move(newFactory); }
+void SetOSUtilFactory(TOSUtilFactory newFactory) {
+    factory() = std::move(newFactory);
+}
 
 TOSUtil& GetOSUtil() {
     static const std::unique_ptr<TOSUtil> instance =

@@ -35,7 +35,9 @@ void TUnicodeBuilder::AppendChar(char c) {
 
 namespace XmlJson::Common {
 
-static bool isContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+static bool isContinuation(uint8_t b) {
+    return (b & 0xC0) == 0x80;
+}
 
 TTextUnit ReadTextUnit(std::string_view text, size_t pos) {
     auto at = [&](size_t i) { return uint8_t(text[i]); };
@@ -167,7 +169,9 @@ void WriteStreamBytes(TStream* stream, std::string_view bytes) {
         stream->WriteBuffer(bytes);
 }
 
-void WriteUtf8Bom(TStream* stream) { WriteStreamBytes(stream, "\xEF\xBB\xBF"); }
+void WriteUtf8Bom(TStream* stream) {
+    WriteStreamBytes(stream, "\xEF\xBB\xBF");
+}
 
 [[noreturn]] static void badUtf8(size_t offset) {
     throw EXmlJsonUnicodeError("Invalid UTF-8 at byte " + std::to_string(offset));

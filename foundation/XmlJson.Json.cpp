@@ -110,8 +110,9 @@ std::string EscapeString(std::string_view text) {
             if (Common::IsLowSurrogate(unit.Code))
                 throw EJsonError("String contains an unpaired UTF-16 surrogate");
             if (Common::IsHighSurrogate(unit.Code)) {
-                TTextUnit low = pos + unit.Bytes < text.size() ? ReadTextUnit(text, pos + unit.Bytes)
-                                                               : TTextUnit{0, 0, 0};
+                TTextUnit low = pos + unit.Bytes < text.size()
+                                    ? ReadTextUnit(text, pos + unit.Bytes)
+                                    : TTextUnit{0, 0, 0};
                 if (!Common::IsLowSurrogate(low.Code))
                     throw EJsonError("String contains an unpaired UTF-16 surrogate");
                 Common::AppendCodePoint(out, Common::CombineSurrogates(unit.Code, low.Code));
@@ -124,13 +125,27 @@ std::string EscapeString(std::string_view text) {
             continue;
         }
         switch (c) {
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
         default:
             if (byte < 0x20) {
                 char escaped[8];
@@ -146,7 +161,9 @@ std::string EscapeString(std::string_view text) {
     return out;
 }
 
-static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+static bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool IsJsonNumber(std::string_view text) {
     size_t i = 0;
@@ -232,7 +249,9 @@ std::string TJsonNode::ToJson(bool formatted, std::string_view indentText,
 
 namespace {
 
-bool isWhitespace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool isWhitespace(char c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -382,14 +401,36 @@ std::string JsonReader::readString() {
             advance();
             char escape = peek();
             switch (escape) {
-            case '"': case '/': case '\\': out += escape; advance(); continue;
-            case 'b': out += '\b'; advance(); continue;
-            case 'f': out += '\f'; advance(); continue;
-            case 'n': out += '\n'; advance(); continue;
-            case 'r': out += '\r'; advance(); continue;
-            case 't': out += '\t'; advance(); continue;
-            case 'u': break;
-            default: fail("Invalid string escape");
+            case '"':
+            case '/':
+            case '\\':
+                out += escape;
+                advance();
+                continue;
+            case 'b':
+                out += '\b';
+                advance();
+                continue;
+            case 'f':
+                out += '\f';
+                advance();
+                continue;
+            case 'n':
+                out += '\n';
+                advance();
+                continue;
+            case 'r':
+                out += '\r';
+                advance();
+                continue;
+            case 't':
+                out += '\t';
+                advance();
+                continue;
+            case 'u':
+                break;
+            default:
+                fail("Invalid string escape");
             }
             advance();
             char32_t unit = readEscapedUnit();
@@ -418,7 +459,8 @@ std::string JsonReader::readString() {
             fail("Unpaired low surrogate");
         if (Common::IsHighSurrogate(unit.Code)) {
             size_t next = m_cursor.Pos + unit.Bytes;
-            TTextUnit low = next < m_cursor.Text.size() ? ReadTextUnit(m_cursor.Text, next) : TTextUnit{0, 0, 0};
+            TTextUnit low = next < m_cursor.Text.size() ? ReadTextUnit(m_cursor.Text, next)
+                                                        : TTextUnit{0, 0, 0};
             if (!Common::IsLowSurrogate(low.Code))
                 fail("Unpaired high surrogate");
             Common::AppendCodePoint(out, Common::CombineSurrogates(unit.Code, low.Code));
@@ -455,7 +497,8 @@ void JsonReader::readContainer(TJsonNode* container) {
             if (peek() == close)
                 break;
             if (peek() != ',')
-                fail(object ? "Expected comma or closing brace" : "Expected comma or closing bracket");
+                fail(object ? "Expected comma or closing brace"
+                            : "Expected comma or closing bracket");
             advance();
             skipWhitespace();
         }

@@ -8,7 +8,9 @@ namespace Common = XmlJson::Common;
 
 namespace {
 
-bool isWhitespace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool isWhitespace(char c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
 
 bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -234,8 +236,7 @@ std::string XmlReader::readData(char quote) {
                         !Common::IsLowSurrogate(ReadTextUnit(m_cursor.Text, next).Code))
                         fail("Unpaired XML surrogate");
                     length += ReadTextUnit(m_cursor.Text, next).Bytes;
-                } else if (unit.Code == Common::kBadByte ||
-                           !XmlJson::Xml::IsXmlChar(unit.Code)) {
+                } else if (unit.Code == Common::kBadByte || !XmlJson::Xml::IsXmlChar(unit.Code)) {
                     fail("Invalid XML character");
                 }
             }
@@ -350,7 +351,8 @@ void XmlReader::readDocType(TXmlNode* parent) {
         advance();
     }
     advance();
-    parent->AppendChild(TXmlNode::Create(xnDocType, {}, std::string(m_cursor.Text.substr(start, m_cursor.Pos - start))));
+    parent->AppendChild(TXmlNode::Create(
+        xnDocType, {}, std::string(m_cursor.Text.substr(start, m_cursor.Pos - start))));
 }
 
 std::unique_ptr<TXmlNode> XmlReader::readElement() {

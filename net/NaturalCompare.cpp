@@ -10,7 +10,9 @@ namespace NaturalCompare {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The user's collation (LC_ALL, LC_COLLATE, LANG), which tells letter case apart; the C
 // collation (byte order) when that locale is not available.

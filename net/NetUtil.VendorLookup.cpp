@@ -41,7 +41,9 @@ TVendorLookup::TVendorLookup() {
     load({reinterpret_cast<const uint8_t*>(resource.data()), resource.size()});
 }
 
-TVendorLookup::TVendorLookup(std::span<const uint8_t> blob) { load(blob); }
+TVendorLookup::TVendorLookup(std::span<const uint8_t> blob) {
+    load(blob);
+}
 
 void TVendorLookup::load(std::span<const uint8_t> blob) {
     BlobReader in{blob};

@@ -86,7 +86,9 @@ bool parseHex(const std::string& text, size_t digits, uint64_t& value) {
     return true;
 }
 
-void put8(std::string& out, uint32_t v) { out += static_cast<char>(v & 0xFF); }
+void put8(std::string& out, uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+}
 void put16(std::string& out, uint32_t v) {
     put8(out, v);
     put8(out, v >> 8);
@@ -267,7 +269,6 @@ int main(int argc, char** argv) {
         std::cerr << "cannot write " << outputSource << "\n";
         return 1;
     }
-    std::cout << "VENDOR_LOOKUP_BIN: " << vendorCount << " entries, " << blob.size()
-              << " bytes\n";
+    std::cout << "VENDOR_LOOKUP_BIN: " << vendorCount << " entries, " << blob.size() << " bytes\n";
     return 0;
 }

@@ -25,7 +25,7 @@ const std::string& text() {
     static const std::string t = [] {
         std::mt19937 rng(7);
         static const char* const words[] = {"switch", "port", "vlan", "10.0.0", "alpha",
-                                            "gamma", "ab", "aab", "router", "mac"};
+                                            "gamma",  "ab",   "aab",  "router", "mac"};
         std::string s;
         while (s.size() < 64 * 1024) {
             s += words[rng() % 10];
@@ -56,16 +56,20 @@ void pcre2(benchmark::State& state, bool jit) {
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
     const std::string& s = text();
     for (auto _ : state)
-        benchmark::DoNotOptimize(pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(s.data()),
-                                             s.size(), 0, 0, data, nullptr));
+        benchmark::DoNotOptimize(pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(),
+                                             0, 0, data, nullptr));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.size()));
     state.SetLabel(pattern);
     pcre2_match_data_free(data);
     pcre2_code_free(code);
 }
 
-void pcre2Interpreted(benchmark::State& state) { pcre2(state, false); }
-void pcre2Jit(benchmark::State& state) { pcre2(state, true); }
+void pcre2Interpreted(benchmark::State& state) {
+    pcre2(state, false);
+}
+void pcre2Jit(benchmark::State& state) {
+    pcre2(state, true);
+}
 
 } // namespace
 

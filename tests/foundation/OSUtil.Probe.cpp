@@ -4,8 +4,8 @@
 //   hold-lock NAME          takes the install locks of NAME, writes "ready" to
 //                           $VELMORA_PROBE_OUT and waits to be stopped
 
-#include "Common.Install.Linux.h"
 #include "OSUtil.h"
+#include "Common.Install.Linux.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     }
     if (mode == "hold-lock" && argc >= 3) {
         TInstallMutex locks(argv[2]);
-        std::ofstream(out) << (locks.LocalHandle >= 0 && locks.GlobalHandle >= 0 ? "ready" : "failed")
+        std::ofstream(out) << (locks.LocalHandle >= 0 && locks.GlobalHandle >= 0 ? "ready"
+                                                                                 : "failed")
                            << std::endl;
         while (true)
             pause();

@@ -38,7 +38,9 @@ private:
     std::string m_old;
 };
 
-std::unique_ptr<TOSUtil> platform() { return OSUtil::CreatePlatformOSUtil(); }
+std::unique_ptr<TOSUtil> platform() {
+    return OSUtil::CreatePlatformOSUtil();
+}
 
 } // namespace
 
@@ -48,7 +50,7 @@ TEST(OSUtilTest, DataFolderFollowsXdgConfigHome) {
     TScopedEnv env("XDG_CONFIG_HOME", base + "/");
     auto os = platform();
     EXPECT_EQ(os->GetAppDataFolder(), base);
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(base.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -128,13 +130,15 @@ TEST(OSUtilTest, SystemFacts) {
     EXPECT_EQ(os->IsAdministrator(), geteuid() == 0);
     EXPECT_FALSE(os->GetUserName().empty());
     EXPECT_FALSE(os->GetComputerName().empty());
-    int day = os->GetFirstDayOfWeek();
-    EXPECT_GE(day, 1);
-    EXPECT_LE(day, 7);
+    {
+        TScopedEnv c("LC_ALL", "C"); // the C locale's week starts on Sunday
+        EXPECT_EQ(os->GetFirstDayOfWeek(), 7);
+    }
 
     TScopedEnv env("VELMORA_TEST_VALUE", "v");
-    EXPECT_EQ(os->ExpandEnvironment("a%VELMORA_TEST_VALUE%b ${VELMORA_TEST_VALUE} $VELMORA_TEST_VALUE."),
-              "avb v v.");
+    EXPECT_EQ(
+        os->ExpandEnvironment("a%VELMORA_TEST_VALUE%b ${VELMORA_TEST_VALUE} $VELMORA_TEST_VALUE."),
+        "avb v v.");
     EXPECT_EQ(os->ExpandEnvironment("%NO_SUCH_VARIABLE_X% 100% $"), "%NO_SUCH_VARIABLE_X% 100% $");
 }
 
@@ -149,8 +153,9 @@ protected:
         m_path = std::make_unique<TScopedEnv>("PATH", m_dir.Path() + ":" + std::getenv("PATH"));
     }
     std::string Calls() {
-        return std::filesystem::exists(m_dir.File("calls")) ? TestSupport::ReadFile(m_dir.File("calls"))
-                                                            : "";
+        return std::filesystem::exists(m_dir.File("calls"))
+                   ? TestSupport::ReadFile(m_dir.File("calls"))
+                   : "";
     }
     TestSupport::TTempDir m_dir;
     std::unique_ptr<TScopedEnv> m_path;
@@ -171,20 +176,22 @@ TEST_F(OSUtilOpenTest, OpenDocumentPassesOneArgument) {
     EXPECT_TRUE(os->OpenDocument(m_dir.File("report one.txt")));
     EXPECT_TRUE(os->OpenDocument("MAILTO:someone@example.com"));
     EXPECT_TRUE(os->ShowInExplorer(m_dir.File("report one.txt")));
-    EXPECT_EQ(Calls(), "1\nhttps://example.com/a b?x=1;y=$(id)\n1\n" + m_dir.File("report one.txt") +
-                           "\n1\nMAILTO:someone@example.com\n1\n" + m_dir.Path() + "\n");
+    EXPECT_EQ(Calls(), "1\nhttps://example.com/a b?x=1;y=$(id)\n1\n" +
+                           m_dir.File("report one.txt") + "\n1\nMAILTO:someone@example.com\n1\n" +
+                           m_dir.Path() + "\n");
 }
 
 TEST(OSUtilTest, RestartSelfStartsAgainWithRestartFirst) {
     TestSupport::TTempDir dir;
     std::string out = dir.File("args");
-    int status = TestSupport::RunCommand(
-        {"env", "VELMORA_PROBE_OUT=" + out, VELMORA_FOUNDATION_PROBE, "restart", "/RESTART",
-         "a file with blanks.txt", "\"quoted\"", "-x"});
+    int status = TestSupport::RunCommand({"env", "VELMORA_PROBE_OUT=" + out,
+                                          VELMORA_FOUNDATION_PROBE, "restart", "/RESTART",
+                                          "a file with blanks.txt", "\"quoted\"", "-x"});
     EXPECT_EQ(status, 0);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return std::filesystem::exists(out) &&
-                                                  TestSupport::ReadFile(out).find("-x") !=
-                                                      std::string::npos; }));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        return std::filesystem::exists(out) &&
+               TestSupport::ReadFile(out).find("-x") != std::string::npos;
+    }));
     EXPECT_EQ(TestSupport::ReadFile(out),
               "/restart\nrestart\na file with blanks.txt\n\"quoted\"\n-x\n");
 }

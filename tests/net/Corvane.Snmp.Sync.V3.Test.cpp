@@ -3,6 +3,7 @@
 
 #include "Corvane.Snmp.Sync.h"
 
+#include "SnmpFakeAgent.h"
 #include "SnmpdPeer.h"
 #include "SnmpsimPeer.h"
 #include "TestSupport.h"
@@ -406,14 +407,15 @@ TEST_F(CorvaneSnmpV3Peer, ProbeStopsEarlyAndRestoresProtocols) {
 }
 
 TEST(CorvaneSnmpV3ProbeTest, SilentAgentEndsTheProbeBeforeAnyAttempt) {
-    uint16_t port = TestSupport::FreeUdpPort(); // nothing listens there
+    TFakeAgent silent([](const TCorvaneSnmpMessage&) { return std::vector<TFakeReply>{}; });
     ProbeLog log;
     TCorvaneSnmpClient client;
-    setProbe(client, port, "sha-aes", "authpass-sha", "privpass-aes", slAuthPriv, log);
+    setProbe(client, silent.Port(), "sha-aes", "authpass-sha", "privpass-aes", slAuthPriv, log);
     client.Timeout = 50;
     TCorvaneSnmpProbeResult result;
     EXPECT_FALSE(client.ProbeCredentials(result));
     EXPECT_EQ(result.Attempts, 0);
     EXPECT_TRUE(log.attempts.empty());
     EXPECT_EQ(client.Outcome, soTimeout);
+    EXPECT_EQ(silent.Requests().size(), 1u); // the discovery, nothing more
 }

@@ -152,17 +152,21 @@ TEST(NetUtilVendorLookupTest, DamagedBlobsFailWithTheirMessage) {
         {"magic", [](auto& b) { b[3] = '2'; }, "Not an OUI1 blob"},
         {"vendor count", [&](auto& b) { put32(b, vendorTable + 4, get32(b, 12) + 1); },
          "Vendor index count mismatch"},
-        {"offset width", [&](auto& b) { b[vendorTable + 8] = 2; }, "Unsupported vendor index width"},
+        {"offset width", [&](auto& b) { b[vendorTable + 8] = 2; },
+         "Unsupported vendor index width"},
         {"bucket bits", [&](auto& b) { b[directory] = 32; }, "Bucket header mismatch"},
-        {"bucket count", [&](auto& b) { put32(b, directory + 12 + 2, get32(b, directory + 14) - 1); },
+        {"bucket count",
+         [&](auto& b) { put32(b, directory + 12 + 2, get32(b, directory + 14) - 1); },
          "Bucket header mismatch"},
         {"header cut", [](auto& b) { b.resize(20); }, "Stream read error"},
         {"names cut", [&](auto& b) { b.resize(vendorTable + 100); }, "Stream read error"},
         {"values cut", [](auto& b) { b.pop_back(); }, "Stream read error"},
-        {"huge count", [&](auto& b) {
+        {"huge count",
+         [&](auto& b) {
              put32(b, 12, 0x7FFFFFFF);
              put32(b, vendorTable + 4, 0x7FFFFFFF);
-         }, "Stream read error"},
+         },
+         "Stream read error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
