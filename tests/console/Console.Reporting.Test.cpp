@@ -1,3 +1,4 @@
+#include "Common.CmdLine.h"
 #include "Console.Reporting.h"
 #include "ReportingFixture.h"
 #include "TestSupport.h"
