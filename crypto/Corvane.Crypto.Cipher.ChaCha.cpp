@@ -140,10 +140,28 @@ void TCipher_Chacha20Poly1305::AeadBegin() {
         PolyS[i] = GetUInt32LE(k, 16 + 4 * size_t(i));
     std::memset(PolyH, 0, sizeof PolyH);
     SecureZero(WorkBlock.data(), WorkBlock.size());
+    if (PolyVectorLevel != 0) {
+        Corvane::Crypto::Backend::TPoly1305LimbKey limbKey = {
+            PolyR[0] & kLimbMask,
+            ((PolyR[0] >> 26) | (PolyR[1] << 6)) & kLimbMask,
+            ((PolyR[1] >> 20) | (PolyR[2] << 12)) & kLimbMask,
+            ((PolyR[2] >> 14) | (PolyR[3] << 18)) & kLimbMask,
+            PolyR[3] >> 8,
+        };
+        Corvane::Crypto::Backend::Poly1305PrepareVector(limbKey, PolyPowers, PolyVectorLevel);
+        SecureZero(limbKey, sizeof limbKey);
+    }
     AuthUpdate(AAD.data(), AAD.size());
 }
 
 void TCipher_Chacha20Poly1305::AuthUpdate(const uint8_t* data, size_t count) {
+    // The vector kernel takes whole steps from the front; the rest runs here.
+    if (PolyVectorLevel != 0 && count >= 32 && count <= size_t(INT32_MAX)) {
+        const int32_t taken = Corvane::Crypto::Backend::Poly1305BlocksVector(
+            PolyH, PolyPowers, data, int32_t(count), PolyVectorLevel);
+        data += taken;
+        count -= size_t(taken);
+    }
     polyBlocks(data, count);
 }
 

@@ -87,7 +87,7 @@ public:
     Corvane::Crypto::Backend::TChaChaBulkKernel BulkKernel = nullptr;
     int32_t BulkStride = 0;
     uint8_t PolyVectorLevel = 0;
-    uint8_t PolyPowers[320]{};
+    Corvane::Crypto::Backend::TPoly1305PowerTable PolyPowers{}; // powers of r for vector kernels
 
 protected:
     void Init(const uint8_t* key, size_t keyLength, const uint8_t* ivSource) override;

@@ -55,8 +55,7 @@ int64_t TCustomIniFile::ReadInt64(const std::string& section, const std::string&
     return parseInteger(ReadString(section, key, ""), value) ? value : defaultValue;
 }
 
-void TCustomIniFile::WriteInt64(const std::string& section, const std::string& key,
-                                int64_t value) {
+void TCustomIniFile::WriteInt64(const std::string& section, const std::string& key, int64_t value) {
     WriteString(section, key, std::to_string(value));
 }
 
@@ -81,8 +80,7 @@ double TCustomIniFile::ReadFloat(const std::string& section, const std::string& 
                                                                                      : defaultValue;
 }
 
-void TCustomIniFile::WriteFloat(const std::string& section, const std::string& key,
-                                double value) {
+void TCustomIniFile::WriteFloat(const std::string& section, const std::string& key, double value) {
     char text[32];
     auto [end, error] = std::to_chars(text, text + sizeof text, value);
     WriteString(section, key, error == std::errc() ? std::string(text, end) : "0");
@@ -165,4 +163,6 @@ void TXMLIniFile::DeleteKey(const std::string& section, const std::string& key) 
         sectionNode->RemoveChild(keyNode);
 }
 
-void TXMLIniFile::UpdateFile() { m_document.SaveToFile(FileName, 0600); }
+void TXMLIniFile::UpdateFile() {
+    m_document.SaveToFile(FileName, 0600);
+}

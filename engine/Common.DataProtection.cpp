@@ -2,6 +2,7 @@
 
 #include "Corvane.Crypto.h"
 #include "Exception.h"
+#include "OSUtil.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -77,7 +78,9 @@ bool fromBase64(const std::string& text, TBytes& bytes) {
     return true;
 }
 
-std::string systemText() { return std::strerror(errno); }
+std::string systemText() {
+    return std::strerror(errno);
+}
 
 // Creates each missing folder of the path; the last one is made private.
 void makeFolder(const std::string& folder) {
@@ -90,7 +93,9 @@ void makeFolder(const std::string& folder) {
     }
 }
 
-std::string keyPath() { return KeyFolder() + "/" + kKeyFileName; }
+std::string keyPath() {
+    return KeyFolder() + "/" + kKeyFileName;
+}
 
 // Reads the key; false when there is none. Throws for a key file that cannot be read or has
 // the wrong size.
@@ -144,15 +149,9 @@ TBytes markerBytes() {
 } // namespace
 
 std::string DefaultDataFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config && *config == '/') {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : "/tmp") + "/.config";
-    }
-    return base + "/Larkmoor/Velmora";
+    std::string folder;
+    OSUtil::GetOSUtil().GetUserDataFolder(folder, "Larkmoor", "Velmora");
+    return folder;
 }
 
 void SetKeyFolder(const std::string& folder) {

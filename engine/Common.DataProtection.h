@@ -11,7 +11,7 @@ inline constexpr const char* kProtectedMarker = "velmora-protected:1:";
 
 enum TUnprotectResult { urPlain, urDecrypted, urDamaged };
 
-// The per-user data folder: $XDG_CONFIG_HOME/Larkmoor/Velmora, by default under ~/.config.
+// The per-user data folder of the product ($XDG_CONFIG_HOME/Larkmoor/Velmora).
 std::string DefaultDataFolder();
 // Where the key lives ("<folder>/credentials.key"); tests point it at a private folder.
 void SetKeyFolder(const std::string& folder);

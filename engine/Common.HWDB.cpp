@@ -9,12 +9,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-THWDBFile::THWDBFile() { openOrFallBack(Common::HWDB::DefaultFileName()); }
+THWDBFile::THWDBFile() {
+    openOrFallBack(Common::HWDB::DefaultFileName());
+}
 
-THWDBFile::THWDBFile(const std::string& fileName) { openOrFallBack(fileName); }
+THWDBFile::THWDBFile(const std::string& fileName) {
+    openOrFallBack(fileName);
+}
 
-void THWDBFile::openOrFallBack(const std::string& fileName) {
+void THWDBFile::openOrFallBack(const std::string& givenName) {
     try {
+        std::string fileName = givenName.empty() ? Common::HWDB::DefaultFileName() : givenName;
         size_t slash = fileName.rfind('/');
         if (slash != std::string::npos && slash > 0) {
             // Create the folder and its parents.
@@ -51,7 +56,8 @@ void THWDBFile::CreateSchema() {
             "IPADDR TEXT,\n"
             "HWADDR CHAR(12) REFERENCES HWADDR(HWADDR)\n"
             "ON UPDATE CASCADE ON DELETE CASCADE)");
-    Execute("CREATE UNIQUE INDEX IF NOT EXISTS HISTORY_UNIQUE ON HISTORY(HWADDR, SWITCH, PORTNO, SEEN)");
+    Execute("CREATE UNIQUE INDEX IF NOT EXISTS HISTORY_UNIQUE ON HISTORY(HWADDR, SWITCH, PORTNO, "
+            "SEEN)");
 }
 
 static bool recordable(const TMappingItem& item) {
@@ -110,7 +116,9 @@ std::string THWDBItem::GetPortCaption() const {
     return text;
 }
 
-std::string THWDBItem::GetSeenText() const { return GetSeenTextAt(DateTime::Now()); }
+std::string THWDBItem::GetSeenText() const {
+    return GetSeenTextAt(DateTime::Now());
+}
 
 std::string THWDBItem::GetSeenTextAt(TDateTime now) const {
     TLanguage& language = Common::Lang::Language();

@@ -31,7 +31,7 @@ protected:
     void CreateSchema() override;
 
 private:
-    void openOrFallBack(const std::string& fileName);
+    void openOrFallBack(const std::string& givenName);
     bool m_inMemory = false;
 };
 

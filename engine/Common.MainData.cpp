@@ -287,9 +287,11 @@ void TDeviceList::SaveToIni(TCustomIniFile& ini) const {
         std::string link = "Link" + std::to_string(k++);
         ini.WriteString("DeviceLists", link + "Device", Guid::GuidToString(device.Guid));
         if (!device.IgnoredPorts.IsEmpty())
-            ini.WriteString("DeviceLists", link + "IgnoredPorts", Guid::GuidToString(device.IgnoredPorts));
+            ini.WriteString("DeviceLists", link + "IgnoredPorts",
+                            Guid::GuidToString(device.IgnoredPorts));
         if (!device.ScanRanges.IsEmpty())
-            ini.WriteString("DeviceLists", link + "ScanRanges", Guid::GuidToString(device.ScanRanges));
+            ini.WriteString("DeviceLists", link + "ScanRanges",
+                            Guid::GuidToString(device.ScanRanges));
     }
     ini.WriteInteger("DeviceLists", "Count", k);
 }

@@ -1,5 +1,7 @@
 #include "General.SQLiteDB.h"
 
+#include "XmlJson.Common.h"
+
 #include <sqlite3.h>
 
 #include <clocale>
@@ -29,63 +31,23 @@ locale_t userLocale() {
     return locale;
 }
 
+// UTF-8 to wide characters; bytes that are not UTF-8 become U+FFFD.
 std::wstring toWide(const unsigned char* text, int length) {
+    std::string_view bytes(reinterpret_cast<const char*>(text), size_t(length));
     std::wstring out;
-    out.reserve(size_t(length));
-    int i = 0;
-    while (i < length) {
-        unsigned char c = text[i];
-        char32_t code;
-        int extra;
-        if (c < 0x80) {
-            code = c;
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            code = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            code = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            code = c & 0x07;
-            extra = 3;
-        } else {
-            out += wchar_t(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (i + extra >= length) {
-            out += wchar_t(0xFFFD);
-            break;
-        }
-        ++i;
-        for (int k = 0; k < extra; ++k, ++i)
-            code = (code << 6) | (text[i] & 0x3F);
-        out += wchar_t(code);
+    out.reserve(bytes.size());
+    for (size_t pos = 0; pos < bytes.size();) {
+        XmlJson::Common::TTextUnit unit = XmlJson::Common::ReadTextUnit(bytes, pos);
+        out += wchar_t(unit.Code == XmlJson::Common::kBadByte ? 0xFFFD : unit.Code);
+        pos += unit.Bytes;
     }
     return out;
 }
 
 std::string toUtf8(const std::wstring& text) {
     std::string out;
-    for (wchar_t w : text) {
-        char32_t code = char32_t(w);
-        if (code < 0x80) {
-            out += char(code);
-        } else if (code < 0x800) {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        } else {
-            out += char(0xF0 | (code >> 18));
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
-    }
+    for (wchar_t c : text)
+        XmlJson::Common::AppendCodePoint(out, char32_t(c));
     return out;
 }
 
@@ -174,7 +136,8 @@ std::string TSQLiteDB::ResultCodeText(int code) {
 void TSQLiteDB::check(int code) const {
     if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE)
         return;
-    throw ESQLiteException(ResultCodeText(code) + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code)));
+    throw ESQLiteException(ResultCodeText(code) + ": " +
+                           (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code)));
 }
 
 void TSQLiteDB::Open(const std::string& fileName) {
@@ -183,8 +146,8 @@ void TSQLiteDB::Open(const std::string& fileName) {
     try {
         check(code);
         check(sqlite3_create_collation(m_db, "USER", SQLITE_UTF8, nullptr, collateUser));
-        check(sqlite3_create_collation(m_db, "USERNOCASE", SQLITE_UTF8, nullptr,
-                                       collateUserNoCase));
+        check(
+            sqlite3_create_collation(m_db, "USERNOCASE", SQLITE_UTF8, nullptr, collateUserNoCase));
         check(sqlite3_create_function(m_db, "uupper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                       nullptr, upperFunction, nullptr, nullptr));
         check(sqlite3_create_function(m_db, "ulower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
@@ -208,7 +171,9 @@ void TSQLiteDB::close() {
     }
 }
 
-TSQLiteDB::~TSQLiteDB() { close(); }
+TSQLiteDB::~TSQLiteDB() {
+    close();
+}
 
 void TSQLiteDB::Execute(const std::string& sql) {
     CheckLocked();
@@ -333,7 +298,9 @@ void TSQLiteDB::CloseQuery() {
     sqlite3_finalize(statement);
 }
 
-void TSQLiteDB::SetBusyTimeout(int milliseconds) { check(sqlite3_busy_timeout(m_db, milliseconds)); }
+void TSQLiteDB::SetBusyTimeout(int milliseconds) {
+    check(sqlite3_busy_timeout(m_db, milliseconds));
+}
 
 std::string TSQLiteDB::DateTimeToText(TDateTime value, bool withTime) {
     TDateTimeParts p = DateTime::DecodeDateTime(value);

@@ -36,9 +36,13 @@ std::string NormalizeCommaList(std::string_view text) {
     return joined;
 }
 
-std::string GetProductVersion() { return VELMORA_PRODUCT_VERSION; }
+std::string GetProductVersion() {
+    return VELMORA_PRODUCT_VERSION;
+}
 
-std::string GetLegalCopyright() { return VELMORA_LEGAL_COPYRIGHT; }
+std::string GetLegalCopyright() {
+    return VELMORA_LEGAL_COPYRIGHT;
+}
 
 std::string JoinWithBullets(const std::vector<std::string>& items) {
     std::string joined;

@@ -20,7 +20,9 @@ static int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
 
 constexpr int64_t kEpochOffset = 25569; // 1970-01-01 as a day count
 
-static bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+static bool isLeap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
                          int millisecond) {
@@ -31,7 +33,8 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
         millisecond > 999)
         throw EConvertError("Invalid argument to date encode");
     double days = double(daysFromCivil(year, unsigned(month), unsigned(day)) + kEpochOffset);
-    double time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millisecond) / 86400000.0;
+    double time =
+        (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millisecond) / 86400000.0;
     return days + time;
 }
 
@@ -65,12 +68,16 @@ TDateTime Now() {
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
-    int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    int ms =
+        int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+            1000);
     return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                           local.tm_min, std::min(local.tm_sec, 59), ms);
 }
 
-TDateTime Today() { return DateOf(Now()); }
+TDateTime Today() {
+    return DateOf(Now());
+}
 
 TDateTime DateOf(TDateTime value) {
     TDateTimeParts parts = DecodeDateTime(value);

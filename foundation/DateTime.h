@@ -14,8 +14,8 @@ struct TDateTimeParts {
 
 namespace DateTime {
 // Throws EConvertError "Invalid argument to date encode" for an impossible date or time.
-TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0,
-                         int second = 0, int millisecond = 0);
+TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                         int millisecond = 0);
 TDateTimeParts DecodeDateTime(TDateTime value);
 // The current local date and time, and today's date at midnight.
 TDateTime Now();

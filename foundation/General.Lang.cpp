@@ -113,8 +113,9 @@ std::vector<std::string> TLanguage::GetLanguageNames() const {
                 c = char(c - 'A' + 'a');
         return text;
     };
-    std::stable_sort(names.begin(), names.end(),
-                     [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+    std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        return lower(a) < lower(b);
+    });
     return names;
 }
 
@@ -215,15 +216,39 @@ namespace General::Lang {
 
 uint8_t LookupPluralClass(std::string_view name) {
     static const std::pair<std::string_view, uint8_t> kClasses[] = {
-        {"Japanese", 0}, {"Chinese (Simplified)", 0}, {"Chinese (Traditional)", 0},
-        {"Korean", 0}, {"Indonesian", 0}, {"Thai", 0}, {"Vietnamese", 0},
-        {"English", 1}, {"German", 1}, {"Dutch", 1}, {"Danish", 1}, {"Italian", 1},
-        {"Spanish", 1}, {"Swedish", 1}, {"Norwegian", 1}, {"Finnish", 1}, {"Greek", 1},
-        {"Turkish", 1}, {"Hungarian", 1}, {"Bulgarian", 1}, {"Estonian", 1},
-        {"French", 2}, {"Portuguese", 2},
-        {"Russian", 3}, {"Ukrainian", 3}, {"Croatian", 3},
-        {"Polish", 4}, {"Czech", 5}, {"Slovak", 5}, {"Romanian", 6}, {"Slovenian", 7},
-        {"Lithuanian", 8}, {"Latvian", 9},
+        {"Japanese", 0},
+        {"Chinese (Simplified)", 0},
+        {"Chinese (Traditional)", 0},
+        {"Korean", 0},
+        {"Indonesian", 0},
+        {"Thai", 0},
+        {"Vietnamese", 0},
+        {"English", 1},
+        {"German", 1},
+        {"Dutch", 1},
+        {"Danish", 1},
+        {"Italian", 1},
+        {"Spanish", 1},
+        {"Swedish", 1},
+        {"Norwegian", 1},
+        {"Finnish", 1},
+        {"Greek", 1},
+        {"Turkish", 1},
+        {"Hungarian", 1},
+        {"Bulgarian", 1},
+        {"Estonian", 1},
+        {"French", 2},
+        {"Portuguese", 2},
+        {"Russian", 3},
+        {"Ukrainian", 3},
+        {"Croatian", 3},
+        {"Polish", 4},
+        {"Czech", 5},
+        {"Slovak", 5},
+        {"Romanian", 6},
+        {"Slovenian", 7},
+        {"Lithuanian", 8},
+        {"Latvian", 9},
     };
     for (const auto& [language, pluralClass] : kClasses)
         if (language == name)
@@ -237,16 +262,17 @@ std::string LanguageFromLocale(std::string_view locale) {
     std::string_view base = locale.substr(0, std::min(at, locale.find('.')));
     size_t underscore = base.find_first_of("_-");
     std::string_view language = base.substr(0, underscore);
-    std::string_view region = underscore == std::string_view::npos ? "" : base.substr(underscore + 1);
+    std::string_view region =
+        underscore == std::string_view::npos ? "" : base.substr(underscore + 1);
     static const std::pair<std::string_view, std::string_view> kNames[] = {
-        {"bg", "Bulgarian"}, {"cs", "Czech"},      {"da", "Danish"},     {"de", "German"},
-        {"el", "Greek"},     {"es", "Spanish"},    {"fi", "Finnish"},    {"fr", "French"},
-        {"hu", "Hungarian"}, {"it", "Italian"},    {"ja", "Japanese"},   {"ko", "Korean"},
-        {"nl", "Dutch"},     {"nb", "Norwegian"},  {"nn", "Norwegian"},  {"no", "Norwegian"},
-        {"pl", "Polish"},    {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},
-        {"sk", "Slovak"},    {"sv", "Swedish"},    {"th", "Thai"},       {"tr", "Turkish"},
-        {"id", "Indonesian"}, {"in", "Indonesian"}, {"uk", "Ukrainian"}, {"sl", "Slovenian"},
-        {"et", "Estonian"},  {"lv", "Latvian"},    {"lt", "Lithuanian"}, {"vi", "Vietnamese"},
+        {"bg", "Bulgarian"},  {"cs", "Czech"},      {"da", "Danish"},     {"de", "German"},
+        {"el", "Greek"},      {"es", "Spanish"},    {"fi", "Finnish"},    {"fr", "French"},
+        {"hu", "Hungarian"},  {"it", "Italian"},    {"ja", "Japanese"},   {"ko", "Korean"},
+        {"nl", "Dutch"},      {"nb", "Norwegian"},  {"nn", "Norwegian"},  {"no", "Norwegian"},
+        {"pl", "Polish"},     {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},
+        {"sk", "Slovak"},     {"sv", "Swedish"},    {"th", "Thai"},       {"tr", "Turkish"},
+        {"id", "Indonesian"}, {"in", "Indonesian"}, {"uk", "Ukrainian"},  {"sl", "Slovenian"},
+        {"et", "Estonian"},   {"lv", "Latvian"},    {"lt", "Lithuanian"}, {"vi", "Vietnamese"},
         {"hr", "Croatian"},
     };
     if (language == "zh") {
@@ -267,7 +293,8 @@ std::string LanguageFromLocale(std::string_view locale) {
 }
 
 [[noreturn]] static void badFormat(std::string_view format) {
-    throw EFormatError("Format '" + std::string(format) + "' invalid or incompatible with argument");
+    throw EFormatError("Format '" + std::string(format) +
+                       "' invalid or incompatible with argument");
 }
 
 std::string Format(std::string_view format, const std::vector<TFormatArg>& args) {
@@ -312,7 +339,10 @@ std::string Format(std::string_view format, const std::vector<TFormatArg>& args)
         const TFormatArg& arg = args[next++];
         char piece[512];
         switch (type) {
-        case 'd': case 'u': case 'x': case 'X': {
+        case 'd':
+        case 'u':
+        case 'x':
+        case 'X': {
             const int64_t* value = std::get_if<int64_t>(&arg);
             if (!value)
                 badFormat(format);
@@ -321,7 +351,9 @@ std::string Format(std::string_view format, const std::vector<TFormatArg>& args)
             out += piece;
             break;
         }
-        case 'f': case 'e': case 'g': {
+        case 'f':
+        case 'e':
+        case 'g': {
             double number;
             if (const double* d = std::get_if<double>(&arg))
                 number = *d;

@@ -14,6 +14,17 @@ std::string GuidToString(const TGUID& g) {
     return text;
 }
 
+static TGUID fromBytes(const uint8_t bytes[16]) {
+    TGUID guid;
+    guid.D1 =
+        uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+    guid.D2 = uint16_t(bytes[4] << 8 | bytes[5]);
+    guid.D3 = uint16_t(bytes[6] << 8 | bytes[7]);
+    for (int i = 0; i < 8; ++i)
+        guid.D4[i] = bytes[8 + i];
+    return guid;
+}
+
 static int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -39,12 +50,7 @@ bool TryStringToGuid(std::string_view text, TGUID& guid) {
         bytes[i] = uint8_t(high << 4 | low);
         pos += 2;
     }
-    guid.D1 = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
-              bytes[3];
-    guid.D2 = uint16_t(bytes[4] << 8 | bytes[5]);
-    guid.D3 = uint16_t(bytes[6] << 8 | bytes[7]);
-    for (int i = 0; i < 8; ++i)
-        guid.D4[i] = bytes[8 + i];
+    guid = fromBytes(bytes);
     return true;
 }
 
@@ -65,14 +71,7 @@ TGUID NewGuid() {
     }
     bytes[6] = uint8_t((bytes[6] & 0x0F) | 0x40);
     bytes[8] = uint8_t((bytes[8] & 0x3F) | 0x80);
-    TGUID guid;
-    guid.D1 = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
-              bytes[3];
-    guid.D2 = uint16_t(bytes[4] << 8 | bytes[5]);
-    guid.D3 = uint16_t(bytes[6] << 8 | bytes[7]);
-    for (int i = 0; i < 8; ++i)
-        guid.D4[i] = bytes[8 + i];
-    return guid;
+    return fromBytes(bytes);
 }
 
 } // namespace Guid

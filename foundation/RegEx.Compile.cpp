@@ -330,6 +330,16 @@ void TCompiler::emitRepeat(int32_t n) {
     int32_t x = nd.MaxCount;
     const bool lazy = nd.Flags & nfLazy;
     const bool possessive = nd.Flags & nfPossessive;
+    // A repeat of nothing leaves no code, unless a group inside it is called from elsewhere.
+    if (x == 0) {
+        const State s = save();
+        const int32_t jump = Emit(opJump);
+        emitNode(child);
+        m_program->Code[size_t(jump)].A = int32_t(m_program->Code.size());
+        if (!calledSince(s))
+            restore(s);
+        return;
+    }
     if (c.Kind == nkLiteral || c.Kind == nkSet || c.Kind == nkAny) {
         TRegExInstrFlags f = 0;
         if (lazy)
@@ -344,15 +354,6 @@ void TCompiler::emitRepeat(int32_t n) {
     }
     if (c.Kind == nkLook && x == -1)
         x = m + 1;
-    if (x == 0) {
-        const State s = save();
-        const int32_t jump = Emit(opJump);
-        emitNode(child);
-        m_program->Code[size_t(jump)].A = int32_t(m_program->Code.size());
-        if (!calledSince(s))
-            restore(s);
-        return;
-    }
     if (x >= 0) {
         emitCounted(n, child, m, x, lazy);
     } else if (m > 1) {

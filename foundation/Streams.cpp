@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static std::string systemText(int error) { return std::strerror(error); }
+static std::string systemText(int error) {
+    return std::strerror(error);
+}
 
 void TStream::ReadBuffer(void* buffer, size_t count) {
     if (Read(buffer, count) != count)
@@ -81,7 +83,9 @@ void TFileStream::Write(const void* buffer, size_t count) {
     }
 }
 
-int64_t TFileStream::GetPosition() const { return ::lseek(m_fd, 0, SEEK_CUR); }
+int64_t TFileStream::GetPosition() const {
+    return ::lseek(m_fd, 0, SEEK_CUR);
+}
 
 void TFileStream::SetPosition(int64_t position) {
     if (::lseek(m_fd, position, SEEK_SET) < 0)

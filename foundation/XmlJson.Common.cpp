@@ -35,7 +35,9 @@ void TUnicodeBuilder::AppendChar(char c) {
 
 namespace XmlJson::Common {
 
-static bool isContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+static bool isContinuation(uint8_t b) {
+    return (b & 0xC0) == 0x80;
+}
 
 TTextUnit ReadTextUnit(std::string_view text, size_t pos) {
     auto at = [&](size_t i) { return uint8_t(text[i]); };
@@ -78,6 +80,70 @@ void AppendCodePoint(std::string& out, char32_t code) {
     }
 }
 
+void TTextCursor::Advance() {
+    if (AtEnd())
+        return;
+    char c = Text[Pos];
+    if (c == '\r') {
+        ++Line;
+        Column = 1;
+        AfterCR = true;
+        ++Pos;
+        ++Position;
+    } else if (c == '\n') {
+        if (!AfterCR)
+            ++Line;
+        Column = 1;
+        AfterCR = false;
+        ++Pos;
+        ++Position;
+    } else {
+        uint8_t bytes = 1, units = 1;
+        if (uint8_t(c) >= 0x80) {
+            TTextUnit unit = ReadTextUnit(Text, Pos);
+            bytes = unit.Bytes;
+            units = unit.Units;
+        }
+        Pos += bytes;
+        Position += units;
+        Column += units;
+        AfterCR = false;
+    }
+}
+
+void TTextCursor::Step(std::string_view token) {
+    Pos += token.size();
+    Position += int32_t(token.size());
+    Column += int32_t(token.size());
+    AfterCR = false;
+}
+
+bool FindNul(std::string_view text, int32_t& position, int32_t& line, int32_t& column) {
+    size_t nul = text.find('\0');
+    if (nul == std::string_view::npos)
+        return false;
+    position = 1;
+    line = 1;
+    column = 1;
+    for (size_t pos = 0; pos < nul;) {
+        uint8_t units = 1, bytes = 1;
+        if (uint8_t(text[pos]) >= 0x80) {
+            TTextUnit unit = ReadTextUnit(text, pos);
+            units = unit.Units;
+            bytes = unit.Bytes;
+        }
+        if (text[pos] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            column += units;
+        }
+        position += units;
+        pos += bytes;
+    }
+    return true;
+}
+
 std::string ReadStreamBytes(TStream* stream) {
     if (!stream)
         throw EStreamError("Stream is not assigned");
@@ -103,7 +169,9 @@ void WriteStreamBytes(TStream* stream, std::string_view bytes) {
         stream->WriteBuffer(bytes);
 }
 
-void WriteUtf8Bom(TStream* stream) { WriteStreamBytes(stream, "\xEF\xBB\xBF"); }
+void WriteUtf8Bom(TStream* stream) {
+    WriteStreamBytes(stream, "\xEF\xBB\xBF");
+}
 
 [[noreturn]] static void badUtf8(size_t offset) {
     throw EXmlJsonUnicodeError("Invalid UTF-8 at byte " + std::to_string(offset));

@@ -44,14 +44,40 @@ struct TTextUnit {
 };
 TTextUnit ReadTextUnit(std::string_view text, size_t pos);
 
-inline bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-inline bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+inline bool IsHighSurrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+inline bool IsLowSurrogate(char32_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 inline char32_t CombineSurrogates(char32_t high, char32_t low) {
     return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
 }
 
 // Appends a code point as UTF-8 (a surrogate in its three-byte form).
 void AppendCodePoint(std::string& out, char32_t code);
+
+// Reading place in text shared by the XML and JSON parsers: a byte offset and the one-based
+// UTF-16 index, line and column. CR, LF and CR LF each end one line.
+struct TTextCursor {
+    std::string_view Text;
+    size_t Pos = 0;
+    int32_t Position = 1;
+    int32_t Line = 1;
+    int32_t Column = 1;
+    bool AfterCR = false;
+
+    bool AtEnd() const { return Pos >= Text.size(); }
+    char Peek() const { return Pos < Text.size() ? Text[Pos] : '\0'; }
+    bool At(std::string_view token) const { return Text.substr(Pos, token.size()) == token; }
+    // One character on; nothing at the end.
+    void Advance();
+    // Over a fixed ASCII token on one line.
+    void Step(std::string_view token);
+};
+
+// Where the first NUL of the text is: false when there is none. The line counts LF only.
+bool FindNul(std::string_view text, int32_t& position, int32_t& line, int32_t& column);
 
 // All bytes from the stream's position to its end. Throws EStreamError "Stream is not assigned"
 // for no stream and "Stream is too large" beyond 2,147,483,647 bytes.

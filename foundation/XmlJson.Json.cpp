@@ -110,8 +110,9 @@ std::string EscapeString(std::string_view text) {
             if (Common::IsLowSurrogate(unit.Code))
                 throw EJsonError("String contains an unpaired UTF-16 surrogate");
             if (Common::IsHighSurrogate(unit.Code)) {
-                TTextUnit low = pos + unit.Bytes < text.size() ? ReadTextUnit(text, pos + unit.Bytes)
-                                                               : TTextUnit{0, 0, 0};
+                TTextUnit low = pos + unit.Bytes < text.size()
+                                    ? ReadTextUnit(text, pos + unit.Bytes)
+                                    : TTextUnit{0, 0, 0};
                 if (!Common::IsLowSurrogate(low.Code))
                     throw EJsonError("String contains an unpaired UTF-16 surrogate");
                 Common::AppendCodePoint(out, Common::CombineSurrogates(unit.Code, low.Code));
@@ -124,13 +125,27 @@ std::string EscapeString(std::string_view text) {
             continue;
         }
         switch (c) {
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
         default:
             if (byte < 0x20) {
                 char escaped[8];
@@ -146,7 +161,9 @@ std::string EscapeString(std::string_view text) {
     return out;
 }
 
-static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+static bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool IsJsonNumber(std::string_view text) {
     size_t i = 0;
@@ -232,7 +249,9 @@ std::string TJsonNode::ToJson(bool formatted, std::string_view indentText,
 
 namespace {
 
-bool isWhitespace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool isWhitespace(char c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -246,10 +265,10 @@ int hexDigit(char c) {
 
 class JsonReader {
 public:
-    JsonReader(std::string_view text, int32_t maxDepth) : m_text(text), m_maxDepth(maxDepth) {}
+    JsonReader(std::string_view text, int32_t maxDepth) : m_cursor{text}, m_maxDepth(maxDepth) {}
 
     std::unique_ptr<TJsonNode> readDocument() {
-        if (m_text.substr(0, 3) == "\xEF\xBB\xBF")
+        if (m_cursor.Text.substr(0, 3) == "\xEF\xBB\xBF")
             advance();
         skipWhitespace();
         std::unique_ptr<TJsonNode> root = readValue();
@@ -260,15 +279,15 @@ public:
     }
 
 private:
-    char peek() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
-    bool atEnd() const { return m_pos >= m_text.size(); }
-    void advance();
+    char peek() const { return m_cursor.Peek(); }
+    bool atEnd() const { return m_cursor.AtEnd(); }
+    void advance() { m_cursor.Advance(); }
     void skipWhitespace() {
         while (isWhitespace(peek()))
             advance();
     }
     [[noreturn]] void fail(const char* reason) const {
-        throw EJsonParseError(reason, m_position, m_line, m_column);
+        throw EJsonParseError(reason, m_cursor.Position, m_cursor.Line, m_cursor.Column);
     }
     std::unique_ptr<TJsonNode> readValue();
     std::unique_ptr<TJsonNode> readNumber();
@@ -276,46 +295,10 @@ private:
     char32_t readEscapedUnit();
     void readContainer(TJsonNode* container);
 
-    std::string_view m_text;
-    size_t m_pos = 0;
-    int32_t m_position = 1;
-    int32_t m_line = 1;
-    int32_t m_column = 1;
+    Common::TTextCursor m_cursor;
     int32_t m_depth = 0;
     int32_t m_maxDepth;
-    bool m_afterCR = false;
 };
-
-void JsonReader::advance() {
-    if (atEnd())
-        return;
-    char c = m_text[m_pos];
-    if (c == '\r') {
-        ++m_line;
-        m_column = 1;
-        m_afterCR = true;
-        ++m_pos;
-        ++m_position;
-    } else if (c == '\n') {
-        if (!m_afterCR)
-            ++m_line;
-        m_column = 1;
-        m_afterCR = false;
-        ++m_pos;
-        ++m_position;
-    } else {
-        uint8_t bytes = 1, units = 1;
-        if (uint8_t(c) >= 0x80) {
-            TTextUnit unit = ReadTextUnit(m_text, m_pos);
-            bytes = unit.Bytes;
-            units = unit.Units;
-        }
-        m_pos += bytes;
-        m_position += units;
-        m_column += units;
-        m_afterCR = false;
-    }
-}
 
 std::unique_ptr<TJsonNode> JsonReader::readValue() {
     skipWhitespace();
@@ -337,7 +320,7 @@ std::unique_ptr<TJsonNode> JsonReader::readValue() {
     }
     if (c == 'f' || c == 't' || c == 'n') {
         std::string_view literal = c == 'f' ? "false" : c == 't' ? "true" : "null";
-        if (m_text.substr(m_pos, literal.size()) != literal)
+        if (m_cursor.Text.substr(m_cursor.Pos, literal.size()) != literal)
             fail("Invalid literal");
         for (size_t i = 0; i < literal.size(); ++i)
             advance();
@@ -350,7 +333,7 @@ std::unique_ptr<TJsonNode> JsonReader::readValue() {
 }
 
 std::unique_ptr<TJsonNode> JsonReader::readNumber() {
-    size_t start = m_pos;
+    size_t start = m_cursor.Pos;
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     if (peek() == '-')
         advance();
@@ -381,7 +364,7 @@ std::unique_ptr<TJsonNode> JsonReader::readNumber() {
             advance();
     }
     std::unique_ptr<TJsonNode> node = TJsonNode::Create(jnNumber);
-    node->Text = std::string(m_text.substr(start, m_pos - start));
+    node->Text = std::string(m_cursor.Text.substr(start, m_cursor.Pos - start));
     return node;
 }
 
@@ -406,7 +389,7 @@ std::string JsonReader::readString() {
     for (;;) {
         if (atEnd())
             fail("Unterminated string");
-        char c = m_text[m_pos];
+        char c = m_cursor.Text[m_cursor.Pos];
         uint8_t byte = uint8_t(c);
         if (c == '"') {
             advance();
@@ -418,19 +401,41 @@ std::string JsonReader::readString() {
             advance();
             char escape = peek();
             switch (escape) {
-            case '"': case '/': case '\\': out += escape; advance(); continue;
-            case 'b': out += '\b'; advance(); continue;
-            case 'f': out += '\f'; advance(); continue;
-            case 'n': out += '\n'; advance(); continue;
-            case 'r': out += '\r'; advance(); continue;
-            case 't': out += '\t'; advance(); continue;
-            case 'u': break;
-            default: fail("Invalid string escape");
+            case '"':
+            case '/':
+            case '\\':
+                out += escape;
+                advance();
+                continue;
+            case 'b':
+                out += '\b';
+                advance();
+                continue;
+            case 'f':
+                out += '\f';
+                advance();
+                continue;
+            case 'n':
+                out += '\n';
+                advance();
+                continue;
+            case 'r':
+                out += '\r';
+                advance();
+                continue;
+            case 't':
+                out += '\t';
+                advance();
+                continue;
+            case 'u':
+                break;
+            default:
+                fail("Invalid string escape");
             }
             advance();
             char32_t unit = readEscapedUnit();
             if (Common::IsHighSurrogate(unit)) {
-                if (peek() != '\\' || m_text.substr(m_pos + 1, 1) != "u")
+                if (peek() != '\\' || m_cursor.Text.substr(m_cursor.Pos + 1, 1) != "u")
                     fail("High surrogate must be followed by a low surrogate");
                 advance();
                 advance();
@@ -449,12 +454,13 @@ std::string JsonReader::readString() {
             advance();
             continue;
         }
-        TTextUnit unit = ReadTextUnit(m_text, m_pos);
+        TTextUnit unit = ReadTextUnit(m_cursor.Text, m_cursor.Pos);
         if (Common::IsLowSurrogate(unit.Code))
             fail("Unpaired low surrogate");
         if (Common::IsHighSurrogate(unit.Code)) {
-            size_t next = m_pos + unit.Bytes;
-            TTextUnit low = next < m_text.size() ? ReadTextUnit(m_text, next) : TTextUnit{0, 0, 0};
+            size_t next = m_cursor.Pos + unit.Bytes;
+            TTextUnit low = next < m_cursor.Text.size() ? ReadTextUnit(m_cursor.Text, next)
+                                                        : TTextUnit{0, 0, 0};
             if (!Common::IsLowSurrogate(low.Code))
                 fail("Unpaired high surrogate");
             Common::AppendCodePoint(out, Common::CombineSurrogates(unit.Code, low.Code));
@@ -462,7 +468,7 @@ std::string JsonReader::readString() {
             advance();
             continue;
         }
-        out.append(m_text.substr(m_pos, unit.Bytes));
+        out.append(m_cursor.Text.substr(m_cursor.Pos, unit.Bytes));
         advance();
     }
 }
@@ -491,7 +497,8 @@ void JsonReader::readContainer(TJsonNode* container) {
             if (peek() == close)
                 break;
             if (peek() != ',')
-                fail(object ? "Expected comma or closing brace" : "Expected comma or closing bracket");
+                fail(object ? "Expected comma or closing brace"
+                            : "Expected comma or closing bracket");
             advance();
             skipWhitespace();
         }
@@ -503,27 +510,9 @@ void JsonReader::readContainer(TJsonNode* container) {
 
 TJsonParser::TJsonParser(std::string_view text, int32_t maxDepth)
     : m_text(text), m_maxDepth(maxDepth) {
-    size_t nul = text.find('\0');
-    if (nul == std::string_view::npos)
-        return;
-    int32_t index = 1, line = 1, column = 1;
-    for (size_t pos = 0; pos < nul;) {
-        uint8_t units = 1, bytes = 1;
-        if (uint8_t(text[pos]) >= 0x80) {
-            TTextUnit unit = ReadTextUnit(text, pos);
-            units = unit.Units;
-            bytes = unit.Bytes;
-        }
-        if (text[pos] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            column += units;
-        }
-        index += units;
-        pos += bytes;
-    }
-    throw EJsonParseError("Raw null character is not allowed", index, line, column);
+    int32_t position, line, column;
+    if (Common::FindNul(text, position, line, column))
+        throw EJsonParseError("Raw null character is not allowed", position, line, column);
 }
 
 std::unique_ptr<TJsonNode> TJsonParser::ParseDocument() {

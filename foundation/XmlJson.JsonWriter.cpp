@@ -102,14 +102,18 @@ TJsonWriter& TJsonWriter::BeginObject() {
     return *this;
 }
 
-void TJsonWriter::EndObject() { closeContainer(1, '}'); }
+void TJsonWriter::EndObject() {
+    closeContainer(1, '}');
+}
 
 TJsonWriter& TJsonWriter::BeginArray(const std::string& name) {
     openContainer(0, &name, '[');
     return *this;
 }
 
-void TJsonWriter::EndArray() { closeContainer(0, ']'); }
+void TJsonWriter::EndArray() {
+    closeContainer(0, ']');
+}
 
 TJsonWriter& TJsonWriter::WriteString(const std::string& name, const std::string& text) {
     beginValue(&name);

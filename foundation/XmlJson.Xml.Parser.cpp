@@ -8,7 +8,9 @@ namespace Common = XmlJson::Common;
 
 namespace {
 
-bool isWhitespace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool isWhitespace(char c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
 
 bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -69,27 +71,22 @@ bool findPseudoAttribute(std::string_view data, std::string_view wanted, std::st
 class XmlReader {
 public:
     XmlReader(std::string_view text, int32_t maxDepth, bool strict, TXmlParser& result)
-        : m_text(text), m_maxDepth(maxDepth), m_strict(strict), m_result(result) {}
+        : m_cursor{text}, m_maxDepth(maxDepth), m_strict(strict), m_result(result) {}
 
     std::unique_ptr<TXmlNode> readDocument();
 
 private:
-    char peek() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
-    bool atEnd() const { return m_pos >= m_text.size(); }
-    bool at(std::string_view token) const { return m_text.substr(m_pos, token.size()) == token; }
-    void advance();
-    void step(std::string_view token) {
-        m_pos += token.size();
-        m_position += int32_t(token.size());
-        m_column += int32_t(token.size());
-        m_afterCR = false;
-    }
+    char peek() const { return m_cursor.Peek(); }
+    bool atEnd() const { return m_cursor.AtEnd(); }
+    bool at(std::string_view token) const { return m_cursor.At(token); }
+    void advance() { m_cursor.Advance(); }
+    void step(std::string_view token) { m_cursor.Step(token); }
     void skipWhitespace() {
         while (isWhitespace(peek()))
             advance();
     }
     [[noreturn]] void fail(const char* reason) const {
-        throw EXmlParseError(reason, m_position, m_line, m_column);
+        throw EXmlParseError(reason, m_cursor.Position, m_cursor.Line, m_cursor.Column);
     }
 
     std::string readName();
@@ -101,63 +98,27 @@ private:
     void readDocType(TXmlNode* parent);
     std::unique_ptr<TXmlNode> readElement();
 
-    std::string_view m_text;
-    size_t m_pos = 0;
-    int32_t m_position = 1;
-    int32_t m_line = 1;
-    int32_t m_column = 1;
+    Common::TTextCursor m_cursor;
     int32_t m_depth = 0;
     int32_t m_maxDepth;
     bool m_strict;
-    bool m_afterCR = false;
     TXmlParser& m_result;
 };
 
-void XmlReader::advance() {
-    if (atEnd())
-        return;
-    char c = m_text[m_pos];
-    if (c == '\r') {
-        ++m_line;
-        m_column = 1;
-        m_afterCR = true;
-        ++m_pos;
-        ++m_position;
-    } else if (c == '\n') {
-        if (!m_afterCR)
-            ++m_line;
-        m_column = 1;
-        m_afterCR = false;
-        ++m_pos;
-        ++m_position;
-    } else {
-        uint8_t bytes = 1, units = 1;
-        if (uint8_t(c) >= 0x80) {
-            TTextUnit unit = ReadTextUnit(m_text, m_pos);
-            bytes = unit.Bytes;
-            units = unit.Units;
-        }
-        m_pos += bytes;
-        m_position += units;
-        m_column += units;
-        m_afterCR = false;
-    }
-}
-
 std::string XmlReader::readName() {
-    size_t start = m_pos;
+    size_t start = m_cursor.Pos;
     if (m_strict) {
         auto unitAt = [&]() -> char32_t {
             if (atEnd())
                 return 0;
-            TTextUnit unit = ReadTextUnit(m_text, m_pos);
+            TTextUnit unit = ReadTextUnit(m_cursor.Text, m_cursor.Pos);
             return unit.Units == 2 ? 0xD800 : unit.Code; // a pair starts with a high surrogate
         };
         if (!XmlJson::Xml::IsNameStart(unitAt()))
             fail("Expected XML name");
         while (!atEnd() && XmlJson::Xml::IsNameChar(unitAt()))
             advance();
-        std::string name(m_text.substr(start, m_pos - start));
+        std::string name(m_cursor.Text.substr(start, m_cursor.Pos - start));
         if (!XmlJson::Xml::IsQualifiedName(name))
             fail("Invalid qualified XML name");
         return name;
@@ -169,14 +130,14 @@ std::string XmlReader::readName() {
             break;
         advance();
     }
-    if (m_pos == start)
+    if (m_cursor.Pos == start)
         fail("Expected XML name");
-    return std::string(m_text.substr(start, m_pos - start));
+    return std::string(m_cursor.Text.substr(start, m_cursor.Pos - start));
 }
 
 void XmlReader::readReference(std::string& out) {
     advance(); // '&'
-    size_t start = m_pos;
+    size_t start = m_cursor.Pos;
     for (;;) {
         char c = peek();
         if (c == '\0' || isWhitespace(c) || c == '&' || c == '<' || c == ';')
@@ -185,7 +146,7 @@ void XmlReader::readReference(std::string& out) {
     }
     if (peek() != ';')
         fail("Unterminated entity reference");
-    std::string_view name = m_text.substr(start, m_pos - start);
+    std::string_view name = m_cursor.Text.substr(start, m_cursor.Pos - start);
     if (name == "lt")
         out += '<';
     else if (name == "gt")
@@ -238,16 +199,16 @@ std::string XmlReader::readData(char quote) {
     for (;;) {
         if (atEnd())
             break;
-        char c = m_text[m_pos];
+        char c = m_cursor.Text[m_cursor.Pos];
         if (quote ? c == quote : c == '<')
             break;
         uint8_t byte = uint8_t(c);
         if (byte >= 0x20 && byte < 0x80 && c != '&') {
             out += c;
-            ++m_pos;
-            ++m_position;
-            ++m_column;
-            m_afterCR = false;
+            ++m_cursor.Pos;
+            ++m_cursor.Position;
+            ++m_cursor.Column;
+            m_cursor.AfterCR = false;
             continue;
         }
         if (c == '&') {
@@ -266,23 +227,22 @@ std::string XmlReader::readData(char quote) {
             out += c;
             advance();
         } else {
-            TTextUnit unit = ReadTextUnit(m_text, m_pos);
+            TTextUnit unit = ReadTextUnit(m_cursor.Text, m_cursor.Pos);
             size_t length = unit.Bytes;
             if (m_strict) {
                 if (Common::IsHighSurrogate(unit.Code)) {
-                    size_t next = m_pos + unit.Bytes;
-                    if (next >= m_text.size() ||
-                        !Common::IsLowSurrogate(ReadTextUnit(m_text, next).Code))
+                    size_t next = m_cursor.Pos + unit.Bytes;
+                    if (next >= m_cursor.Text.size() ||
+                        !Common::IsLowSurrogate(ReadTextUnit(m_cursor.Text, next).Code))
                         fail("Unpaired XML surrogate");
-                    length += ReadTextUnit(m_text, next).Bytes;
-                } else if (unit.Code == Common::kBadByte ||
-                           !XmlJson::Xml::IsXmlChar(unit.Code)) {
+                    length += ReadTextUnit(m_cursor.Text, next).Bytes;
+                } else if (unit.Code == Common::kBadByte || !XmlJson::Xml::IsXmlChar(unit.Code)) {
                     fail("Invalid XML character");
                 }
             }
-            out.append(m_text.substr(m_pos, length));
-            size_t end = m_pos + length;
-            while (m_pos < end)
+            out.append(m_cursor.Text.substr(m_cursor.Pos, length));
+            size_t end = m_cursor.Pos + length;
+            while (m_cursor.Pos < end)
                 advance();
         }
     }
@@ -291,7 +251,7 @@ std::string XmlReader::readData(char quote) {
 
 void XmlReader::readComment(TXmlNode* parent) {
     step("<!--");
-    size_t start = m_pos;
+    size_t start = m_cursor.Pos;
     for (;;) {
         if (atEnd())
             fail("Unterminated comment");
@@ -301,7 +261,7 @@ void XmlReader::readComment(TXmlNode* parent) {
             fail("Comment contains --");
         advance();
     }
-    parent->AddComment(std::string(m_text.substr(start, m_pos - start)));
+    parent->AddComment(std::string(m_cursor.Text.substr(start, m_cursor.Pos - start)));
     step("-->");
 }
 
@@ -313,7 +273,7 @@ void XmlReader::readCData(TXmlNode* parent) {
             fail("Unterminated CDATA section");
         if (at("]]>"))
             break;
-        char c = m_text[m_pos];
+        char c = m_cursor.Text[m_cursor.Pos];
         if (c == '\r') {
             advance();
             if (peek() == '\n')
@@ -321,9 +281,9 @@ void XmlReader::readCData(TXmlNode* parent) {
             value += '\n';
             continue;
         }
-        size_t before = m_pos;
+        size_t before = m_cursor.Pos;
         advance();
-        value.append(m_text.substr(before, m_pos - before));
+        value.append(m_cursor.Text.substr(before, m_cursor.Pos - before));
     }
     parent->AddCData(value);
     step("]]>");
@@ -341,7 +301,7 @@ void XmlReader::readInstruction(TXmlNode* parent, bool declarationAllowed) {
     if (!isWhitespace(peek()) && peek() != '?')
         fail("Expected whitespace in processing instruction");
     skipWhitespace();
-    size_t start = m_pos;
+    size_t start = m_cursor.Pos;
     for (;;) {
         if (atEnd())
             fail("Unterminated processing instruction");
@@ -349,7 +309,7 @@ void XmlReader::readInstruction(TXmlNode* parent, bool declarationAllowed) {
             break;
         advance();
     }
-    std::string data(m_text.substr(start, m_pos - start));
+    std::string data(m_cursor.Text.substr(start, m_cursor.Pos - start));
     step("?>");
     if (!declaration) {
         parent->AddProcessingInstruction(target, data);
@@ -367,14 +327,14 @@ void XmlReader::readInstruction(TXmlNode* parent, bool declarationAllowed) {
 }
 
 void XmlReader::readDocType(TXmlNode* parent) {
-    size_t start = m_pos;
+    size_t start = m_cursor.Pos;
     step("<!DOCTYPE");
     char quote = 0;
     int level = 0;
     for (;;) {
         if (atEnd())
             fail("Unterminated DOCTYPE");
-        char c = m_text[m_pos];
+        char c = m_cursor.Text[m_cursor.Pos];
         if (quote) {
             if (c == quote)
                 quote = 0;
@@ -391,7 +351,8 @@ void XmlReader::readDocType(TXmlNode* parent) {
         advance();
     }
     advance();
-    parent->AppendChild(TXmlNode::Create(xnDocType, {}, std::string(m_text.substr(start, m_pos - start))));
+    parent->AppendChild(TXmlNode::Create(
+        xnDocType, {}, std::string(m_cursor.Text.substr(start, m_cursor.Pos - start))));
 }
 
 std::unique_ptr<TXmlNode> XmlReader::readElement() {
@@ -499,27 +460,9 @@ std::unique_ptr<TXmlNode> XmlReader::readDocument() {
 
 TXmlParser::TXmlParser(std::string_view text, int32_t maxDepth, bool strict)
     : m_text(text), m_maxDepth(maxDepth), m_strict(strict) {
-    size_t nul = text.find('\0');
-    if (nul == std::string_view::npos)
-        return;
-    int32_t index = 1, line = 1, column = 1;
-    for (size_t pos = 0; pos < nul;) {
-        uint8_t units = 1, bytes = 1;
-        if (uint8_t(text[pos]) >= 0x80) {
-            TTextUnit unit = ReadTextUnit(text, pos);
-            units = unit.Units;
-            bytes = unit.Bytes;
-        }
-        if (text[pos] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            column += units;
-        }
-        index += units;
-        pos += bytes;
-    }
-    throw EXmlParseError("Null character is not allowed", index, line, column);
+    int32_t position, line, column;
+    if (Common::FindNul(text, position, line, column))
+        throw EXmlParseError("Null character is not allowed", position, line, column);
 }
 
 std::unique_ptr<TXmlNode> TXmlParser::ParseDocument() {

@@ -7,8 +7,7 @@ using XmlJson::Common::TTextUnit;
 
 EXmlParseError::EXmlParseError(const std::string& reason, int32_t position, int32_t line,
                                int32_t column)
-    : EXmlError(reason + " at line " + std::to_string(line) + ", column " +
-                std::to_string(column)),
+    : EXmlError(reason + " at line " + std::to_string(line) + ", column " + std::to_string(column)),
       Reason(reason), Position(position), Line(line), Column(column) {}
 
 // ---- tree ----
@@ -29,8 +28,7 @@ TXmlNode::~TXmlNode() {
     }
 }
 
-std::unique_ptr<TXmlNode> TXmlNode::Create(TXmlNodeKind kind, std::string name,
-                                           std::string value) {
+std::unique_ptr<TXmlNode> TXmlNode::Create(TXmlNodeKind kind, std::string name, std::string value) {
     return std::make_unique<TXmlNode>(kind, std::move(name), std::move(value));
 }
 
@@ -55,7 +53,9 @@ TXmlNode* TXmlNode::AppendChild(std::unique_ptr<TXmlNode>& child) {
     return raw;
 }
 
-TXmlNode* TXmlNode::AppendChild(std::unique_ptr<TXmlNode>&& child) { return AppendChild(child); }
+TXmlNode* TXmlNode::AppendChild(std::unique_ptr<TXmlNode>&& child) {
+    return AppendChild(child);
+}
 
 TXmlNode* TXmlNode::AppendAttribute(std::unique_ptr<TXmlNode>& attribute) {
     if (Kind != xnElement)
@@ -90,7 +90,9 @@ TXmlNode* TXmlNode::AddAttribute(const std::string& name, const std::string& val
     return AppendAttribute(Create(xnAttribute, name, value));
 }
 
-TXmlNode* TXmlNode::AddText(const std::string& text) { return AppendChild(Create(xnText, {}, text)); }
+TXmlNode* TXmlNode::AddText(const std::string& text) {
+    return AppendChild(Create(xnText, {}, text));
+}
 
 TXmlNode* TXmlNode::AddCData(const std::string& text) {
     return AppendChild(Create(xnCData, {}, text));
@@ -200,7 +202,9 @@ TXmlNode* TXmlDocument::Clear() {
     return m_documentNode.get();
 }
 
-TXmlNode* TXmlDocument::GetDocumentElement() const { return m_documentNode->FirstElement(); }
+TXmlNode* TXmlDocument::GetDocumentElement() const {
+    return m_documentNode->FirstElement();
+}
 
 TXmlNode* TXmlDocument::CreateRoot(const std::string& name, bool writeDeclaration) {
     Clear();
@@ -244,7 +248,9 @@ static std::string decodeUtf16(std::string_view bytes, size_t start, bool bigEnd
 }
 
 void TXmlDocument::LoadFromBytes(std::string_view bytes) {
-    auto startsWith = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
+    auto startsWith = [&](std::string_view prefix) {
+        return bytes.substr(0, prefix.size()) == prefix;
+    };
     using namespace std::string_view_literals;
     if (startsWith("\xEF\xBB\xBF"sv))
         LoadFromString(XmlJson::Common::Utf8ToUnicode(bytes, true));
@@ -364,8 +370,8 @@ std::string EscapeText(std::string_view text, bool strict) {
         if (Common::IsLowSurrogate(code))
             throw EXmlError("Unpaired UTF-16 surrogate in XML text");
         if (Common::IsHighSurrogate(code)) {
-            TTextUnit low = pos + length < text.size() ? ReadTextUnit(text, pos + length)
-                                                       : TTextUnit{0, 0, 0};
+            TTextUnit low =
+                pos + length < text.size() ? ReadTextUnit(text, pos + length) : TTextUnit{0, 0, 0};
             if (!Common::IsLowSurrogate(low.Code))
                 throw EXmlError("Unpaired UTF-16 surrogate in XML text");
             code = Common::CombineSurrogates(code, low.Code);
@@ -375,10 +381,17 @@ std::string EscapeText(std::string_view text, bool strict) {
         if (strict && code != Common::kBadByte && !IsXmlChar(code))
             invalidChar(code);
         switch (code) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out.append(text.substr(pos, length));
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out.append(text.substr(pos, length));
         }
         pos += length;
     }
@@ -391,11 +404,20 @@ std::string EscapeAttribute(std::string_view text, bool strict) {
     out.reserve(escaped.size());
     for (char c : escaped) {
         switch (c) {
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '\t':
+            out += "&#9;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;

@@ -167,8 +167,7 @@ private:
 
 namespace XmlJson::Xml {
 void WriteNode(TUnicodeBuilder& builder, const TXmlNode* node, bool indent,
-               std::string_view indentText, std::string_view lineBreak, bool strict,
-               int32_t depth);
+               std::string_view indentText, std::string_view lineBreak, bool strict, int32_t depth);
 std::string EscapeText(std::string_view text, bool strict);
 std::string EscapeAttribute(std::string_view text, bool strict);
 // XML name rules on UTF-16 units, shared by the parser and the writer.

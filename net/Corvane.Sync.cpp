@@ -26,8 +26,8 @@ namespace Corvane::Sync {
     throw ECorvaneSocketError(name, code);
 }
 
-void RaiseOutcome(TCorvaneSysResult outcome, const std::string& name,
-                  TOutcomeDefault defaultClass, int32_t code) {
+void RaiseOutcome(TCorvaneSysResult outcome, const std::string& name, TOutcomeDefault defaultClass,
+                  int32_t code) {
     switch (outcome) {
     case srWouldBlock:
     case srTimedOut:
@@ -58,7 +58,9 @@ static std::string hostPortName(const char* what, const std::string& host, uint1
 
 TCorvaneSocketBase::TCorvaneSocketBase(bool udp) : m_pollItems(1), m_udp(udp) {}
 
-TCorvaneSocketBase::~TCorvaneSocketBase() { closeHandle(); }
+TCorvaneSocketBase::~TCorvaneSocketBase() {
+    closeHandle();
+}
 
 void TCorvaneSocketBase::closeHandle() {
     if (m_handle == kInvalidSocket)
@@ -67,7 +69,9 @@ void TCorvaneSocketBase::closeHandle() {
     m_handle = kInvalidSocket;
 }
 
-void TCorvaneSocketBase::Close() { closeHandle(); }
+void TCorvaneSocketBase::Close() {
+    closeHandle();
+}
 
 void TCorvaneSocketBase::SetTimeout(int32_t milliseconds) {
     m_timeout = milliseconds < 0 ? 0 : milliseconds;
@@ -163,8 +167,7 @@ TCorvaneSysResult TCorvaneTcpSocket::connectOnce(const TEndpoint& endpoint, int3
     return connectWithTimeout(endpoint, code);
 }
 
-TCorvaneSysResult TCorvaneTcpSocket::connectWithTimeout(const TEndpoint& endpoint,
-                                                        int32_t& code) {
+TCorvaneSysResult TCorvaneTcpSocket::connectWithTimeout(const TEndpoint& endpoint, int32_t& code) {
     TCorvaneSysResult result = Corvane::Sys::SetNonBlocking(m_handle, true);
     if (result != srOk) {
         code = Corvane::Sys::LastError();
@@ -256,10 +259,11 @@ TCorvaneUdpSocket::TCorvaneUdpSocket() : TCorvaneSocketBase(true) {}
 
 TCorvaneUdpSocket::~TCorvaneUdpSocket() = default;
 
-void TCorvaneUdpSocket::Close() { TCorvaneSocketBase::Close(); }
+void TCorvaneUdpSocket::Close() {
+    TCorvaneSocketBase::Close();
+}
 
-uint64_t TCorvaneUdpSocket::SendTo(const TEndpoint& endpoint, const void* buffer,
-                                   uint64_t length) {
+uint64_t TCorvaneUdpSocket::SendTo(const TEndpoint& endpoint, const void* buffer, uint64_t length) {
     const TEndpoint target = IsOpen() && m_family == 1 && endpoint.Family == 0
                                  ? Corvane::Sys::MapToIPv6(endpoint)
                                  : endpoint;

@@ -70,7 +70,7 @@ public:
     int32_t Code = 0;
 };
 
-#define VELMORA_CORVANE_EXCEPTION(name)                                                           \
+#define VELMORA_CORVANE_EXCEPTION(name)                                                            \
     class name : public ECorvaneException {                                                        \
     public:                                                                                        \
         using ECorvaneException::ECorvaneException;                                                \

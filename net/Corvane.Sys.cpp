@@ -96,9 +96,13 @@ TCorvaneSysResult resultOfCall(int rc, bool connect = false,
     return rc == 0 ? srOk : failWithErrno(connect, handle);
 }
 
-size_t clampLength(uint64_t length) { return static_cast<size_t>(std::min(length, kMaxIoLength)); }
+size_t clampLength(uint64_t length) {
+    return static_cast<size_t>(std::min(length, kMaxIoLength));
+}
 
-sockaddr* asSockAddr(sockaddr_storage& address) { return reinterpret_cast<sockaddr*>(&address); }
+sockaddr* asSockAddr(sockaddr_storage& address) {
+    return reinterpret_cast<sockaddr*>(&address);
+}
 
 } // namespace
 
@@ -137,7 +141,9 @@ std::string ErrorText(int32_t code) {
     return strerror_r(err, buffer, sizeof buffer);
 }
 
-int32_t LastError() { return t_lastError; }
+int32_t LastError() {
+    return t_lastError;
+}
 
 void SetLastError(int32_t code) {
     t_lastError = code;
@@ -221,8 +227,7 @@ TCorvaneSysResult Accept(TSocketHandle handle, TSocketHandle& newHandle, TEndpoi
     return srOk;
 }
 
-TCorvaneSysResult Send(TSocketHandle handle, const void* buffer, uint64_t length,
-                       uint64_t& count) {
+TCorvaneSysResult Send(TSocketHandle handle, const void* buffer, uint64_t length, uint64_t& count) {
     ssize_t sent = send(handle, buffer, clampLength(length), MSG_NOSIGNAL);
     if (sent < 0)
         recordErrno(errno, handle);

@@ -92,8 +92,7 @@ TCorvaneSysResult CloseSocket(TSocketHandle handle);
 [[nodiscard]] TCorvaneSysResult GetPendingError(TSocketHandle handle, int32_t& code);
 // Waits until an item is ready or the timeout (negative: no limit) passes; fills every item's
 // REvents and readyCount. An empty array returns srOk with 0 at once.
-[[nodiscard]] TCorvaneSysResult Poll(TPollItemArray& items, int32_t timeout,
-                                     int32_t& readyCount);
+[[nodiscard]] TCorvaneSysResult Poll(TPollItemArray& items, int32_t timeout, int32_t& readyCount);
 [[nodiscard]] TCorvaneSysResult GetHostName(std::string& name);
 
 // Numeric text to a binary address (4 bytes for IPv4, 16 for IPv6, network order) and back.

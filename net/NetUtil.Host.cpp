@@ -8,7 +8,9 @@
 #include <cmath>
 #include <thread>
 
-std::string TIfItem::Caption() const { return DisplayName.empty() ? Name : DisplayName; }
+std::string TIfItem::Caption() const {
+    return DisplayName.empty() ? Name : DisplayName;
+}
 
 std::string TIfItem::ToString() const {
     if (IsWireless) {
@@ -19,7 +21,9 @@ std::string TIfItem::ToString() const {
     return Caption();
 }
 
-void TIfList::Update() { Items.clear(); }
+void TIfList::Update() {
+    Items.clear();
+}
 
 void TIfList::UpdateDnsServers() {
     for (auto& item : Items)
@@ -70,8 +74,8 @@ void TPhysMap::Update() {
     Load();
 }
 
-void TPhysMap::AddItem(const TIPAddr& ip, const THWAddr& mac, uint32_t interfaceIndex,
-                       int32_t age, uint8_t kind) {
+void TPhysMap::AddItem(const TIPAddr& ip, const THWAddr& mac, uint32_t interfaceIndex, int32_t age,
+                       uint8_t kind) {
     if (NetUtil::IsEmptyAddr(ip) || NetUtil::IsEmptyMAC(mac))
         return;
     Items.push_back(TPhysMapItem{ip, mac, interfaceIndex, age, kind});
@@ -148,8 +152,8 @@ bool FindNeighbour(const TPhysMap& map, const TIPAddr& address, uint32_t interfa
         if (item.IP.AddrType != address.AddrType || IsEmptyMAC(item.MAC) ||
             (item.MAC.Bytes[0] & 1) != 0 || (filter != 0 && item.InterfaceIndex != filter))
             continue;
-        bool same = address.AddrType == atIPv4 ? item.IP.V4 == address.V4
-                                               : item.IP.V6 == address.V6;
+        bool same =
+            address.AddrType == atIPv4 ? item.IP.V4 == address.V4 : item.IP.V6 == address.V6;
         if (!same)
             continue;
         if (!found) {

@@ -7,6 +7,7 @@
 #include "Corvane.Sys.h"
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -16,15 +17,15 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
-#include <net/if_arp.h>
-#include <netpacket/packet.h>
 #include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
+#include <net/if_arp.h>
 #include <netinet/icmp6.h>
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/ip_icmp.h>
+#include <netpacket/packet.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -68,7 +69,8 @@ void addAttribute(NetlinkRequest& request, uint16_t type, const void* data, size
     attribute->rta_type = type;
     attribute->rta_len = static_cast<uint16_t>(RTA_LENGTH(length));
     std::memcpy(RTA_DATA(attribute), data, length);
-    request.header.nlmsg_len = NLMSG_ALIGN(request.header.nlmsg_len) + RTA_ALIGN(attribute->rta_len);
+    request.header.nlmsg_len =
+        NLMSG_ALIGN(request.header.nlmsg_len) + RTA_ALIGN(attribute->rta_len);
 }
 
 std::atomic<uint32_t> g_netlinkSequence{1};
@@ -154,15 +156,16 @@ TIPAddr addressOf(const Attributes& attributes, int type, int family) {
 }
 
 template <class Header> const Header* payload(const std::vector<uint8_t>& message) {
-    return static_cast<const Header*>(NLMSG_DATA(reinterpret_cast<const nlmsghdr*>(message.data())));
+    return static_cast<const Header*>(
+        NLMSG_DATA(reinterpret_cast<const nlmsghdr*>(message.data())));
 }
 
 template <class Header> Attributes attributesOf(const std::vector<uint8_t>& message, int prefix) {
     auto* header = reinterpret_cast<const nlmsghdr*>(message.data());
-    auto* first = reinterpret_cast<const rtattr*>(reinterpret_cast<const uint8_t*>(payload<Header>(message)) +
-                                                  NLMSG_ALIGN(sizeof(Header)));
-    return Attributes(first, static_cast<int>(header->nlmsg_len) - NLMSG_LENGTH(sizeof(Header)) -
-                                 prefix);
+    auto* first = reinterpret_cast<const rtattr*>(
+        reinterpret_cast<const uint8_t*>(payload<Header>(message)) + NLMSG_ALIGN(sizeof(Header)));
+    return Attributes(first,
+                      static_cast<int>(header->nlmsg_len) - NLMSG_LENGTH(sizeof(Header)) - prefix);
 }
 
 NetlinkRequest makeRequest(uint16_t type, uint16_t flags, size_t headerSize) {
@@ -188,7 +191,8 @@ struct NeighbourRow {
     int32_t ageMs;
 };
 
-constexpr uint16_t kUsableStates = NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT;
+constexpr uint16_t kUsableStates =
+    NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT;
 
 int readNeighbours(int family, std::vector<NeighbourRow>& rows) {
     rows.clear();
@@ -281,7 +285,8 @@ std::vector<std::pair<uint32_t, TIPAddr>> readDefaultGateways() {
                 route->rtm_type != RTN_UNICAST)
                 continue;
             Attributes attributes = attributesOf<rtmsg>(message, 0);
-            uint32_t table = attributes.get(RTA_TABLE) ? attributes.u32(RTA_TABLE) : route->rtm_table;
+            uint32_t table =
+                attributes.get(RTA_TABLE) ? attributes.u32(RTA_TABLE) : route->rtm_table;
             if (table != RT_TABLE_MAIN)
                 continue;
             TIPAddr gateway = addressOf(attributes, RTA_GATEWAY, family);
@@ -331,7 +336,9 @@ uint32_t maskOf(const sockaddr* netmask) {
     return reinterpret_cast<const sockaddr_in*>(netmask)->sin_addr.s_addr;
 }
 
-bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool fileExists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
 
 // ---- platform classes -----------------------------------------------------------------------
 
@@ -350,42 +357,27 @@ protected:
     std::unique_ptr<TIfItem> NewItem() override { return std::make_unique<TPlatformIfItem>(); }
 };
 
-void TPlatformIfList::Update() {
-    TIfList::Update();
-    ifaddrs* addresses = nullptr;
-    if (getifaddrs(&addresses) != 0)
-        return;
-    auto links = readLinks();
-    // Adapters first (the packet entries), in the system's order.
-    for (ifaddrs* entry = addresses; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET)
+void applyLinkInfo(TIfItem& item, const std::vector<std::pair<uint32_t, LinkInfo>>& links) {
+    for (const auto& [index, info] : links) {
+        if (index != item.Index)
             continue;
-        auto* link = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
-        bool up = (entry->ifa_flags & IFF_UP) && (entry->ifa_flags & IFF_RUNNING);
-        if (!up || link->sll_halen == 0 || link->sll_hatype == ARPHRD_LOOPBACK)
-            continue;
-        TIfItem& item = FindOrAdd(entry->ifa_name);
-        item.Index = static_cast<uint32_t>(link->sll_ifindex);
-        item.DisplayName = item.Name;
-        item.MAC = THWAddr{};
-        std::memcpy(item.MAC.Bytes.data(), link->sll_addr, std::min<size_t>(link->sll_halen, 6));
-        item.IsWireless = fileExists("/sys/class/net/" + item.Name + "/wireless") ||
-                          fileExists("/sys/class/net/" + item.Name + "/phy80211");
-        for (const auto& [index, info] : links) {
-            if (index != item.Index)
-                continue;
-            if (!info.alias.empty())
-                item.DisplayName = info.alias;
-            item.HasStatistics = info.hasStatistics;
-            if (info.hasStatistics) {
-                item.InOctets = info.statistics.rx_bytes;
-                item.OutOctets = info.statistics.tx_bytes;
-                item.InUnicastPackets = info.statistics.rx_packets - std::min(info.statistics.rx_packets, info.statistics.multicast);
-                item.OutUnicastPackets = info.statistics.tx_packets;
-            }
+        if (!info.alias.empty())
+            item.DisplayName = info.alias;
+        item.HasStatistics = info.hasStatistics;
+        if (info.hasStatistics) {
+            const rtnl_link_stats64& counters = info.statistics;
+            item.InOctets = counters.rx_bytes;
+            item.OutOctets = counters.tx_bytes;
+            item.InUnicastPackets =
+                counters.rx_packets - std::min(counters.rx_packets, counters.multicast);
+            item.OutUnicastPackets = counters.tx_packets;
         }
     }
-    for (ifaddrs* entry = addresses; entry; entry = entry->ifa_next) {
+}
+
+// Appends every IPv4 and IPv6 address of the table to the item of its interface.
+void addAddresses(const ifaddrs* addresses, std::vector<std::unique_ptr<TIfItem>>& items) {
+    for (const ifaddrs* entry = addresses; entry; entry = entry->ifa_next) {
         if (!entry->ifa_addr)
             continue;
         int family = entry->ifa_addr->sa_family;
@@ -394,7 +386,7 @@ void TPlatformIfList::Update() {
         // IPv4 labels ("eth0:1") belong to their interface.
         std::string name = entry->ifa_name;
         name = name.substr(0, name.find(':'));
-        for (auto& item : Items) {
+        for (auto& item : items) {
             if (item->Name != name)
                 continue;
             if (family == AF_INET) {
@@ -409,14 +401,38 @@ void TPlatformIfList::Update() {
             }
         }
     }
+}
+
+void TPlatformIfList::Update() {
+    TIfList::Update();
+    ifaddrs* addresses = nullptr;
+    if (getifaddrs(&addresses) != 0)
+        return;
+    auto links = readLinks();
+    // Adapters first (the packet entries), in the system's order. Loopback and adapters without
+    // a hardware address, or not running, stay out.
+    for (ifaddrs* entry = addresses; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET)
+            continue;
+        auto* link = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
+        bool up = (entry->ifa_flags & IFF_UP) && (entry->ifa_flags & IFF_RUNNING);
+        if (!up || link->sll_halen == 0 || link->sll_hatype == ARPHRD_LOOPBACK)
+            continue;
+        TIfItem& item = FindOrAdd(entry->ifa_name);
+        item.Index = static_cast<uint32_t>(link->sll_ifindex);
+        item.DisplayName = item.Name;
+        item.MAC = THWAddr{};
+        std::memcpy(item.MAC.Bytes.data(), link->sll_addr, std::min<size_t>(link->sll_halen, 6));
+        item.IsWireless = fileExists("/sys/class/net/" + item.Name + "/wireless") ||
+                          fileExists("/sys/class/net/" + item.Name + "/phy80211");
+        applyLinkInfo(item, links);
+    }
+    addAddresses(addresses, Items);
     freeifaddrs(addresses);
-    for (const auto& [index, gateway] : readDefaultGateways()) {
-        TIPAddr plain = gateway;
-        plain.ScopeId = 0;
+    for (const auto& [index, gateway] : readDefaultGateways())
         for (auto& item : Items)
             if (item->Index == index)
-                item->Gateways.AddUnique(plain);
-    }
+                item->Gateways.AddUnique(gateway);
 }
 
 // Linux has one list of DNS servers; every adapter gets it.
@@ -463,7 +479,7 @@ public:
             if (!(row.state & kUsableStates) || !row.hasMac)
                 continue;
             bool permanent = row.state & NUD_PERMANENT;
-            uint8_t kind = permanent ? pmkPermanent
+            uint8_t kind = permanent                     ? pmkPermanent
                            : (row.state & NUD_REACHABLE) ? pmkReachable
                                                          : pmkStale;
             AddItem(row.address, row.mac, row.interfaceIndex, permanent ? 0 : row.ageMs, kind);
@@ -491,7 +507,9 @@ uint16_t internetChecksum(const uint8_t* data, size_t length) {
     return static_cast<uint16_t>(~sum);
 }
 
-bool deniedErrno(int err) { return err == EACCES || err == EPERM; }
+bool deniedErrno(int err) {
+    return err == EACCES || err == EPERM;
+}
 
 // Opens an ICMP socket: a datagram one (no privilege needed where ping_group_range allows), else
 // a raw one. Sets denied when both were refused for lack of rights.
@@ -549,9 +567,62 @@ struct EchoTarget {
     socklen_t length;
 };
 
+enum class ReplyCheck { Ours, Other, Failed };
+
+// Reads one message from the echo socket: ours when it is the reply to our request (ttl set
+// for IPv4), failed when the socket reports an error (an ICMP error about the target).
+ReplyCheck readReply(int fd, bool raw, const EchoTarget& target, uint16_t id, uint16_t sequence,
+                     int& ttl) {
+    bool v4 = target.family == AF_INET;
+    uint8_t buffer[kReplyBufferSize];
+    alignas(cmsghdr) uint8_t control[256];
+    sockaddr_storage from{};
+    iovec io{buffer, sizeof buffer};
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t received = recvmsg(fd, &message, MSG_DONTWAIT);
+    if (received < 0)
+        return errno == EAGAIN || errno == EINTR ? ReplyCheck::Other : ReplyCheck::Failed;
+    const uint8_t* icmp = buffer;
+    auto length = static_cast<size_t>(received);
+    ttl = 0;
+    if (v4 && raw) {
+        size_t headerLength = length < sizeof(iphdr) ? 0 : size_t(buffer[0] & 0x0F) * 4;
+        if (headerLength < sizeof(iphdr) || headerLength > length)
+            return ReplyCheck::Other;
+        ttl = buffer[8];
+        icmp += headerLength;
+        length -= headerLength;
+    }
+    // A raw socket sees every ICMP message; only the target's count. Datagram sockets get only
+    // their own replies, with an id the kernel chose.
+    if (raw) {
+        bool sameSender =
+            v4 ? reinterpret_cast<sockaddr_in&>(from).sin_addr.s_addr ==
+                     reinterpret_cast<const sockaddr_in&>(target.address).sin_addr.s_addr
+               : std::memcmp(&reinterpret_cast<sockaddr_in6&>(from).sin6_addr,
+                             &reinterpret_cast<const sockaddr_in6&>(target.address).sin6_addr,
+                             16) == 0;
+        if (!sameSender)
+            return ReplyCheck::Other;
+    }
+    if (!isOurReply(icmp, length, v4 ? ICMP_ECHOREPLY : ICMP6_ECHO_REPLY, id, sequence, raw))
+        return ReplyCheck::Other;
+    if (v4 && !raw)
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+            if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_TTL &&
+                c->cmsg_len >= CMSG_LEN(sizeof(int)))
+                std::memcpy(&ttl, CMSG_DATA(c), sizeof(int));
+    return ReplyCheck::Ours;
+}
+
 // Sends one echo and waits for its reply until the timeout; fills the result.
-void echoOver(int fd, bool raw, const EchoTarget& target, uint32_t timeout,
-              TPingResult& result) {
+void echoOver(int fd, bool raw, const EchoTarget& target, uint32_t timeout, TPingResult& result) {
     bool v4 = target.family == AF_INET;
     uint16_t id = static_cast<uint16_t>(getpid() ^ reinterpret_cast<uintptr_t>(&result));
     uint16_t sequence = g_pingSequence.fetch_add(1);
@@ -561,77 +632,31 @@ void echoOver(int fd, bool raw, const EchoTarget& target, uint32_t timeout,
         int on = 1;
         setsockopt(fd, IPPROTO_IP, IP_RECVTTL, &on, sizeof on);
     }
+    result.Status = psNoReply;
     auto start = Clock::now();
     auto deadline = start + std::chrono::milliseconds(timeout);
     if (sendto(fd, request.bytes, sizeof request.bytes, 0,
-               reinterpret_cast<const sockaddr*>(&target.address), target.length) < 0) {
-        result.Status = psNoReply;
+               reinterpret_cast<const sockaddr*>(&target.address), target.length) < 0)
         return;
-    }
-    // Datagram sockets get only their own replies, with the id the kernel chose.
-    bool checkId = raw;
-    uint8_t buffer[kReplyBufferSize];
-    alignas(cmsghdr) uint8_t control[256];
     while (true) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         pollfd item{fd, POLLIN, 0};
         int ready = poll(&item, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0) {
-            result.Status = psNoReply;
+        if (ready <= 0)
+            return;
+        int ttl = 0;
+        ReplyCheck check = readReply(fd, raw, target, id, sequence, ttl);
+        if (check == ReplyCheck::Failed)
+            return;
+        if (check == ReplyCheck::Ours) {
+            result.Status = psReply;
+            result.RoundTripTime =
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            result.TTL = v4 ? ttl : 0;
             return;
         }
-        sockaddr_storage from{};
-        iovec io{buffer, sizeof buffer};
-        msghdr message{};
-        message.msg_name = &from;
-        message.msg_namelen = sizeof from;
-        message.msg_iov = &io;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        ssize_t received = recvmsg(fd, &message, MSG_DONTWAIT);
-        if (received < 0)
-            continue;
-        auto arrived = Clock::now();
-        const uint8_t* icmp = buffer;
-        size_t length = static_cast<size_t>(received);
-        int ttl = 0;
-        if (v4 && raw) {
-            if (length < sizeof(iphdr))
-                continue;
-            size_t headerLength = size_t(buffer[0] & 0x0F) * 4;
-            if (headerLength < sizeof(iphdr) || headerLength > length)
-                continue;
-            ttl = buffer[8];
-            icmp += headerLength;
-            length -= headerLength;
-        }
-        // A raw socket sees every ICMP message; only the target's count.
-        if (raw) {
-            bool sameSender =
-                v4 ? reinterpret_cast<sockaddr_in&>(from).sin_addr.s_addr ==
-                         reinterpret_cast<const sockaddr_in&>(target.address).sin_addr.s_addr
-                   : std::memcmp(&reinterpret_cast<sockaddr_in6&>(from).sin6_addr,
-                                 &reinterpret_cast<const sockaddr_in6&>(target.address).sin6_addr,
-                                 16) == 0;
-            if (!sameSender)
-                continue;
-        }
-        if (!isOurReply(icmp, length, v4 ? ICMP_ECHOREPLY : ICMP6_ECHO_REPLY, id, sequence,
-                        checkId))
-            continue;
-        if (v4 && !raw)
-            for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
-                if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_TTL &&
-                    c->cmsg_len >= CMSG_LEN(sizeof(int)))
-                    std::memcpy(&ttl, CMSG_DATA(c), sizeof(int));
-        result.Status = psReply;
-        result.RoundTripTime =
-            std::chrono::duration<double, std::milli>(arrived - start).count();
-        result.TTL = v4 ? ttl : 0;
-        return;
     }
 }
 
@@ -660,12 +685,12 @@ uint32_t neighbourInterface(const TIPAddr& target, uint8_t& failure) {
     failure = nrResolved;
     RouteAnswer answer;
     if (int error = queryRoute(target, answer)) {
-        failure = deniedErrno(error)                           ? nrAccessDenied
-                  : error == EOPNOTSUPP || error == EAFNOSUPPORT ? nrNotSupported
-                  : error == ENETUNREACH || error == EHOSTUNREACH || error == ENOENT ||
-                          error == ESRCH
-                      ? nrNoRoute
-                      : nrError;
+        failure =
+            deniedErrno(error)                             ? nrAccessDenied
+            : error == EOPNOTSUPP || error == EAFNOSUPPORT ? nrNotSupported
+            : error == ENETUNREACH || error == EHOSTUNREACH || error == ENOENT || error == ESRCH
+                ? nrNoRoute
+                : nrError;
         return 0;
     }
     if (answer.type != RTN_UNICAST) {
@@ -675,20 +700,45 @@ uint32_t neighbourInterface(const TIPAddr& target, uint8_t& failure) {
     if (NetUtil::IsEmptyAddr(answer.gateway))
         return answer.interfaceIndex;
     // Routed via a gateway: only an up adapter whose own subnet holds the target will do.
-    auto list = NetUtil::CreateIfList();
-    for (const auto& item : list->Items) {
-        if (target.AddrType == atIPv4) {
-            for (size_t i = 0; i < item->IPv4Addresses.size(); ++i) {
-                int prefix = std::popcount(item->IPv4Masks[i]);
-                if (NetUtil::SamePrefix(NetUtil::IPv4ToIPAddr(item->IPv4Addresses[i]), target, prefix))
-                    return item->Index;
-            }
-        } else if (target.ScopeId == 0 || target.ScopeId == item->Index) {
-            // FIXME: IPv6 prefix lengths are not kept per address; only zone matches count.
-            if (target.ScopeId == item->Index)
-                return item->Index;
-        }
+    ifaddrs* addresses = nullptr;
+    if (getifaddrs(&addresses) != 0) {
+        failure = nrError;
+        return 0;
     }
+    uint32_t found = 0;
+    int family = target.AddrType == atIPv4 ? AF_INET : AF_INET6;
+    for (ifaddrs* entry = addresses; entry && found == 0; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || !entry->ifa_netmask || entry->ifa_addr->sa_family != family ||
+            !(entry->ifa_flags & IFF_UP) || !(entry->ifa_flags & IFF_RUNNING) ||
+            (entry->ifa_flags & IFF_LOOPBACK))
+            continue;
+        uint32_t index = if_nametoindex(entry->ifa_name);
+        if (index == 0 || (target.ScopeId != 0 && index != target.ScopeId))
+            continue;
+        TIPAddr own;
+        int prefix = 0;
+        if (family == AF_INET) {
+            own = NetUtil::IPv4ToIPAddr(
+                reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
+            prefix = std::popcount(maskOf(entry->ifa_netmask));
+        } else {
+            TIn6_addr bytes, mask;
+            std::memcpy(bytes.data(),
+                        &reinterpret_cast<const sockaddr_in6*>(entry->ifa_addr)->sin6_addr, 16);
+            std::memcpy(mask.data(),
+                        &reinterpret_cast<const sockaddr_in6*>(entry->ifa_netmask)->sin6_addr, 16);
+            own = NetUtil::IPv6ToIPAddr(bytes);
+            for (uint8_t byte : mask)
+                prefix += std::popcount(byte);
+        }
+        TIPAddr plainTarget = target;
+        plainTarget.ScopeId = 0;
+        if (NetUtil::SamePrefix(own, plainTarget, prefix))
+            found = index;
+    }
+    freeifaddrs(addresses);
+    if (found != 0)
+        return found;
     failure = nrNoRoute;
     return 0;
 }
@@ -701,7 +751,8 @@ void provokeResolution(const TIPAddr& target, uint32_t interfaceIndex) {
         return;
     char name[IF_NAMESIZE] = {};
     if (if_indextoname(interfaceIndex, name))
-        setsockopt(fd.get(), SOL_SOCKET, SO_BINDTODEVICE, name, static_cast<socklen_t>(strlen(name)));
+        setsockopt(fd.get(), SOL_SOCKET, SO_BINDTODEVICE, name,
+                   static_cast<socklen_t>(strlen(name)));
     sockaddr_storage address{};
     socklen_t length;
     if (family == AF_INET) {
@@ -730,8 +781,8 @@ EntryState lookNeighbour(const TIPAddr& target, uint32_t interfaceIndex, THWAddr
     if (readNeighbours(target.AddrType == atIPv4 ? AF_INET : AF_INET6, rows) != 0)
         return EntryState::Unknown;
     for (const NeighbourRow& row : rows) {
-        bool same = target.AddrType == atIPv4 ? row.address.V4 == target.V4
-                                              : row.address.V6 == target.V6;
+        bool same =
+            target.AddrType == atIPv4 ? row.address.V4 == target.V4 : row.address.V6 == target.V6;
         if (!same || row.interfaceIndex != interfaceIndex)
             continue;
         if (row.state & NUD_FAILED)
@@ -808,33 +859,29 @@ public:
         uint32_t interfaceIndex = neighbourInterface(address, failure);
         if (interfaceIndex == 0)
             return failure;
+        // A usable entry answers at once; otherwise one datagram makes the kernel resolve it.
         THWAddr found;
-        switch (lookNeighbour(address, interfaceIndex, found)) {
-        case EntryState::Resolved:
-            mac = found;
-            return nrResolved;
-        case EntryState::Bad:
-            return nrError;
-        default:
-            break;
-        }
-        provokeResolution(address, interfaceIndex);
+        bool provoked = false;
         auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
         auto pause = std::chrono::milliseconds(2);
-        while (Clock::now() < deadline) {
-            std::this_thread::sleep_for(pause);
-            pause = std::min(pause * 2, std::chrono::milliseconds(25));
-            switch (lookNeighbour(address, interfaceIndex, found)) {
-            case EntryState::Resolved:
+        while (true) {
+            EntryState state = lookNeighbour(address, interfaceIndex, found);
+            if (state == EntryState::Resolved) {
                 mac = found;
                 return nrResolved;
-            case EntryState::Bad:
-                return nrError;
-            case EntryState::Failed:
-                return nrTimedOut;
-            case EntryState::Unknown:
-                break;
             }
+            if (state == EntryState::Bad)
+                return nrError;
+            if (state == EntryState::Failed && provoked)
+                return nrTimedOut;
+            if (!provoked) {
+                provokeResolution(address, interfaceIndex);
+                provoked = true;
+            }
+            if (Clock::now() >= deadline)
+                break;
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(25));
         }
         return nrTimedOut;
     }
@@ -842,7 +889,9 @@ public:
 
 } // namespace
 
-uint32_t TIfItem::NameToIndex(const std::string& name) { return if_nametoindex(name.c_str()); }
+uint32_t TIfItem::NameToIndex(const std::string& name) {
+    return if_nametoindex(name.c_str());
+}
 
 std::string TIfItem::IndexToName(uint32_t index) {
     char name[256] = {};
@@ -859,9 +908,15 @@ std::unique_ptr<TIfList> CreateIfList() {
     return list;
 }
 
-std::unique_ptr<TRoute> CreateRoute() { return std::make_unique<TPlatformRoute>(); }
-std::unique_ptr<TPhysMap> CreatePhysMap() { return std::make_unique<TPlatformPhysMap>(); }
-std::unique_ptr<TPing> CreatePing() { return std::make_unique<TPlatformPing>(); }
+std::unique_ptr<TRoute> CreateRoute() {
+    return std::make_unique<TPlatformRoute>();
+}
+std::unique_ptr<TPhysMap> CreatePhysMap() {
+    return std::make_unique<TPlatformPhysMap>();
+}
+std::unique_ptr<TPing> CreatePing() {
+    return std::make_unique<TPlatformPing>();
+}
 
 namespace Linux {
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <cassert>
+#include <cstdio>
 #include <string_view>
 
 #include <net/if.h>
@@ -194,7 +194,9 @@ bool tryStrToIPv6Clean(std::string_view s, TIn6_addr& address) {
     return true;
 }
 
-uint32_t v4Bytes(const TIPAddr& address) { return IPv4ToHostOrder(address.V4); }
+uint32_t v4Bytes(const TIPAddr& address) {
+    return IPv4ToHostOrder(address.V4);
+}
 
 // -1, 0 or 1 by family (IPv4 below IPv6) and number; 2 when either family is unknown.
 int compareAddr(const TIPAddr& a, const TIPAddr& b, bool withZone) {
@@ -216,8 +218,12 @@ int compareAddr(const TIPAddr& a, const TIPAddr& b, bool withZone) {
 
 } // namespace
 
-uint32_t SwapByteOrder32(uint32_t value) { return __builtin_bswap32(value); }
-uint16_t SwapByteOrder16(uint16_t value) { return __builtin_bswap16(value); }
+uint32_t SwapByteOrder32(uint32_t value) {
+    return __builtin_bswap32(value);
+}
+uint16_t SwapByteOrder16(uint16_t value) {
+    return __builtin_bswap16(value);
+}
 
 uint32_t IPv4ToHostOrder(uint32_t address) {
     uint8_t bytes[4];
@@ -363,7 +369,9 @@ TIPAddr ParseIPAddr(const std::string& text) {
     return address;
 }
 
-TIPAddr StrToIPAddr(const std::string& text) { return ParseIPAddr(text); }
+TIPAddr StrToIPAddr(const std::string& text) {
+    return ParseIPAddr(text);
+}
 
 std::string IPAddrToStr(const TIPAddr& address) {
     if (address.AddrType == atIPv4)
@@ -387,9 +395,15 @@ std::vector<uint8_t> IPAddrToBytes(const TIPAddr& address) {
     return {};
 }
 
-bool SameIPAddr(const TIPAddr& a, const TIPAddr& b) { return compareAddr(a, b, true) == 0; }
-bool IPAddrGreater(const TIPAddr& a, const TIPAddr& b) { return compareAddr(a, b, true) == 1; }
-bool IPAddrLess(const TIPAddr& a, const TIPAddr& b) { return compareAddr(a, b, true) == -1; }
+bool SameIPAddr(const TIPAddr& a, const TIPAddr& b) {
+    return compareAddr(a, b, true) == 0;
+}
+bool IPAddrGreater(const TIPAddr& a, const TIPAddr& b) {
+    return compareAddr(a, b, true) == 1;
+}
+bool IPAddrLess(const TIPAddr& a, const TIPAddr& b) {
+    return compareAddr(a, b, true) == -1;
+}
 
 int8_t CompareIPAddr(const TIPAddr& a, const TIPAddr& b) {
     int order = compareAddr(a, b, true);
@@ -488,8 +502,12 @@ uint64_t MACToInt64(const THWAddr& mac) {
     return value;
 }
 
-bool IsEmptyMAC(const THWAddr& mac) { return MACToInt64(mac) == 0; }
-bool SameMAC(const THWAddr& a, const THWAddr& b) { return MACToInt64(a) == MACToInt64(b); }
+bool IsEmptyMAC(const THWAddr& mac) {
+    return MACToInt64(mac) == 0;
+}
+bool SameMAC(const THWAddr& a, const THWAddr& b) {
+    return MACToInt64(a) == MACToInt64(b);
+}
 
 int8_t CompareMAC(const THWAddr& a, const THWAddr& b) {
     uint64_t x = MACToInt64(a), y = MACToInt64(b);
@@ -508,7 +526,9 @@ std::string MACToStrSep(const THWAddr& mac, char separator) {
     return text;
 }
 
-std::string MACToStr(const THWAddr& mac) { return MACToStrSep(mac, '\0'); }
+std::string MACToStr(const THWAddr& mac) {
+    return MACToStrSep(mac, '\0');
+}
 
 THWAddr StrToMAC(const std::string& text) {
     std::string digits;
@@ -525,9 +545,13 @@ THWAddr StrToMAC(const std::string& text) {
     return mac;
 }
 
-void StrToMACInto(THWAddr& mac, const std::string& text) { mac = StrToMAC(text); }
+void StrToMACInto(THWAddr& mac, const std::string& text) {
+    mac = StrToMAC(text);
+}
 
-THWBytes MACToBytes(const THWAddr& mac) { return {mac.Bytes.begin(), mac.Bytes.end()}; }
+THWBytes MACToBytes(const THWAddr& mac) {
+    return {mac.Bytes.begin(), mac.Bytes.end()};
+}
 
 THWAddr BytesToMAC(const std::vector<uint8_t>& bytes) {
     THWAddr mac{};

@@ -59,12 +59,8 @@ public:
 };
 using TIPAddrPairList = std::vector<TIPAddrPair>;
 
-template <> struct std::hash<TIPAddr> {
-    size_t operator()(const TIPAddr& address) const noexcept;
-};
-template <> struct std::hash<THWAddr> {
-    size_t operator()(const THWAddr& address) const noexcept;
-};
+template <> struct std::hash<TIPAddr> { size_t operator()(const TIPAddr& address) const noexcept; };
+template <> struct std::hash<THWAddr> { size_t operator()(const THWAddr& address) const noexcept; };
 
 namespace NetUtil {
 
@@ -225,7 +221,7 @@ struct TPhysMapItem {
     TIPAddr IP;
     THWAddr MAC;
     uint32_t InterfaceIndex = 0;
-    int32_t Age = 0; // ms since last reachable; 0 permanent; -1 unreachable
+    int32_t Age = 0;  // ms since last reachable; 0 permanent; -1 unreachable
     uint8_t Kind = 0; // TPhysMapKind: reachable; probe, delay or stale; permanent
 };
 

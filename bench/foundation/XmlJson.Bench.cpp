@@ -3,26 +3,32 @@
 #include "XmlJson.Json.h"
 #include "XmlJson.Xml.h"
 
+#include "TestSupport.h"
+
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 static std::string xmlReport(int ports) {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Velmora>\n";
     for (int i = 0; i < ports; ++i)
-        text += "  <port id=\"" + std::to_string(i) + "\" name=\"GigabitEthernet0/" + std::to_string(i) +
+        text += "  <port id=\"" + std::to_string(i) + "\" name=\"GigabitEthernet0/" +
+                std::to_string(i) +
                 "\" status=\"Up\">\n    <device mac=\"00-1A-2B-3C-4D-5E\" ip=\"10.0.0." +
-                std::to_string(i % 250) + "\">host-" + std::to_string(i) + " &amp; co</device>\n  </port>\n";
+                std::to_string(i % 250) + "\">host-" + std::to_string(i) +
+                " &amp; co</device>\n  </port>\n";
     return text + "</Velmora>";
 }
 
 static std::string jsonReport(int ports) {
     std::string text = "{\"ports\":[";
     for (int i = 0; i < ports; ++i)
-        text += std::string(i ? "," : "") + "{\"id\":" + std::to_string(i) +
-                ",\"name\":\"GigabitEthernet0/" + std::to_string(i) +
-                "\",\"status\":\"Up\",\"devices\":[{\"mac\":\"00-1A-2B-3C-4D-5E\",\"ip\":\"10.0.0." +
-                std::to_string(i % 250) + "\",\"name\":\"host-\\u00e9\"}]}";
+        text +=
+            std::string(i ? "," : "") + "{\"id\":" + std::to_string(i) +
+            ",\"name\":\"GigabitEthernet0/" + std::to_string(i) +
+            "\",\"status\":\"Up\",\"devices\":[{\"mac\":\"00-1A-2B-3C-4D-5E\",\"ip\":\"10.0.0." +
+            std::to_string(i % 250) + "\",\"name\":\"host-\\u00e9\"}]}";
     return text + "]}";
 }
 
@@ -60,4 +66,30 @@ static void JsonParse(benchmark::State& state) {
 }
 BENCHMARK(JsonParse)->Arg(10000);
 
-BENCHMARK_MAIN();
+// xmllint (libxml2) parses the same report once for comparison; its own timing leaves out
+// process start. No second JSON library is measured here.
+static void printXmllintSpeed() {
+    std::string xmllint = TestSupport::FindProgram("xmllint");
+    if (xmllint.empty())
+        return;
+    TestSupport::TTempDir dir;
+    std::string text = xmlReport(10000);
+    TestSupport::WriteFile(dir.File("report.xml"), text);
+    std::string output;
+    TestSupport::RunCommand(
+        {"sh", "-c", xmllint + " --noout --timing " + dir.File("report.xml") + " 2>&1"}, &output);
+    double ms = 0;
+    size_t at = output.find("Parsing took ");
+    if (at != std::string::npos &&
+        std::sscanf(output.c_str() + at, "Parsing took %lf ms", &ms) == 1 && ms > 0)
+        std::printf("xmllint (libxml2) XmlParse/10000: %.1f ms, %.1fM/s\n", ms,
+                    double(text.size()) / (ms / 1000.0) / (1024.0 * 1024.0));
+}
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    printXmllintSpeed();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

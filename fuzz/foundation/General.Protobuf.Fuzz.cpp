@@ -12,9 +12,15 @@ static void walk(const std::string& bytes, int depth) {
     uint32_t field, wireType;
     while (reader.ReadTag(field, wireType)) {
         switch (wireType) {
-        case 0: reader.ReadVarint(); break;
-        case 1: reader.ReadFixed64(); break;
-        case 5: reader.ReadFixed32(); break;
+        case 0:
+            reader.ReadVarint();
+            break;
+        case 1:
+            reader.ReadFixed64();
+            break;
+        case 5:
+            reader.ReadFixed32();
+            break;
         case 2: {
             TBytes nested;
             reader.ReadBytes(nested);
@@ -22,7 +28,8 @@ static void walk(const std::string& bytes, int depth) {
                 walk(std::string(nested.begin(), nested.end()), depth + 1);
             break;
         }
-        default: return;
+        default:
+            return;
         }
     }
 }

@@ -1,12 +1,16 @@
 #include "Corvane.Crypto.h"
 
 #include "Corvane.Crypto.Support.h"
+#include "CryptoVectors.h"
+#include "TestSupport.h"
+#include "XmlJson.Json.h"
 
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -64,6 +68,20 @@ std::string errorOf(const std::function<void()>& call) {
         return e.Message;
     }
     return "(no error)";
+}
+
+// A vector file's hash name as a facade kind (99 for one the facade lacks).
+TCorvaneCryptoHashKind kindOf(std::string name) {
+    name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+    const struct {
+        const char* name;
+        TCorvaneCryptoHashKind kind;
+    } names[] = {{"SHA1", hkSHA1},     {"SHA224", hkSHA224}, {"SHA256", hkSHA256},
+                 {"SHA384", hkSHA384}, {"SHA512", hkSHA512}, {"MD5", hkMD5}};
+    for (const auto& n : names)
+        if (name == n.name)
+            return n.kind;
+    return TCorvaneCryptoHashKind(99);
 }
 
 } // namespace
@@ -182,4 +200,68 @@ TEST(CorvaneCryptoRsaTest, MaskGenerationAndPowers) {
         EXPECT_EQ(errorOf(e.call), e.message);
     }
     EXPECT_EQ(Corvane::Crypto::ModPowPublic({4}, {13}, {0x01, 0xf1}), (TBytes{0x01, 0xbd})); // 445
+}
+
+TEST(CorvaneCryptoRsaTest, NistSigVerPkcs1AndPss) {
+    VELMORA_REQUIRE_VECTORS();
+    for (const auto* file : {"asymmetric/RSA/FIPS_186-2/SigVer15_186-3.rsp",
+                             "asymmetric/RSA/FIPS_186-2/SigVerPSS_186-3.rsp"}) {
+        SCOPED_TRACE(file);
+        const bool pss = std::string(file).find("PSS") != std::string::npos;
+        TBytes n;
+        int checked = 0;
+        for (const auto& r : CryptoVectors::ReadVectorFile(file)) {
+            if (r.count("n"))
+                n = CryptoVectors::Hex(r.at("n"));
+            if (!r.count("S"))
+                continue;
+            const auto kind = kindOf(r.at("SHAAlg"));
+            const TBytes digest = Corvane::Crypto::HashBytes(kind, CryptoVectors::Hex(r.at("Msg")));
+            const int32_t salt = pss ? int32_t(r.at("SaltVal").size() / 2) : -1;
+            const bool expected = r.at("Result")[0] == 'P';
+            SCOPED_TRACE(r.at("S").substr(0, 16));
+            EXPECT_EQ(Corvane::Crypto::RsaVerify(kind, pss ? 1 : 0, digest, CryptoVectors::Hex(r.at("S")), n, CryptoVectors::Hex(r.at("e")), salt),
+                      expected);
+            ++checked;
+        }
+        EXPECT_EQ(checked, 450);
+    }
+}
+
+TEST(CorvaneCryptoRsaTest, WycheproofSignatureSuites) {
+    VELMORA_REQUIRE_TESTDATA("wycheproof", folder);
+    const char* files[] = {"rsa_signature_2048_sha256_test.json", "rsa_signature_3072_sha512_test.json",
+                           "rsa_signature_4096_sha384_test.json", "rsa_pss_2048_sha256_mgf1_32_test.json",
+                           "rsa_pss_3072_sha256_mgf1_32_test.json", "rsa_pss_misc_test.json"};
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        TJsonDocument doc;
+        doc.LoadFromUtf8(TestSupport::ReadFile(folder + "/testvectors_v1/" + file));
+        int run = 0;
+        for (auto* g = doc.Root()->FindMember("testGroups")->FirstChild(); g; g = g->NextSibling()) {
+            const bool pss = g->FindMember("type")->Text == "RsassaPssVerify";
+            const auto kind = kindOf(g->FindMember("sha")->Text);
+            int32_t salt = -1;
+            if (pss) {
+                if (kindOf(g->FindMember("mgfSha")->Text) != kind)
+                    continue; // MGF1 always runs over the signature's own hash here
+                salt = std::stoi(g->FindMember("sLen")->Text);
+            }
+            const auto* key = g->FindMember("publicKey");
+            const TBytes n = CryptoVectors::Hex(key->FindMember("modulus")->Text);
+            const TBytes e = CryptoVectors::Hex(key->FindMember("publicExponent")->Text);
+            for (auto* t = g->FindMember("tests")->FirstChild(); t; t = t->NextSibling()) {
+                const std::string result = t->FindMember("result")->Text;
+                if (result == "acceptable")
+                    continue;
+                SCOPED_TRACE("tcId " + t->FindMember("tcId")->Text);
+                const TBytes digest = Corvane::Crypto::HashBytes(kind, CryptoVectors::Hex(t->FindMember("msg")->Text));
+                EXPECT_EQ(Corvane::Crypto::RsaVerify(kind, pss ? 1 : 0, digest, CryptoVectors::Hex(t->FindMember("sig")->Text), n, e,
+                                    salt),
+                          result == "valid");
+                ++run;
+            }
+        }
+        EXPECT_GT(run, 20);
+    }
 }

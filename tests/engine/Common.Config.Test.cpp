@@ -42,20 +42,21 @@ TEST(CommonConfigTest, GoldenFileAndTypedValues) {
         ini.WriteString("Devices", "Text", "<a & b>");
         ini.UpdateFile();
     }
-    EXPECT_EQ(TestSupport::ReadFile(path), "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                           "<Configuration>\n"
-                                           "  <Window>\n"
-                                           "    <A>again</A>\n"
-                                           "    <B>5</B>\n"
-                                           "  </Window>\n"
-                                           "  <Discovery>\n"
-                                           "    <Scan>1</Scan>\n"
-                                           "    <Empty/>\n"
-                                           "  </Discovery>\n"
-                                           "  <Devices>\n"
-                                           "    <Text>&lt;a &amp; b&gt;</Text>\n"
-                                           "  </Devices>\n"
-                                           "</Configuration>");
+    EXPECT_EQ(TestSupport::ReadFile(path),
+              "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<Configuration>\n"
+              "  <Window>\n"
+              "    <A>again</A>\n"
+              "    <B>5</B>\n"
+              "  </Window>\n"
+              "  <Discovery>\n"
+              "    <Scan>1</Scan>\n"
+              "    <Empty/>\n"
+              "  </Discovery>\n"
+              "  <Devices>\n"
+              "    <Text>&lt;a &amp; b&gt;</Text>\n"
+              "  </Devices>\n"
+              "</Configuration>");
     TXMLIniFile ini(path);
     EXPECT_EQ(ini.ReadString("Window", "B", ""), "5");
     EXPECT_EQ(ini.ReadInteger("Window", "B", 0), 5);
@@ -98,7 +99,8 @@ TEST(CommonConfigTest, RefusesFilesThatAreNotSettings) {
     TestSupport::WriteFile(broken, "<Configuration><a></Configuration>");
     EXPECT_THROW(TXMLIniFile ini(broken), EXmlParseError);
     std::string commented = dir.File("commented.xml");
-    TestSupport::WriteFile(commented, "<!-- saved --><Configuration><S><K>v</K></S></Configuration>");
+    TestSupport::WriteFile(commented,
+                           "<!-- saved --><Configuration><S><K>v</K></S></Configuration>");
     EXPECT_EQ(TXMLIniFile(commented).ReadString("S", "K", ""), "v");
 
     TXMLIniFile nowhere(dir.File("missing/folder/s.xml"));
@@ -141,7 +143,8 @@ TEST(CommonConfigTest, KilledSaveNeverLeavesATornFile) {
         ASSERT_EQ(values.size(), 2000u);
     }
     std::string listing;
-    TestSupport::RunCommand({"sh", "-c", "ls -A " + dir.Path() + " | grep -c tmp || true"}, &listing);
+    TestSupport::RunCommand({"sh", "-c", "ls -A " + dir.Path() + " | grep -c tmp || true"},
+                            &listing);
     // A killed save may leave its temporary file behind; the settings file itself is whole.
     SUCCEED() << listing;
 }

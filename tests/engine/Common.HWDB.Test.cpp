@@ -47,20 +47,27 @@ TEST(CommonHWDBTest, RecordsSightingsAsSqliteShowsThem) {
     {
         THWDBFile db(file);
         EXPECT_FALSE(db.InMemory());
-        auto tree = makeTree({{1, "00-1A-2B-3C-4D-5E"}, {2, "FF-FF-FF-FF-FF-FF"}, {3, "00-00-00-00-00-00"},
-                                      {4, "00-1A-2B-3C-4D-5F"}},
-                                     guid);
+        auto tree = makeTree({{1, "00-1A-2B-3C-4D-5E"},
+                              {2, "FF-FF-FF-FF-FF-FF"},
+                              {3, "00-00-00-00-00-00"},
+                              {4, "00-1A-2B-3C-4D-5F"}},
+                             guid);
         db.AddMapping(*tree, "fallback", devices);
         auto console = makeTree({{7, "00-1A-2B-3C-4D-5E"}});
         db.AddMapping(*console, "10.1.1.1", devices);
     }
     EXPECT_EQ(sqlite(file, "SELECT HWADDR FROM HWADDR ORDER BY 1"), "001A2B3C4D5E\n001A2B3C4D5F\n");
-    EXPECT_EQ(sqlite(file, "SELECT HWADDR, SWITCH, PORTNO, IFNULL(IPADDR, 'NULL') FROM HISTORY ORDER BY PORTNO"),
-              "001A2B3C4D5E|core.example|1|10.0.0.7\n"
-              "001A2B3C4D5F|core.example|4|NULL\n"
-              "001A2B3C4D5E|10.1.1.1|7|NULL\n");
-    EXPECT_NE(sqlite(file, ".schema").find("CREATE UNIQUE INDEX HISTORY_UNIQUE ON HISTORY(HWADDR, SWITCH, PORTNO, SEEN)"),
-              std::string::npos);
+    EXPECT_EQ(
+        sqlite(
+            file,
+            "SELECT HWADDR, SWITCH, PORTNO, IFNULL(IPADDR, 'NULL') FROM HISTORY ORDER BY PORTNO"),
+        "001A2B3C4D5E|core.example|1|10.0.0.7\n"
+        "001A2B3C4D5F|core.example|4|NULL\n"
+        "001A2B3C4D5E|10.1.1.1|7|NULL\n");
+    EXPECT_NE(
+        sqlite(file, ".schema")
+            .find("CREATE UNIQUE INDEX HISTORY_UNIQUE ON HISTORY(HWADDR, SWITCH, PORTNO, SEEN)"),
+        std::string::npos);
     std::string seen = sqlite(file, "SELECT SEEN FROM HISTORY LIMIT 1");
     EXPECT_EQ(seen.size(), 20u) << seen; // "yyyy-mm-dd hh:nn:ss\n"
 
@@ -118,7 +125,7 @@ TEST(CommonHWDBTest, SeenTexts) {
     Common::Lang::Language().SetLanguage("English");
 }
 
-TEST(CommonHWDBTest, UnusableFileFallsBackToMemory) {
+TEST(CommonHWDBTest, OpensBesideTheSettingsOrInMemory) {
     TestSupport::TTempDir dir;
     TestSupport::WriteFile(dir.File("blocker"), "a file where a folder should be");
     THWDBFile db(dir.File("blocker/sub/Velmora.db"));
@@ -131,11 +138,22 @@ TEST(CommonHWDBTest, UnusableFileFallsBackToMemory) {
 
     THWDBFile notADatabase(dir.File("blocker")); // a file that is not SQLite
     EXPECT_TRUE(notADatabase.InMemory());
+
+    // The default place under a data folder that cannot be created.
+    setenv("XDG_CONFIG_HOME", dir.File("blocker/config").c_str(), 1);
+    THWDBFile fallback;
+    EXPECT_TRUE(fallback.InMemory());
+    setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+    THWDBFile beside;
+    EXPECT_FALSE(beside.InMemory());
+    EXPECT_EQ(beside.FileName(), dir.File("config/Larkmoor/Velmora/velmora_engine_tests.db"));
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(CommonHWDBTest, FailedRecordingRollsBack) {
     THWDBFile db(":memory:");
-    db.Execute("CREATE TRIGGER refuse BEFORE INSERT ON HISTORY BEGIN SELECT RAISE(ABORT, 'no'); END");
+    db.Execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON HISTORY BEGIN SELECT RAISE(ABORT, 'no'); END");
     auto tree = makeTree({{1, "00-1A-2B-3C-4D-5E"}});
     db.AddMapping(*tree, "sw", TDeviceList());
     THWDBDict dict;

@@ -43,7 +43,8 @@ TEST_F(CommonMainDataTest, RoundTripKeepsSecretsOutOfTheFile) {
     ports->SetMasksText(" Gi0/1 ,, Te*\n");
     TScanRangesItem* ranges = data.ScanRanges.Add(std::make_unique<TScanRangesItem>());
     ranges->Name = "Office";
-    ranges->Ranges.push_back(NetUtil::MakeIPv4Range(NetUtil::StrToIPv4("10.0.0.1"), NetUtil::StrToIPv4("10.0.0.254")));
+    ranges->Ranges.push_back(
+        NetUtil::MakeIPv4Range(NetUtil::StrToIPv4("10.0.0.1"), NetUtil::StrToIPv4("10.0.0.254")));
     TDeviceItem& core = addDevice(data.Devices, "core");
     core.IgnoredPorts = ports->Guid;
     core.ScanRanges = ranges->Guid;
@@ -172,7 +173,8 @@ TEST_F(CommonMainDataTest, DamagedSecretIsReportedUnusedAndKept) {
     EXPECT_EQ(lostKey.LoadWarnings.size(), 3u);
     lostKey.SaveToIni(ini);
     EXPECT_EQ(ini.ReadString("Devices", "Device0SwitchComm", ""), damaged);
-    EXPECT_TRUE(Common::DataProtection::IsProtectedText(ini.ReadString("Devices", "Device0RouterAuthPass", "")));
+    EXPECT_TRUE(Common::DataProtection::IsProtectedText(
+        ini.ReadString("Devices", "Device0RouterAuthPass", "")));
 }
 
 TEST_F(CommonMainDataTest, ListRules) {
@@ -195,7 +197,8 @@ TEST_F(CommonMainDataTest, ListRules) {
     ini.WriteInteger("Devices", "Version", 1);
     for (int i = 0; i < 3; ++i)
         ini.WriteString("Devices", "Device" + std::to_string(i) + "Guid",
-                        i < 2 ? "{11111111-2222-3333-4444-555555555555}" : "{21111111-2222-3333-4444-555555555555}");
+                        i < 2 ? "{11111111-2222-3333-4444-555555555555}"
+                              : "{21111111-2222-3333-4444-555555555555}");
     TDeviceList loaded;
     EXPECT_THROW(loaded.LoadFromIni(ini), EMainDataError);
     EXPECT_EQ(loaded.Count(), 1u);

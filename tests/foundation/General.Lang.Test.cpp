@@ -64,17 +64,23 @@ TEST(GeneralLangTest, PluralFormsFollowEachLanguage) {
         int64_t count;
         const char* text;
     } cases[] = {
-        {"Russian", 1, "%d файл"},    {"Russian", 21, "%d файл"},   {"Russian", 101, "%d файл"},
-        {"Russian", 2, "%d файла"},   {"Russian", 3, "%d файла"},   {"Russian", 4, "%d файла"},
-        {"Russian", 22, "%d файла"},  {"Russian", 5, "%d файлов"},  {"Russian", 11, "%d файлов"},
-        {"Russian", 12, "%d файлов"}, {"Russian", 14, "%d файлов"}, {"Russian", 25, "%d файлов"},
-        {"Russian", -21, "%d файл"},  {"Russian", -2, "минус два"}, {"Polish", 1, "%d plik"},
-        {"Polish", 22, "%d pliki"},   {"Polish", 12, "%d plików"},  {"French", 0, "%d fichier"},
-        {"French", 1, "%d fichier"},  {"French", 2, "%d fichiers"}, {"Slovenian", 102, "%d datoteki"},
-        {"Slovenian", 101, "%d datoteka"}, {"Slovenian", 3, "%d datoteke"}, {"Slovenian", 5, "%d datotek"},
-        {"Latvian", 0, "%d failu"},   {"Latvian", 10, "%d failu"},  {"Latvian", 11, "%d failu"},
-        {"Latvian", 21, "%d fails"},  {"Latvian", 2, "%d faili"},   {"English", 1, "%d file"},
-        {"English", -1, "%d file"},   {"English", 0, "%d files"},   {"English", 2, "%d files"},
+        {"Russian", 1, "%d файл"},         {"Russian", 21, "%d файл"},
+        {"Russian", 101, "%d файл"},       {"Russian", 2, "%d файла"},
+        {"Russian", 3, "%d файла"},        {"Russian", 4, "%d файла"},
+        {"Russian", 22, "%d файла"},       {"Russian", 5, "%d файлов"},
+        {"Russian", 11, "%d файлов"},      {"Russian", 12, "%d файлов"},
+        {"Russian", 14, "%d файлов"},      {"Russian", 25, "%d файлов"},
+        {"Russian", -21, "%d файл"},       {"Russian", -2, "минус два"},
+        {"Polish", 1, "%d plik"},          {"Polish", 22, "%d pliki"},
+        {"Polish", 12, "%d plików"},       {"French", 0, "%d fichier"},
+        {"French", 1, "%d fichier"},       {"French", 2, "%d fichiers"},
+        {"Slovenian", 102, "%d datoteki"}, {"Slovenian", 101, "%d datoteka"},
+        {"Slovenian", 3, "%d datoteke"},   {"Slovenian", 5, "%d datotek"},
+        {"Latvian", 0, "%d failu"},        {"Latvian", 10, "%d failu"},
+        {"Latvian", 11, "%d failu"},       {"Latvian", 21, "%d fails"},
+        {"Latvian", 2, "%d faili"},        {"English", 1, "%d file"},
+        {"English", -1, "%d file"},        {"English", 0, "%d files"},
+        {"English", 2, "%d files"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.count));
@@ -93,10 +99,10 @@ TEST(GeneralLangTest, PluralClassesCoverTheirRules) {
         int64_t count;
         TPluralCategory category;
     } cases[] = {
-        {"Japanese", 1, pcOther},  {"Czech", 3, pcFew},     {"Czech", 5, pcOther},
-        {"Romanian", 0, pcFew},    {"Romanian", 19, pcFew}, {"Romanian", 20, pcOther},
-        {"Romanian", 101, pcFew},  {"Lithuanian", 11, pcOther}, {"Lithuanian", 10, pcOther},
-        {"Lithuanian", 9, pcFew},  {"Croatian", 111, pcMany}, {"Klingon", 1, pcOne},
+        {"Japanese", 1, pcOther}, {"Czech", 3, pcFew},         {"Czech", 5, pcOther},
+        {"Romanian", 0, pcFew},   {"Romanian", 19, pcFew},     {"Romanian", 20, pcOther},
+        {"Romanian", 101, pcFew}, {"Lithuanian", 11, pcOther}, {"Lithuanian", 10, pcOther},
+        {"Lithuanian", 9, pcFew}, {"Croatian", 111, pcMany},   {"Klingon", 1, pcOne},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.count));
@@ -121,8 +127,8 @@ TEST(GeneralLangTest, SelectionAndLoading) {
     table.LoadFromText(kFixture);
     EXPECT_EQ(table.CurrentLanguage(), "Russian");
     EXPECT_EQ(table.GetLanguageNames(),
-              (std::vector<std::string>{"English", "French", "German", "Latvian", "Polish", "Russian",
-                                        "Slovenian"}));
+              (std::vector<std::string>{"English", "French", "German", "Latvian", "Polish",
+                                        "Russian", "Slovenian"}));
 
     TLanguage noEnglish;
     noEnglish.LoadFromText("[German]\na = b\n");
@@ -145,13 +151,20 @@ TEST(GeneralLangTest, LocalesChooseLanguages) {
         const char* locale;
         const char* language;
     } cases[] = {
-        {"zh_TW.UTF-8", "Chinese (Traditional)"}, {"zh_HK", "Chinese (Traditional)"},
-        {"zh_SG.UTF-8", "Chinese (Simplified)"},  {"zh_CN", "Chinese (Simplified)"},
-        {"sr_RS.UTF-8", "English"},               {"sr_RS.UTF-8@latin", "Croatian"},
-        {"bs_BA.UTF-8", "Croatian"},              {"hr_HR.UTF-8", "Croatian"},
-        {"pt_BR.UTF-8", "Portuguese"},            {"nb_NO.UTF-8", "Norwegian"},
-        {"C", "English"},                         {"POSIX", "English"},
-        {"", "English"},                          {"xx_YY", "English"},
+        {"zh_TW.UTF-8", "Chinese (Traditional)"},
+        {"zh_HK", "Chinese (Traditional)"},
+        {"zh_SG.UTF-8", "Chinese (Simplified)"},
+        {"zh_CN", "Chinese (Simplified)"},
+        {"sr_RS.UTF-8", "English"},
+        {"sr_RS.UTF-8@latin", "Croatian"},
+        {"bs_BA.UTF-8", "Croatian"},
+        {"hr_HR.UTF-8", "Croatian"},
+        {"pt_BR.UTF-8", "Portuguese"},
+        {"nb_NO.UTF-8", "Norwegian"},
+        {"C", "English"},
+        {"POSIX", "English"},
+        {"", "English"},
+        {"xx_YY", "English"},
         {"de", "German"},
     };
     for (const auto& c : cases) {
@@ -196,7 +209,9 @@ TEST(GeneralLangTest, ShippedTableIsComplete) {
         // Each placeholder of a translation matches its key's, so formatting cannot fail.
         for (const auto& [key, value] : *table->CurrentTable()) {
             std::string base = key.substr(0, key.find('{'));
-            EXPECT_EQ(std::count(value.begin(), value.end(), '%'), std::count(base.begin(), base.end(), '%')) << key;
+            EXPECT_EQ(std::count(value.begin(), value.end(), '%'),
+                      std::count(base.begin(), base.end(), '%'))
+                << key;
         }
         EXPECT_NE(table->PluralFormat("%d day ago", "%d days ago", 2).find('2'), std::string::npos);
     }

@@ -18,7 +18,9 @@ std::string hex(const std::string& bytes) {
     return out;
 }
 
-TBytes bytesOf(const std::string& text) { return TBytes(text.begin(), text.end()); }
+TBytes bytesOf(const std::string& text) {
+    return TBytes(text.begin(), text.end());
+}
 
 } // namespace
 
@@ -30,9 +32,11 @@ TEST(GeneralProtobufTest, WriterEncodings) {
     } cases[] = {
         {"300", [](TProtoWriter& w) { w.WriteVarint(300); }, "AC 02"},
         {"0", [](TProtoWriter& w) { w.WriteVarint(0); }, "00"},
-        {"max", [](TProtoWriter& w) { w.WriteVarint(UINT64_MAX); }, "FF FF FF FF FF FF FF FF FF 01"},
+        {"max", [](TProtoWriter& w) { w.WriteVarint(UINT64_MAX); },
+         "FF FF FF FF FF FF FF FF FF 01"},
         {"field 1 = 150", [](TProtoWriter& w) { w.WriteVarintField(1, 150); }, "08 96 01"},
-        {"field 2 = abc", [](TProtoWriter& w) { w.WriteBytesField(2, bytesOf("abc")); }, "12 03 61 62 63"},
+        {"field 2 = abc", [](TProtoWriter& w) { w.WriteBytesField(2, bytesOf("abc")); },
+         "12 03 61 62 63"},
         {"empty bytes", [](TProtoWriter& w) { w.WriteBytesField(3, {}); }, "1A 00"},
     };
     for (const auto& c : cases) {
@@ -50,7 +54,10 @@ TEST(GeneralProtobufTest, ReaderWalksFields) {
     uint32_t field, wireType;
     EXPECT_FALSE(none.ReadTag(field, wireType));
 
-    TMemoryStream stream(std::string("\x08\x96\x01\x12\x03" "abc\x1D\x01\x02\x03\x04\x21" "12345678", 22));
+    TMemoryStream stream(std::string("\x08\x96\x01\x12\x03"
+                                     "abc\x1D\x01\x02\x03\x04\x21"
+                                     "12345678",
+                                     22));
     TProtoReader reader(&stream);
     ASSERT_TRUE(reader.ReadTag(field, wireType));
     EXPECT_EQ(field, 1u);
@@ -75,8 +82,13 @@ TEST(GeneralProtobufTest, HostileInputFailsEarly) {
         std::string bytes;
         const char* message;
     } cases[] = {
-        {"length beyond the input", std::string("\xFF\xFF\xFF\xFF\x0F" "ab", 7), "Stream read error"},
-        {"huge length", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 9), "Stream read error"},
+        {"length beyond the input",
+         std::string("\xFF\xFF\xFF\xFF\x0F"
+                     "ab",
+                     7),
+         "Stream read error"},
+        {"huge length", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 9),
+         "Stream read error"},
         {"eleven-byte varint", std::string(10, '\x80') + "\x01", "Varint is longer than 10 bytes"},
         {"truncated varint", "\x80", "Stream read error"},
     };
@@ -103,9 +115,10 @@ TEST(GeneralProtobufTest, AgreesWithProtoc) {
     std::string protoc = TestSupport::FindProgram("protoc");
     ASSERT_FALSE(protoc.empty()) << "protoc missing (protobuf-compiler)";
     TestSupport::TTempDir dir;
-    TestSupport::WriteFile(dir.File("q.proto"), "syntax = \"proto3\";\n"
-                                                "message Query { uint64 id = 1; bytes mac = 2;"
-                                                " repeated string names = 15; uint64 big = 300; }\n");
+    TestSupport::WriteFile(dir.File("q.proto"),
+                           "syntax = \"proto3\";\n"
+                           "message Query { uint64 id = 1; bytes mac = 2;"
+                           " repeated string names = 15; uint64 big = 300; }\n");
     TMemoryStream ours;
     TProtoWriter writer(&ours);
     writer.WriteVarintField(1, 1234567890123ULL);
@@ -117,16 +130,17 @@ TEST(GeneralProtobufTest, AgreesWithProtoc) {
     std::string encoded;
     int status = TestSupport::RunCommand(
         {protoc, "--proto_path=" + dir.Path(), "--encode=Query", dir.File("q.proto")}, &encoded,
-        "id: 1234567890123 mac: \"\\000\\032+\\377\" names: \"printer\" names: \"\" big: 18446744073709551615");
+        "id: 1234567890123 mac: \"\\000\\032+\\377\" names: \"printer\" names: \"\" big: "
+        "18446744073709551615");
     ASSERT_EQ(status, 0);
     EXPECT_EQ(hex(encoded), hex(ours.Data));
 
     TestSupport::WriteFile(dir.File("ours.bin"), ours.Data);
     std::string decoded;
-    status = TestSupport::RunCommand(
-        {"sh", "-c", protoc + " --proto_path=" + dir.Path() + " --decode=Query " + dir.File("q.proto") +
-                         " < " + dir.File("ours.bin")},
-        &decoded);
+    status = TestSupport::RunCommand({"sh", "-c",
+                                      protoc + " --proto_path=" + dir.Path() + " --decode=Query " +
+                                          dir.File("q.proto") + " < " + dir.File("ours.bin")},
+                                     &decoded);
     ASSERT_EQ(status, 0);
     EXPECT_NE(decoded.find("id: 1234567890123"), std::string::npos) << decoded;
     EXPECT_NE(decoded.find("big: 18446744073709551615"), std::string::npos) << decoded;

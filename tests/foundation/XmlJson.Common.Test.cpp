@@ -154,5 +154,6 @@ TEST(XmlJsonCommonTest, StreamHelpers) {
     TMemoryStream out;
     WriteUtf8Bom(&out);
     WriteStreamBytes(&out, "a");
-    EXPECT_EQ(out.Data, "\xEF\xBB\xBF" "a");
+    EXPECT_EQ(out.Data, "\xEF\xBB\xBF"
+                        "a");
 }

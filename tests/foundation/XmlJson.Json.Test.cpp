@@ -20,7 +20,9 @@ std::string verdict(const std::string& text, int32_t maxDepth = 256) {
     return "ok";
 }
 
-std::string arrays(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string arrays(int depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
 
 } // namespace
 
@@ -44,24 +46,35 @@ TEST(XmlJsonJsonTest, ParserVerdicts) {
         {"empty", "", "Expected JSON value at line 1, column 1"},
         {"BOM then value", "\xEF\xBB\xBF[]", "ok"},
         {"literal", "tru", "Invalid literal at line 1, column 1"},
-        {"escaped high then letter", "\"\\uD83Dx\"", "High surrogate must be followed by a low surrogate at line 1, column 8"},
-        {"escaped high then high", "\"\\uD83D\\uD83D\"", "High surrogate must be followed by a low surrogate at line 1, column 14"},
+        {"escaped high then letter", "\"\\uD83Dx\"",
+         "High surrogate must be followed by a low surrogate at line 1, column 8"},
+        {"escaped high then high", "\"\\uD83D\\uD83D\"",
+         "High surrogate must be followed by a low surrogate at line 1, column 14"},
         {"escaped low", "\"\\uDE00\"", "Unpaired low surrogate at line 1, column 8"},
-        {"raw lone high", "\"\xED\xA0\xBD" "a\"", "Unpaired high surrogate at line 1, column 2"},
+        {"raw lone high",
+         "\"\xED\xA0\xBD"
+         "a\"",
+         "Unpaired high surrogate at line 1, column 2"},
         {"raw lone low", "\"\xED\xB8\x80\"", "Unpaired low surrogate at line 1, column 2"},
         {"bad escape", "\"\\x\"", "Invalid string escape at line 1, column 3"},
         {"bad hex", "\"\\u12G4\"", "Invalid Unicode escape at line 1, column 6"},
-        {"control character", "\"a\tb\"", "Unescaped control character in string at line 1, column 3"},
+        {"control character", "\"a\tb\"",
+         "Unescaped control character in string at line 1, column 3"},
         {"unterminated", "\"abc", "Unterminated string at line 1, column 5"},
         {"escaped NUL", "\"\\u0000\"", "ok"},
-        {"raw NUL", std::string("[\n 1,\0]", 7), "Raw null character is not allowed at line 2, column 4"},
-        {"trailing comma in object", "{\"a\":1,}", "Expected object member name at line 1, column 8"},
+        {"raw NUL", std::string("[\n 1,\0]", 7),
+         "Raw null character is not allowed at line 2, column 4"},
+        {"trailing comma in object", "{\"a\":1,}",
+         "Expected object member name at line 1, column 8"},
         {"trailing comma in array", "[1,]", "Expected JSON value at line 1, column 4"},
-        {"missing colon", "{\"a\" 1}", "Expected colon after object member name at line 1, column 6"},
-        {"missing comma", "{\"a\":1 \"b\":2}", "Expected comma or closing brace at line 1, column 8"},
+        {"missing colon", "{\"a\" 1}",
+         "Expected colon after object member name at line 1, column 6"},
+        {"missing comma", "{\"a\":1 \"b\":2}",
+         "Expected comma or closing brace at line 1, column 8"},
         {"missing bracket", "[1 2]", "Expected comma or closing bracket at line 1, column 4"},
         {"unquoted name", "{a:1}", "Expected object member name at line 1, column 2"},
-        {"column counts UTF-16 units", "[\"\xF0\x9F\x98\x80\" x]", "Expected comma or closing bracket at line 1, column 7"},
+        {"column counts UTF-16 units", "[\"\xF0\x9F\x98\x80\" x]",
+         "Expected comma or closing bracket at line 1, column 7"},
         {"CR LF is one line", "[\r\n\r\nx]", "Expected JSON value at line 3, column 1"},
     };
     for (const auto& c : cases) {
@@ -73,7 +86,8 @@ TEST(XmlJsonJsonTest, ParserVerdicts) {
 
 TEST(XmlJsonJsonTest, ValuesComeThroughUnchanged) {
     TJsonDocument doc;
-    doc.LoadFromString("{\"n\":1.50E+3,\"x\":1,\"x\":2,\"s\":\"\\uD83D\\uDE00\\/\\u001f\",\"b\":true}");
+    doc.LoadFromString(
+        "{\"n\":1.50E+3,\"x\":1,\"x\":2,\"s\":\"\\uD83D\\uDE00\\/\\u001f\",\"b\":true}");
     TJsonNode* root = doc.Root();
     EXPECT_EQ(root->FindMember("n")->Text, "1.50E+3");
     EXPECT_EQ(root->FindMember("x")->Text, "1");
@@ -108,21 +122,28 @@ TEST(XmlJsonJsonTest, TreeBuildingAndOutput) {
     list->AddValue(jnArray, "", false);
     list->AddValue(jnBoolean, "", false);
     EXPECT_EQ(record->ToJson(true, "\t", "\r\n"),
-              "{\r\n\t\"type\": \"Printer\",\r\n\t\"list\": [\r\n\t\t{},\r\n\t\t[],\r\n\t\tfalse\r\n\t]\r\n}");
+              "{\r\n\t\"type\": \"Printer\",\r\n\t\"list\": "
+              "[\r\n\t\t{},\r\n\t\t[],\r\n\t\tfalse\r\n\t]\r\n}");
 
     const struct {
         const char* name;
         std::function<void()> call;
         const char* message;
     } cases[] = {
-        {"object without name", [&] { record->AddValue(jnNull, "", false); }, "Object values require a member name"},
-        {"array with name", [&] { list->AddValue(jnNull, "n", true); }, "Array values cannot have a member name"},
+        {"object without name", [&] { record->AddValue(jnNull, "", false); },
+         "Object values require a member name"},
+        {"array with name", [&] { list->AddValue(jnNull, "n", true); },
+         "Array values cannot have a member name"},
         {"scalar parent", [&] { record->FindMember("type")->AddValue(jnNull, "", false); },
          "Values can only be added to arrays or objects"},
         {"lookup in array", [&] { list->FindMember("x"); }, "Member lookup requires an object"},
         {"string of array", [&] { list->GetString(); }, "Value is not a string"},
         {"set string of array", [&] { list->SetString("x"); }, "Value is not a string"},
-        {"null child", [&] { std::unique_ptr<TJsonNode> none; list->AddChild(none, "", false); },
+        {"null child",
+         [&] {
+             std::unique_ptr<TJsonNode> none;
+             list->AddChild(none, "", false);
+         },
          "Child is not assigned"},
         {"unpaired surrogate", [&] { XmlJson::Json::EscapeString("a\xED\xA0\x80"); },
          "String contains an unpaired UTF-16 surrogate"},

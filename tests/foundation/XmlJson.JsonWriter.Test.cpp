@@ -19,8 +19,9 @@ TEST(XmlJsonJsonWriterTest, FormattedReportShape) {
             writer.EndObject();
             writer.Close();
         }
-        EXPECT_EQ(stream.Data, formatting ? "{\n  \"ports\": [\n    {\n      \"id\": 1\n    }\n  ]\n}"
-                                          : "{\"ports\":[{\"id\":1}]}");
+        EXPECT_EQ(stream.Data, formatting
+                                   ? "{\n  \"ports\": [\n    {\n      \"id\": 1\n    }\n  ]\n}"
+                                   : "{\"ports\":[{\"id\":1}]}");
     }
 }
 
@@ -37,21 +38,27 @@ TEST(XmlJsonJsonWriterTest, CallSequenceErrorsWriteNothing) {
          [](TJsonWriter& w) { w.WriteString("n", "x"); }, "Array values cannot have a member name"},
         {"named root", [](TJsonWriter&) {}, [](TJsonWriter& w) { w.BeginArray("a"); },
          "Root value cannot have a member name"},
-        {"wrong closer", [](TJsonWriter& w) { w.BeginObject(); }, [](TJsonWriter& w) { w.EndArray(); },
-         "Closing container does not match open container"},
-        {"nothing open", [](TJsonWriter&) {}, [](TJsonWriter& w) { w.EndObject(); }, "No container is open"},
+        {"wrong closer", [](TJsonWriter& w) { w.BeginObject(); },
+         [](TJsonWriter& w) { w.EndArray(); }, "Closing container does not match open container"},
+        {"nothing open", [](TJsonWriter&) {}, [](TJsonWriter& w) { w.EndObject(); },
+         "No container is open"},
         {"formatting late", [](TJsonWriter& w) { w.BeginObject(); },
-         [](TJsonWriter& w) { w.SetFormatting(true); }, "Formatting cannot change after writing starts"},
-        {"second root", [](TJsonWriter& w) { w.BeginObject(); w.EndObject(); },
+         [](TJsonWriter& w) { w.SetFormatting(true); },
+         "Formatting cannot change after writing starts"},
+        {"second root",
+         [](TJsonWriter& w) {
+             w.BeginObject();
+             w.EndObject();
+         },
          [](TJsonWriter& w) { w.BeginObject(); }, "Only one root value is allowed"},
-        {"number 01", [](TJsonWriter& w) { w.BeginObject(); }, [](TJsonWriter& w) { w.WriteNumber("n", "01"); },
-         "Invalid JSON number"},
-        {"number 1.", [](TJsonWriter& w) { w.BeginObject(); }, [](TJsonWriter& w) { w.WriteNumber("n", "1."); },
-         "Invalid JSON number"},
-        {"number +1", [](TJsonWriter& w) { w.BeginObject(); }, [](TJsonWriter& w) { w.WriteNumber("n", "+1"); },
-         "Invalid JSON number"},
-        {"empty number", [](TJsonWriter& w) { w.BeginObject(); }, [](TJsonWriter& w) { w.WriteNumber("n", ""); },
-         "Invalid JSON number"},
+        {"number 01", [](TJsonWriter& w) { w.BeginObject(); },
+         [](TJsonWriter& w) { w.WriteNumber("n", "01"); }, "Invalid JSON number"},
+        {"number 1.", [](TJsonWriter& w) { w.BeginObject(); },
+         [](TJsonWriter& w) { w.WriteNumber("n", "1."); }, "Invalid JSON number"},
+        {"number +1", [](TJsonWriter& w) { w.BeginObject(); },
+         [](TJsonWriter& w) { w.WriteNumber("n", "+1"); }, "Invalid JSON number"},
+        {"empty number", [](TJsonWriter& w) { w.BeginObject(); },
+         [](TJsonWriter& w) { w.WriteNumber("n", ""); }, "Invalid JSON number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +88,8 @@ TEST(XmlJsonJsonWriterTest, EmptyContainersAndNumbers) {
         writer.WriteNumber("n", "-0.5e10").WriteInt64("big", INT64_MIN);
         writer.EndObject();
     } // the destructor flushes
-    EXPECT_EQ(stream.Data, "{\n  \"a\": [],\n  \"n\": -0.5e10,\n  \"big\": -9223372036854775808\n}");
+    EXPECT_EQ(stream.Data,
+              "{\n  \"a\": [],\n  \"n\": -0.5e10,\n  \"big\": -9223372036854775808\n}");
     TMemoryStream empty;
     {
         TJsonWriter writer(&empty);

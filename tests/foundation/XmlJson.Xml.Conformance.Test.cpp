@@ -41,7 +41,8 @@ std::vector<ConformanceCase> readCatalog(const std::string& root, const std::str
             };
             std::string version = attr("VERSION");
             if ((!version.empty() && version != "1.0") || attr("NAMESPACE") == "no" ||
-                !attr("EDITION").empty() || (attr("ENTITIES") != "none" && !attr("ENTITIES").empty()))
+                !attr("EDITION").empty() ||
+                (attr("ENTITIES") != "none" && !attr("ENTITIES").empty()))
                 continue;
             cases.push_back({attr("ID"), attr("TYPE"), base + attr("URI")});
         }
@@ -50,24 +51,26 @@ std::vector<ConformanceCase> readCatalog(const std::string& root, const std::str
     return cases;
 }
 
-const char* const kCatalogs[] = {"xmltest/xmltest.xml", "sun/sun-not-wf.xml", "sun/sun-valid.xml",
-                                 "oasis/oasis.xml", "ibm/ibm_oasis_not-wf.xml",
-                                 "ibm/ibm_oasis_valid.xml"};
+const char* const kCatalogs[] = {"xmltest/xmltest.xml",      "sun/sun-not-wf.xml",
+                                 "sun/sun-valid.xml",        "oasis/oasis.xml",
+                                 "ibm/ibm_oasis_not-wf.xml", "ibm/ibm_oasis_valid.xml"};
 
 // Not-well-formed cases that this parser accepts on purpose: it reads "<" inside attribute
-// values as data, takes "&#X" as hexadecimal, does not check characters in comments,
-// instructions and CDATA, nor the "]]>" sequence in text, the version, order and syntax of the
-// declaration's pseudo-attributes, or the encoding name.
+// values as data, takes "&#X" as hexadecimal, lets any character from U+00C0 start a name,
+// needs no blank between attributes, allows blanks before the declaration, and does not check
+// characters in comments, instructions and CDATA, the "]]>" sequence in text, nor the version,
+// order and syntax of the declaration's pseudo-attributes or the encoding name.
 const std::set<std::string> kAcceptedOnPurpose = {
-    "not-wf-sa-014", "not-wf-sa-025", "not-wf-sa-026", "not-wf-sa-029", "not-wf-sa-031", 
-    "not-wf-sa-032", "not-wf-sa-093", "not-wf-sa-094", "not-wf-sa-095", "not-wf-sa-096", 
-    "not-wf-sa-097", "not-wf-sa-098", "not-wf-sa-099", "not-wf-sa-100", "not-wf-sa-101", 
-    "not-wf-sa-102", "not-wf-sa-147", "not-wf-sa-152", "not-wf-sa-171", "not-wf-sa-172", 
-    "not-wf-sa-174", "encoding01", "encoding02", "encoding03", "encoding04", "encoding05", 
-    "encoding06", "o-p01fail1", "o-p05fail4", "o-p10fail1", "o-p14fail3", "o-p18fail3", 
-    "o-p22fail1", "o-p23fail2", "o-p23fail3", "o-p23fail4", "o-p24fail1", "o-p24fail2", 
-    "o-p25fail1", "o-p26fail1", "o-p26fail2", "o-p32fail1", "o-p32fail2", "o-p32fail3", 
-    "o-p32fail4", "o-p32fail5", "o-p40fail1", "o-p44fail4",
+    "not-wf-sa-014", "not-wf-sa-025", "not-wf-sa-026", "not-wf-sa-029", "not-wf-sa-031",
+    "not-wf-sa-032", "not-wf-sa-093", "not-wf-sa-094", "not-wf-sa-095", "not-wf-sa-096",
+    "not-wf-sa-097", "not-wf-sa-098", "not-wf-sa-099", "not-wf-sa-100", "not-wf-sa-101",
+    "not-wf-sa-102", "not-wf-sa-147", "not-wf-sa-152", "not-wf-sa-171", "not-wf-sa-172",
+    "not-wf-sa-174", "encoding01",    "encoding02",    "encoding03",    "encoding04",
+    "encoding05",    "encoding06",    "o-p01fail1",    "o-p05fail4",    "o-p10fail1",
+    "o-p14fail3",    "o-p18fail3",    "o-p22fail1",    "o-p23fail2",    "o-p23fail3",
+    "o-p23fail4",    "o-p24fail1",    "o-p24fail2",    "o-p25fail1",    "o-p26fail1",
+    "o-p26fail2",    "o-p32fail1",    "o-p32fail2",    "o-p32fail3",    "o-p32fail4",
+    "o-p32fail5",    "o-p40fail1",    "o-p44fail4",
 };
 
 } // namespace
@@ -114,11 +117,13 @@ std::string randomDocument(std::mt19937& random) {
         std::uniform_int_distribution<size_t> d(0, options.size() - 1);
         return std::string(options.begin()[d(random)]);
     };
-    auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    auto chance = [&](int percent) {
+        return std::uniform_int_distribution<int>(0, 99)(random) < percent;
+    };
     const auto text = [&] {
-        return pick({"abc", " ", "&amp;", "&lt;", "&#65;", "&#x1F600;", "\xC3\xA9", "&gt;", "\r\n",
-                     "&bogus;", "&#0;", "&#xD800;", "&;", "&#;", "&#x;", "\x01", "&#12a;", "&amp",
-                     "x\xEF\xBF\xBEy", "\t"});
+        return pick({"abc",  " ",    "&amp;",   "&lt;", "&#65;",          "&#x1F600;", "\xC3\xA9",
+                     "&gt;", "\r\n", "&bogus;", "&#0;", "&#xD800;",       "&;",        "&#;",
+                     "&#x;", "\x01", "&#12a;",  "&amp", "x\xEF\xBF\xBEy", "\t"});
     };
     std::function<std::string(int)> element = [&](int depth) {
         std::string name = chance(95) ? pick({"a", "b", "item", "x.y", "_z", "\xC3\xA9l", "n-1"})
@@ -153,7 +158,8 @@ std::string randomDocument(std::mt19937& random) {
     };
     std::string doc;
     if (chance(50))
-        doc += "<?xml version=\"1.0\"" + std::string(chance(50) ? " encoding=\"UTF-8\"" : "") + "?>\n";
+        doc +=
+            "<?xml version=\"1.0\"" + std::string(chance(50) ? " encoding=\"UTF-8\"" : "") + "?>\n";
     if (chance(20))
         doc += "<!-- lead -->";
     if (chance(97))

@@ -12,9 +12,14 @@ TEST(XmlJsonXmlValuesTest, IntegersReadForgivingly) {
         int32_t asInt;
         int64_t asInt64;
     } cases[] = {
-        {" 42 ", 42, 42},          {"4x2", -1, -1},        {"", -1, -1},
-        {"2147483648", -1, 2147483648LL}, {"-2147483648", INT32_MIN, INT32_MIN},
-        {"+7", 7, 7},              {"+-7", -1, -1},        {"0x10", -1, -1},
+        {" 42 ", 42, 42},
+        {"4x2", -1, -1},
+        {"", -1, -1},
+        {"2147483648", -1, 2147483648LL},
+        {"-2147483648", INT32_MIN, INT32_MIN},
+        {"+7", 7, 7},
+        {"+-7", -1, -1},
+        {"0x10", -1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

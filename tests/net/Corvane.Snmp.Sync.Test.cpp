@@ -169,6 +169,39 @@ TEST(CorvaneSnmpSyncTest, MalformedReplyIsReportedWithTheDecoderText) {
     EXPECT_EQ(client.LastError, "malformed reply: SNMP version 2 is not supported");
 }
 
+// An agent that answers discovery, then every request with an unauthenticated
+// not-in-time-window report: the client must not trust it for a second pass.
+TEST(CorvaneSnmpSyncTest, UnauthenticatedTimeWindowReportEndsTheRequest) {
+    const TBytes engine = {0x80, 0x00, 0x1f, 0x88, 0x04, 0x01};
+    TFakeAgent agent([&](const TCorvaneSnmpMessage& request) {
+        TCorvaneSnmpMessage report;
+        report.Version = svV3;
+        report.MsgId = request.MsgId;
+        report.EngineId = engine;
+        report.EngineBoots = 4;
+        report.EngineTime = 1000;
+        report.UserName = request.UserName;
+        report.PduType = pduReport;
+        report.RequestId = request.RequestId;
+        report.AddVarBind(request.EngineId.empty() ? "1.3.6.1.6.3.15.1.1.4.0"
+                                                   : "1.3.6.1.6.3.15.1.1.2.0",
+                          kSnmpTagCounter32, TBytes{1});
+        return std::vector<TFakeReply>{{report.Encode()}};
+    });
+    TCorvaneSnmpClient client;
+    aimAt(client, agent.Port(), svV3);
+    client.UserName = "sha-nopriv";
+    client.AuthProtocol = satSha1;
+    client.AuthPassword = "authpass-sha";
+    EXPECT_FALSE(client.Get(kSysName));
+    EXPECT_EQ(client.Outcome, soNotInTimeWindow);
+    EXPECT_EQ(client.LastError, "agent reported not in time window (1.3.6.1.6.3.15.1.1.2.0)");
+    EXPECT_FALSE(client.Authenticated);
+    EXPECT_EQ(client.EngineId, engine);
+    EXPECT_EQ(client.EngineBoots, 4);
+    EXPECT_EQ(agent.Requests().size(), 2u); // discovery and one pass, no retry on its word
+}
+
 TEST(CorvaneSnmpSyncTest, HostAndRepetitionSettingsKeepStateUnlessChanged) {
     TCorvaneSnmpClient client;
     client.SetHost("127.0.0.1");
@@ -212,6 +245,12 @@ TEST(CorvaneSnmpSyncTest, TableWalkSharesRepetitionsAcrossColumns) {
     EXPECT_EQ(requests[1].VarBinds[0].Oid, entry + ".2.8");
     EXPECT_EQ(client.MaxRepetitions, 25); // restored after the walk
     EXPECT_EQ(client.Outcome, soOk);
+
+    // Walking the whole entry: a value at entry.column itself has no row index and is skipped.
+    mib.SetInteger(entry + ".1", 99);
+    cells = walkCells(client, entry, {}, result);
+    EXPECT_EQ(result, 41);
+    EXPECT_EQ(cells.size(), 40u);
 }
 
 TEST(CorvaneSnmpSyncTest, TooBigShrinksRepetitionsThenFallsBackToGetNext) {
@@ -461,29 +500,38 @@ std::string netSnmpText(const TCorvaneSnmpVarBind& vb) {
 
 } // namespace
 
-TEST(CorvaneSnmpSyncPeer, TableWalksOfARecordedSwitchMatchSnmpbulkwalk) {
-    VELMORA_REQUIRE_TESTDATA("snmprec/ios_2960x.snmprec", recording);
+TEST(CorvaneSnmpSyncPeer, TableWalksOfRecordedSwitchesMatchSnmpbulkwalk) {
+    VELMORA_REQUIRE_TESTDATA("snmprec/ios_2960x.snmprec", cisco);
+    VELMORA_REQUIRE_TESTDATA("snmprec/arista_eos.snmprec", arista);
     TestSupport::TSnmpsimPeer sim;
-    ASSERT_TRUE(sim.Start({recording}, {}, {}, "ios_2960x")) << sim.Error;
-    const char* tables[] = {"1.3.6.1.2.1.2.2.1", "1.3.6.1.2.1.31.1.1.1", "1.3.6.1.2.1.17.1.4.1",
-                            "1.3.6.1.2.1.17.4.3.1"};
+    ASSERT_TRUE(sim.Start({cisco, arista}, {}, {}, "ios_2960x")) << sim.Error;
+    const struct {
+        const char* community;
+        const char* table;
+    } walks[] = {{"ios_2960x", "1.3.6.1.2.1.2.2.1"},       // ifTable
+                 {"ios_2960x", "1.3.6.1.2.1.31.1.1.1"},    // ifXTable
+                 {"ios_2960x", "1.3.6.1.2.1.17.1.4.1"},    // dot1dBasePortTable
+                 {"ios_2960x", "1.3.6.1.2.1.17.4.3.1"},    // dot1dTpFdbTable
+                 {"arista_eos", "1.3.6.1.2.1.17.7.1.2.2.1"}}; // dot1qTpFdbTable
     for (bool getNextOnly : {false, true}) {
-        TCorvaneSnmpClient client;
-        aimAt(client, sim.Port());
-        client.Community = "ios_2960x";
-        client.Timeout = 3000;
-        client.SetMaxRepetitions(50);
-        client.BulkDisabled = getNextOnly;
-        for (const char* table : tables) {
-            SCOPED_TRACE(std::string(table) + (getNextOnly ? " GetNext" : " GetBulk"));
+        for (const auto& walk : walks) {
+            const std::string table = walk.table;
+            SCOPED_TRACE(std::string(walk.community) + " " + table +
+                         (getNextOnly ? " GetNext" : " GetBulk"));
+            TCorvaneSnmpClient client;
+            aimAt(client, sim.Port());
+            client.Community = walk.community;
+            client.Timeout = 3000;
+            client.SetMaxRepetitions(50);
+            client.BulkDisabled = getNextOnly;
             std::set<std::pair<std::string, std::string>> ours;
             int32_t result = client.WalkTable(
                 table, {}, [&](uint32_t column, const std::string& index, TCorvaneSnmpVarBind& vb) {
-                    EXPECT_EQ(vb.Oid, std::string(table) + "." + std::to_string(column) + "." + index);
+                    EXPECT_EQ(vb.Oid, table + "." + std::to_string(column) + "." + index);
                     ours.insert({vb.Oid, netSnmpText(vb)});
                     return true;
                 });
-            auto theirs = bulkwalk(sim.Port(), "ios_2960x", table);
+            auto theirs = bulkwalk(sim.Port(), walk.community, table);
             EXPECT_EQ(result, int32_t(theirs.size())) << client.LastError;
             EXPECT_FALSE(theirs.empty());
             std::vector<std::pair<std::string, std::string>> onlyOurs, onlyTheirs;

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -88,17 +92,16 @@ TEST(CorvaneSyncTest, UdpExchangeAndOversizeDatagram) {
     sockaddr_storage client{};
     socklen_t length = sizeof client;
     char buffer[3000];
-    ASSERT_EQ(recvfrom(peer.fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&client),
-                       &length),
-              7);
+    ASSERT_EQ(
+        recvfrom(peer.fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&client), &length),
+        7);
     std::string big(2000, 'b');
     sendto(peer.fd, big.data(), big.size(), 0, reinterpret_cast<sockaddr*>(&client), length);
     sendto(peer.fd, "reply", 5, 0, reinterpret_cast<sockaddr*>(&client), length);
 
     ASSERT_TRUE(socket.WaitReadable(2000));
     TEndpoint from;
-    auto error =
-        expectThrow<ECorvaneReceiveError>([&] { socket.ReceiveFrom(from, buffer, 1000); });
+    auto error = expectThrow<ECorvaneReceiveError>([&] { socket.ReceiveFrom(from, buffer, 1000); });
     EXPECT_EQ(error.Code, 10040);
     EXPECT_EQ(error.Message, withCode("recvfrom", 10040));
 
@@ -234,8 +237,7 @@ TEST(CorvaneSyncTest, TcpConnectToClosedPortIsRefused) {
         SCOPED_TRACE(connectTimeout);
         TCorvaneTcpSocket socket;
         socket.SetConnectTimeout(connectTimeout);
-        auto error =
-            expectThrow<ECorvaneConnectError>([&] { socket.Connect("127.0.0.1", port); });
+        auto error = expectThrow<ECorvaneConnectError>([&] { socket.Connect("127.0.0.1", port); });
         EXPECT_EQ(error.Code, 10061);
         EXPECT_EQ(error.Message, withCode("connect 127.0.0.1:" + std::to_string(port), 10061));
         EXPECT_FALSE(socket.IsOpen());
@@ -269,7 +271,8 @@ TEST(CorvaneSyncTest, TcpConnectTimeoutExpires) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     TCorvaneTcpSocket socket;
     socket.SetConnectTimeout(300);
-    auto error = expectThrow<ECorvaneTimeoutError>([&] { socket.Connect("127.0.0.1", listener.port); });
+    auto error =
+        expectThrow<ECorvaneTimeoutError>([&] { socket.Connect("127.0.0.1", listener.port); });
     EXPECT_EQ(error.Message, "connect 127.0.0.1:" + std::to_string(listener.port) + " timed out");
     EXPECT_EQ(error.Code, 0);
     EXPECT_FALSE(socket.IsOpen());
@@ -277,19 +280,52 @@ TEST(CorvaneSyncTest, TcpConnectTimeoutExpires) {
         close(fd);
 }
 
-// "localhost" gives ::1 and 127.0.0.1; with only the IPv4 one listening, the first refusal is
-// passed over and the connection ends on IPv4.
+// Runs body on a thread with a private mount namespace whose /etc/hosts holds the given text
+// (mount namespaces can be per thread). Needs root.
+static void withHostsFile(const std::string& hosts, const std::function<void()>& body) {
+    TestSupport::TTempDir dir;
+    TestSupport::WriteFile(dir.File("hosts"), hosts);
+    std::thread worker([&] {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(dir.File("hosts").c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0) {
+            ADD_FAILURE() << "private /etc/hosts: " << std::strerror(errno);
+            return;
+        }
+        body();
+    });
+    worker.join();
+}
+
+// A name for ::1 and 127.0.0.1 with only the IPv4 one listening: the refusal on ::1 is passed
+// over and the connection ends on IPv4.
 TEST(CorvaneSyncTest, TcpConnectFallsBackToTheNextAddress) {
+    if (!TestSupport::IsRoot())
+        GTEST_SKIP() << "a private /etc/hosts needs root";
     LoopbackSocket listener(SOCK_STREAM, false, 4);
-    TEndpointArray endpoints;
-    if (Corvane::Sys::Resolve("localhost", listener.port, false, endpoints) != srOk ||
-        endpoints.size() < 2 || endpoints[0].Family != 1)
-        GTEST_SKIP() << "localhost does not resolve to ::1 first here";
-    TCorvaneTcpSocket socket;
-    socket.Connect("localhost", listener.port);
-    EXPECT_TRUE(socket.Connected);
-    EXPECT_EQ(socket.RemoteEndpoint, listener.Endpoint());
-    EXPECT_EQ(socket.Family(), 0);
+    withHostsFile("::1 dualstack.test\n127.0.0.1 dualstack.test\n", [&] {
+        TEndpointArray endpoints;
+        ASSERT_EQ(Corvane::Sys::Resolve("dualstack.test", listener.port, false, endpoints), srOk);
+        ASSERT_EQ(endpoints.size(), 2u);
+        ASSERT_EQ(endpoints[0].Family, 1) << "resolver order: IPv6 first";
+        for (int32_t connectTimeout : {0, 1000}) {
+            SCOPED_TRACE(connectTimeout);
+            TCorvaneTcpSocket socket;
+            socket.SetConnectTimeout(connectTimeout);
+            socket.Connect("dualstack.test", listener.port);
+            EXPECT_TRUE(socket.Connected);
+            EXPECT_EQ(socket.RemoteEndpoint, listener.Endpoint());
+            EXPECT_EQ(socket.Family(), 0);
+        }
+        // Both refuse: the last outcome and code are raised.
+        TCorvaneTcpSocket socket;
+        uint16_t closed = TestSupport::FreeTcpPort();
+        auto error =
+            expectThrow<ECorvaneConnectError>([&] { socket.Connect("dualstack.test", closed); });
+        EXPECT_EQ(error.Code, 10061);
+        EXPECT_EQ(error.Message,
+                  withCode("connect dualstack.test:" + std::to_string(closed), 10061));
+    });
 }
 
 TEST(CorvaneSyncTest, RaiseOutcomeChoosesClassAndText) {
@@ -299,9 +335,12 @@ TEST(CorvaneSyncTest, RaiseOutcomeChoosesClassAndText) {
         TCorvaneSysResult outcome;
         const char* text;
     } cases[] = {
-        {srWouldBlock, "send timed out"},     {srTimedOut, "send timed out"},
-        {srDisconnected, "send: connection lost"}, {srInterrupted, "send interrupted"},
-        {srInProgress, "send"},               {srError, "send"},
+        {srWouldBlock, "send timed out"},
+        {srTimedOut, "send timed out"},
+        {srDisconnected, "send: connection lost"},
+        {srInterrupted, "send interrupted"},
+        {srInProgress, "send"},
+        {srError, "send"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -16,7 +16,9 @@
 
 using namespace Corvane::Sys;
 
-static TEndpoint loopback(uint16_t port) { return TEndpoint{0, "127.0.0.1", port, 0}; }
+static TEndpoint loopback(uint16_t port) {
+    return TEndpoint{0, "127.0.0.1", port, 0};
+}
 
 // A UDP socket bound to an ephemeral loopback port, closed on scope exit.
 struct BoundUdp {
@@ -243,16 +245,11 @@ TEST(CorvaneSysTest, EndpointConversions) {
         TEndpoint endpoint;
         bool multicast, linkLocal;
     } kinds[] = {
-        {{0, "224.0.0.251", 0, 0}, true, false},
-        {{0, "239.255.255.250", 0, 0}, true, false},
-        {{0, "240.0.0.1", 0, 0}, false, false},
-        {{0, "169.254.0.5", 0, 0}, false, true},
-        {{0, "169.254.255.1", 0, 0}, false, true},
-        {{0, "169.255.0.1", 0, 0}, false, false},
-        {{1, "ff02::fb", 0, 0}, true, false},
-        {{1, "fe80::1", 0, 0}, false, true},
-        {{1, "febf::1", 0, 0}, false, true},
-        {{1, "fec0::1", 0, 0}, false, false},
+        {{0, "224.0.0.251", 0, 0}, true, false},   {{0, "239.255.255.250", 0, 0}, true, false},
+        {{0, "240.0.0.1", 0, 0}, false, false},    {{0, "169.254.0.5", 0, 0}, false, true},
+        {{0, "169.254.255.1", 0, 0}, false, true}, {{0, "169.255.0.1", 0, 0}, false, false},
+        {{1, "ff02::fb", 0, 0}, true, false},      {{1, "fe80::1", 0, 0}, false, true},
+        {{1, "febf::1", 0, 0}, false, true},       {{1, "fec0::1", 0, 0}, false, false},
         {{1, "bogus", 0, 0}, false, false},
     };
     for (const auto& k : kinds) {
@@ -359,6 +356,6 @@ TEST(CorvaneSysTest, RequestIdsDifferAndNeverStick) {
     }
     EXPECT_EQ(values.size(), 10000u);
     uint64_t x = 1;
-    EXPECT_EQ(NextRandom(x), (((1ULL ^ (1ULL << 25)) ^ ((1ULL ^ (1ULL << 25)) >> 27))) *
-                                 0x5851F42D4C957F2DULL);
+    EXPECT_EQ(NextRandom(x),
+              (((1ULL ^ (1ULL << 25)) ^ ((1ULL ^ (1ULL << 25)) >> 27))) * 0x5851F42D4C957F2DULL);
 }

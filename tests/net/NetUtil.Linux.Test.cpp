@@ -30,6 +30,14 @@ public:
     }
 };
 
+// Only the portable parts: ResolveMAC keeps its default.
+class TPortablePing : public TPing {
+public:
+    void EchoIPv4(uint32_t, uint32_t, TPingResult&) override {}
+    void EchoIPv6(const TIn6_addr&, uint32_t, uint32_t, TPingResult&) override {}
+    uint8_t ResolveNeighbour(const TIPAddr&, uint32_t, THWAddr&) override { return nrError; }
+};
+
 } // namespace
 
 TEST(NetUtilHostTest, FindNeighbourNeedsOneConsistentAnswer) {
@@ -38,7 +46,7 @@ TEST(NetUtilHostTest, FindNeighbourNeedsOneConsistentAnswer) {
     map.AddItem(shared, StrToMAC("02:00:00:00:00:01"), 2, 100, pmkReachable);
     map.AddItem(shared, StrToMAC("02:00:00:00:00:02"), 3, 200, pmkStale);
     map.AddItem(ParseIPAddr("198.18.201.10"), StrToMAC("03:00:00:00:00:0a"), 2, 0, pmkReachable);
-    map.AddItem(ParseIPAddr("198.18.201.11"), ZeroMAC, 2, 0, pmkReachable);  // ignored
+    map.AddItem(ParseIPAddr("198.18.201.11"), ZeroMAC, 2, 0, pmkReachable); // ignored
     map.AddItem(ParseIPAddr("0.0.0.0"), StrToMAC("02:00:00:00:00:03"), 2, 0, pmkReachable);
     map.AddItem(ParseIPAddr("fe80::9%2"), StrToMAC("02:00:00:00:00:09"), 2, 5, pmkPermanent);
     map.AddItem(ParseIPAddr("fe80::9"), StrToMAC("02:00:00:00:00:09"), 2, 5, pmkPermanent);
@@ -55,9 +63,9 @@ TEST(NetUtilHostTest, FindNeighbourNeedsOneConsistentAnswer) {
         {"198.18.201.9", 3, true, "020000000002"},
         {"198.18.201.10", 0, false, "000000000000"}, // group MAC
         {"198.18.201.12", 0, false, "000000000000"},
-        {"fe80::9", 0, true, "020000000009"},      // same MAC and interface twice
+        {"fe80::9", 0, true, "020000000009"}, // same MAC and interface twice
         {"fe80::9%2", 0, true, "020000000009"},
-        {"fe80::9%2", 3, false, "000000000000"},   // zone and index disagree
+        {"fe80::9%2", 3, false, "000000000000"}, // zone and index disagree
         {"fe80::9%4", 0, false, "000000000000"},
     };
     for (const auto& c : cases) {
@@ -196,11 +204,10 @@ TEST_F(NetUtilHostPeer, AdapterListShowsTheRunningVethOnly) {
         EXPECT_NE(std::find(item.IPv6Addresses.begin(), item.IPv6Addresses.end(),
                             ParseIPAddr("fd00:201::1").V6),
                   item.IPv6Addresses.end());
-        EXPECT_NE(std::find(item.Gateways.begin(), item.Gateways.end(),
-                            ParseIPAddr("198.18.201.2")),
-                  item.Gateways.end());
-        EXPECT_NE(std::find(item.Gateways.begin(), item.Gateways.end(),
-                            ParseIPAddr("fd00:201::2")),
+        EXPECT_NE(
+            std::find(item.Gateways.begin(), item.Gateways.end(), ParseIPAddr("198.18.201.2")),
+            item.Gateways.end());
+        EXPECT_NE(std::find(item.Gateways.begin(), item.Gateways.end(), ParseIPAddr("fd00:201::2")),
                   item.Gateways.end());
         EXPECT_EQ(list->IndexOfAddress(ParseIPAddr("198.18.201.1")), 0);
         EXPECT_EQ(list->IndexOfAddress(ParseIPAddr("fd00:201::1%9")), 0);
@@ -247,8 +254,8 @@ TEST_F(NetUtilHostPeer, BestRouteKinds) {
 }
 
 TEST_F(NetUtilHostPeer, NeighbourResolutionAndTable) {
-    ASSERT_EQ(a->Ip({"neigh", "add", "198.18.201.50", "lladdr", "02:00:00:00:00:50", "dev",
-                     "veth0", "nud", "permanent"}),
+    ASSERT_EQ(a->Ip({"neigh", "add", "198.18.201.50", "lladdr", "02:00:00:00:00:50", "dev", "veth0",
+                     "nud", "permanent"}),
               0);
     a->Run([] {
         auto ping = CreatePing();
@@ -286,6 +293,15 @@ TEST_F(NetUtilHostPeer, NeighbourResolutionAndTable) {
         int32_t age;
         uint8_t kind;
         EXPECT_TRUE(FindNeighbour(*map, ParseIPAddr("198.18.201.2"), 0, mac, age, kind));
+
+        // The portable resolution: a datagram to the discard port, then the table (the child
+        // that flushes the table starts in this thread's namespace).
+        ASSERT_EQ(TestSupport::RunCommand({"ip", "-4", "neigh", "flush", "dev", "veth0"}), 0);
+        TPortablePing portable;
+        EXPECT_TRUE(portable.ResolveMAC(ParseIPAddr("198.18.201.2"), 0, mac));
+        EXPECT_EQ(MACToStr(mac), "0242C612C902");
+        EXPECT_FALSE(portable.ResolveMAC(ParseIPAddr("198.18.201.78"), 0, mac));
+        EXPECT_EQ(mac, ZeroMAC);
         map->Family = atIPv6;
         map->Update();
         EXPECT_TRUE(FindNeighbour(*map, ParseIPAddr("fd00:201::2"), 0, mac, age, kind));

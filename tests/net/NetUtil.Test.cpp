@@ -159,7 +159,8 @@ static int longestZeroRun(const TIn6_addr& a) {
     int best = 0;
     for (int start = 0; start < 8; ++start) {
         int length = 0;
-        while (start + length < 8 && a[2 * (start + length)] == 0 && a[2 * (start + length) + 1] == 0)
+        while (start + length < 8 && a[2 * (start + length)] == 0 &&
+               a[2 * (start + length) + 1] == 0)
             ++length;
         best = std::max(best, length);
     }
@@ -181,7 +182,8 @@ TEST(NetUtilTest, RandomAddressesAgreeWithTheSystemConversions) {
 
         TIn6_addr a;
         for (int g = 0; g < 8; ++g) {
-            uint16_t value = random() % 5 < 2 ? 0 : static_cast<uint16_t>(random() >> (random() % 16));
+            uint16_t value =
+                random() % 5 < 2 ? 0 : static_cast<uint16_t>(random() >> (random() % 16));
             a[2 * g] = static_cast<uint8_t>(value >> 8);
             a[2 * g + 1] = static_cast<uint8_t>(value);
         }
@@ -240,12 +242,12 @@ TEST(NetUtilTest, OrderAndEquality) {
 }
 
 TEST(NetUtilTest, RangesAndPrefixes) {
-    EXPECT_TRUE(IPAddrInRange(ParseIPAddr("10.0.0.5"), ParseIPAddr("10.0.0.1"),
-                              ParseIPAddr("10.0.0.5")));
-    EXPECT_FALSE(IPAddrInRange(ParseIPAddr("10.0.0.6"), ParseIPAddr("10.0.0.1"),
-                               ParseIPAddr("10.0.0.5")));
-    EXPECT_FALSE(IPAddrInRange(ParseIPAddr("10.0.0.5"), ParseIPAddr("10.0.0.1"),
-                               ParseIPAddr("::1")));
+    EXPECT_TRUE(
+        IPAddrInRange(ParseIPAddr("10.0.0.5"), ParseIPAddr("10.0.0.1"), ParseIPAddr("10.0.0.5")));
+    EXPECT_FALSE(
+        IPAddrInRange(ParseIPAddr("10.0.0.6"), ParseIPAddr("10.0.0.1"), ParseIPAddr("10.0.0.5")));
+    EXPECT_FALSE(
+        IPAddrInRange(ParseIPAddr("10.0.0.5"), ParseIPAddr("10.0.0.1"), ParseIPAddr("::1")));
     EXPECT_TRUE(IPAddrInRange(v6("fe80::5", 9), v6("fe80::1", 1), v6("fe80::9", 2)));
 
     EXPECT_TRUE(IsValidRange(MakeIPv4Range(StrToIPv4("10.0.0.1"), StrToIPv4("10.0.0.1"))));

@@ -69,17 +69,24 @@ int RunNetSnmpTool(const std::vector<std::string>& argv, std::string* out) {
 
 // ---- snmpd
 
-void TSnmpdPeer::Start(const std::string& configText, const std::string& readyCommunity) {
+void TSnmpdPeer::Start(const std::string& configText, const std::string& readyCommunity,
+                       uint16_t port) {
     std::string config = configText;
     for (size_t at = config.find("@DIR@"); at != std::string::npos; at = config.find("@DIR@"))
         config.replace(at, 5, m_dir.Path());
     std::filesystem::create_directories(m_dir.File("persist"));
     WriteFile(m_dir.File("snmpd.conf"), config);
-    bool keepPort = m_port != 0;
+    if (port != 0)
+        m_port = port;
+    const bool keepPort = m_port != 0; // a restart stays where clients expect it
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!keepPort || attempt > 0)
+        if (!keepPort && (attempt > 0 || m_port == 0))
             m_port = FreeUdpPort();
-        m_process = TChildProcess({"snmpd", "-f", "-C", "-c", m_dir.File("snmpd.conf"), "-Lf",
+        // -C reads no other configuration, the persistent one included: name it, so that
+        // engineBoots counts restarts.
+        m_process = TChildProcess({"snmpd", "-f", "-C", "-c",
+                                   m_dir.File("snmpd.conf") + "," + m_dir.File("persist/snmpd.conf"),
+                                   "-Lf",
                                    m_dir.File("log.txt"), "-p", m_dir.File("snmpd.pid"),
                                    "udp:127.0.0.1:" + std::to_string(m_port)},
                                   m_dir.File("out.txt"),

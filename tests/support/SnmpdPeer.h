@@ -28,9 +28,11 @@ public:
     TSnmpdPeer(const TSnmpdPeer&) = delete;
     TSnmpdPeer& operator=(const TSnmpdPeer&) = delete;
 
-    // Starts on a free port, or again on the port of the last start, and waits until the
-    // community answers. Throws std::runtime_error with the log when it does not come up.
-    void Start(const std::string& configText, const std::string& readyCommunity = "public");
+    // Starts on the given port, else again on the port of the last start, else on a free one,
+    // and waits until the community answers. Throws std::runtime_error with the log when it
+    // does not come up.
+    void Start(const std::string& configText, const std::string& readyCommunity = "public",
+               uint16_t port = 0);
     // Stops it by its PID; harmless when not running.
     void Stop() { m_process.Stop(); }
 
