@@ -38,13 +38,14 @@ void TSNMPEngine::ProbeIndexes(const std::vector<int32_t>& vlans,
     std::vector<int32_t> gotAnswer, gotNothing;
     TCorvaneSnmpAsync client(&asyncEngine);
     client.Version = static_cast<TCorvaneSnmpVersion>(AuthInfo.Version);
+    client.Port = Client->Port;
     client.Timeout = Common::SNMPEngine::SNMPTimeout.load();
     client.Retries = Common::SNMPEngine::SNMPRetries.load();
-    client.OnResponse = [&](TCorvaneSnmpRequest& request) {
-        gotAnswer.push_back(static_cast<int32_t>(request.Tag));
+    client.OnResponse = [&](TCorvaneSnmpRequest* request) {
+        gotAnswer.push_back(static_cast<int32_t>(request->Tag));
     };
-    client.OnFailure = [&](TCorvaneSnmpRequest& request) {
-        gotNothing.push_back(static_cast<int32_t>(request.Tag));
+    client.OnFailure = [&](TCorvaneSnmpRequest* request) {
+        gotNothing.push_back(static_cast<int32_t>(request->Tag));
     };
 
     TEndpoint target;
