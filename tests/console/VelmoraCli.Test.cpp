@@ -96,6 +96,8 @@ exit $code
         community = recording.substr(recording.find_last_of('/') + 1);
         community = community.substr(0, community.size() - std::string(".snmprec").size());
     }
+    if (!v3Users.empty())
+        community = "1.3.6.1.6.1.1.0"; // the v3 architecture knows the switch's file by this name
     setVar("COMMUNITY", community);
     std::vector<std::string> argv = {"unshare", "--user", "--map-root-user", "--net",
                                      "bash",    "-c",     script,           "velmora-test",
