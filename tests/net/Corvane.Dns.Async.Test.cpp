@@ -1,5 +1,6 @@
 #include "Corvane.Dns.Async.h"
 
+#include "AsyncPump.h"
 #include "Corvane.Sys.h"
 #include "DnsmasqPeer.h"
 #include "TestSupport.h"
@@ -27,21 +28,6 @@ uint16_t localPort(int fd) {
     socklen_t length = sizeof address;
     EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
     return ntohs(address.sin_port);
-}
-
-// The pump loop of a caller: Service, then Poll with the wait capped (or a sleep when the
-// engine has no handles), until done or the time bound passes.
-void pump(TCorvaneAsyncEngine& engine, TCorvaneAsyncRequestManager& manager,
-          const std::function<bool()>& done, int boundMs = 10000) {
-    uint64_t end = TickCount() + uint64_t(boundMs);
-    while (!done() && TickCount() < end) {
-        int32_t wait = std::min(manager.Service(TickCount()), 10);
-        if (engine.GetHandleCount() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-        else
-            engine.Poll(wait);
-    }
-    manager.Service(TickCount());
 }
 
 // A name server of the test's own on the client's engine: records every query with its
@@ -159,7 +145,7 @@ TEST(CorvaneDnsAsyncTest, SilentServersAreTriedInTurnThenTheQueryFails) {
     Outcome outcome;
     watch(client, outcome);
     client.Query("20.1.168.192.in-addr.arpa", kDnsTypePTR, 1);
-    pump(engine, client, [&] { return outcome.done(); });
+    PumpUntil(engine, client, [&] { return outcome.done(); });
 
     ASSERT_EQ(outcome.failures, 1);
     EXPECT_EQ(outcome.error, "DNS: no reply from 2 server(s) after 2 attempt(s)");
@@ -207,7 +193,7 @@ TEST(CorvaneDnsAsyncTest, RepliesFromOtherSendersOrWithOtherIdsAreIgnored) {
         server.send(answerTo(query, "real.example"), from);
     };
     client.Query("1.0.0.10.in-addr.arpa", kDnsTypePTR, 1);
-    pump(engine, client, [&] { return outcome.done(); });
+    PumpUntil(engine, client, [&] { return outcome.done(); });
     ASSERT_TRUE(forgedSent);
     ASSERT_EQ(outcome.answers, 1);
     EXPECT_EQ(outcome.targets, std::vector<std::string>{"real.example"});
@@ -276,7 +262,7 @@ TEST(CorvaneDnsAsyncTest, MulticastModesEndAnsweredWithoutReplies) {
         Outcome outcome;
         watch(client, outcome);
         client.Query("printer.local", kDnsTypeA, 1);
-        pump(engine, client, [&] { return outcome.done(); });
+        PumpUntil(engine, client, [&] { return outcome.done(); });
         EXPECT_EQ(outcome.answers, 1);
         EXPECT_TRUE(outcome.answered);
         EXPECT_FALSE(outcome.hadFirstAnswer);
@@ -296,7 +282,7 @@ TEST(CorvaneDnsAsyncTest, MulticastModesEndAnsweredWithoutReplies) {
         watch(client, outcome);
         uint64_t start = TickCount();
         client.Query("host1", kDnsTypeA, 1);
-        pump(engine, client, [&] { return outcome.done(); });
+        PumpUntil(engine, client, [&] { return outcome.done(); });
         uint64_t end = TickCount();
         EXPECT_EQ(outcome.answers, 1);
         EXPECT_FALSE(outcome.hadFirstAnswer);
@@ -327,7 +313,7 @@ TEST(CorvaneDnsAsyncTest, MdnsAndLlmnrRepliesAreCheckedAgainstTheirSource) {
             responder.send(answerTo(query, "printer.local"), from);
         };
         client.Query("4.10.18.198.in-addr.arpa", kDnsTypePTR, 1);
-        pump(engine, client, [&] { return outcome.done(); });
+        PumpUntil(engine, client, [&] { return outcome.done(); });
         EXPECT_EQ(outcome.targets, std::vector<std::string>{"printer.local"});
     }
     {
@@ -352,7 +338,7 @@ TEST(CorvaneDnsAsyncTest, MdnsAndLlmnrRepliesAreCheckedAgainstTheirSource) {
             responder.send(answerTo(query, "second"), from);
         };
         client.Query("host1", kDnsTypeA, 1);
-        pump(engine, client, [&] { return outcome.done(); });
+        PumpUntil(engine, client, [&] { return outcome.done(); });
         EXPECT_EQ(outcome.answers, 1);
         EXPECT_EQ(outcome.replyCount, 2);
         EXPECT_TRUE(outcome.conflict);
@@ -397,7 +383,7 @@ TEST(CorvaneDnsAsyncTest, ShortTcpFrameFailsTheQuery) {
         server.send(truncated, from);
     };
     client.Query("big.example", kDnsTypeTXT, 1);
-    pump(engine, client, [&] { return outcome.done(); });
+    PumpUntil(engine, client, [&] { return outcome.done(); });
     tcpServer.join();
     close(listener);
     ASSERT_EQ(outcome.failures, 1);
@@ -471,7 +457,7 @@ TEST_F(CorvaneDnsAsyncPeer, ResolvesPtrAndForwardNames) {
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         client.Query(cases[i].name, cases[i].type, 1)->Tag = intptr_t(i);
-    pump(engine, client, [&] { return client.PendingCount() == 0; });
+    PumpUntil(engine, client, [&] { return client.PendingCount() == 0; });
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         const Outcome& o = outcomes[intptr_t(i)];
@@ -495,7 +481,7 @@ TEST_F(CorvaneDnsAsyncPeer, TruncatedAnswerIsRepeatedOverTcp) {
         Outcome outcome;
         watch(client, outcome);
         client.Query("big.lab.test", kDnsTypeTXT, 1);
-        pump(engine, client, [&] { return outcome.done(); });
+        PumpUntil(engine, client, [&] { return outcome.done(); });
         ASSERT_EQ(outcome.answers, 1) << outcome.error;
         EXPECT_EQ(outcome.truncated, !fallback);
         std::vector<std::string> texts = outcome.targets;
