@@ -49,9 +49,13 @@ void feCswap(Fe f, Fe g, uint32_t bit) {
     }
 }
 
-uint64_t load3(const uint8_t* s) { return uint64_t(s[0]) | uint64_t(s[1]) << 8 | uint64_t(s[2]) << 16; }
+uint64_t load3(const uint8_t* s) {
+    return uint64_t(s[0]) | uint64_t(s[1]) << 8 | uint64_t(s[2]) << 16;
+}
 
-uint64_t load4(const uint8_t* s) { return load3(s) | uint64_t(s[3]) << 24; }
+uint64_t load4(const uint8_t* s) {
+    return load3(s) | uint64_t(s[3]) << 24;
+}
 
 // Carries a set of 64-bit limb values down into the 26/25-bit shape.
 void feCarry(Fe h, int64_t t[10]) {
@@ -140,7 +144,9 @@ void feMul(Fe h, const Fe f, const Fe g) {
     feCarry(h, t);
 }
 
-void feSq(Fe h, const Fe f) { feMul(h, f, f); }
+void feSq(Fe h, const Fe f) {
+    feMul(h, f, f);
+}
 
 void feMul121666(Fe h, const Fe f) {
     int64_t t[10];
