@@ -86,6 +86,28 @@ void TCustomIniFile::WriteFloat(const std::string& section, const std::string& k
     WriteString(section, key, error == std::errc() ? std::string(text, end) : "0");
 }
 
+TDateTime TCustomIniFile::ReadDateTime(const std::string& section, const std::string& key,
+                                       TDateTime defaultValue) const {
+    std::string text = ReadString(section, key, "");
+    if (text.size() != 10 && text.size() != 19)
+        return defaultValue;
+    try {
+        return DateTime::TextToDateTime(text);
+    } catch (const EConvertError&) {
+        return defaultValue;
+    }
+}
+
+void TCustomIniFile::WriteDate(const std::string& section, const std::string& key,
+                               TDateTime value) {
+    WriteString(section, key, DateTime::DateTimeToText(value, false));
+}
+
+void TCustomIniFile::WriteDateTime(const std::string& section, const std::string& key,
+                                   TDateTime value) {
+    WriteString(section, key, DateTime::DateTimeToText(value, true));
+}
+
 TXMLIniFile::TXMLIniFile(const std::string& fileName) : TCustomIniFile(fileName) {
     m_document.Strict = false;
     m_document.WriteBom = true;

@@ -2,6 +2,7 @@
 // Settings store with the ini interface (sections, keys, typed values) kept in an XML file:
 // root "Configuration", one element per section, one child element per key.
 
+#include "DateTime.h"
 #include "Exception.h"
 #include "XmlJson.Xml.h"
 
@@ -47,6 +48,12 @@ public:
     void WriteBool(const std::string& section, const std::string& key, bool value);
     double ReadFloat(const std::string& section, const std::string& key, double defaultValue) const;
     void WriteFloat(const std::string& section, const std::string& key, double value);
+    // Dates as "yyyy-mm-dd", date-times as "yyyy-mm-dd hh:nn:ss"; the default for text that is
+    // not such a value.
+    TDateTime ReadDateTime(const std::string& section, const std::string& key,
+                           TDateTime defaultValue) const;
+    void WriteDate(const std::string& section, const std::string& key, TDateTime value);
+    void WriteDateTime(const std::string& section, const std::string& key, TDateTime value);
 
     const std::string FileName;
 };

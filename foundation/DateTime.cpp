@@ -84,6 +84,40 @@ TDateTime DateOf(TDateTime value) {
     return EncodeDateTime(parts.Year, parts.Month, parts.Day);
 }
 
+std::string DateTimeToText(TDateTime value, bool withTime) {
+    TDateTimeParts p = DecodeDateTime(value);
+    char text[40];
+    if (withTime)
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day,
+                      p.Hour, p.Minute, p.Second);
+    else
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", p.Year, p.Month, p.Day);
+    return text;
+}
+
+static int toInteger(const std::string& text) {
+    if (text.empty())
+        throw EConvertError("'' is not a valid integer value");
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            throw EConvertError("'" + text + "' is not a valid integer value");
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+TDateTime TextToDateTime(const std::string& text) {
+    if (text.size() != 19 && text.size() != 10)
+        return 0;
+    int year = toInteger(text.substr(0, 4)), month = toInteger(text.substr(5, 2)),
+        day = toInteger(text.substr(8, 2));
+    if (text.size() == 10)
+        return EncodeDateTime(year, month, day);
+    return EncodeDateTime(year, month, day, toInteger(text.substr(11, 2)),
+                          toInteger(text.substr(14, 2)), toInteger(text.substr(17, 2)));
+}
+
 std::string FormatShortTime(TDateTime value) {
     TDateTimeParts parts = DecodeDateTime(value);
     char text[8];

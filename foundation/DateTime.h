@@ -22,6 +22,11 @@ TDateTime Now();
 TDateTime Today();
 // The date part (midnight of the same day).
 TDateTime DateOf(TDateTime value);
+// "yyyy-mm-dd hh:nn:ss" (24-hour clock) or "yyyy-mm-dd"; the value as given, no time zones.
+std::string DateTimeToText(TDateTime value, bool withTime);
+// Reads the 19- or 10-character form; any other length gives 0. Throws EConvertError for a
+// part that is not a number or an impossible date.
+TDateTime TextToDateTime(const std::string& text);
 // "hh:nn" on a 24-hour clock.
 std::string FormatShortTime(TDateTime value);
 } // namespace DateTime

@@ -70,6 +70,15 @@ TEST(CommonConfigTest, GoldenFileAndTypedValues) {
     EXPECT_EQ(ini.ReadString("devices", "Text", "none"), "none");
     ini.WriteFloat("Window", "Scale", 1.25);
     EXPECT_EQ(ini.ReadFloat("Window", "Scale", 0), 1.25);
+    TDateTime when = DateTime::EncodeDateTime(2026, 12, 21, 19, 45, 10);
+    ini.WriteDate("AutoUpdate", "LastAutoCheckDate", when);
+    EXPECT_EQ(ini.ReadString("AutoUpdate", "LastAutoCheckDate", ""), "2026-12-21");
+    EXPECT_EQ(ini.ReadDateTime("AutoUpdate", "LastAutoCheckDate", 0), DateTime::DateOf(when));
+    ini.WriteDateTime("AutoUpdate", "LastAutoCheckDate", when);
+    EXPECT_EQ(ini.ReadDateTime("AutoUpdate", "LastAutoCheckDate", 0), when);
+    ini.WriteString("AutoUpdate", "Broken", "2026-02-30");
+    EXPECT_EQ(ini.ReadDateTime("AutoUpdate", "Broken", 7), 7);
+    ini.EraseSection("AutoUpdate");
 
     std::vector<std::string> list;
     ini.ReadSection("Window", list);
