@@ -4,7 +4,9 @@
 
 #include "NetUtil.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -45,4 +47,21 @@ public:
 private:
     std::vector<std::pair<TIPAddr, THWAddr>> m_addresses;
     std::unordered_map<TIPAddr, size_t> m_index;
+};
+
+// Sweeps IPv4 addresses so that the neighbour table yields their MACs: every address that is
+// not this computer's gets a NetBIOS node status query (which makes the system resolve it on
+// the link); on-link MACs are then read from the neighbour table, others taken from a
+// non-zero unit ID in a reply. Runs on the calling thread over an engine of its own.
+class TNeighbourSweep {
+public:
+    // (address, MAC found or zero, addresses done so far, total) once per address.
+    using TProgress = std::function<void(const TIPAddr&, const THWAddr&, int32_t, int32_t)>;
+
+    // Reports every address exactly once unless cancel (may be null) becomes true, which ends
+    // the sweep at once. Errors of the engine and the platform objects pass through.
+    void Execute(const TIPAddrList& addresses, const std::atomic<bool>* cancel);
+
+    int32_t Passes = 1; // query passes; below 1 counts as 1
+    TProgress OnProgress;
 };

@@ -1,5 +1,6 @@
-// The engine against libpcre2-8 as an oracle: generated patterns in the dialect both share, and
-// curated cases from PCRE2's own test input files.
+// The engine against libpcre2-8 as an oracle: generated patterns in the dialect both share (first
+// match with all groups, and every match of an iteration), and the cases of PCRE2's own main and
+// UTF-8 test files.
 
 #include "RegEx.h"
 
@@ -28,8 +29,12 @@ public:
     Oracle(const std::string& pattern, uint32_t options) {
         int error;
         PCRE2_SIZE offset;
+        // Every line break counts as one here, CR LF included.
+        pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+        pcre2_set_newline(context, PCRE2_NEWLINE_ANY);
         m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                               PCRE2_UTF | options, &error, &offset, nullptr);
+                               PCRE2_UTF | options, &error, &offset, context);
+        pcre2_compile_context_free(context);
         if (m_code)
             m_data = pcre2_match_data_create_from_pattern(m_code, nullptr);
     }
@@ -38,9 +43,38 @@ public:
         pcre2_code_free(m_code);
     }
     bool Valid() const { return m_code != nullptr; }
-    std::string Run(const std::string& subject) const {
+    // Every match in turn, the way a global search moves on after an empty match.
+    std::string RunAll(const std::string& subject) const {
+        std::string out;
+        size_t offset = 0;
+        uint32_t options = 0;
+        for (int n = 0; n < 20;) {
+            const std::string one = Run(subject, offset, options);
+            if (one.empty())
+                return {};
+            if (one == "-") {
+                if (options == 0 || offset >= subject.size())
+                    break;
+                // After an empty match a CR LF pair is passed as one, as a global search does.
+                if (subject.compare(offset, 2, "\r\n") == 0)
+                    offset++;
+                offset++;
+                while (offset < subject.size() && (uint8_t(subject[offset]) & 0xC0) == 0x80)
+                    offset++;
+                options = 0;
+                continue;
+            }
+            const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(m_data);
+            out += one + ";";
+            n++;
+            options = ov[0] == ov[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+            offset = ov[1];
+        }
+        return out;
+    }
+    std::string Run(const std::string& subject, size_t offset = 0, uint32_t options = 0) const {
         const int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                                   subject.size(), 0, 0, m_data, nullptr);
+                                   subject.size(), offset, options, m_data, nullptr);
         if (rc == PCRE2_ERROR_NOMATCH)
             return "-";
         if (rc < 0)
@@ -65,14 +99,7 @@ private:
     pcre2_match_data* m_data = nullptr;
 };
 
-// The same answer from our engine; empty on a budget overrun.
-std::string ours(const TRegEx& r, const std::string& subject) {
-    TRegExMatch m;
-    const uint8_t status = r.Exec(subject, m);
-    if (status == 2)
-        return {};
-    if (status == 1)
-        return "-";
+std::string spansOf(const TRegExMatch& m) {
     std::string out;
     for (size_t g = 0; g < m.Spans.size(); g++) {
         if (g)
@@ -84,6 +111,29 @@ std::string ours(const TRegEx& r, const std::string& subject) {
                    std::to_string(m.Spans[g].Start - 1 + m.Spans[g].Length);
     }
     return out;
+}
+
+// Every match through NextMatch; empty on a budget overrun.
+std::string oursAll(const TRegEx& r, const std::string& subject) {
+    TRegExMatch m;
+    std::string out;
+    try {
+        int n = 0;
+        for (bool ok = r.Match(subject, m); ok && n < 20; ok = m.NextMatch(), n++)
+            out += spansOf(m) + ";";
+    } catch (const ERegExBudget&) {
+        return {};
+    }
+    return out;
+}
+
+// The same answer from our engine; empty on a budget overrun.
+std::string ours(const TRegEx& r, const std::string& subject) {
+    TRegExMatch m;
+    const uint8_t status = r.Exec(subject, m);
+    if (status == 2)
+        return {};
+    return status == 1 ? "-" : spansOf(m);
 }
 
 // Random patterns over a small alphabet, using only constructs whose meaning both engines share.
@@ -109,7 +159,7 @@ public:
 
     std::string Subject() {
         static const char* const pieces[] = {"a", "a", "b", "b", "c", "A", "B", "1", "2", " ",
-                                             "\n", "\xc3\xa9", "\xc3\x89", "\xce\xb1", "\xcc\x81", "_", "-"};
+                                             "\n", "\r\n", "\r", "\xc3\xa9", "\xc3\x89", "\xce\xb1", "\xcc\x81", "_", "-"};
         std::string s;
         const int n = pick(14);
         for (int i = 0; i < n; i++)
@@ -245,8 +295,12 @@ TEST(RegExPcre2Test, GeneratedPatternsAgreeWithPcre2) {
                 break;
             continue;
         }
+        // A place between CR and LF is no line start or end here, unlike for the oracle.
+        const bool lineAssertions = pattern.find_first_of("^$") != std::string::npos;
         for (int k = 0; k < 10; k++) {
             const std::string subject = gen.Subject();
+            if (lineAssertions && subject.find("\r\n") != std::string::npos)
+                continue;
             const std::string want = oracle.Run(subject), got = ours(*r, subject);
             if (want.empty() || got.empty())
                 continue;
@@ -257,6 +311,15 @@ TEST(RegExPcre2Test, GeneratedPatternsAgreeWithPcre2) {
                               << want << ", ours " << got;
                 if (++disagreements > 20)
                     return;
+            }
+            if (k == 0) {
+                const std::string wantAll = oracle.RunAll(subject), gotAll = oursAll(*r, subject);
+                if (!wantAll.empty() && !gotAll.empty() && wantAll != gotAll) {
+                    ADD_FAILURE() << "all matches of " << pattern << " in \"" << subject
+                                  << "\": pcre2 " << wantAll << ", ours " << gotAll;
+                    if (++disagreements > 20)
+                        return;
+                }
             }
         }
     }

@@ -160,3 +160,65 @@ TEST(RegExSyntaxTest, ValidConstructs) {
         EXPECT_NO_THROW(TRegEx r(p));
     }
 }
+
+TEST(RegExSyntaxTest, ConstructsMeanWhatTheySay) {
+    const struct {
+        const char* pattern;
+        const char* subject;
+        const char* match; // whole match, or nullptr for none
+    } cases[] = {
+        {"^a{,3}$", "aaa", "aaa"},
+        {"^a{,3}$", "aaaa", nullptr},
+        {"a{,}", "a{,}", "a{,}"},
+        {"a{x}", "a{x}", "a{x}"},
+        {"^a{ 2 , 3 }$", "aaa", "aaa"},
+        {"(a)(b)(c)\\3", "abcc", "abcc"},
+        {"(a)(b)(c)\\12", "abc\n", "abc\n"},
+        {"\\ca", "\x01", "\x01"},
+        {"\\x{ 41 }", "A", "A"},
+        {"\\N{U+263A}", "\xe2\x98\xba", "\xe2\x98\xba"},
+        {"\\o{101}", "A", "A"},
+        {"\\101", "A", "A"},
+        {"(?x)a b # c\nd", "abd", "abd"},
+        {"(?x)a\\ b", "a b", "a b"},
+        {"(?x)[ ]", " ", " "},
+        {"\\Qa.b\\E", "axb a.b", "a.b"},
+        {"\\Qa|b", "a|b", "a|b"},
+        {"a\\E", "a", "a"},
+        {"[]a]+", "a]a", "a]a"},
+        {"[a-]+", "-a-", "-a-"},
+        {"[\\Q]\\E]", "]", "]"},
+        {"(?i)a|b", "B", "B"},
+        {"(a(?i)b)c", "aBc", "aBc"},
+        {"(a(?i)b)c", "aBC", nullptr},
+        {"(?i:a)b", "Ab", "Ab"},
+        {"(?i:a)b", "AB", nullptr},
+        {"(?i)a(?-i)b", "Ab", "Ab"},
+        {"(?i)a(?-i)b", "AB", nullptr},
+        {"(?i)(a|(?-i)b)c", "BC", nullptr},
+        {"(?s:.)", "\n", "\n"},
+        {"\\N+", "ab\ncd", "ab"},
+        {"(?m)a$\\n^b", "a\nb", "a\nb"},
+        {"[[:^digit:]]+", "ab1", "ab"},
+        {"\\g{1}(a)|b", "b", "b"},
+        {"(a)\\g1", "aa", "aa"},
+        {"(a)\\g{-1}", "aa", "aa"},
+        {"(a)(?-1)", "aa", "aa"},
+        {"(?+1)(a)", "aa", "aa"},
+        {"\\g<1>(a)", "aa", "aa"},
+        {"(?<n>a)\\g{n}", "aa", "aa"},
+        {"(?'n'a)\\k'n'", "aa", "aa"},
+        {"(?<n>a)\\k{n}", "aa", "aa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        TRegEx r(c.pattern);
+        TRegExMatch m;
+        if (c.match) {
+            ASSERT_TRUE(r.Match(c.subject, m));
+            EXPECT_EQ(m.Group(0), c.match);
+        } else {
+            EXPECT_FALSE(r.Match(c.subject, m));
+        }
+    }
+}

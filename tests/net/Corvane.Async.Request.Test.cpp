@@ -136,8 +136,10 @@ TEST(CorvaneAsyncRequestTest, CancelInsideAHandlerStopsTheRequest) {
     EXPECT_FALSE(readableCalled);
     EXPECT_EQ(request->Handle, nullptr);
     EXPECT_EQ(engine.GetHandleCount(), 0);
-    manager.Service(5);
-    EXPECT_EQ(request->Ticks, 0);
+    bool ticked = false;
+    request->OnTick = [&](TestRequest&, uint64_t) { ticked = true; };
+    manager.Service(5); // frees the request without ticking it
+    EXPECT_FALSE(ticked);
     EXPECT_TRUE(manager.Requests.empty());
 }
 

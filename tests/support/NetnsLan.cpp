@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,8 +86,28 @@ std::vector<std::string> TNetnsLan::ExecArgv(int host, const std::vector<std::st
     return result;
 }
 
+bool TNetnsLan::Ip(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {FindProgram("ip")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv);
+}
+
+// Enters the network namespace and, when asked, shows another file as /etc/resolv.conf.
+static std::string enter(const std::string& ns, const std::string& resolvConf) {
+    int nsFd = open(("/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC);
+    if (nsFd < 0 || setns(nsFd, CLONE_NEWNET) != 0)
+        return "error: cannot enter " + ns;
+    close(nsFd);
+    if (resolvConf.empty())
+        return {};
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_SLAVE | MS_REC, nullptr) != 0 ||
+        mount(resolvConf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
+        return "error: cannot show " + resolvConf + " as /etc/resolv.conf";
+    return {};
+}
+
 std::string TNetnsLan::RunInside(int host, const std::function<std::string()>& body,
-                                 int timeoutMs) const {
+                                 int timeoutMs, const std::string& resolvConf) const {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return "error: pipe";
@@ -98,11 +119,8 @@ std::string TNetnsLan::RunInside(int host, const std::function<std::string()>& b
     }
     if (child == 0) {
         close(pipeFds[0]);
-        std::string result;
-        int nsFd = open(("/run/netns/" + Namespace(host)).c_str(), O_RDONLY | O_CLOEXEC);
-        if (nsFd < 0 || setns(nsFd, CLONE_NEWNET) != 0)
-            result = "error: cannot enter " + Namespace(host);
-        else
+        std::string result = enter(Namespace(host), resolvConf);
+        if (result.empty())
             result = body();
         size_t done = 0;
         while (done < result.size()) {

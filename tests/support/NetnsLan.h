@@ -30,10 +30,15 @@ public:
     std::string Namespace(int host) const { return m_prefix + "h" + std::to_string(host); }
     std::string Address(int host) const;
     std::vector<std::string> ExecArgv(int host, const std::vector<std::string>& argv) const;
+    // Runs ip with the arguments ("-n", Namespace(2), "addr", ...); false, with Error set, when
+    // it fails.
+    bool Ip(const std::vector<std::string>& args);
     // Runs the function in a child process that entered the host's network namespace and
     // returns what it returned; "error: ..." when the child could not enter or did not finish.
+    // With resolvConf set, the child sees that file as /etc/resolv.conf (in a mount namespace
+    // of its own), so that name lookups stay inside the LAN.
     std::string RunInside(int host, const std::function<std::string()>& body,
-                          int timeoutMs = 30000) const;
+                          int timeoutMs = 30000, const std::string& resolvConf = {}) const;
 
     std::string Error;
 
