@@ -691,3 +691,205 @@ TEST_F(SNMPInfoDetailsPeer, ChassisEntitiesMatchSnmpwalk) {
     EXPECT_EQ(expected.size(), 2u);
     EXPECT_EQ(actual, expected);
 }
+
+// ---- Real switch recordings: every LLDP and CDP neighbour on the port its row names ----
+
+namespace {
+
+using TRecording = std::map<std::string, std::pair<std::string, std::string>>;
+
+TRecording readRecording(const std::string& path) {
+    TRecording records;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t a = line.find('|');
+        const size_t b = line.find('|', a + 1);
+        if (a != std::string::npos && b != std::string::npos)
+            records[line.substr(0, a)] = {line.substr(a + 1, b - a - 1), line.substr(b + 1)};
+    }
+    return records;
+}
+
+// The rows of one column: index text to value, for plain (not hex-coded) values.
+std::vector<std::pair<std::string, std::string>> column(const TRecording& rec,
+                                                        const std::string& columnOid) {
+    std::vector<std::pair<std::string, std::string>> cells;
+    const std::string prefix = columnOid + ".";
+    for (auto it = rec.lower_bound(prefix);
+         it != rec.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+        if (it->second.first.find('x') == std::string::npos)
+            cells.emplace_back(it->first.substr(prefix.size()), it->second.second);
+    return cells;
+}
+
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, '.'))
+        parts.push_back(part);
+    return parts;
+}
+
+// A name worth looking for: plain printable ASCII without blanks at either end.
+bool plainName(const std::string& text) {
+    if (text.empty() || text.front() == ' ' || text.back() == ' ')
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+bool holds(const TNeighInfo& info, const std::string& text) {
+    auto same = [&](const std::string& line) {
+        return line.size() == text.size() &&
+               std::equal(line.begin(), line.end(), text.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    return std::any_of(info.Lines.begin(), info.Lines.end(), same);
+}
+
+struct TNeighbour {
+    std::string name;
+    std::set<int32_t> ifIndexes; // the interfaces the row names
+    bool lldp;
+};
+
+// LLDP rows (time mark, local port, index) name the bridge port, or the ifIndex of an interface
+// without one; CDP rows (ifIndex, device) name the interface.
+std::vector<TNeighbour> expectedNeighbours(const TRecording& rec) {
+    std::map<int32_t, int32_t> ifIndexOfPort; // first base port of an interface wins
+    std::set<int32_t> numbered;
+    for (const auto& [port, ifIndex] : column(rec, "1.3.6.1.2.1.17.1.4.1.2")) {
+        if (!rec.count("1.3.6.1.2.1.17.1.4.1.1." + port) || numbered.count(std::stoi(ifIndex)))
+            continue;
+        numbered.insert(std::stoi(ifIndex));
+        ifIndexOfPort[std::stoi(port)] = std::stoi(ifIndex);
+    }
+    // The system name when it is plain text, else a MAC chassis ID as the reports write it.
+    auto lldpName = [&](const std::string& index) -> std::string {
+        auto find = [&](int col) -> const std::pair<std::string, std::string>* {
+            auto it = rec.find(std::string(kLldpRem) + "." + std::to_string(col) + "." + index);
+            return it == rec.end() ? nullptr : &it->second;
+        };
+        const auto* name = find(9);
+        if (name && name->first == "4" && plainName(name->second))
+            return name->second;
+        const auto* subtype = find(4);
+        const auto* chassis = find(5);
+        if (subtype && subtype->second == "4" && chassis && chassis->first == "4x" &&
+            chassis->second.size() == 12 && chassis->second != "000000000000") {
+            std::string mac;
+            for (size_t i = 0; i < 12; i += 2)
+                mac += (i ? "-" : "") + chassis->second.substr(i, 2);
+            for (char& c : mac)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return mac;
+        }
+        return {};
+    };
+    std::set<std::string> lldpRows;
+    for (const auto& entry : rec) {
+        const std::string prefix = std::string(kLldpRem) + ".";
+        if (entry.first.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::vector<std::string> parts = split(entry.first.substr(prefix.size()));
+        if (parts.size() == 4) // column and a three-part index
+            lldpRows.insert(parts[1] + "." + parts[2] + "." + parts[3]);
+    }
+    std::vector<TNeighbour> neighbours;
+    for (const std::string& index : lldpRows) {
+        const std::string name = lldpName(index);
+        if (name.empty())
+            continue;
+        const int32_t port = std::stoi(split(index)[1]);
+        TNeighbour neighbour{name, {}, true};
+        auto mapped = ifIndexOfPort.find(port);
+        if (mapped != ifIndexOfPort.end())
+            neighbour.ifIndexes.insert(mapped->second);
+        if (!numbered.count(port))
+            neighbour.ifIndexes.insert(port);
+        neighbours.push_back(neighbour);
+    }
+    for (const auto& [index, name] : column(rec, std::string(kCdpCache) + ".6")) {
+        const std::vector<std::string> parts = split(index);
+        if (parts.size() >= 2 && plainName(name))
+            neighbours.push_back({name, {std::stoi(parts[0])}, false});
+    }
+    return neighbours;
+}
+
+// An interface that always gets a record: an Ethernet-like port that is present, with the
+// columns a record is made of.
+bool alwaysRecorded(const TRecording& rec, int32_t ifIndex) {
+    auto value = [&](int col) -> const std::string* {
+        auto it = rec.find("1.3.6.1.2.1.2.2.1." + std::to_string(col) + "." +
+                           std::to_string(ifIndex));
+        return it == rec.end() ? nullptr : &it->second.second;
+    };
+    for (int col : {1, 2, 3, 5, 8})
+        if (!value(col))
+            return false;
+    const std::set<std::string> ethernet = {"6", "7", "11", "62", "69", "117"};
+    return ethernet.count(*value(3)) && *value(8) != "6";
+}
+
+class SNMPInfoRecordingsDetailsPeer : public ::testing::TestWithParam<const char*> {};
+
+} // namespace
+
+TEST_P(SNMPInfoRecordingsDetailsPeer, NeighboursLandOnThePortTheirRowNames) {
+    VELMORA_REQUIRE_TESTDATA("snmprec", folder);
+    TFastTimeouts fast(1000, 1);
+    const std::string name = GetParam();
+    const std::string file = folder + "/" + name + ".snmprec";
+    const TRecording rec = readRecording(file);
+    const std::vector<TNeighbour> neighbours = expectedNeighbours(rec);
+    ASSERT_FALSE(neighbours.empty());
+
+    TestSupport::TSnmpsimPeer peer;
+    ASSERT_TRUE(peer.Start({file}, {}, {}, name)) << peer.Error;
+    TSNMPSwitchInfo info;
+    Target(info, peer, name);
+    info.FetchLldp = true;
+    info.FetchCdp = true;
+    info.Query(nullptr);
+    ASSERT_FALSE(info.Lost);
+
+    int placed = 0, onKnownInterfaces = 0;
+    for (const TNeighbour& neighbour : neighbours) {
+        SCOPED_TRACE((neighbour.lldp ? "LLDP " : "CDP ") + neighbour.name);
+        bool onSomePort = false;
+        for (int32_t ifIndex : neighbour.ifIndexes) {
+            onKnownInterfaces += rec.count("1.3.6.1.2.1.2.2.1.1." + std::to_string(ifIndex));
+            const std::vector<const TSwitchInfoItem*> items = itemsOf(info, ifIndex);
+            if (items.empty()) {
+                EXPECT_FALSE(alwaysRecorded(rec, ifIndex)) << "no record for " << ifIndex;
+                continue;
+            }
+            onSomePort = true;
+            for (const TSwitchInfoItem* item : items)
+                EXPECT_TRUE(holds(neighbour.lldp ? item->LLDPInfo : item->CDPInfo,
+                                  neighbour.name))
+                    << ifIndex;
+        }
+        placed += onSomePort;
+    }
+    // Some recordings name only local ports the switch has no interface for.
+    if (onKnownInterfaces > 0) {
+        EXPECT_GT(placed, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, SNMPInfoRecordingsDetailsPeer,
+                         ::testing::Values("arista_eos", "ciscosb_sg350x-24p",
+                                           "dlink_dgs-3620-28sc", "ios_2960x", "nxos_n3k-3064pq",
+                                           "procurve", "routeros"),
+                         [](const auto& info) {
+                             std::string text = info.param;
+                             for (char& c : text)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return text;
+                         });
