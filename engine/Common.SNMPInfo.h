@@ -129,6 +129,11 @@ bool LastIndexComponent(const std::string& index, int32_t& out);
 bool ParseIndexInteger(const std::string& text, int32_t& out);
 // Comma list: split at commas and line breaks, trimmed, empty pieces dropped, joined by ",".
 std::string NormalizeCommaList(const std::string& text);
+// The parts of a row index between its dots (one part for a text without a dot).
+std::vector<std::string> SplitIndex(const std::string& index);
+// Rows lacking the column get their index number under it, an integer value: the whole index
+// read as a decimal, else its last component; rows with neither are left alone.
+void FillIndexColumn(TSNMPTable& table, uint32_t column);
 } // namespace Common::SNMPInfo
 
 // The five system-group objects of a device.
