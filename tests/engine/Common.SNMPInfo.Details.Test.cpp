@@ -890,3 +890,23 @@ INSTANTIATE_TEST_SUITE_P(Recordings, SNMPInfoRecordingsDetailsPeer,
                                      c = '_';
                              return text;
                          });
+
+// ---- The driver's options for the VLAN steps ----
+
+TEST(SNMPInfoVlanOptionsPeer, MacVlansAloneReadNamesButNoMembershipOrTrunks) {
+    TFastTimeouts fast;
+    TestSupport::TSnmpsimPeer peer;
+    ASSERT_TRUE(StartProfiles(peer)) << peer.Error;
+    TSNMPSwitchInfo info;
+    Target(info, peer, "cisco");
+    info.FetchMacVlans = true;
+    info.Query(nullptr);
+    EXPECT_EQ(info.VlanNames,
+              (TIntStrMap{{1, "default"}, {10, "data"}, {20, "voice"}, {30, "lab"}}));
+    ASSERT_FALSE(info.Items.empty());
+    for (const auto& item : info.Items) {
+        SCOPED_TRACE(item->IfIndex);
+        EXPECT_TRUE(item->PortVlans.empty());
+        EXPECT_TRUE(item->TrunkVlans.empty());
+    }
+}
