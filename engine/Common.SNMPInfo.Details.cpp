@@ -126,16 +126,6 @@ std::vector<std::string> SplitIndex(const std::string& index) {
     }
 }
 
-void FillIndexColumn(TSNMPTable& table, uint32_t column) {
-    for (auto& entry : table) {
-        if (entry.Row->Has(column))
-            continue;
-        int32_t number;
-        if (ParseIndexInteger(entry.Index, number) || LastIndexComponent(entry.Index, number))
-            entry.Row->Set(column, TSNMPValue(svkInteger, std::to_string(number)));
-    }
-}
-
 } // namespace Common::SNMPInfo
 
 void TSNMPSwitchInfo::ReadErrDisable(const std::atomic<bool>* cancel) {

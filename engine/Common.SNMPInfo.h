@@ -134,9 +134,6 @@ void FillIndexColumn(TSNMPTable& table, uint32_t column);
 std::string NormalizeCommaList(const std::string& text);
 // The parts of a row index between its dots (one part for a text without a dot).
 std::vector<std::string> SplitIndex(const std::string& index);
-// Rows lacking the column get their index number under it, an integer value: the whole index
-// read as a decimal, else its last component; rows with neither are left alone.
-void FillIndexColumn(TSNMPTable& table, uint32_t column);
 } // namespace Common::SNMPInfo
 
 // The five system-group objects of a device.
