@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """Writes the demo's simulated switch, router and device agents as .snmprec files.
 
-One snmpsim instance (v2c architecture) serves them all on port 161 of loopback addresses inside
-a private network namespace; the data file is chosen by community and endpoint
-("public/<transport id>"):
-endpoint 0 (127.0.0.2) is the switch, 1 (127.0.0.3) the router, 2.. the devices, which answer
-with their system name only. Run it again after changing the plan below.
+One snmpsim instance (v2c architecture) serves them all on port 161 of their addresses in a
+private network namespace (lan.sh); the data file is chosen by community and endpoint
+("public/<transport id>"): endpoint 0 (198.18.10.2) is the switch, 1 (198.18.10.254) the
+router, 2.. the devices, which answer with their system name only. The addresses are from the
+benchmarking range 198.18.0.0/15. Run it again after changing the plan below.
 """
 
 import os
@@ -25,18 +25,18 @@ PORTS = [
 
 # (port, MAC, address, system name); the vendors come from the MAC's first three bytes.
 DEVICES = [
-    (1, "3cd92b112201", "127.0.0.11", "printer-hp"),
-    (2, "b827eb000002", "127.0.0.12", "pi-sensor"),
-    (4, "001b63aabb04", "127.0.0.14", "macbook-anna"),
-    (4, "5c260a000044", "127.0.0.15", "dell-ws"),
-    (5, "f4f5d8000005", "127.0.0.16", "chromecast"),
-    (7, "0017c8000007", "127.0.0.17", "kyocera"),
-    (8, "005054000008", "127.0.0.3", "demo-router"),
+    (1, "3cd92b112201", "198.18.10.11", "printer-hp"),
+    (2, "b827eb000002", "198.18.10.12", "pi-sensor"),
+    (4, "001b63aabb04", "198.18.10.14", "macbook-anna"),
+    (4, "5c260a000044", "198.18.10.15", "dell-ws"),
+    (5, "f4f5d8000005", "198.18.10.16", "chromecast"),
+    (7, "0017c8000007", "198.18.10.17", "kyocera"),
+    (8, "005054000008", "198.18.10.254", "demo-router"),
 ]
 
 SWITCH_MAC = "0050540000fe"
-SWITCH_ADDRESS = "127.0.0.2"
-ROUTER_ADDRESS = "127.0.0.3"
+SWITCH_ADDRESS = "198.18.10.2"
+ROUTER_ADDRESS = "198.18.10.254"
 
 
 def oid_key(line):
