@@ -337,8 +337,7 @@ void TNameResolver::Execute(const TIPAddrList& addresses, const std::atomic<bool
             session.startProbe(addresses[next++], now);
         int32_t wait = session.service(now);
         session.finishProbes(now, finished, total, OnResolved);
-        if ((session.probeCount() == 0 && next >= addresses.size()) ||
-            (cancel && cancel->load()))
+        if ((session.probeCount() == 0 && next >= addresses.size()) || (cancel && cancel->load()))
             break;
         if (session.hasHandles())
             session.poll(std::clamp(wait, 0, kMaxWaitMs));

@@ -141,8 +141,7 @@ bool TCorvaneDnsRequest::prepareSocket(TCorvaneAsyncHandle& handle) {
     const bool useBind = !BindAddress.empty() && bindIsIPv6 == ipv6;
     if (!useBind && !multicast)
         return true;
-    TEndpoint local{uint8_t(ipv6 ? 1 : 0), useBind ? BindAddress : (ipv6 ? "::" : "0.0.0.0"), 0,
-                    0};
+    TEndpoint local{uint8_t(ipv6 ? 1 : 0), useBind ? BindAddress : (ipv6 ? "::" : "0.0.0.0"), 0, 0};
     try {
         if (ipv6 && Sys::IsLinkLocalEndpoint(local))
             local.ScopeId = uint32_t(InterfaceIndex);
@@ -161,9 +160,8 @@ bool TCorvaneDnsRequest::prepareSocket(TCorvaneAsyncHandle& handle) {
                 handle.SetOption(IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl);
         }
     } catch (const ECorvaneException& e) {
-        setError(kDnsFailSend,
-                 "DNS: cannot send to " + Server.Address + " from " + local.Address + ": " +
-                     e.Message);
+        setError(kDnsFailSend, "DNS: cannot send to " + Server.Address + " from " + local.Address +
+                                   ": " + e.Message);
         return false;
     }
     return true;
@@ -471,8 +469,8 @@ TCorvaneDnsRequest* TCorvaneDnsAsync::QueueMessage(const TCorvaneDnsMessage& mes
         return request;
     }
     try {
-        size_t bufferSize = Mode == dmMdns ? kMdnsBufferSize
-                                           : std::max<size_t>(kMinBufferSize, EdnsUdpSize);
+        size_t bufferSize =
+            Mode == dmMdns ? kMdnsBufferSize : std::max<size_t>(kMinBufferSize, EdnsUdpSize);
         if (Buffer.size() < bufferSize)
             Buffer.resize(bufferSize);
 

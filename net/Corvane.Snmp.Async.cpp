@@ -1,7 +1,7 @@
 #include "Corvane.Snmp.Async.h"
 
-#include "Corvane.Crypto.h"
 #include "Corvane.Async.Internal.h"
+#include "Corvane.Crypto.h"
 #include "Corvane.Sys.h"
 
 #include <algorithm>
@@ -36,7 +36,9 @@ TCorvaneSnmpRequest::~TCorvaneSnmpRequest() {
     Crypto::WipeBytes(Security.PrivKey);
 }
 
-int32_t TCorvaneSnmpRequest::nextId() { return int32_t(Sys::NextRandom(Client->IdState) >> 33); }
+int32_t TCorvaneSnmpRequest::nextId() {
+    return int32_t(Sys::NextRandom(Client->IdState) >> 33);
+}
 
 // Bad settings are delivered at the next Service, even at a full in-flight limit.
 void TCorvaneSnmpRequest::failMalformed(const std::string& message) {
@@ -289,8 +291,8 @@ bool TCorvaneSnmpRequest::handleDiscoveryReply(size_t length) {
     TCorvaneSnmpUsmKeys none;
     bool authenticated = false;
     if (Response.Version != svV3 || Response.MsgId != MessageId ||
-        Snmp::Usm::ProcessV3Reply(Response, Client->Buffer, int64_t(length), none,
-                                  authenticated) != rcOk)
+        Snmp::Usm::ProcessV3Reply(Response, Client->Buffer, int64_t(length), none, authenticated) !=
+            rcOk)
         return false;
     if (Response.EngineId.empty()) {
         scheduleFailure(soMalformed, "SNMP: agent answered discovery with no engine ID");

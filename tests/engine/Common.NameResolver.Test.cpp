@@ -34,9 +34,10 @@ std::string resolveInside(TestSupport::TNetnsLan& lan, const std::vector<std::st
             };
             auto start = std::chrono::steady_clock::now();
             resolver.Execute(addresses, nullptr);
-            out << "elapsed " << std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now() - start)
-                                     .count();
+            out << "elapsed "
+                << std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now() - start)
+                       .count();
             return out.str();
         },
         60000, resolvConf);
@@ -103,8 +104,8 @@ TEST(NameResolverPeer, EachSourceGivesItsRank) {
                     lan.Ip({"-n", far, "link", "set", link, "up"}))
             << lan.Error;
     }
-    ASSERT_TRUE(lan.Ip({"-n", lan.Namespace(1), "route", "add", "198.18.62.0/24", "via",
-                        lan.Address(2)}))
+    ASSERT_TRUE(
+        lan.Ip({"-n", lan.Namespace(1), "route", "add", "198.18.62.0/24", "via", lan.Address(2)}))
         << lan.Error;
     TestSupport::TTempDir dir;
 
@@ -131,14 +132,14 @@ TEST(NameResolverPeer, EachSourceGivesItsRank) {
                       "   domain master = no\n   wins support = no\n   dns proxy = no\n";
     for (const char* sub : {"lock", "state", "cache"})
         smb += std::string("   ") + sub + " directory = " + dir.File(sub) + "\n";
-    smb += "   private dir = " + dir.File("private") + "\n   pid directory = " +
-           dir.File("run") + "\n   ncalrpc dir = " + dir.File("ncalrpc") + "\n   log file = " +
-           dir.File("nmbd.log") + "\n";
+    smb += "   private dir = " + dir.File("private") + "\n   pid directory = " + dir.File("run") +
+           "\n   ncalrpc dir = " + dir.File("ncalrpc") + "\n   log file = " + dir.File("nmbd.log") +
+           "\n";
     TestSupport::WriteFile(dir.File("smb.conf"), smb);
-    TestSupport::TChildProcess nmbd(lan.ExecArgv(2, {TestSupport::FindProgram("nmbd"), "-F",
-                                                     "--no-process-group", "-s",
-                                                     dir.File("smb.conf")}),
-                                    dir.File("nmbd.out"));
+    TestSupport::TChildProcess nmbd(
+        lan.ExecArgv(2, {TestSupport::FindProgram("nmbd"), "-F", "--no-process-group", "-s",
+                         dir.File("smb.conf")}),
+        dir.File("nmbd.out"));
 
     // snmpd on .4:161
     std::filesystem::create_directories(dir.File("persist"));
@@ -147,17 +148,17 @@ TEST(NameResolverPeer, EachSourceGivesItsRank) {
                                "\n[snmp] mibs :\nrocommunity public 198.18.61.0/24\n"
                                "sysName snmp-far\n");
     TestSupport::TChildProcess snmpd(
-        lan.ExecArgv(2, {TestSupport::FindProgram("snmpd"), "-f", "-C", "-c",
-                         dir.File("snmpd.conf"), "-Lf", dir.File("snmpd.log"),
-                         "udp:" + lan.Address(4) + ":161"}),
+        lan.ExecArgv(2,
+                     {TestSupport::FindProgram("snmpd"), "-f", "-C", "-c", dir.File("snmpd.conf"),
+                      "-Lf", dir.File("snmpd.log"), "udp:" + lan.Address(4) + ":161"}),
         dir.File("snmpd.out"), {"SNMP_PERSISTENT_DIR=" + dir.File("persist")});
 
     ASSERT_TRUE(TestSupport::WaitUntil([&] {
         std::string out;
-        TestSupport::RunCommand(lan.ExecArgv(1, {TestSupport::FindProgram("dig"), "+time=1",
-                                                 "+tries=1", "+short", "@" + lan.Address(2),
-                                                 "-x", "198.18.61.3"}),
-                                &out);
+        TestSupport::RunCommand(
+            lan.ExecArgv(1, {TestSupport::FindProgram("dig"), "+time=1", "+tries=1", "+short",
+                             "@" + lan.Address(2), "-x", "198.18.61.3"}),
+            &out);
         return out.find("pc3.lab.test") != std::string::npos;
     })) << TestSupport::ReadFile(dir.File("dnsmasq.out"));
     ASSERT_TRUE(TestSupport::WaitUntil([&] {
@@ -172,7 +173,7 @@ TEST(NameResolverPeer, EachSourceGivesItsRank) {
     ASSERT_EQ(Corvane::Sys::GetHostName(hostName), srOk);
 
     // nmbd takes a moment to register its names: ask until NetBIOS answers.
-    std::vector<std::string> texts = {lan.Address(1), "127.0.0.1",     lan.Address(3),
+    std::vector<std::string> texts = {lan.Address(1), "127.0.0.1",    lan.Address(3),
                                       lan.Address(2), lan.Address(4), lan.Address(60)};
     std::map<std::string, Resolved> names;
     long elapsed = 0;
@@ -189,8 +190,8 @@ TEST(NameResolverPeer, EachSourceGivesItsRank) {
         std::string name;
         int rank;
     } expected[] = {
-        {lan.Address(1), hostName, 0},      // this computer
-        {"127.0.0.1", "", 5},               // loopback goes to the sources, which say nothing
+        {lan.Address(1), hostName, 0},       // this computer
+        {"127.0.0.1", "", 5},                // loopback goes to the sources, which say nothing
         {lan.Address(3), "pc3.lab.test", 1}, // DNS server
         {lan.Address(2), "NBFAR", 2},        // NetBIOS
         {lan.Address(4), "snmp-far", 5},     // sysName

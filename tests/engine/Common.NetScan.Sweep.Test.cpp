@@ -63,8 +63,8 @@ protected:
             FAIL() << lan.Error;
         }
         const std::string far = lan.Namespace(2);
-        ASSERT_TRUE(lan.Ip({"netns", "exec", far, "sysctl", "-q", "-w",
-                            "net.ipv4.conf.all.arp_ignore=1"}))
+        ASSERT_TRUE(
+            lan.Ip({"netns", "exec", far, "sysctl", "-q", "-w", "net.ipv4.conf.all.arp_ignore=1"}))
             << lan.Error;
         for (int k = 3; k <= kLastLive; ++k) {
             const std::string link = "mv" + std::to_string(k);
@@ -76,19 +76,19 @@ protected:
                         lan.Ip({"-n", far, "link", "set", link, "up"}))
                 << lan.Error;
         }
-        ASSERT_TRUE(lan.Ip({"-n", far, "addr", "add", "10.99.0.5/32", "dev", "lo"}) &&
-                    lan.Ip({"-n", far, "addr", "add", "10.99.0.6/32", "dev", "lo"}) &&
-                    lan.Ip({"-n", lan.Namespace(1), "route", "add", "10.99.0.0/24", "via",
-                            lan.Address(2)}))
+        ASSERT_TRUE(
+            lan.Ip({"-n", far, "addr", "add", "10.99.0.5/32", "dev", "lo"}) &&
+            lan.Ip({"-n", far, "addr", "add", "10.99.0.6/32", "dev", "lo"}) &&
+            lan.Ip({"-n", lan.Namespace(1), "route", "add", "10.99.0.0/24", "via", lan.Address(2)}))
             << lan.Error;
         TestSupport::WriteFile(dir.File("responder.py"), kResponder);
         responder = TestSupport::TChildProcess(
             lan.ExecArgv(2, {"/usr/bin/python3", dir.File("responder.py"), dir.File("queries.log"),
                              dir.File("ready")}),
             dir.File("responder.out"));
-        ASSERT_TRUE(TestSupport::WaitUntil(
-            [&] { return std::filesystem::exists(dir.File("ready")); }))
-            << TestSupport::ReadFile(dir.File("responder.out"));
+        ASSERT_TRUE(TestSupport::WaitUntil([&] {
+            return std::filesystem::exists(dir.File("ready"));
+        })) << TestSupport::ReadFile(dir.File("responder.out"));
     }
     void TearDown() override { responder.Stop(); }
 
@@ -119,8 +119,7 @@ TEST_F(NeighbourSweepPeer, EveryAddressIsReportedOnceWithItsMac) {
         std::ostringstream out;
         TNeighbourSweep sweep;
         sweep.Passes = 2;
-        sweep.OnProgress = [&](const TIPAddr& ip, const THWAddr& mac, int32_t done,
-                               int32_t total) {
+        sweep.OnProgress = [&](const TIPAddr& ip, const THWAddr& mac, int32_t done, int32_t total) {
             out << NetUtil::IPAddrToStr(ip) << " " << NetUtil::MACToStrSep(mac, '-') << " " << done
                 << " " << total << "\n";
         };

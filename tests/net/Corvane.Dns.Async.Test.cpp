@@ -23,7 +23,9 @@ using Corvane::Async::Request::TickCount;
 
 namespace {
 
-TEndpoint loopback(uint16_t port) { return TEndpoint{0, "127.0.0.1", port, 0}; }
+TEndpoint loopback(uint16_t port) {
+    return TEndpoint{0, "127.0.0.1", port, 0};
+}
 
 uint16_t localPort(int fd) {
     sockaddr_in address{};
@@ -188,8 +190,24 @@ TEST(CorvaneDnsAsyncTest, RepliesFromOtherSendersOrWithOtherIdsAreIgnored) {
         TCorvaneDnsMessage notAReply = answerTo(query, "not-a-reply.example");
         notAReply.Flags.QR = false;
         server.send(notAReply, from);
-        TBytes loop = {uint8_t(query.Id >> 8), uint8_t(query.Id), 0x80, 0, 0, 1, 0, 0, 0, 0, 0, 0,
-                       0xC0, 0x0C, 0, 12, 0, 1};
+        TBytes loop = {uint8_t(query.Id >> 8),
+                       uint8_t(query.Id),
+                       0x80,
+                       0,
+                       0,
+                       1,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0xC0,
+                       0x0C,
+                       0,
+                       12,
+                       0,
+                       1};
         server.sendBytes(loop, from);
         forgedSent = true;
         server.send(answerTo(query, "real.example"), from);
@@ -212,14 +230,24 @@ TEST(CorvaneDnsAsyncTest, BadSettingsFailWithoutSending) {
         const char* error;
     } cases[] = {
         {"no server", [](TCorvaneDnsAsync&) {}, "a.example", "DNS: no server configured"},
-        {"timeout 0", [&](TCorvaneDnsAsync& c) { c.AddServer(server.endpoint()); c.Timeout = 0; },
+        {"timeout 0",
+         [&](TCorvaneDnsAsync& c) {
+             c.AddServer(server.endpoint());
+             c.Timeout = 0;
+         },
          "a.example", "DNS: Timeout must be positive, not 0"},
-        {"connect timeout", [&](TCorvaneDnsAsync& c) { c.AddServer(server.endpoint()); c.ConnectTimeout = -5; },
+        {"connect timeout",
+         [&](TCorvaneDnsAsync& c) {
+             c.AddServer(server.endpoint());
+             c.ConnectTimeout = -5;
+         },
          "a.example", "DNS: ConnectTimeout must be positive when TcpFallback is on, not -5"},
-        {"bad name", [&](TCorvaneDnsAsync& c) { c.AddServer(server.endpoint()); },
-         "a..example", "DNS name \"a..example\" has an empty or over-long label"},
+        {"bad name", [&](TCorvaneDnsAsync& c) { c.AddServer(server.endpoint()); }, "a..example",
+         "DNS name \"a..example\" has an empty or over-long label"},
         {"IPv6 group without interface",
-         [](TCorvaneDnsAsync& c) { c.AddServer(TEndpoint{1, "ff02::1:3", 5355, 0}); },
+         [](TCorvaneDnsAsync& c) {
+             c.AddServer(TEndpoint{1, "ff02::1:3", 5355, 0});
+         },
          "a.example", "DNS: the group ff02::1:3 needs InterfaceIndex"},
     };
     for (const auto& c : cases) {
@@ -404,9 +432,9 @@ protected:
         // Enough TXT strings for an answer far over 512 bytes.
         for (int i = 0; i < 24; ++i)
             config.push_back("txt-record=big.lab.test,\"" + textNumber(i) + "\"");
-        bool up = s_peer->Start({"198.18.10.3 h3.lab.test", "198.18.10.4 h4.lab.test",
-                                 "2001:db8::33 pc-33.lab.test"},
-                                config, "h3.lab.test");
+        bool up = s_peer->Start(
+            {"198.18.10.3 h3.lab.test", "198.18.10.4 h4.lab.test", "2001:db8::33 pc-33.lab.test"},
+            config, "h3.lab.test");
         if (!up)
             s_error = s_peer->Error;
     }
@@ -570,8 +598,7 @@ TEST(CorvaneDnsMulticastPeer, LlmnrAndMdnsQueriesLeaveOnTheBoundInterface) {
             client.Query("2.63.18.198.in-addr.arpa", kDnsTypePTR, 1);
             PumpUntil(engine, client, [&] { return outcome.done(); });
             out += std::to_string(outcome.answers) + ":" +
-                   (outcome.targets.empty() ? "-" : outcome.targets[0]) + ":" + outcome.error +
-                   ";";
+                   (outcome.targets.empty() ? "-" : outcome.targets[0]) + ":" + outcome.error + ";";
         }
         return out;
     });

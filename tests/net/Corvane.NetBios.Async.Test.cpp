@@ -213,8 +213,9 @@ TEST(CorvaneNetBiosAsyncPeer, NodeStatusOfARealNmbd) {
                          "   log level = 1\n";
     for (const char* sub : {"lock", "state", "cache"})
         config += std::string("   ") + sub + " directory = " + dir.File(sub) + "\n";
-    config += "   private dir = " + dir.File("private") + "\n   pid directory = " +
-              dir.File("run") + "\n   ncalrpc dir = " + dir.File("ncalrpc") +
+    config += "   private dir = " + dir.File("private") +
+              "\n   pid directory = " + dir.File("run") +
+              "\n   ncalrpc dir = " + dir.File("ncalrpc") +
               "\n   log file = " + dir.File("log.%m") + "\n";
     TestSupport::WriteFile(dir.File("smb.conf"), config);
     TestSupport::TChildProcess nmbd(

@@ -18,7 +18,9 @@ const char* const kSysName = "1.3.6.1.2.1.1.5.0";
 const char* const kBaseNumPorts = "1.3.6.1.2.1.17.1.2.0";
 const char* const kUnknownEngineIds = "1.3.6.1.6.3.15.1.1.4.0";
 
-TEndpoint loopback(uint16_t port) { return TEndpoint{0, "127.0.0.1", port, 0}; }
+TEndpoint loopback(uint16_t port) {
+    return TEndpoint{0, "127.0.0.1", port, 0};
+}
 
 // What the handlers saw of one request.
 struct Seen {
@@ -215,9 +217,9 @@ protected:
         s_sim->AddFile("public@10.snmprec", system + "1.3.6.1.2.1.17.1.2.0|2|5\n");
         s_sim->AddFile("public@20.snmprec", system + "1.3.6.1.2.1.17.1.2.0|2|4\n");
         std::vector<std::string> users = {
-            "--v3-user=sha512-aes256", "--v3-auth-key=authpass-sha512",
-            "--v3-auth-proto=SHA512",  "--v3-priv-key=privpass-aes256",
-            "--v3-priv-proto=AES256",  "--v3-user=sha-nopriv",
+            "--v3-user=sha512-aes256",    "--v3-auth-key=authpass-sha512",
+            "--v3-auth-proto=SHA512",     "--v3-priv-key=privpass-aes256",
+            "--v3-priv-proto=AES256",     "--v3-user=sha-nopriv",
             "--v3-auth-key=authpass-sha", "--v3-auth-proto=SHA"};
         if (!s_sim->Start({}, {{"1.3.6.1.6.1.1.0", "public"}, {"vlan-20", "public@20"}}, users,
                           "public"))
@@ -251,10 +253,13 @@ TEST_F(CorvaneSnmpAsyncPeer, FiveHundredGetsOnOneThreadWithALimit) {
     };
     for (int i = 0; i < 500; ++i)
         client.QueueGet(loopback(s_sim->Port()), i % 2 ? kSysName : kBaseNumPorts)->Tag = i;
-    PumpUntil(engine, client, [&] {
-        countInFlight();
-        return client.PendingCount() == 0;
-    }, 60000);
+    PumpUntil(
+        engine, client,
+        [&] {
+            countInFlight();
+            return client.PendingCount() == 0;
+        },
+        60000);
     EXPECT_LE(mostInFlight, 32);
     EXPECT_EQ(mostInFlight, 32);
     ASSERT_EQ(seen.size(), 500u);
