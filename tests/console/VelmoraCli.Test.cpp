@@ -58,7 +58,7 @@ mkdir -p "$RUN/data"
 if [ -n "$RECORDING" ]; then
     cp "$RECORDING" "$RUN/data/"
 else
-    cp -r "$DEMO/public" "$RUN/data/"
+    cp -r "$DEMO"/public* "$RUN/data/"
     # An SNMPv3 request without context reads the file named after the endpoint's transport ID.
     ln -s public/1.3.6.1.6.1.1.0.snmprec "$RUN/data/1.3.6.1.6.1.1.0.snmprec"
 fi
