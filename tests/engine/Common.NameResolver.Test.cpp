@@ -1,5 +1,8 @@
 #include "Common.NameResolver.h"
 
+#include "Corvane.Async.h"
+#include "Corvane.Dns.Protocol.h"
+#include "Corvane.Snmp.Protocol.h"
 #include "Corvane.Sys.h"
 #include "NetnsLan.h"
 #include "TestSupport.h"
@@ -9,7 +12,9 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -227,4 +232,134 @@ TEST(NameResolverTest, EmptyListReportsNothing) {
     resolver.OnResolved = [&](const TResolvedName&, int32_t, int32_t) { ++reports; };
     resolver.Execute({}, nullptr);
     EXPECT_EQ(reports, 0);
+}
+
+namespace {
+
+// A responder on the far host for NetBIOS, SNMP and mDNS at several addresses; for the
+// addresses in wrongSender it answers from wrongAddress (the same port) instead. It runs
+// until the stop file appears.
+std::string fakeResponder(const std::vector<std::pair<std::string, int>>& roles,
+                          const std::set<std::string>& wrongSender, const std::string& wrongAddress,
+                          const std::string& ready, const std::string& stop) {
+    std::string fixture = TestSupport::ReadFile(TestSupport::SourceDir() +
+                                                "/tests/net/fixtures/nmbd-node-status.bin");
+    TCorvaneAsyncEngine engine;
+    std::map<uint16_t, TCorvaneAsyncUdp*> fromWrong;
+    for (uint16_t port : {137, 161, 5353})
+        fromWrong[port] = static_cast<TCorvaneAsyncUdp*>(
+            &engine.NewUdp()->Bind(TEndpoint{0, wrongAddress, port, 0}));
+    for (const auto& [address, port] : roles) {
+        TCorvaneAsyncUdp* handle = engine.NewUdp();
+        handle->Bind(TEndpoint{0, address, uint16_t(port), 0});
+        TCorvaneAsyncUdp* replyFrom =
+            wrongSender.count(address) ? fromWrong[uint16_t(port)] : handle;
+        handle->OnReadable = [=, &fixture](TCorvaneAsyncHandle* h) {
+            uint8_t buffer[2048];
+            TEndpoint from;
+            while (size_t n = h->ReceiveFrom(from, buffer, sizeof buffer)) {
+                TBytes reply;
+                if (port == 137 && n >= 2) {
+                    reply.assign(fixture.begin(), fixture.end());
+                    reply[0] = buffer[0];
+                    reply[1] = buffer[1];
+                } else if (port == 161) {
+                    TCorvaneSnmpMessage request;
+                    if (request.Decode(buffer, n) != sdeNone)
+                        continue;
+                    TCorvaneSnmpMessage response;
+                    response.Version = request.Version;
+                    response.Community = request.Community;
+                    response.PduType = pduResponse;
+                    response.RequestId = request.RequestId;
+                    std::string name = "fake-snmp";
+                    response.AddVarBind(request.VarBinds.empty() ? "" : request.VarBinds[0].Oid,
+                                        kSnmpTagOctetString, TBytes(name.begin(), name.end()));
+                    reply = response.Encode();
+                } else {
+                    TCorvaneDnsMessage query;
+                    if (query.Decode(buffer, n) != 0)
+                        continue;
+                    TCorvaneDnsMessage answer;
+                    answer.Id = query.Id;
+                    answer.Flags.QR = true;
+                    answer.Flags.AA = true;
+                    answer.Questions = query.Questions;
+                    TCorvaneDnsRecord ptr;
+                    ptr.Name = query.Questions.empty() ? "" : query.Questions[0].Name;
+                    ptr.Type = Corvane::Dns::Protocol::kDnsTypePTR;
+                    ptr.Class = 1;
+                    ptr.Ttl = 10;
+                    ptr.RData = {9,   'f', 'a', 'k', 'e', '-', 'm', 'd', 'n',
+                                 's', 5,   'l', 'o', 'c', 'a', 'l', 0};
+                    answer.Answers.push_back(ptr);
+                    answer.Encode(reply);
+                }
+                replyFrom->SendTo(from, reply.data(), reply.size());
+            }
+        };
+    }
+    TestSupport::WriteFile(ready, "");
+    for (int i = 0; i < 1500 && !std::filesystem::exists(stop); ++i)
+        engine.Poll(10);
+    return "stopped";
+}
+
+} // namespace
+
+// Answers count only from the address that was asked: the same answers from another address
+// of the far host are ignored, source by source.
+TEST(NameResolverPeer, AnswersFromAnotherAddressAreIgnored) {
+    TestSupport::TNetnsLan lan;
+    if (!lan.Start(2, 64)) {
+        if (geteuid() != 0)
+            GTEST_SKIP() << lan.Error;
+        FAIL() << lan.Error;
+    }
+    for (int k = 5; k <= 11; ++k)
+        ASSERT_TRUE(
+            lan.Ip({"-n", lan.Namespace(2), "addr", "add", lan.Address(k) + "/32", "dev", "eth0"}))
+            << lan.Error;
+    const struct {
+        int host;
+        int port;
+        bool wrongSender;
+        std::string name;
+        int rank;
+    } rows[] = {
+        {5, 137, true, "", 5},   {7, 137, false, "NBHOST2", 2},
+        {8, 161, true, "", 5},   {9, 161, false, "fake-snmp", 5},
+        {10, 5353, true, "", 5}, {11, 5353, false, "fake-mdns.local", 3},
+    };
+    std::vector<std::pair<std::string, int>> roles;
+    std::set<std::string> wrong;
+    std::vector<std::string> texts;
+    for (const auto& row : rows) {
+        roles.push_back({lan.Address(row.host), row.port});
+        if (row.wrongSender)
+            wrong.insert(lan.Address(row.host));
+        texts.push_back(lan.Address(row.host));
+    }
+    TestSupport::TTempDir dir;
+    // No DNS server on the LAN answers.
+    TestSupport::WriteFile(dir.File("resolv.conf"), "nameserver " + lan.Address(40) + "\n");
+    std::string fakeResult;
+    std::thread fake([&] {
+        fakeResult = lan.RunInside(2, [&] {
+            return fakeResponder(roles, wrong, lan.Address(6), dir.File("ready"), dir.File("stop"));
+        });
+    });
+    bool ready = TestSupport::WaitUntil([&] { return std::filesystem::exists(dir.File("ready")); });
+    std::string output = ready ? resolveInside(lan, texts, dir.File("resolv.conf")) : "";
+    TestSupport::WriteFile(dir.File("stop"), "");
+    fake.join();
+    ASSERT_TRUE(ready) << fakeResult;
+    long elapsed = 0;
+    std::map<std::string, Resolved> names = parse(output, texts.size(), elapsed);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(lan.Address(row.host) + " port " + std::to_string(row.port) +
+                     (row.wrongSender ? " from another address" : ""));
+        EXPECT_EQ(names[lan.Address(row.host)].name, row.name);
+        EXPECT_EQ(names[lan.Address(row.host)].rank, row.rank);
+    }
 }
