@@ -1,9 +1,9 @@
 #include "Console.Environment.h"
 
 #include "Common.Lang.h"
+#include "Corvane.Snmp.Protocol.h"
 
-#include <ifaddrs.h>
-#include <netinet/in.h>
+#include <memory>
 
 namespace Console::Environment {
 
@@ -11,30 +11,17 @@ std::string ProductVersion() { return Common::Lang::GetProductVersion(); }
 
 std::string LegalCopyright() { return Common::Lang::GetLegalCopyright(); }
 
-std::string DefaultCommunity() {
-    // FIXME: read the SNMP client's program-wide default community once it is in the tree.
-    return "public";
-}
+std::string DefaultCommunity() { return Corvane::Snmp::Protocol::DefaultCommunity(); }
 
 std::vector<TLocalSubnet> LocalSubnets() {
-    // FIXME: take the adapters from the platform adapter list once it is in the tree.
     std::vector<TLocalSubnet> subnets;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return subnets;
-    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || !entry->ifa_netmask || entry->ifa_addr->sa_family != AF_INET)
-            continue;
-        subnets.push_back({reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr,
-                           reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr});
+    const std::unique_ptr<TIfList> adapters = NetUtil::CreateIfList();
+    for (const auto& adapter : adapters->Items) {
+        for (size_t i = 0; i < adapter->IPv4Addresses.size() && i < adapter->IPv4Masks.size(); ++i)
+            subnets.push_back({adapter->IPv4Addresses[i], adapter->IPv4Masks[i]});
     }
-    freeifaddrs(list);
     return subnets;
 }
-
-} // namespace Console::Environment
-
-namespace Console::Environment {
 
 void SweepAddresses(const TIPAddrList& targets, const TSweepProgress& onProgress) {
     // FIXME: run the neighbour sweep once it is in the tree; until then nothing is found.

@@ -1,5 +1,6 @@
 // Entry point of VelmoraCli.
 
+#include "Common.Install.Linux.h"
 #include "VelmoraCli.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
     std::vector<std::string> params(argv + 1, argv + argc);
     VelmoraCli::ScrubSecrets(argc, argv);
+    Common::Install::Linux::InstallMutex(); // held until the process ends
     std::string programName = argc > 0 ? argv[0] : "velmoracli";
     programName = programName.substr(programName.find_last_of('/') + 1);
     std::transform(programName.begin(), programName.end(), programName.begin(),

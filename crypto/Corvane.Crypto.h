@@ -184,3 +184,30 @@ TLongWordArr MontgomeryRSquared(const TLongWordArr& N);
 TBytes ModPowMontgomery(const TBytes& Base, const TBytes& Exponent, const TBytes& Modulus);
 
 } // namespace Corvane::Crypto
+
+// ASN.1 documents.
+class TCorvaneCryptoASN1Compiler;
+class TCorvaneCryptoLexemInfo;
+
+// One DER structure read against a built-in schema: format 0 X.509 certificate, 1 ECDSA
+// signature value, 2 PKCS#1 RSA public key, 3 PKCS#1 RSA private key, 4 RSASSA-PSS parameters.
+// Values are read by element name (case-insensitive). Wipes its copy of the data when freed.
+class TCorvaneCryptoAsn1Document {
+public:
+    // "Unsupported ASN.1 format", "The ASN.1 document is malformed" when the data does not
+    // match; malformed encodings raise seInvalidDataFormat.
+    TCorvaneCryptoAsn1Document(uint8_t format, const TBytes& data);
+    ~TCorvaneCryptoAsn1Document();
+
+    // Content bytes (a BIT STRING without its unused-bit count); empty for an absent element.
+    TBytes ReadBytes(const std::string& name);
+    // Big-endian magnitude of a non-negative INTEGER without leading zeros.
+    TBytes ReadInteger(const std::string& name);
+    // Dotted text of an OBJECT IDENTIFIER; seCannotConvert for another type.
+    std::string ReadOid(const std::string& name);
+
+private:
+    TCorvaneCryptoLexemInfo* element(const std::string& name);
+
+    std::unique_ptr<TCorvaneCryptoASN1Compiler> m_compiler;
+};

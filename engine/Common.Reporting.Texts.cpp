@@ -3,6 +3,7 @@
 #include "Common.Reporting.h"
 
 #include "Common.Lang.h"
+#include "NetUtil.VendorLookup.h"
 
 #include <array>
 #include <cstdio>
@@ -233,8 +234,7 @@ std::string TMappingItem::GetIPCaption() const {
 }
 
 std::string TMappingItem::GetVendor() const {
-    // FIXME: answer from the MAC vendor database once it is in the tree.
-    return {};
+    return NetUtil::VendorLookup::VendorDB().LookupMAC(MAC);
 }
 
 std::string TMappingItem::GetVlanText() const { return VlanListText(MacVlans); }

@@ -46,8 +46,10 @@ void TSNMPBasicDeviceInfo::Query(const std::atomic<bool>* cancel) {
 bool TSNMPBasicDeviceInfo::HasResults() const {
     if (!SystemRead)
         return false;
+    // What counts is the uptime text: below one second there is none.
     int64_t ticks;
-    const bool uptime = SysUpTime.TryAsInt64(ticks) && ticks != 0;
+    const bool uptime = SysUpTime.TryAsInt64(ticks) && ticks > 0 &&
+                        !SysUpTime.AsUptimeText().empty();
     return uptime || !SysDescr.AsString().empty() || !SysContact.AsString().empty() ||
            !SysName.AsString().empty() || !SysLocation.AsString().empty();
 }

@@ -54,6 +54,16 @@ private:
     int regionalParity(int64_t p);
     int call(int32_t& pc, int64_t p);
     void ret(int32_t& pc);
+    bool matched(int64_t p);
+    void loopStep(const TRegExInstr& in, int32_t& pc, int64_t p);
+    void cut(int32_t atomic);
+    bool lookEnd(const TRegExInstr& in, int32_t& pc, int64_t& p);
+    bool grapheme(int64_t& p);
+    bool split(const TRegExInstr& in, int32_t& pc, int64_t p);
+    // Executes one instruction; false when it fails. A refused call sets m_refused.
+    bool step(int32_t& pc, int64_t& p);
+
+    bool m_refused = false;
 
     TRegExScratch& m_s;
     const TRegExProgram& m_p;
@@ -523,186 +533,186 @@ bool Machine::backtrack(int32_t& pc, int64_t& p) {
     }
 }
 
+bool Machine::matched(int64_t p) {
+    if ((m_s.SearchFlags & sfNotEmptyAtStart) && p == m_s.SearchStart && slot(0) == p)
+        return false;
+    m_s.Slots[1] = p;
+    for (int32_t g = 0; g <= m_p.GroupCount; g++) {
+        const int64_t end = slot(2 * g + 1);
+        m_s.Result[size_t(2 * g)] = end < 0 ? -1 : slot(2 * g);
+        m_s.Result[size_t(2 * g + 1)] = end;
+    }
+    return true;
+}
+
+void Machine::loopStep(const TRegExInstr& in, int32_t& pc, int64_t p) {
+    const TRegExLoop& loop = m_p.Loops[size_t(in.A)];
+    const int64_t n = in.Op == opLoopNext ? slot(loop.CounterSlot) + 1 : 0;
+    setSlot(loop.CounterSlot, n);
+    if (n < loop.Min) {
+        pc = loop.Body;
+    } else if (n < loop.Max) {
+        // Greedy tries another round first, lazy the exit.
+        push(fkSplit, loop.Lazy ? loop.Body : loop.Exit, p);
+        pc = loop.Lazy ? loop.Exit : loop.Body;
+    } else {
+        pc = loop.Exit;
+    }
+}
+
+void Machine::cut(int32_t atomic) {
+    int32_t i = m_s.FrameCount - 1;
+    while (i >= 0 && m_s.Frames[size_t(i)].Target != (atomic | (fkCut << 24)))
+        i--;
+    if (i >= 0)
+        m_s.FrameCount = i;
+}
+
+bool Machine::lookEnd(const TRegExInstr& in, int32_t& pc, int64_t& p) {
+    const TRegExLook& look = m_p.Looks[size_t(in.A)];
+    int32_t i = m_s.FrameCount - 1;
+    while (i >= 0 && (m_s.Frames[size_t(i)].Target >> 24) != fkCut)
+        i--;
+    if (i < 0)
+        return false;
+    const int64_t entry = m_s.Frames[size_t(i)].Position;
+    if (look.Behind && entry != p)
+        return false;
+    m_s.FrameCount = i;
+    p = entry;
+    if (look.Negative)
+        return false;
+    pc++;
+    return true;
+}
+
+bool Machine::grapheme(int64_t& p) {
+    if (p >= m_s.Length)
+        return false;
+    uint32_t cp;
+    DecodeUtf8(m_s.Subject + p, m_s.Subject + m_s.Length, cp);
+    int parity = GetGraphemeClass(cp) == gcRegionalIndicator ? regionalParity(p) : -1;
+    p = NextGraphemeEnd(m_s.Subject, p, m_s.Length, parity);
+    return true;
+}
+
+bool Machine::split(const TRegExInstr& in, int32_t& pc, int64_t p) {
+    if (m_s.UseHints) {
+        // A preferred branch that cannot start here is skipped without a choice point.
+        const TRegExInstr& a = m_code[in.A];
+        if ((a.Op == opBytes || a.Op == opBytesFold || a.Op == opSet || a.Op == opAny ||
+             a.Op == opAnyNoBreak) &&
+            a.Memo == 0 && MatchOne(a, p) == 0) {
+            pc = in.B;
+            return true;
+        }
+    }
+    push(fkSplit, in.B, p);
+    pc = in.A;
+    return true;
+}
+
+// The body of the run loop, kept inline there.
+[[gnu::always_inline]] inline bool Machine::step(int32_t& pc, int64_t& p) {
+    const TRegExInstr& in = m_code[pc];
+    switch (in.Op) {
+    case opMatch:
+    case opFail:
+        return false;
+    case opBytes:
+    case opBytesFold:
+    case opSet:
+    case opAny:
+    case opAnyNoBreak:
+    case opLineBreak: {
+        const int64_t n = MatchOne(in, p);
+        p += n;
+        pc++;
+        return n != 0;
+    }
+    case opGrapheme:
+        pc++;
+        return grapheme(p);
+    case opAssert:
+        pc++;
+        return assertAt(in, p);
+    case opJump:
+        pc = in.A;
+        return true;
+    case opSplit:
+        return split(in, pc, p);
+    case opSave:
+        setSlot(in.A, in.B >= 0 ? slot(in.B) : p);
+        pc++;
+        return true;
+    case opKeep:
+        setSlot(0, p);
+        pc++;
+        return true;
+    case opRepeat:
+        return repeat(pc, p);
+    case opGuardSet:
+        setSlot(in.A, p);
+        pc++;
+        return true;
+    case opGuardCheck:
+        pc = slot(in.A) == p ? in.B : pc + 1;
+        return true;
+    case opLoopHead:
+    case opLoopNext:
+        loopStep(in, pc, p);
+        return true;
+    case opBackref:
+        pc++;
+        return backref(in, p);
+    case opAtomic:
+    case opLook:
+        push(fkCut, pc, p);
+        pc++;
+        return true;
+    case opCut:
+        cut(in.A);
+        pc++;
+        return true;
+    case opBack:
+        pc++;
+        return back(pc - 1, p);
+    case opLookEnd:
+        return lookEnd(in, pc, p);
+    case opCall:
+        if (call(pc, p) != 0) {
+            m_refused = true;
+            return false;
+        }
+        return true;
+    case opReturn:
+        ret(pc);
+        return true;
+    }
+    return false;
+}
+
 uint8_t Machine::Run(int64_t start) {
     undoTo(0);
     m_s.Slots[0] = start;
     m_s.FrameCount = 0;
+    m_refused = false;
     int32_t pc = 0;
     int64_t p = start;
     for (;;) {
         if (++m_s.Steps > m_s.Budget)
             return kStatusBudget;
         const TRegExInstr& in = m_code[pc];
-        bool ok = true;
+        bool ok;
         if (in.Memo && m_s.MemoActive && !(in.Op == opRepeat && (in.Flags & ifMarks)) &&
-            visited(in.Memo - 1, p)) {
+            visited(in.Memo - 1, p))
             ok = false;
-        } else {
-            switch (in.Op) {
-            case opMatch:
-                if ((m_s.SearchFlags & sfNotEmptyAtStart) && p == m_s.SearchStart &&
-                    slot(0) == p) {
-                    ok = false;
-                    break;
-                }
-                m_s.Slots[1] = p;
-                for (int32_t g = 0; g <= m_p.GroupCount; g++) {
-                    const int64_t end = slot(2 * g + 1);
-                    m_s.Result[size_t(2 * g)] = end < 0 ? -1 : slot(2 * g);
-                    m_s.Result[size_t(2 * g + 1)] = end;
-                }
-                return kStatusMatch;
-            case opFail:
-                ok = false;
-                break;
-            case opBytes:
-            case opBytesFold:
-            case opSet:
-            case opAny:
-            case opAnyNoBreak:
-            case opLineBreak: {
-                const int64_t n = MatchOne(in, p);
-                if (n == 0)
-                    ok = false;
-                else {
-                    p += n;
-                    pc++;
-                }
-                break;
-            }
-            case opGrapheme: {
-                if (p >= m_s.Length) {
-                    ok = false;
-                    break;
-                }
-                uint32_t cp;
-                DecodeUtf8(m_s.Subject + p, m_s.Subject + m_s.Length, cp);
-                int parity = GetGraphemeClass(cp) == gcRegionalIndicator ? regionalParity(p) : -1;
-                p = NextGraphemeEnd(m_s.Subject, p, m_s.Length, parity);
-                pc++;
-                break;
-            }
-            case opAssert:
-                if (assertAt(in, p))
-                    pc++;
-                else
-                    ok = false;
-                break;
-            case opJump:
-                pc = in.A;
-                break;
-            case opSplit:
-                if (m_s.UseHints) {
-                    const TRegExInstr& a = m_code[in.A];
-                    if ((a.Op == opBytes || a.Op == opBytesFold || a.Op == opSet ||
-                         a.Op == opAny || a.Op == opAnyNoBreak) &&
-                        a.Memo == 0 && MatchOne(a, p) == 0) {
-                        pc = in.B;
-                        break;
-                    }
-                }
-                push(fkSplit, in.B, p);
-                pc = in.A;
-                break;
-            case opSave:
-                setSlot(in.A, in.B >= 0 ? slot(in.B) : p);
-                pc++;
-                break;
-            case opKeep:
-                setSlot(0, p);
-                pc++;
-                break;
-            case opRepeat:
-                ok = repeat(pc, p);
-                break;
-            case opGuardSet:
-                setSlot(in.A, p);
-                pc++;
-                break;
-            case opGuardCheck:
-                pc = slot(in.A) == p ? in.B : pc + 1;
-                break;
-            case opLoopHead:
-            case opLoopNext: {
-                const TRegExLoop& loop = m_p.Loops[size_t(in.A)];
-                int64_t n = 0;
-                if (in.Op == opLoopNext)
-                    n = slot(loop.CounterSlot) + 1;
-                setSlot(loop.CounterSlot, n);
-                if (in.Op == opLoopHead && loop.Min >= 1) {
-                    pc = loop.Body;
-                } else if (in.Op == opLoopNext && n < loop.Min) {
-                    pc = loop.Body;
-                } else if (n < loop.Max) {
-                    if (loop.Lazy) {
-                        push(fkSplit, loop.Body, p);
-                        pc = loop.Exit;
-                    } else {
-                        push(fkSplit, loop.Exit, p);
-                        pc = loop.Body;
-                    }
-                } else {
-                    pc = loop.Exit;
-                }
-                break;
-            }
-            case opBackref:
-                if (backref(in, p))
-                    pc++;
-                else
-                    ok = false;
-                break;
-            case opAtomic:
-            case opLook:
-                push(fkCut, pc, p);
-                pc++;
-                break;
-            case opCut: {
-                int32_t i = m_s.FrameCount - 1;
-                while (i >= 0 && m_s.Frames[size_t(i)].Target != (in.A | (fkCut << 24)))
-                    i--;
-                if (i >= 0)
-                    m_s.FrameCount = i;
-                pc++;
-                break;
-            }
-            case opBack:
-                if (back(pc, p))
-                    pc++;
-                else
-                    ok = false;
-                break;
-            case opLookEnd: {
-                const TRegExLook& look = m_p.Looks[size_t(in.A)];
-                int32_t i = m_s.FrameCount - 1;
-                while (i >= 0 && (m_s.Frames[size_t(i)].Target >> 24) != fkCut)
-                    i--;
-                if (i < 0) {
-                    ok = false;
-                    break;
-                }
-                const int64_t entry = m_s.Frames[size_t(i)].Position;
-                if (look.Behind && entry != p) {
-                    ok = false;
-                    break;
-                }
-                m_s.FrameCount = i;
-                p = entry;
-                if (look.Negative)
-                    ok = false;
-                else
-                    pc++;
-                break;
-            }
-            case opCall:
-                if (call(pc, p) != 0)
-                    return kStatusBudget;
-                break;
-            case opReturn:
-                ret(pc);
-                break;
-            }
-        }
+        else if (in.Op == opMatch && matched(p))
+            return kStatusMatch;
+        else
+            ok = step(pc, p);
+        if (m_refused)
+            return kStatusBudget;
         if (!ok && !backtrack(pc, p))
             return m_s.Steps > m_s.Budget ? kStatusBudget : kStatusNoMatch;
     }

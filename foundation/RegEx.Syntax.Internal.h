@@ -22,12 +22,15 @@ struct TRef {
 };
 using TRefs = std::vector<TRef>;
 
+struct TClassBuilder;
+
 class TParser {
 public:
     void Parse(TRegExAst& ast, const std::string& pattern, TRegExOptions options);
 
 private:
     friend struct LookbehindMeasure;
+    friend struct TClassBuilder;
 
     const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(m_pattern->data()); }
     bool atEnd() const { return m_pos >= m_length; }
@@ -50,6 +53,8 @@ private:
     void SkipIgnored(uint8_t settings);
     int32_t ParseAlternation(uint8_t settings);
     int32_t ParseSequence(uint8_t& settings);
+    void applyQuantifier(std::vector<int32_t>& items, ItemState& state, uint8_t settings,
+                         int64_t at, int32_t minimum, int32_t maximum);
     bool ParseRepeat(int32_t& minimum, int32_t& maximum);
     int32_t readDecimal(int32_t limit);
     int32_t ParseEscape(uint8_t settings, ItemState& state);
@@ -57,6 +62,8 @@ private:
     uint32_t parseBracedNumber(int64_t at, int base);
     bool ParseClassEscape(int d, TRegExSet& set, uint8_t settings, int64_t at);
     int32_t ParseClass(uint8_t settings);
+    void parsePosixItem(TClassBuilder& builder, uint8_t settings, int64_t close);
+    void parseClassBackslash(TClassBuilder& builder, uint8_t settings);
     int64_t FindPosixEnd(int64_t delimiterAt) const;
 
     int32_t ParseGroup(uint8_t& settings, ItemState& state);

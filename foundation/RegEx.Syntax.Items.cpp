@@ -139,6 +139,40 @@ bool TParser::ParseRepeat(int32_t& minimum, int32_t& maximum) {
     return true;
 }
 
+// Wraps the last item in a repeat, at the quantifier that starts at "at".
+void TParser::applyQuantifier(std::vector<int32_t>& items, ItemState& state, uint8_t settings,
+                              int64_t at, int32_t minimum, int32_t maximum) {
+    if (state == ItemState::Nothing)
+        fail(reNothingToRepeat, at);
+    if (state == ItemState::Quantifier)
+        fail(reRepeatedQuantifier, at);
+    if (state == ItemState::Assertion || state == ItemState::Setting)
+        fail(reNotQuantifiable, at);
+    if (peek() == '{')
+        ParseRepeat(minimum, maximum);
+    else
+        m_pos++;
+    const int32_t item = items.back();
+    const int32_t n = NewNode(nkRepeat, m_nodes[size_t(item)].Position);
+    m_nodes[size_t(n)].Child = item;
+    m_nodes[size_t(n)].Number = minimum;
+    m_nodes[size_t(n)].MaxCount = maximum;
+    SkipIgnored(settings);
+    if (!m_quoting && peek() == '+') {
+        m_nodes[size_t(n)].Flags |= nfPossessive;
+        m_pos++;
+    } else {
+        // Under U a plain quantifier is lazy and a "?" makes it greedy.
+        const bool question = !m_quoting && peek() == '?';
+        if (question != bool(settings & kUngreedy))
+            m_nodes[size_t(n)].Flags |= nfLazy;
+        if (question)
+            m_pos++;
+    }
+    items.back() = n;
+    state = ItemState::Quantifier;
+}
+
 int32_t TParser::ParseSequence(uint8_t& settings) {
     std::vector<int32_t> items;
     ItemState state = ItemState::Nothing;
@@ -169,34 +203,7 @@ int32_t TParser::ParseSequence(uint8_t& settings) {
             m_pos = at; // re-read below, after the checks
         }
         if (quantifier) {
-            if (state == ItemState::Nothing)
-                fail(reNothingToRepeat, at);
-            if (state == ItemState::Quantifier)
-                fail(reRepeatedQuantifier, at);
-            if (state == ItemState::Assertion || state == ItemState::Setting)
-                fail(reNotQuantifiable, at);
-            if (b == '{')
-                ParseRepeat(minimum, maximum);
-            else
-                m_pos++;
-            const int32_t item = items.back();
-            const int32_t n = NewNode(nkRepeat, m_nodes[size_t(item)].Position);
-            m_nodes[size_t(n)].Child = item;
-            m_nodes[size_t(n)].Number = minimum;
-            m_nodes[size_t(n)].MaxCount = maximum;
-            SkipIgnored(settings);
-            if (!m_quoting && peek() == '+') {
-                m_nodes[size_t(n)].Flags |= nfPossessive;
-                m_pos++;
-            } else {
-                const bool question = !m_quoting && peek() == '?';
-                if (question != bool(settings & kUngreedy))
-                    m_nodes[size_t(n)].Flags |= nfLazy;
-                if (question)
-                    m_pos++;
-            }
-            items.back() = n;
-            state = ItemState::Quantifier;
+            applyQuantifier(items, state, settings, at, minimum, maximum);
             continue;
         }
         state = ItemState::Atom;
@@ -516,192 +523,197 @@ int64_t TParser::FindPosixEnd(int64_t delimiterAt) const {
     return -1;
 }
 
-int32_t TParser::ParseClass(uint8_t settings) {
+// The items of one bracket class and the rules for ranges between them.
+struct TClassBuilder {
+    TClassBuilder(const TParser& parser, int64_t start, bool caseless, bool asciiApart)
+        : Parser(parser), Start(start), Caseless(caseless), AsciiApart(asciiApart) {}
+
+    const TParser& Parser;
+    int64_t Start;           // the "["
+    bool Caseless, AsciiApart;
+    TRegExSet Set;
+    int64_t LastChar = -1;   // a single character that may start a range
+    bool PendingRange = false;
+    int64_t DashAt = -1;
+    bool LastWasClassItem = false;
+    bool DashAfterClassItem = false;
+    std::string LastItemText;
+    int Singles = 0, ClassItems = 0;
+    bool NamesCrLf = false;
+
+    void checkNoDashAfterItem() const {
+        if (DashAfterClassItem)
+            Parser.fail(reBadRange, DashAt, "A - after " + LastItemText + " must be last or escaped");
+    }
+    void addRange(uint32_t low, uint32_t high) {
+        if (low == '\r' || low == '\n' || high == '\r' || high == '\n')
+            NamesCrLf = true;
+        if (Caseless)
+            Set.AddRangeFolded(low, high, AsciiApart);
+        else
+            Set.AddRange(low, high);
+    }
+    void character(uint32_t c, int64_t at) {
+        checkNoDashAfterItem();
+        LastWasClassItem = false;
+        if (PendingRange) {
+            if (uint32_t(LastChar) > c)
+                Parser.fail(reBadRange, at);
+            addRange(uint32_t(LastChar), c);
+            PendingRange = false;
+            LastChar = -1;
+            Singles += 2;
+            return;
+        }
+        addRange(c, c);
+        Singles++;
+        LastChar = c;
+    }
+    // An escape set or POSIX class, with its text for messages.
+    void classItem(const std::string& text) {
+        checkNoDashAfterItem();
+        if (PendingRange)
+            Parser.fail(reBadRange, Start, "A range cannot end in " + text);
+        LastChar = -1;
+        LastWasClassItem = true;
+        LastItemText = text;
+        ClassItems++;
+    }
+    // A "-": starts a range after a character; after a class item it is literal and last.
+    bool dash(int64_t at) {
+        if (PendingRange)
+            return false;
+        if (LastChar >= 0) {
+            PendingRange = true;
+            DashAt = at;
+            return true;
+        }
+        if (LastWasClassItem) {
+            DashAfterClassItem = true;
+            DashAt = at;
+            Set.AddRange('-', '-');
+            Singles++;
+            return true;
+        }
+        return false;
+    }
+};
+
+void TParser::parsePosixItem(TClassBuilder& b, uint8_t settings, int64_t close) {
     static const char* const posixNames[] = {"alnum", "alpha", "ascii", "blank", "cntrl",
                                              "digit", "graph", "lower", "print", "punct",
                                              "space", "upper", "word",  "xdigit"};
+    const int64_t at = m_pos;
+    if (peek(1) != ':')
+        fail(reBadClass, b.Start, "POSIX collating elements are not supported");
+    std::string name = m_pattern->substr(size_t(at) + 2, size_t(close - at - 2));
+    const std::string text = m_pattern->substr(size_t(at), size_t(close - at + 2));
+    bool negated = false;
+    if (!name.empty() && name[0] == '^') {
+        negated = true;
+        name.erase(0, 1);
+    }
+    int index = -1;
+    for (int i = 0; i < 14; i++)
+        if (name == posixNames[i])
+            index = i;
+    if (index < 0)
+        fail(reBadClass, b.Start, "Unknown POSIX class " + name);
+    b.classItem(text);
+    const TRegExClass cls = index == 12 ? ccWord : index == 13 ? ccXdigit : TRegExClass(index);
+    b.Set.AddClass(cls, m_unicode, settings & kCaseless, negated);
+    m_pos = close + 2;
+}
+
+void TParser::parseClassBackslash(TClassBuilder& b, uint8_t settings) {
+    const int64_t at = m_pos;
+    if (m_pos + 1 >= m_length)
+        fail(reUnexpectedEnd, at, "\\ at end of pattern");
+    const int d = peek(1);
+    m_pos++;
+    if (d == '8' || d == '9' || d == 'g' || d == 'k' || d == 'b') {
+        m_pos++;
+        b.character(d == 'b' ? 8 : uint32_t(d), at);
+        return;
+    }
+    if (d == 'A' || d == 'B' || d == 'C' || d == 'G' || d == 'K' || d == 'R' || d == 'X' ||
+        d == 'Z' || d == 'z')
+        fail(reBadEscape, at, "\\" + std::string(1, char(d)) + " is not allowed in a class");
+    if (d == 'E' || d == 'Q') {
+        m_pos++;
+        m_quoting = d == 'Q';
+        return;
+    }
+    if (d == 'N')
+        fail(reBadEscape, at, "\\N is not allowed in a class");
+    if (ParseClassEscape(d, b.Set, settings, at)) {
+        b.classItem(m_pattern->substr(size_t(at), size_t(m_pos - at)));
+        return;
+    }
+    uint32_t c;
+    if (!ParseCharEscape(at, c))
+        fail(reBadEscape, at, "Unknown escape \\" + std::string(1, char(d)));
+    b.character(c, at);
+}
+
+int32_t TParser::ParseClass(uint8_t settings) {
     const int64_t start = m_pos;
-    const bool caseless = settings & kCaseless;
-    const bool asciiApart = settings & kAsciiApart;
     if (startsWith("[[:<:]]") || startsWith("[[:>:]]"))
         fail(reNotSupported, start, "[[:<:]] and [[:>:]] are not supported");
     const int first = peek(1);
     if ((first == '.' || first == ':' || first == '=') && FindPosixEnd(start + 1) >= 0)
         fail(reBadClass, start, "A POSIX class belongs inside brackets: [[:name:]]");
     m_pos++;
-    TRegExSet set;
+    TClassBuilder b(*this, start, settings & kCaseless, settings & kAsciiApart);
     for (;;) {
         if (startsWith("\\E"))
             m_pos += 2;
         else if (startsWith("\\Q\\E"))
             m_pos += 4;
-        else if (peek() == '^' && !set.Negated) {
-            set.Negated = true;
+        else if (peek() == '^' && !b.Set.Negated) {
+            b.Set.Negated = true;
             m_pos++;
         } else
             break;
     }
-
-    bool firstItem = true;
-    int64_t lastChar = -1;    // a single character that may start a range
-    bool pendingRange = false;
-    int64_t dashAt = -1;
-    bool lastWasClassItem = false;
-    std::string lastItemText;
-    bool dashAfterClassItem = false;
-    int singles = 0, classItems = 0;
-    bool namesCrLf = false;
-
-    auto addRange = [&](uint32_t low, uint32_t high) {
-        if (low == '\r' || low == '\n' || high == '\r' || high == '\n')
-            namesCrLf = true;
-        if (caseless)
-            set.AddRangeFolded(low, high, asciiApart);
-        else
-            set.AddRange(low, high);
-    };
-    auto character = [&](uint32_t c, int64_t at) {
-        if (dashAfterClassItem)
-            fail(reBadRange, dashAt, "A - after " + lastItemText + " must be last or escaped");
-        lastWasClassItem = false;
-        if (pendingRange) {
-            if (uint32_t(lastChar) > c)
-                fail(reBadRange, at);
-            addRange(uint32_t(lastChar), c);
-            pendingRange = false;
-            lastChar = -1;
-            singles += 2;
-            return;
-        }
-        addRange(c, c);
-        singles++;
-        lastChar = c;
-    };
-    auto classItem = [&](const std::string& text) {
-        if (dashAfterClassItem)
-            fail(reBadRange, dashAt, "A - after " + lastItemText + " must be last or escaped");
-        if (pendingRange)
-            fail(reBadRange, start, "A range cannot end in " + text);
-        lastChar = -1;
-        lastWasClassItem = true;
-        lastItemText = text;
-        classItems++;
-    };
-
-    for (;;) {
+    for (bool firstItem = true;; firstItem = false) {
         if (atEnd())
             fail(reUnmatchedBracket, start);
         const int64_t at = m_pos;
-        const int b = peek();
+        const int c = peek();
         if (m_quoting) {
             if (startsWith("\\E")) {
                 m_quoting = false;
                 m_pos += 2;
                 continue;
             }
-            int length;
-            const uint32_t c = decodeAt(m_pos, length);
-            m_pos += length;
-            character(c, at);
-            firstItem = false;
-            continue;
-        }
-        if (b == ']' && !firstItem) {
+        } else if (c == ']' && !firstItem) {
             m_pos++;
             break;
-        }
-        firstItem = false;
-        if (b == '[' && (peek(1) == '.' || peek(1) == ':' || peek(1) == '=') &&
-            FindPosixEnd(at + 1) >= 0) {
-            const int delimiter = peek(1);
+        } else if (c == '[' && (peek(1) == '.' || peek(1) == ':' || peek(1) == '=')) {
             const int64_t close = FindPosixEnd(at + 1);
-            if (delimiter != ':')
-                fail(reBadClass, start, "POSIX collating elements are not supported");
-            std::string name = m_pattern->substr(size_t(at) + 2, size_t(close - at - 2));
-            const std::string text = m_pattern->substr(size_t(at), size_t(close - at + 2));
-            bool negated = false;
-            if (!name.empty() && name[0] == '^') {
-                negated = true;
-                name.erase(0, 1);
+            if (close >= 0) {
+                parsePosixItem(b, settings, close);
+                continue;
             }
-            int index = -1;
-            for (int i = 0; i < 14; i++)
-                if (name == posixNames[i])
-                    index = i;
-            if (index < 0)
-                fail(reBadClass, start, "Unknown POSIX class " + name);
-            classItem(text);
-            const TRegExClass cls = index == 12 ? ccWord : index == 13 ? ccXdigit : TRegExClass(index);
-            set.AddClass(cls, m_unicode, caseless, negated);
-            m_pos = close + 2;
+        } else if (c == '\\') {
+            parseClassBackslash(b, settings);
+            continue;
+        } else if (c == '-' && b.dash(at)) {
+            m_pos++;
             continue;
         }
-        if (b == '\\') {
-            if (m_pos + 1 >= m_length)
-                fail(reUnexpectedEnd, at, "\\ at end of pattern");
-            const int d = peek(1);
-            m_pos++;
-            if (d == '8' || d == '9' || d == 'g' || d == 'k') {
-                m_pos++;
-                character(uint32_t(d), at);
-                continue;
-            }
-            if (d == 'b') {
-                m_pos++;
-                character(8, at);
-                continue;
-            }
-            if (d == 'A' || d == 'B' || d == 'C' || d == 'G' || d == 'K' || d == 'R' ||
-                d == 'X' || d == 'Z' || d == 'z')
-                fail(reBadEscape, at, "\\" + std::string(1, char(d)) + " is not allowed in a class");
-            if (d == 'E') {
-                m_pos++;
-                continue;
-            }
-            if (d == 'Q') {
-                m_pos++;
-                m_quoting = true;
-                continue;
-            }
-            if (d == 'N')
-                fail(reBadEscape, at, "\\N is not allowed in a class");
-            if (ParseClassEscape(d, set, settings, at)) {
-                classItem(m_pattern->substr(size_t(at), size_t(m_pos - at)));
-                continue;
-            }
-            uint32_t c;
-            if (ParseCharEscape(at, c)) {
-                character(c, at);
-                continue;
-            }
-            fail(reBadEscape, at, "Unknown escape \\" + std::string(1, char(d)));
-        }
-        if (b == '-' && !pendingRange) {
-            if (lastChar >= 0) {
-                pendingRange = true;
-                dashAt = at;
-                m_pos++;
-                continue;
-            }
-            if (lastWasClassItem) {
-                dashAfterClassItem = true;
-                dashAt = at;
-                m_pos++;
-                set.AddRange('-', '-');
-                singles++;
-                continue;
-            }
-        }
         int length;
-        const uint32_t c = decodeAt(m_pos, length);
+        const uint32_t cp = decodeAt(m_pos, length);
         m_pos += length;
-        character(c, at);
+        b.character(cp, at);
     }
-    if (pendingRange) {
-        set.AddRange('-', '-');
-        singles++;
+    if (b.PendingRange) {
+        b.Set.AddRange('-', '-');
+        b.Singles++;
     }
-    if (namesCrLf && !(set.Negated && singles == 1 && classItems == 0))
+    // [^\n] alone does not make the pattern match a line break explicitly.
+    if (b.NamesCrLf && !(b.Set.Negated && b.Singles == 1 && b.ClassItems == 0))
         m_hasCrLf = true;
-    return NewSetNode(std::move(set), start);
+    return NewSetNode(std::move(b.Set), start);
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Writes the demo's simulated switch, router and device agents as .snmprec files.
 
-One snmpsim instance serves them all on port 161 of loopback addresses inside a private network
-namespace; the data file is chosen by community and endpoint ("public/<transport id>"):
+One snmpsim instance (v2c architecture) serves them all on port 161 of loopback addresses inside
+a private network namespace; the data file is chosen by community and endpoint
+("public/<transport id>"):
 endpoint 0 (127.0.0.2) is the switch, 1 (127.0.0.3) the router, 2.. the devices, which answer
 with their system name only. Run it again after changing the plan below.
 """
@@ -87,7 +88,9 @@ def switch_lines():
             .replace("astEthernet", "a"),
             "1.3.6.1.2.1.31.1.1.1.15" + t + "|66|%d" % (speed // 1000000),
             "1.3.6.1.2.1.31.1.1.1.18" + t + "|4|" + alias,
+            "1.3.6.1.2.1.10.7.2.1.1" + t + "|2|%d" % index,
             "1.3.6.1.2.1.10.7.2.1.19" + t + "|2|%d" % duplex,
+            "1.3.6.1.2.1.17.1.4.1.1" + t + "|2|%d" % index,
             "1.3.6.1.2.1.17.1.4.1.2" + t + "|2|%d" % index,
         ]
     lines += [

@@ -60,8 +60,12 @@ if [ -n "$AGENTS" ]; then
     mkdir -p "$RUN/cache"
     eps=""
     while read -r h; do eps="$eps --agent-udpv4-endpoint=$h:161"; done < "$DEMO/endpoints"
+    # The v2c architecture picks a data file by community and endpoint (each simulated host
+    # answers for itself); SNMPv3 needs the v3 one, which serves the switch's file only.
+    arch="--v2c-arch"
+    [ -n "$V3USERS" ] && arch="--v3-engine-id=80001f8880c0ffee0001 $V3USERS"
     unshare --user --map-user=1000 --map-group=1000 /usr/bin/snmpsimd --data-dir="$RUN" \
-        --cache-dir="$RUN/cache" --v3-engine-id=80001f8880c0ffee0001 $V3USERS $eps \
+        --cache-dir="$RUN/cache" $arch $eps \
         --logging-method=null > "$RUN/agent.log" 2>&1 &
     agent=$!
     trap 'kill $agent; wait $agent' EXIT
@@ -92,6 +96,8 @@ exit $code
         community = recording.substr(recording.find_last_of('/') + 1);
         community = community.substr(0, community.size() - std::string(".snmprec").size());
     }
+    if (!v3Users.empty())
+        community = "1.3.6.1.6.1.1.0"; // the v3 architecture knows the switch's file by this name
     setVar("COMMUNITY", community);
     std::vector<std::string> argv = {"unshare", "--user", "--map-root-user", "--net",
                                      "bash",    "-c",     script,           "velmora-test",

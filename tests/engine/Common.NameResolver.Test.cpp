@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -14,81 +15,211 @@
 
 namespace {
 
-struct ResolvedRow {
-    std::string Name;
-    int Rank = -1;
-    int Reports = 0;
+// Resolves the addresses inside the near host and returns "address|name|rank|count|total"
+// lines, then "elapsed <ms>".
+std::string resolveInside(TestSupport::TNetnsLan& lan, const std::vector<std::string>& texts,
+                          const std::string& resolvConf) {
+    return lan.RunInside(
+        1,
+        [&] {
+            TIPAddrList addresses;
+            for (const auto& text : texts)
+                addresses.push_back(NetUtil::StrToIPAddr(text));
+            std::ostringstream out;
+            TNameResolver resolver;
+            resolver.Community = "public";
+            resolver.OnResolved = [&](const TResolvedName& name, int32_t count, int32_t total) {
+                out << NetUtil::IPAddrToStr(name.Address) << "|" << name.Name << "|"
+                    << int(name.Rank) << "|" << count << "|" << total << "\n";
+            };
+            auto start = std::chrono::steady_clock::now();
+            resolver.Execute(addresses, nullptr);
+            out << "elapsed "
+                << std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now() - start)
+                       .count();
+            return out.str();
+        },
+        60000, resolvConf);
+}
+
+struct Resolved {
+    std::string name;
+    int rank = -1;
+    int reports = 0;
 };
 
-// Runs the resolver over the addresses; one line per result: address, rank, name ("-" when
-// empty), count, total.
-std::string resolveLines(const std::vector<std::string>& addresses) {
-    TIPAddrList list;
-    for (const std::string& address : addresses)
-        list.push_back(NetUtil::StrToIPAddr(address));
-    std::ostringstream out;
-    TNameResolver resolver;
-    resolver.OnResolved = [&](const TResolvedName& result, int32_t count, int32_t total) {
-        out << NetUtil::IPAddrToStr(result.Address) << " " << int(result.Rank) << " "
-            << (result.Name.empty() ? "-" : result.Name) << " " << count << " " << total << "\n";
-    };
-    resolver.Execute(list, nullptr);
-    return out.str();
-}
-
-// Reads resolveLines output; checks that the counts run 1..total.
-std::map<std::string, ResolvedRow> parseLines(const std::string& output, size_t total) {
-    std::map<std::string, ResolvedRow> rows;
-    std::istringstream in(output);
-    std::string address, name;
-    int rank = 0, count = 0, reportedTotal = 0, expected = 0;
-    while (in >> address >> rank >> name >> count >> reportedTotal) {
-        ResolvedRow& row = rows[address];
-        row.Name = name == "-" ? "" : name;
-        row.Rank = rank;
-        ++row.Reports;
-        EXPECT_EQ(count, ++expected);
-        EXPECT_EQ(size_t(reportedTotal), total);
+std::map<std::string, Resolved> parse(const std::string& output, size_t total, long& elapsed) {
+    std::map<std::string, Resolved> result;
+    std::istringstream lines(output);
+    std::string line;
+    int expectedCount = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("elapsed ", 0) == 0) {
+            elapsed = std::stol(line.substr(8));
+            continue;
+        }
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        std::string field;
+        while (std::getline(parts, field, '|'))
+            fields.push_back(field);
+        if (fields.size() == 4) // empty name
+            fields.insert(fields.begin() + 1, "");
+        if (fields.size() != 5) {
+            ADD_FAILURE() << "bad line: " << line;
+            continue;
+        }
+        Resolved& r = result[fields[0]];
+        r.name = fields[1];
+        r.rank = std::stoi(fields[2]);
+        ++r.reports;
+        EXPECT_EQ(std::stoi(fields[3]), ++expectedCount);
+        EXPECT_EQ(size_t(std::stoul(fields[4])), total);
     }
-    EXPECT_EQ(size_t(expected), total) << output;
-    return rows;
-}
-
-std::string hostName() {
-    std::string name;
-    if (Corvane::Sys::GetHostName(name) != srOk)
-        return {};
-    return name;
-}
-
-const char* const kSmbConf = R"([global]
-   netbios name = NBHOST3
-   workgroup = LABGRP
-   interfaces = @IFACE@
-   bind interfaces only = yes
-   disable netbios = no
-   local master = no
-   preferred master = no
-   domain master = no
-   wins support = no
-   dns proxy = no
-   lock directory = @DIR@/lock
-   state directory = @DIR@/state
-   cache directory = @DIR@/cache
-   private dir = @DIR@/private
-   pid directory = @DIR@/run
-   ncalrpc dir = @DIR@/ncalrpc
-   log file = @DIR@/log.%m
-   logging = file
-)";
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
+    return result;
 }
 
 } // namespace
+
+// The near host h1 asks about addresses of the far host h2, which runs dnsmasq (PTR names,
+// synthesised ones for 198.18.62.0/24), nmbd (NetBIOS name NBFAR at .2) and snmpd (sysName
+// at .4); .60 is silent.
+TEST(NameResolverPeer, EachSourceGivesItsRank) {
+    for (const char* program : {"dnsmasq", "nmbd", "snmpd", "dig", "snmpget"})
+        if (TestSupport::FindProgram(program).empty())
+            FAIL() << program << " not found (scripts/install-deps installs it)";
+    TestSupport::TNetnsLan lan;
+    if (!lan.Start(2, 61)) {
+        if (geteuid() != 0)
+            GTEST_SKIP() << lan.Error;
+        FAIL() << lan.Error;
+    }
+    const std::string far = lan.Namespace(2);
+    for (int k : {3, 4}) {
+        const std::string link = "mv" + std::to_string(k);
+        ASSERT_TRUE(lan.Ip({"-n", far, "link", "add", link, "link", "eth0", "type", "macvlan",
+                            "mode", "bridge"}) &&
+                    lan.Ip({"-n", far, "addr", "add", lan.Address(k) + "/32", "dev", link}) &&
+                    lan.Ip({"-n", far, "link", "set", link, "up"}))
+            << lan.Error;
+    }
+    ASSERT_TRUE(
+        lan.Ip({"-n", lan.Namespace(1), "route", "add", "198.18.62.0/24", "via", lan.Address(2)}))
+        << lan.Error;
+    TestSupport::TTempDir dir;
+
+    // dnsmasq on .2:53
+    TestSupport::WriteFile(dir.File("hosts"), "198.18.61.3 pc3.lab.test\n");
+    TestSupport::WriteFile(
+        dir.File("dnsmasq.conf"),
+        "keep-in-foreground\nlisten-address=" + lan.Address(2) +
+            "\nbind-interfaces\nno-resolv\nno-hosts\nno-poll\nno-negcache\nuser=root\npid-file=\n"
+            "local=/lab.test/\nlocal=/61.18.198.in-addr.arpa/\n"
+            "synth-domain=lab.test,198.18.62.0/24,host-\n");
+    TestSupport::TChildProcess dnsmasq(
+        lan.ExecArgv(2, {TestSupport::FindProgram("dnsmasq"),
+                         "--conf-file=" + dir.File("dnsmasq.conf"), "--port=53",
+                         "--addn-hosts=" + dir.File("hosts")}),
+        dir.File("dnsmasq.out"));
+
+    // nmbd on h2's eth0
+    for (const char* sub : {"lock", "state", "cache", "private", "run", "ncalrpc"})
+        std::filesystem::create_directories(dir.File(sub));
+    std::string smb = "[global]\n   netbios name = NBFAR\n   workgroup = LABGRP\n"
+                      "   interfaces = eth0\n   bind interfaces only = yes\n"
+                      "   disable netbios = no\n   local master = no\n   preferred master = no\n"
+                      "   domain master = no\n   wins support = no\n   dns proxy = no\n";
+    for (const char* sub : {"lock", "state", "cache"})
+        smb += std::string("   ") + sub + " directory = " + dir.File(sub) + "\n";
+    smb += "   private dir = " + dir.File("private") + "\n   pid directory = " + dir.File("run") +
+           "\n   ncalrpc dir = " + dir.File("ncalrpc") + "\n   log file = " + dir.File("nmbd.log") +
+           "\n";
+    TestSupport::WriteFile(dir.File("smb.conf"), smb);
+    TestSupport::TChildProcess nmbd(
+        lan.ExecArgv(2, {TestSupport::FindProgram("nmbd"), "-F", "--no-process-group", "-s",
+                         dir.File("smb.conf")}),
+        dir.File("nmbd.out"));
+
+    // snmpd on .4:161
+    std::filesystem::create_directories(dir.File("persist"));
+    TestSupport::WriteFile(dir.File("snmpd.conf"),
+                           "[snmp] persistentDir " + dir.File("persist") +
+                               "\n[snmp] mibs :\nrocommunity public 198.18.61.0/24\n"
+                               "sysName snmp-far\n");
+    TestSupport::TChildProcess snmpd(
+        lan.ExecArgv(2,
+                     {TestSupport::FindProgram("snmpd"), "-f", "-C", "-c", dir.File("snmpd.conf"),
+                      "-Lf", dir.File("snmpd.log"), "udp:" + lan.Address(4) + ":161"}),
+        dir.File("snmpd.out"), {"SNMP_PERSISTENT_DIR=" + dir.File("persist")});
+
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        std::string out;
+        TestSupport::RunCommand(
+            lan.ExecArgv(1, {TestSupport::FindProgram("dig"), "+time=1", "+tries=1", "+short",
+                             "@" + lan.Address(2), "-x", "198.18.61.3"}),
+            &out);
+        return out.find("pc3.lab.test") != std::string::npos;
+    })) << TestSupport::ReadFile(dir.File("dnsmasq.out"));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        return TestSupport::RunCommand(
+                   lan.ExecArgv(1, {"/usr/bin/env", "SNMPCONFPATH=" + dir.Path(),
+                                    TestSupport::FindProgram("snmpget"), "-v1", "-c", "public",
+                                    "-r0", "-t0.3", lan.Address(4), "1.3.6.1.2.1.1.5.0"})) == 0;
+    })) << TestSupport::ReadFile(dir.File("snmpd.log"));
+
+    TestSupport::WriteFile(dir.File("resolv.conf"), "nameserver " + lan.Address(2) + "\n");
+    std::string hostName;
+    ASSERT_EQ(Corvane::Sys::GetHostName(hostName), srOk);
+
+    // nmbd takes a moment to register its names: ask until NetBIOS answers.
+    std::vector<std::string> texts = {lan.Address(1), "127.0.0.1",    lan.Address(3),
+                                      lan.Address(2), lan.Address(4), lan.Address(60)};
+    std::map<std::string, Resolved> names;
+    long elapsed = 0;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        names = parse(resolveInside(lan, texts, dir.File("resolv.conf")), texts.size(), elapsed);
+        if (names[lan.Address(2)].rank == 2)
+            break;
+    }
+    ASSERT_EQ(names.size(), texts.size());
+    for (const auto& [address, r] : names)
+        EXPECT_EQ(r.reports, 1) << address;
+    const struct {
+        std::string address;
+        std::string name;
+        int rank;
+    } expected[] = {
+        {lan.Address(1), hostName, 0},       // this computer
+        {"127.0.0.1", "", 5},                // loopback goes to the sources, which say nothing
+        {lan.Address(3), "pc3.lab.test", 1}, // DNS server
+        {lan.Address(2), "NBFAR", 2},        // NetBIOS
+        {lan.Address(4), "snmp-far", 5},     // sysName
+        {lan.Address(60), "", 5},            // silent
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.address);
+        EXPECT_EQ(names[e.address].name, e.name);
+        EXPECT_EQ(names[e.address].rank, e.rank);
+    }
+
+    // 256 addresses that the DNS server names: each finishes as soon as its PTR arrives.
+    std::vector<std::string> many;
+    for (int k = 0; k < 256; ++k)
+        many.push_back("198.18.62." + std::to_string(k));
+    names = parse(resolveInside(lan, many, dir.File("resolv.conf")), many.size(), elapsed);
+    ASSERT_EQ(names.size(), 256u);
+    for (int k = 0; k < 256; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(names[many[size_t(k)]].name, "host-198-18-62-" + std::to_string(k) + ".lab.test");
+        EXPECT_EQ(names[many[size_t(k)]].rank, 1);
+    }
+    std::cout << "256 addresses resolved in " << elapsed << " ms\n";
+
+    snmpd.Stop();
+    nmbd.Stop();
+    dnsmasq.Stop();
+}
 
 TEST(NameResolverTest, EmptyListReportsNothing) {
     TNameResolver resolver;
@@ -96,119 +227,6 @@ TEST(NameResolverTest, EmptyListReportsNothing) {
     resolver.OnResolved = [&](const TResolvedName&, int32_t, int32_t) { ++reports; };
     resolver.Execute({}, nullptr);
     EXPECT_EQ(reports, 0);
-}
-
-// h1 asks; h2 runs dnsmasq (the DNS server of h1's resolv.conf) and snmpd, h3 nmbd, h4 snmpd.
-// 10.77.0.0/24 lies behind h2 and has only synthesised PTR records.
-class NameResolverPeer : public ::testing::Test {
-protected:
-    static constexpr int kSubnet = 62;
-
-    static std::string snmpdConf(const std::string& dir, const std::string& sysName) {
-        return "[snmp] persistentDir " + dir + "/persist\n[snmp] mibs :\n" +
-               "rocommunity public 198.18.62.0/24\nsysName " + sysName + "\n";
-    }
-
-    void startSnmpd(int host, const std::string& sysName) {
-        const std::string dir = this->dir.File("snmpd" + std::to_string(host));
-        std::filesystem::create_directories(dir + "/persist");
-        TestSupport::WriteFile(dir + "/snmpd.conf", snmpdConf(dir, sysName));
-        peers.emplace_back(
-            lan.ExecArgv(host, {"/usr/sbin/snmpd", "-f", "-C", "-c", dir + "/snmpd.conf", "-Lf",
-                                dir + "/log.txt", "udp:" + lan.Address(host) + ":161"}),
-            dir + "/out.txt", std::vector<std::string>{"SNMP_PERSISTENT_DIR=" + dir + "/persist"});
-    }
-
-    void SetUp() override {
-        if (!lan.Start(4, kSubnet)) {
-            if (geteuid() != 0)
-                GTEST_SKIP() << lan.Error;
-            FAIL() << lan.Error;
-        }
-        ASSERT_TRUE(
-            lan.Ip({"-n", lan.Namespace(1), "route", "add", "10.77.0.0/24", "via", lan.Address(2)}))
-            << lan.Error;
-        TestSupport::WriteFile(dir.File("hosts"), lan.Address(2) + " dns-h2.lab.test\n");
-        peers.emplace_back(
-            lan.ExecArgv(
-                2, {TestSupport::FindProgram("dnsmasq"), "--keep-in-foreground", "--no-resolv",
-                    "--no-hosts", "--no-poll", "--user=root", "--pid-file=", "--bind-interfaces",
-                    "--listen-address=" + lan.Address(2), "--port=53",
-                    "--addn-hosts=" + dir.File("hosts"), "--local=/62.18.198.in-addr.arpa/",
-                    "--synth-domain=synth.test,10.77.0.0/24,host-"}),
-            dir.File("dnsmasq.out"));
-        startSnmpd(2, "snmp-h2");
-        startSnmpd(4, "snmp-h4");
-        const std::string nmbd = dir.File("nmbd");
-        for (const char* sub : {"lock", "state", "cache", "private", "run", "ncalrpc"})
-            std::filesystem::create_directories(nmbd + "/" + sub);
-        TestSupport::WriteFile(nmbd + "/smb.conf", replaced(replaced(kSmbConf, "@DIR@", nmbd),
-                                                            "@IFACE@", lan.Address(3) + "/24"));
-        peers.emplace_back(lan.ExecArgv(3, {TestSupport::FindProgram("nmbd"), "-F",
-                                            "--no-process-group", "-s", nmbd + "/smb.conf"}),
-                           nmbd + "/out.txt");
-        TestSupport::WriteFile(dir.File("resolv.conf"), "nameserver " + lan.Address(2) + "\n");
-    }
-
-    void TearDown() override {
-        for (auto& peer : peers)
-            peer.Stop();
-    }
-
-    // Resolves inside h1 with h1's resolv.conf naming dnsmasq.
-    std::string resolveInside(const std::vector<std::string>& addresses) {
-        return lan.RunInside(
-            1, [&] { return resolveLines(addresses); }, 30000, dir.File("resolv.conf"));
-    }
-
-    TestSupport::TNetnsLan lan;
-    TestSupport::TTempDir dir;
-    std::vector<TestSupport::TChildProcess> peers;
-};
-
-TEST_F(NameResolverPeer, BestRankedSourceNamesEachAddress) {
-    // Ready when nmbd and snmpd answer (dnsmasq starts at once).
-    const std::vector<std::string> readiness = {lan.Address(3), lan.Address(4)};
-    ASSERT_TRUE(TestSupport::WaitUntil(
-        [&] {
-            std::string output = resolveInside(readiness);
-            return output.find("NBHOST3") != std::string::npos &&
-                   output.find("snmp-h4") != std::string::npos;
-        },
-        std::chrono::milliseconds(15000), std::chrono::milliseconds(100)))
-        << TestSupport::ReadFile(dir.File("nmbd/out.txt"));
-
-    std::vector<std::string> addresses = {lan.Address(1), lan.Address(2),  lan.Address(3),
-                                          lan.Address(4), lan.Address(50), "127.0.0.1"};
-    for (int k = 0; k < 256; ++k)
-        addresses.push_back("10.77.0." + std::to_string(k));
-    std::map<std::string, ResolvedRow> rows =
-        parseLines(resolveInside(addresses), addresses.size());
-    ASSERT_EQ(rows.size(), addresses.size());
-    for (const auto& [address, row] : rows)
-        EXPECT_EQ(row.Reports, 1) << address;
-
-    const struct {
-        std::string address;
-        std::string name;
-        int rank;
-    } cases[] = {
-        {lan.Address(1), hostName(), 0},        // this computer
-        {lan.Address(2), "dns-h2.lab.test", 1}, // DNS beats its snmpd
-        {lan.Address(3), "NBHOST3", 2},
-        {lan.Address(4), "snmp-h4", 5},
-        {lan.Address(50), "", 5}, // nobody there
-        {"127.0.0.1", "", 5},     // asked through the sources, not named as this computer
-        {"10.77.0.0", "host-10-77-0-0.synth.test", 1},
-        {"10.77.0.255", "host-10-77-0-255.synth.test", 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.address);
-        EXPECT_EQ(rows[c.address].Name, c.name);
-        EXPECT_EQ(rows[c.address].Rank, c.rank);
-    }
-    for (int k = 0; k < 256; ++k)
-        EXPECT_EQ(rows["10.77.0." + std::to_string(k)].Rank, 1) << k;
 }
 
 namespace {
@@ -373,13 +391,13 @@ TEST(NameResolverSafetyPeer, AnswersCountOnlyFromTheAskedAddressWithItsId) {
         << TestSupport::ReadFile(dir.File("responder.out"));
     TestSupport::WriteFile(dir.File("resolv.conf"), "nameserver " + server + "\n");
 
-    std::string output = lan.RunInside(
-        1, [&] { return resolveLines(asked); }, 30000, dir.File("resolv.conf"));
-    std::map<std::string, ResolvedRow> rows = parseLines(output, asked.size());
+    long elapsed = 0;
+    std::map<std::string, Resolved> rows =
+        parse(resolveInside(lan, asked, dir.File("resolv.conf")), asked.size(), elapsed);
     for (size_t i = 0; i < asked.size(); ++i) {
         SCOPED_TRACE(std::string(cases[i].proto) + " " + cases[i].mode);
-        EXPECT_EQ(rows[asked[i]].Name, cases[i].name);
-        EXPECT_EQ(rows[asked[i]].Rank, cases[i].rank);
+        EXPECT_EQ(rows[asked[i]].name, cases[i].name);
+        EXPECT_EQ(rows[asked[i]].rank, cases[i].rank);
     }
     responder.Stop();
     EXPECT_EQ(TestSupport::ReadFile(dir.File("responder.out")), "");

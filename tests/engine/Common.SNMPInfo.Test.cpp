@@ -328,10 +328,10 @@ TEST_F(SNMPInfoPeer, StandardSwitchGivesLldpNeighboursAndBitmapMembership) {
     const TSwitchInfoItem* uplink = findRecord(info, 1);
     ASSERT_NE(uplink, nullptr);
     EXPECT_EQ(uplink->LLDPInfo.Lines,
-              (std::vector<std::string>{"02:00:00:00:01:01", "eth0", "host-a", "Linux 6.1",
+              (std::vector<std::string>{"02-00-00-00-01-01", "eth0", "host-a", "Linux 6.1",
                                         "Router/Bridge", "uplink port", "chassis-b",
-                                        "02:00:00:00:0B:0B", "host-b"}));
-    EXPECT_EQ(uplink->LLDPInfo.ChassisId, "02:00:00:00:01:01");
+                                        "02-00-00-00-0B-0B", "host-b"}));
+    EXPECT_EQ(uplink->LLDPInfo.ChassisId, "02-00-00-00-01-01");
     EXPECT_EQ(uplink->LLDPInfo.PortId, "eth0");
     EXPECT_EQ(uplink->LLDPInfo.SystemName, "host-a");
     EXPECT_EQ(NetUtil::MACToStr(uplink->LLDPInfo.ChassisMAC), "020000000101");

@@ -3,6 +3,9 @@
 
 #include "Common.SNMPInfo.h"
 
+#include "Common.Reporting.h"
+#include "RegEx.h"
+
 #include <algorithm>
 #include <cctype>
 #include <unordered_map>
@@ -55,8 +58,8 @@ std::string macText(const TSNMPValue& value, THWAddr& mac) {
     mac = value.AsHWAddr();
     if (NetUtil::MACToInt64(mac) == 0)
         return value.AsDisplayText();
-    // FIXME: follow the program-wide MAC format of the reports once it exists here.
-    return NetUtil::MACToStrSep(mac, ':');
+    // The user's MAC format at the time of the query, as the reports show it.
+    return Common::Reporting::FormatHWAddr(mac);
 }
 
 std::string inetText(const TSNMPValue& value) {
@@ -102,30 +105,15 @@ bool isDigitList(const std::string& octets) {
     return true;
 }
 
-// Splits "prefix<first>-<last>..." the way a lazy prefix followed by two dash-separated digit
-// runs would match: the earliest digit run directly followed by "-" and a digit.
-bool splitNameRange(const std::string& part, std::string& prefix, int64_t& first,
-                    int64_t& last) {
-    for (size_t p = 0; p < part.size(); ++p) {
-        if (!std::isdigit(static_cast<unsigned char>(part[p])))
-            continue;
-        size_t q = p;
-        while (q < part.size() && std::isdigit(static_cast<unsigned char>(part[q])))
-            ++q;
-        if (q + 1 >= part.size() || part[q] != '-' ||
-            !std::isdigit(static_cast<unsigned char>(part[q + 1])))
-            continue;
-        size_t r = q + 1;
-        while (r < part.size() && std::isdigit(static_cast<unsigned char>(part[r])))
-            ++r;
-        if (q - p > 9 || r - q - 1 > 9)
-            return false; // not a 32-bit number
-        prefix = part.substr(0, p);
-        first = std::stoll(part.substr(p, q - p));
-        last = std::stoll(part.substr(q + 1, r - q - 1));
-        return true;
-    }
-    return false;
+// "prefix<first>-<last>": a lazy prefix and two dash-separated numbers. False for a part the
+// expression does not match (or runs out of steps on) and for numbers beyond 32 bits.
+bool splitNameRange(const TRegEx& range, const std::string& part, std::string& prefix,
+                    int32_t& first, int32_t& last) {
+    TRegExMatch match;
+    if (range.Exec(part, match, 1) != 0)
+        return false;
+    prefix = match.Group(1);
+    return ParseIndexInteger(match.Group(2), first) && ParseIndexInteger(match.Group(3), last);
 }
 
 const char* const kLldpCapabilities[] = {"Station", "Cable-Device", "Phone",    "Router",
@@ -381,6 +369,7 @@ void TSNMPSwitchInfo::readEnterprisePortVlans(const std::atomic<bool>* cancel) {
     TSNMPTable vlans;
     if (!WalkTable("1.3.6.1.4.1.11863.6.14.1.2.1.1", {3, 4}, vlans, cancel))
         return;
+    const TRegEx range("(.*?)(\\d+)-(\\d+)");
     auto addByName = [&](const std::string& name, int32_t vlan) {
         auto hit = portByName.find(name);
         if (hit != portByName.end())
@@ -405,16 +394,15 @@ void TSNMPSwitchInfo::readEnterprisePortVlans(const std::atomic<bool>* cancel) {
                     continue;
                 }
                 std::string prefix;
-                int64_t first, last;
-                if (!splitNameRange(part, prefix, first, last) || last < first ||
-                    first > INT32_MAX || last > INT32_MAX)
+                int32_t first, last;
+                if (!splitNameRange(range, part, prefix, first, last) || last < first)
                     continue;
                 // Only names that exist can match, so a huge range costs no more than the map.
-                if (static_cast<uint64_t>(last - first) < portByName.size()) {
+                if (static_cast<int64_t>(last) - first < static_cast<int64_t>(portByName.size())) {
                     for (int64_t n = first; n <= last; ++n)
                         addByName(prefix + std::to_string(n), vlan);
                 } else {
-                    std::vector<std::pair<int64_t, int32_t>> hits;
+                    std::vector<std::pair<int32_t, int32_t>> hits;
                     for (const auto& [name, port] : portByName) {
                         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix))
                             continue;
