@@ -61,9 +61,15 @@ bool isLoopback(const TIPAddr& address) {
     return NetUtil::IsLoopbackAddr(address);
 }
 
+// The address without its IPv6 scope suffix; endpoints carry the scope apart.
+std::string plainText(const TIPAddr& address) {
+    std::string text = NetUtil::IPAddrToStr(address);
+    return text.substr(0, text.find('%'));
+}
+
 TEndpoint endpointOf(const TIPAddr& address, uint16_t port) {
-    return TEndpoint{uint8_t(address.AddrType == atIPv6 ? 1 : 0), NetUtil::IPAddrToStr(address),
-                     port, address.AddrType == atIPv6 ? address.ScopeId : 0};
+    return TEndpoint{uint8_t(address.AddrType == atIPv6 ? 1 : 0), plainText(address), port,
+                     address.AddrType == atIPv6 ? address.ScopeId : 0};
 }
 
 struct Probe {
@@ -236,7 +242,7 @@ void ResolverSession::startProbe(const TIPAddr& address, uint64_t now) {
     probe.Id = ++m_nextId;
     m_byId[probe.Id] = &probe;
     probe.Address = address;
-    probe.AddressText = NetUtil::IPAddrToStr(address);
+    probe.AddressText = plainText(address);
     probe.Start = now;
     TRouteInfo route;
     if (!m_routes->GetRoute(address, route)) {
