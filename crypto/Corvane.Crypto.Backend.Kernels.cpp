@@ -43,16 +43,26 @@ void storeBe64(uint8_t* p, uint64_t v) {
 
 } // namespace
 
-const TCorvaneCryptoCpuFeatures& Features() { return featureRecord(); }
+const TCorvaneCryptoCpuFeatures& Features() {
+    return featureRecord();
+}
 
 void OverrideFeatures(const TCorvaneCryptoCpuFeatures& Replacement) {
     featureRecord() = Replacement;
 }
 
-bool CanUseAesNi() { return Features().HasAESNI; }
-bool CanUseClMul() { return Features().HasPCLMULQDQ; }
-bool CanUseShaNi() { return Features().HasSHA && Features().HasSSSE3 && Features().HasSSE41; }
-bool CanUseSha512Avx2() { return Features().HasAVX2 && Features().HasBMI2; }
+bool CanUseAesNi() {
+    return Features().HasAESNI;
+}
+bool CanUseClMul() {
+    return Features().HasPCLMULQDQ;
+}
+bool CanUseShaNi() {
+    return Features().HasSHA && Features().HasSSSE3 && Features().HasSSE41;
+}
+bool CanUseSha512Avx2() {
+    return Features().HasAVX2 && Features().HasBMI2;
+}
 
 uint8_t VectorLevel() {
     if (Features().HasAVX2)
@@ -60,13 +70,27 @@ uint8_t VectorLevel() {
     return Features().HasSSE2 ? 1 : 0;
 }
 
-TAesBlockKernel GetAesEncryptKernel() { return CanUseAesNi() ? AesEncryptBlock : nullptr; }
-TAesBlockKernel GetAesDecryptKernel() { return CanUseAesNi() ? AesDecryptBlock : nullptr; }
-TGhashKernel GetGhashKernel() { return CanUseClMul() ? GhashMultiply : nullptr; }
-TSha32BlocksKernel GetSha1Kernel() { return CanUseShaNi() ? Sha1Blocks : nullptr; }
-TSha32BlocksKernel GetSha256Kernel() { return CanUseShaNi() ? Sha256Blocks : nullptr; }
-TSha64BlocksKernel GetSha512Kernel() { return CanUseSha512Avx2() ? Sha512Blocks : nullptr; }
-TChaChaBlockKernel GetChaChaBlockKernel() { return VectorLevel() != 0 ? ChaChaBlock : nullptr; }
+TAesBlockKernel GetAesEncryptKernel() {
+    return CanUseAesNi() ? AesEncryptBlock : nullptr;
+}
+TAesBlockKernel GetAesDecryptKernel() {
+    return CanUseAesNi() ? AesDecryptBlock : nullptr;
+}
+TGhashKernel GetGhashKernel() {
+    return CanUseClMul() ? GhashMultiply : nullptr;
+}
+TSha32BlocksKernel GetSha1Kernel() {
+    return CanUseShaNi() ? Sha1Blocks : nullptr;
+}
+TSha32BlocksKernel GetSha256Kernel() {
+    return CanUseShaNi() ? Sha256Blocks : nullptr;
+}
+TSha64BlocksKernel GetSha512Kernel() {
+    return CanUseSha512Avx2() ? Sha512Blocks : nullptr;
+}
+TChaChaBlockKernel GetChaChaBlockKernel() {
+    return VectorLevel() != 0 ? ChaChaBlock : nullptr;
+}
 
 TChaChaBulkKernel GetChaChaBulkKernel(int32_t& Stride) {
     switch (VectorLevel()) {

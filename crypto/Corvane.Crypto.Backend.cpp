@@ -43,14 +43,22 @@ const TNistHexParams kCurves[3] = {
 const int32_t kWordCounts[3] = {8, 12, 17};
 const int32_t kByteSizes[3] = {32, 48, 66};
 
-[[noreturn]] void fail(const std::string& message) { throw ECorvaneCryptoError(message); }
+[[noreturn]] void fail(const std::string& message) {
+    throw ECorvaneCryptoError(message);
+}
 
-void wipe(void* p, size_t n) { Corvane::Crypto::BigInteger::SecureZero(p, n); }
+void wipe(void* p, size_t n) {
+    Corvane::Crypto::BigInteger::SecureZero(p, n);
+}
 
-template <typename T> void wipeAll(T& value) { wipe(&value, sizeof value); }
+template <typename T> void wipeAll(T& value) {
+    wipe(&value, sizeof value);
+}
 
 // All-ones when v is non-zero, without a branch.
-uint32_t nonZeroMask(uint32_t v) { return uint32_t(0) - ((v | (uint32_t(0) - v)) >> 31); }
+uint32_t nonZeroMask(uint32_t v) {
+    return uint32_t(0) - ((v | (uint32_t(0) - v)) >> 31);
+}
 
 // Wipes every listed object when the scope ends, also when an exception leaves it.
 template <typename... T> class TWipeGuard {
@@ -156,7 +164,8 @@ uint32_t NistEqual(const TNistCurve& C, const TNistWords& A, const TNistWords& B
     return ~nonZeroMask(acc);
 }
 
-uint32_t NistSubWords(const TNistCurve& C, TNistWords& R, const TNistWords& A, const TNistWords& B) {
+uint32_t NistSubWords(const TNistCurve& C, TNistWords& R, const TNistWords& A,
+                      const TNistWords& B) {
     uint64_t borrow = 0;
     for (int32_t i = 0; i < C.WordCount; ++i) {
         uint64_t d = uint64_t(A[i]) - B[i] - borrow;
@@ -326,9 +335,9 @@ void NistPointDouble(const TNistCurve& C, TNistPoint& R, const TNistPoint& P) {
     NistAddMod(C, alpha, t1, alpha); // alpha = 3 (X - delta)(X + delta)
     // X3 = alpha^2 - 8 beta
     NistMontMul(C, x3, alpha, alpha);
-    NistAddMod(C, t1, beta, beta);   // 2 beta
-    NistAddMod(C, t1, t1, t1);       // 4 beta
-    NistAddMod(C, t2, t1, t1);       // 8 beta
+    NistAddMod(C, t1, beta, beta); // 2 beta
+    NistAddMod(C, t1, t1, t1);     // 4 beta
+    NistAddMod(C, t2, t1, t1);     // 8 beta
     NistSubMod(C, x3, x3, t2);
     // Z3 = (Y + Z)^2 - gamma - delta
     NistAddMod(C, z3, P.Y, P.Z);

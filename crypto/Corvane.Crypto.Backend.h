@@ -82,8 +82,7 @@ int32_t NistBitLength(const TNistCurve& C, const TNistWords& A);
 void NistReduceOnce(const TNistCurve& Ord, TNistWords& R, const TNistWords& A);
 void NistPointDouble(const TNistCurve& C, TNistPoint& R, const TNistPoint& P);
 void NistPointAdd(const TNistCurve& C, TNistPoint& R, const TNistPoint& P, const TNistPoint& Q);
-void NistScalarMult(const TNistCurve& C, TNistPoint& R, const TNistPoint& P,
-                    const uint8_t* Scalar);
+void NistScalarMult(const TNistCurve& C, TNistPoint& R, const TNistPoint& P, const uint8_t* Scalar);
 void NistToAffine(const TNistCurve& C, TNistWords& X, TNistWords& Y, const TNistPoint& P);
 bool NistIsOnCurve(const TNistCurve& C, const TNistWords& X, const TNistWords& Y);
 void NistLoadPrivateKey(const TNistCurve& C, TNistWords& D, const TBytes& PrivateKey);

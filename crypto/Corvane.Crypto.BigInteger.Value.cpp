@@ -234,7 +234,9 @@ PBigInteger make(bool negative, Magnitude mag) {
     return r;
 }
 
-PBigInteger make(const Signed& s) { return make(s.negative, s.mag); }
+PBigInteger make(const Signed& s) {
+    return make(s.negative, s.mag);
+}
 
 Signed addSigned(const Signed& a, const Signed& b) {
     if (a.negative == b.negative)
@@ -263,7 +265,9 @@ void requireNonZero(const Signed& s) {
 
 TBigInteger::TBigInteger() = default;
 
-TBigInteger::~TBigInteger() { Corvane::Crypto::BigInteger::WipeWords(Data); }
+TBigInteger::~TBigInteger() {
+    Corvane::Crypto::BigInteger::WipeWords(Data);
+}
 
 PBigInteger TBigInteger::CreateFromInt64(int64_t Value) {
     return CreateFromValue(uint64_t(Value), false);
@@ -428,9 +432,13 @@ bool TBigInteger::IsNegativeOrZero() const {
     return IsNegative() || DataLength == 0 || (DataLength == 1 && Data[0] == 0);
 }
 
-bool TBigInteger::IsOdd() const { return DataLength >= 1 && (Data[0] & 1); }
+bool TBigInteger::IsOdd() const {
+    return DataLength >= 1 && (Data[0] & 1);
+}
 
-int32_t TBigInteger::LowWord() const { return DataLength == 0 ? 0 : int32_t(Data[0]); }
+int32_t TBigInteger::LowWord() const {
+    return DataLength == 0 ? 0 : int32_t(Data[0]);
+}
 
 bool TBigInteger::TestBit(uint32_t Index) const {
     if (Index / 32 >= uint32_t(std::max(DataLength, 0)))

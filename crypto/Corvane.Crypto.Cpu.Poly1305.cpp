@@ -22,8 +22,7 @@ inline void blockLimbs(const uint8_t* p, uint64_t out[5]) {
     out[4] = (w3 >> 8) | (1u << 24);
 }
 
-template <int Blocks>
-inline void absorb(const TCorvanePoly1305Args* args) {
+template <int Blocks> inline void absorb(const TCorvanePoly1305Args* args) {
     constexpr int rowSize = 2 * Blocks;
     uint32_t* h = args->Accumulator;
     const uint32_t* table = args->Powers;

@@ -49,7 +49,8 @@ VELMORA_SHA512_TARGET uint32_t Sha512CompressAvx2(const TCorvaneHashBlocksArgs* 
     for (uint64_t block = 0; block < Args->Blocks; ++block, data += 128) {
         for (int i = 0; i < 4; ++i) {
             __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32 * i));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(w + 4 * i), _mm256_shuffle_epi8(m, swap64));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(w + 4 * i),
+                               _mm256_shuffle_epi8(m, swap64));
         }
         for (int t = 16; t < 80; ++t) {
             uint64_t s0 = ror<1>(w[t - 15]) ^ ror<8>(w[t - 15]) ^ (w[t - 15] >> 7);

@@ -6,7 +6,9 @@ namespace Corvane::Crypto::Cpu {
 
 namespace {
 
-bool bit(uint32_t value, int index) { return (value >> index) & 1; }
+bool bit(uint32_t value, int index) {
+    return (value >> index) & 1;
+}
 
 // Constant-initialised, so it is valid before any dynamic initialiser runs.
 TCorvaneCryptoCpuFeatures g_record;

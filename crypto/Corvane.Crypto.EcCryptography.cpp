@@ -9,13 +9,21 @@ namespace {
     throw ECorvaneCryptoError::CreateCode(code);
 }
 
-PBigInteger copyOf(const PBigInteger& v) { return v ? TBigInteger::CreateCopy(*v) : nullptr; }
+PBigInteger copyOf(const PBigInteger& v) {
+    return v ? TBigInteger::CreateCopy(*v) : nullptr;
+}
 
-PBigInteger num(int64_t v) { return TBigInteger::CreateFromInt64(v); }
+PBigInteger num(int64_t v) {
+    return TBigInteger::CreateFromInt64(v);
+}
 
-bool isZero(const TBigInteger& v) { return v.IsNegativeOrZero() && !v.IsNegative(); }
+bool isZero(const TBigInteger& v) {
+    return v.IsNegativeOrZero() && !v.IsNegative();
+}
 
-bool isOne(const TBigInteger& v) { return TBigInteger::SameValue(v, num(1).get()); }
+bool isOne(const TBigInteger& v) {
+    return TBigInteger::SameValue(v, num(1).get());
+}
 
 const TCorvaneCryptoECPointBI& asPointBI(const TCorvaneCryptoCustomECPoint& point) {
     auto* p = dynamic_cast<const TCorvaneCryptoECPointBI*>(&point);
@@ -120,19 +128,21 @@ void TCorvaneCryptoECCryptographyBI::Assign(const TCorvaneCryptoCustomECCryptogr
     PrepareField();
 }
 
-bool TCorvaneCryptoECCryptographyBI::IsEqual(const TCorvaneCryptoCustomECCryptography* Other) const {
+bool TCorvaneCryptoECCryptographyBI::IsEqual(
+    const TCorvaneCryptoCustomECCryptography* Other) const {
     auto* other = dynamic_cast<const TCorvaneCryptoECCryptographyBI*>(Other);
     if (!other || std::string(other->ClassName()) != ClassName() || other->KeySize != KeySize)
         return false;
     auto same = [](const PBigInteger& a, const PBigInteger& b) {
         return a && b && TBigInteger::SameValue(*a, b.get());
     };
-    return same(P, other->P) && same(A, other->A) && same(B, other->B) && same(N, other->N) &&
-           G && G->IsEqual(other->G.get());
+    return same(P, other->P) && same(A, other->A) && same(B, other->B) && same(N, other->N) && G &&
+           G->IsEqual(other->G.get());
 }
 
-PCorvaneCryptoECPointBI TCorvaneCryptoECCryptographyBI::MultiplyPoint(
-    const TCorvaneCryptoCustomECPoint& Point, const TBigInteger& Scalar) const {
+PCorvaneCryptoECPointBI
+TCorvaneCryptoECCryptographyBI::MultiplyPoint(const TCorvaneCryptoCustomECPoint& Point,
+                                              const TBigInteger& Scalar) const {
     const TCorvaneCryptoECPointBI& point = asPointBI(Point);
     if (!point.Z || point.Z->BitLength() != 1)
         fail(seInvalidInputArgs);

@@ -56,7 +56,8 @@ public:
                                                 int32_t Count) const = 0;
     virtual TBytes EncodePoint(const TCorvaneCryptoCustomECPoint& Point) const = 0;
     virtual void GenerateKey() const = 0;
-    virtual void Sign(TBytes& Signature, const TBytes& Digest, const TBigInteger& PrivateKey) const = 0;
+    virtual void Sign(TBytes& Signature, const TBytes& Digest,
+                      const TBigInteger& PrivateKey) const = 0;
     virtual bool Verify(const TBytes& Digest, const TBytes& Signature,
                         const TCorvaneCryptoCustomECPoint& PublicPoint) const = 0;
 
@@ -81,7 +82,8 @@ public:
                                         int32_t Count) const override;
     TBytes EncodePoint(const TCorvaneCryptoCustomECPoint& Point) const override;
     void GenerateKey() const override;
-    void Sign(TBytes& Signature, const TBytes& Digest, const TBigInteger& PrivateKey) const override;
+    void Sign(TBytes& Signature, const TBytes& Digest,
+              const TBigInteger& PrivateKey) const override;
     // False for any malformed, out-of-range or wrong signature; never raises for those.
     bool Verify(const TBytes& Digest, const TBytes& Signature,
                 const TCorvaneCryptoCustomECPoint& PublicPoint) const override;

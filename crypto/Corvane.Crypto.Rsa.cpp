@@ -11,7 +11,9 @@ namespace Corvane::Crypto {
 
 namespace {
 
-[[noreturn]] void fail(const char* message) { throw ECorvaneCryptoError(message); }
+[[noreturn]] void fail(const char* message) {
+    throw ECorvaneCryptoError(message);
+}
 
 TCorvaneCryptoHashKind hashKind(uint8_t kind) {
     if (kind > hkSHA512)
@@ -34,12 +36,9 @@ struct TByteWipe {
 
 TBytes RsaDigestInfoPrefix(uint8_t HashKind) {
     static const char* const prefixes[] = {
-        "3020300c06082a864886f70d020505000410",
-        "3021300906052b0e03021a05000414",
-        "302d300d06096086480165030402040500041c",
-        "3031300d060960864801650304020105000420",
-        "3041300d060960864801650304020205000430",
-        "3051300d060960864801650304020305000440",
+        "3020300c06082a864886f70d020505000410",   "3021300906052b0e03021a05000414",
+        "302d300d06096086480165030402040500041c", "3031300d060960864801650304020105000420",
+        "3041300d060960864801650304020205000430", "3051300d060960864801650304020305000440",
     };
     return Corvane::Crypto::Functions::HexToBytes(prefixes[hashKind(HashKind)]);
 }
@@ -199,8 +198,8 @@ uint32_t MontgomeryNPrime(uint32_t N0) {
     return uint32_t(0) - x;
 }
 
-TLongWordArr MontgomeryMultiply(const TLongWordArr& A, const TLongWordArr& B,
-                                const TLongWordArr& N, uint32_t NPrime) {
+TLongWordArr MontgomeryMultiply(const TLongWordArr& A, const TLongWordArr& B, const TLongWordArr& N,
+                                uint32_t NPrime) {
     const size_t s = N.size();
     if (s == 0 || A.size() != s || B.size() != s)
         fail("Invalid Montgomery operand size");

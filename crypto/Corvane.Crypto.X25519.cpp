@@ -49,24 +49,30 @@ void feCswap(Fe f, Fe g, uint32_t bit) {
     }
 }
 
-uint64_t load3(const uint8_t* s) { return uint64_t(s[0]) | uint64_t(s[1]) << 8 | uint64_t(s[2]) << 16; }
+uint64_t load3(const uint8_t* s) {
+    return uint64_t(s[0]) | uint64_t(s[1]) << 8 | uint64_t(s[2]) << 16;
+}
 
-uint64_t load4(const uint8_t* s) { return load3(s) | uint64_t(s[3]) << 24; }
+uint64_t load4(const uint8_t* s) {
+    return load3(s) | uint64_t(s[3]) << 24;
+}
 
-// Carries a set of 64-bit limb values down into the 26/25-bit shape.
+// Carries 64-bit limb values down into the 26/25-bit shape: one pass up the limbs (the top
+// carry wraps to limb 0 times 19), then limb 0 once more into limb 1.
 void feCarry(Fe h, int64_t t[10]) {
-    int64_t c;
-    for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 10; ++i) {
-            int bits = (i & 1) ? 25 : 26;
-            c = (t[i] + (int64_t(1) << (bits - 1))) >> bits;
-            t[i] -= c * (int64_t(1) << bits);
-            if (i == 9)
-                t[0] += c * 19;
-            else
-                t[i + 1] += c;
-        }
+#pragma GCC unroll 10
+    for (int i = 0; i < 10; ++i) {
+        const int bits = (i & 1) ? 25 : 26;
+        const int64_t c = (t[i] + (int64_t(1) << (bits - 1))) >> bits;
+        t[i] -= c * (int64_t(1) << bits);
+        if (i == 9)
+            t[0] += c * 19;
+        else
+            t[i + 1] += c;
     }
+    const int64_t c = (t[0] + (int64_t(1) << 25)) >> 26;
+    t[0] -= c * (int64_t(1) << 26);
+    t[1] += c;
     for (int i = 0; i < 10; ++i)
         h[i] = int32_t(t[i]);
 }
@@ -121,26 +127,30 @@ void feToBytes(uint8_t s[32], const Fe h) {
 
 void feMul(Fe h, const Fe f, const Fe g) {
     // Limb i sits at bit offset ceil(25.5 * i); a product of two odd limbs carries one extra bit,
-    // hence the doubling. Products that wrap past 2^255 come back times 19.
-    int64_t t[10] = {};
+    // hence the doubled odd limbs. Products that wrap past 2^255 come back times 19.
+    int64_t f2[10], g19[10];
     for (int i = 0; i < 10; ++i) {
-        for (int j = 0; j < 10; ++j) {
-            int64_t fi = f[i];
-            int64_t gj = g[j];
-            if ((i & 1) && (j & 1))
-                fi *= 2;
-            int k = i + j;
-            if (k >= 10) {
-                gj *= 19;
-                k -= 10;
-            }
-            t[k] += fi * gj;
-        }
+        f2[i] = (i & 1) ? 2 * int64_t(f[i]) : int64_t(f[i]);
+        g19[i] = 19 * int64_t(g[i]);
+    }
+    int64_t t[10] = {};
+#pragma GCC unroll 10
+    for (int i = 0; i < 10; ++i) {
+        const int64_t fi = f[i];
+        const int64_t fi2 = f2[i];
+#pragma GCC unroll 10
+        for (int j = 0; j < 10 - i; ++j)
+            t[i + j] += ((i & j & 1) ? fi2 : fi) * g[j];
+#pragma GCC unroll 10
+        for (int j = 10 - i; j < 10; ++j)
+            t[i + j - 10] += ((i & j & 1) ? fi2 : fi) * g19[j];
     }
     feCarry(h, t);
 }
 
-void feSq(Fe h, const Fe f) { feMul(h, f, f); }
+void feSq(Fe h, const Fe f) {
+    feMul(h, f, f);
+}
 
 void feMul121666(Fe h, const Fe f) {
     int64_t t[10];

@@ -23,7 +23,9 @@ constexpr int32_t kMaxWaitMs = 100;
 constexpr int32_t kFinalWaitMs = 1000;
 constexpr uint16_t kNetBiosPort = 137;
 
-bool cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
+bool cancelled(const std::atomic<bool>* cancel) {
+    return cancel && cancel->load();
+}
 
 class SweepSession {
 public:
@@ -113,7 +115,8 @@ private:
         if (checkNeighbour(i)) {
             m_finished.push_back(i);
         } else if (request.HasReply() && Corvane::NetBios::Protocol::HasUnitId(request.Reply)) {
-            m_macs[i] = NetUtil::BytesToMAC({request.Reply.UnitId.begin(), request.Reply.UnitId.end()});
+            m_macs[i] =
+                NetUtil::BytesToMAC({request.Reply.UnitId.begin(), request.Reply.UnitId.end()});
             m_finished.push_back(i);
         }
     }

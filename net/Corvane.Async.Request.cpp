@@ -5,7 +5,9 @@
 
 // --- request ---
 
-TCorvaneAsyncRequest::~TCorvaneAsyncRequest() { DetachHandle(); }
+TCorvaneAsyncRequest::~TCorvaneAsyncRequest() {
+    DetachHandle();
+}
 
 void TCorvaneAsyncRequest::DetachHandle() {
     TCorvaneAsyncHandle* handle = Handle;
@@ -77,8 +79,8 @@ private:
 
 int32_t TCorvaneAsyncRequestManager::Service(uint64_t now) {
     if (Servicing)
-        throw ECorvaneException(Name + ": Service is already running: " +
-                                "a handler must not pump its own manager");
+        throw ECorvaneException(
+            Name + ": Service is already running: " + "a handler must not pump its own manager");
     ServiceGuard guard(Servicing);
     Now = now;
     bool limited = MaxInFlight > 0;

@@ -178,7 +178,9 @@ size_t TCorvaneAsyncHandle::ReceiveFrom(TEndpoint& from, void* buffer, size_t si
     return received;
 }
 
-void TCorvaneAsyncHandle::Close() { Closed = true; }
+void TCorvaneAsyncHandle::Close() {
+    Closed = true;
+}
 
 // --- engine ---
 
@@ -212,7 +214,8 @@ private:
 
 bool TCorvaneAsyncEngine::Poll(int32_t timeoutMs) {
     if (m_polling)
-        throw ECorvaneSocketError("Poll is already running: a handler must not pump its own engine");
+        throw ECorvaneSocketError(
+            "Poll is already running: a handler must not pump its own engine");
     m_polling = true;
     PollCleanUp guard([this] { cleanUp(); });
 
@@ -266,8 +269,7 @@ void TCorvaneAsyncEngine::buildPollSet() {
         uint8_t wanted = handle->Events;
         if (handle->State == asOpen && !handle->OnReadable)
             wanted &= uint8_t(~kAsyncRead);
-        if (handle->State == asListening &&
-            !static_cast<TCorvaneAsyncTcp*>(handle)->OnAccept)
+        if (handle->State == asListening && !static_cast<TCorvaneAsyncTcp*>(handle)->OnAccept)
             wanted &= uint8_t(~kAsyncRead);
         if (wanted == 0)
             continue;

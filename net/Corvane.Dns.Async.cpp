@@ -1,5 +1,6 @@
 #include "Corvane.Dns.Async.h"
 
+#include "Corvane.Async.Internal.h"
 #include "Corvane.Sys.h"
 #include "NetUtil.h"
 
@@ -8,6 +9,7 @@
 #include <netinet/in.h>
 
 using namespace Corvane;
+using namespace Corvane::Async::Internal;
 using namespace Corvane::Dns::Async;
 
 namespace {
@@ -16,22 +18,6 @@ constexpr uint16_t kMdnsPort = 5353;
 constexpr uint16_t kLlmnrPort = 5355;
 constexpr size_t kMdnsBufferSize = 9000;
 constexpr size_t kMinBufferSize = 4096;
-
-std::string codeText(const std::string& what, uint32_t code) {
-    return what + " [" + std::to_string(code) + "]: " + Sys::ErrorText(int32_t(code));
-}
-
-// Two endpoints name the same address and port (texts compared in binary form, so that
-// different spellings of one address agree).
-bool sameEndpoint(const TEndpoint& a, const TEndpoint& b) {
-    if (a.Port != b.Port || a.Family != b.Family)
-        return false;
-    uint8_t binaryA[16] = {}, binaryB[16] = {};
-    bool ipv6 = a.Family == 1;
-    if (Sys::ParseAddress(ipv6, a.Address, binaryA) && Sys::ParseAddress(ipv6, b.Address, binaryB))
-        return std::equal(binaryA, binaryA + (ipv6 ? 16 : 4), binaryB);
-    return a.Address == b.Address;
-}
 
 bool routeIsOnLink(const TEndpoint& source) {
     if (Sys::IsLinkLocalEndpoint(source))
@@ -155,8 +141,7 @@ bool TCorvaneDnsRequest::prepareSocket(TCorvaneAsyncHandle& handle) {
     const bool useBind = !BindAddress.empty() && bindIsIPv6 == ipv6;
     if (!useBind && !multicast)
         return true;
-    TEndpoint local{uint8_t(ipv6 ? 1 : 0), useBind ? BindAddress : (ipv6 ? "::" : "0.0.0.0"), 0,
-                    0};
+    TEndpoint local{uint8_t(ipv6 ? 1 : 0), useBind ? BindAddress : (ipv6 ? "::" : "0.0.0.0"), 0, 0};
     try {
         if (ipv6 && Sys::IsLinkLocalEndpoint(local))
             local.ScopeId = uint32_t(InterfaceIndex);
@@ -175,9 +160,8 @@ bool TCorvaneDnsRequest::prepareSocket(TCorvaneAsyncHandle& handle) {
                 handle.SetOption(IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl);
         }
     } catch (const ECorvaneException& e) {
-        setError(kDnsFailSend,
-                 "DNS: cannot send to " + Server.Address + " from " + local.Address + ": " +
-                     e.Message);
+        setError(kDnsFailSend, "DNS: cannot send to " + Server.Address + " from " + local.Address +
+                                   ": " + e.Message);
         return false;
     }
     return true;
@@ -195,7 +179,7 @@ void TCorvaneDnsRequest::sendDatagram(bool fromHandler) {
         Phase = kPhaseUdpSendPending;
         return;
     }
-    setError(kDnsFailSend, codeText("DNS: cannot send to " + Server.Address, handle->LastError));
+    setError(kDnsFailSend, CodeText("DNS: cannot send to " + Server.Address, handle->LastError));
     if (fromHandler)
         schedule(2);
     else
@@ -286,11 +270,11 @@ void TCorvaneDnsRequest::endFailed() {
 bool TCorvaneDnsRequest::senderAllowed(const TEndpoint& source) const {
     switch (Mode) {
     case dmUnicast:
-        return sameEndpoint(source, Server);
+        return SameEndpoint(source, Server);
     case dmMdns:
         // A multicast query may be answered by anyone on the link; a query sent to one host
         // only by that host's responder.
-        return Sys::IsMulticastEndpoint(Server) || sameEndpoint(source, Server);
+        return Sys::IsMulticastEndpoint(Server) || SameEndpoint(source, Server);
     case dmLlmnr:
         return Client->IsOnLink && Client->IsOnLink(source);
     }
@@ -408,7 +392,7 @@ void TCorvaneDnsRequest::onSocketError(uint32_t code) {
     const bool tcp = Phase >= kPhaseTcpConnecting && Phase <= kPhaseTcpReceiving;
     if (code != 0)
         setError(tcp ? kDnsFailTcpConnect : kDnsFailUdpSocket,
-                 codeText("DNS: " + Server.Address, code));
+                 CodeText("DNS: " + Server.Address, code));
     schedule(tcp ? 5 : 2);
 }
 
@@ -485,8 +469,8 @@ TCorvaneDnsRequest* TCorvaneDnsAsync::QueueMessage(const TCorvaneDnsMessage& mes
         return request;
     }
     try {
-        size_t bufferSize = Mode == dmMdns ? kMdnsBufferSize
-                                           : std::max<size_t>(kMinBufferSize, EdnsUdpSize);
+        size_t bufferSize =
+            Mode == dmMdns ? kMdnsBufferSize : std::max<size_t>(kMinBufferSize, EdnsUdpSize);
         if (Buffer.size() < bufferSize)
             Buffer.resize(bufferSize);
 

@@ -19,7 +19,9 @@ constexpr size_t kQuestionMinBytes = 5;
 constexpr size_t kRecordMinBytes = 11;
 constexpr uint16_t kClassTopBit = 0x8000;
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 // The bounded cursor of one Decode. Every read checks what is left; the first failure is kept
 // and later reads are refused.
@@ -283,7 +285,9 @@ void writeRecords(TDnsWriter& writer, const TCorvaneDnsRecordArray& records) {
     }
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -484,8 +488,8 @@ int32_t FindRecordOfType(const TCorvaneDnsRecordArray& records, uint16_t type, i
 std::string ReverseName(const std::string& addressText) {
     uint8_t v4[4];
     if (ParseIPv4(addressText, v4))
-        return std::to_string(v4[3]) + "." + std::to_string(v4[2]) + "." +
-               std::to_string(v4[1]) + "." + std::to_string(v4[0]) + ".in-addr.arpa";
+        return std::to_string(v4[3]) + "." + std::to_string(v4[2]) + "." + std::to_string(v4[1]) +
+               "." + std::to_string(v4[0]) + ".in-addr.arpa";
     uint8_t v6[16];
     if (!ParseIPv6(addressText, v6))
         return {};
@@ -522,20 +526,34 @@ bool SameQuestions(const TCorvaneDnsQuestionArray& a, const TCorvaneDnsQuestionA
 
 std::string TypeName(uint16_t type) {
     switch (type) {
-    case 1: return "A";
-    case 2: return "NS";
-    case 5: return "CNAME";
-    case 6: return "SOA";
-    case 12: return "PTR";
-    case 13: return "HINFO";
-    case 15: return "MX";
-    case 16: return "TXT";
-    case 28: return "AAAA";
-    case 33: return "SRV";
-    case 41: return "OPT";
-    case 252: return "AXFR";
-    case 255: return "ANY";
-    default: return "TYPE" + std::to_string(type);
+    case 1:
+        return "A";
+    case 2:
+        return "NS";
+    case 5:
+        return "CNAME";
+    case 6:
+        return "SOA";
+    case 12:
+        return "PTR";
+    case 13:
+        return "HINFO";
+    case 15:
+        return "MX";
+    case 16:
+        return "TXT";
+    case 28:
+        return "AAAA";
+    case 33:
+        return "SRV";
+    case 41:
+        return "OPT";
+    case 252:
+        return "AXFR";
+    case 255:
+        return "ANY";
+    default:
+        return "TYPE" + std::to_string(type);
     }
 }
 
@@ -626,8 +644,8 @@ bool ParseIPv6(const std::string& text, uint8_t (&bytes)[16]) {
             return false;
         // A dotted IPv4 tail: the rest of the text, two groups.
         size_t groupEnd = text.find(':', pos);
-        std::string part = text.substr(pos, groupEnd == std::string::npos ? std::string::npos
-                                                                          : groupEnd - pos);
+        std::string part =
+            text.substr(pos, groupEnd == std::string::npos ? std::string::npos : groupEnd - pos);
         if (groupEnd == std::string::npos && part.find('.') != std::string::npos) {
             uint8_t v4[4];
             if (headCount + tailCount > 6 || !ParseIPv4(part, v4))

@@ -54,9 +54,9 @@ using TCorvaneDnsTextArray = std::vector<std::string>;
 struct TCorvaneDnsRecord {
     std::string Name;
     uint16_t Type = 0;
-    uint16_t Class = 0;     // OPT: the whole field (UDP payload size); otherwise the low 15 bits
+    uint16_t Class = 0;      // OPT: the whole field (UDP payload size); otherwise the low 15 bits
     bool CacheFlush = false; // top bit of the class field (mDNS); never set for OPT
-    uint32_t Ttl = 0;       // OPT: extended flags (DO = 0x8000)
+    uint32_t Ttl = 0;        // OPT: extended flags (DO = 0x8000)
     TBytes RData;
     std::string Target;         // NS, CNAME, PTR, MX exchange, SRV target
     std::string Address;        // A, AAAA

@@ -61,8 +61,8 @@ TCorvaneNetBiosResult ParseHeader(const uint8_t* data, size_t length, size_t min
     return nbrErrorCode;
 }
 
-TCorvaneNetBiosResult ParseNodeStatus(const uint8_t* data, size_t length,
-                                      uint16_t transactionId, TCorvaneNetBiosReply& reply) {
+TCorvaneNetBiosResult ParseNodeStatus(const uint8_t* data, size_t length, uint16_t transactionId,
+                                      TCorvaneNetBiosReply& reply) {
     reply = {};
     TCorvaneNetBiosResult result =
         ParseHeader(data, length, kNodeStatusMinReply, transactionId, false);
@@ -107,9 +107,13 @@ bool HasUnitId(const TCorvaneNetBiosReply& reply) {
     return false;
 }
 
-uint8_t EntrySuffix(const TCorvaneNetBiosEntry& entry) { return entry.Name[15]; }
+uint8_t EntrySuffix(const TCorvaneNetBiosEntry& entry) {
+    return entry.Name[15];
+}
 
-bool EntryIsGroup(const TCorvaneNetBiosEntry& entry) { return (entry.Flags & 0x8000) != 0; }
+bool EntryIsGroup(const TCorvaneNetBiosEntry& entry) {
+    return (entry.Flags & 0x8000) != 0;
+}
 
 std::string EntryName(const TCorvaneNetBiosEntry& entry) {
     size_t length = 15;

@@ -54,8 +54,8 @@ void BuildNodeStatusRequest(uint16_t transactionId, TBytes& packet);
 TCorvaneNetBiosResult ParseHeader(const uint8_t* data, size_t length, size_t minLength,
                                   uint16_t transactionId, bool isNameQuery);
 // Parses a node status reply into reply (emptied first).
-TCorvaneNetBiosResult ParseNodeStatus(const uint8_t* data, size_t length,
-                                      uint16_t transactionId, TCorvaneNetBiosReply& reply);
+TCorvaneNetBiosResult ParseNodeStatus(const uint8_t* data, size_t length, uint16_t transactionId,
+                                      TCorvaneNetBiosReply& reply);
 
 // The name text of the first entry with that suffix and group flag, or empty.
 std::string FindName(const TCorvaneNetBiosEntryArray& names, uint8_t suffix, bool group);

@@ -1,11 +1,13 @@
 #include "Corvane.Snmp.Async.h"
 
+#include "Corvane.Async.Internal.h"
 #include "Corvane.Crypto.h"
 #include "Corvane.Sys.h"
 
 #include <algorithm>
 
 using namespace Corvane;
+using namespace Corvane::Async::Internal;
 using namespace Corvane::Snmp::Async;
 
 namespace {
@@ -13,21 +15,6 @@ namespace {
 void wipeText(std::string& text) {
     std::fill(text.begin(), text.end(), '\0');
     text.clear();
-}
-
-std::string codeText(const std::string& what, int32_t code) {
-    return what + " [" + std::to_string(code) + "]: " + Sys::ErrorText(code);
-}
-
-// The same address (compared in binary form) and port.
-bool sameEndpoint(const TEndpoint& a, const TEndpoint& b) {
-    if (a.Port != b.Port || a.Family != b.Family)
-        return false;
-    uint8_t binaryA[16] = {}, binaryB[16] = {};
-    bool ipv6 = a.Family == 1;
-    if (Sys::ParseAddress(ipv6, a.Address, binaryA) && Sys::ParseAddress(ipv6, b.Address, binaryB))
-        return std::equal(binaryA, binaryA + (ipv6 ? 16 : 4), binaryB);
-    return a.Address == b.Address;
 }
 
 } // namespace
@@ -49,7 +36,9 @@ TCorvaneSnmpRequest::~TCorvaneSnmpRequest() {
     Crypto::WipeBytes(Security.PrivKey);
 }
 
-int32_t TCorvaneSnmpRequest::nextId() { return int32_t(Sys::NextRandom(Client->IdState) >> 33); }
+int32_t TCorvaneSnmpRequest::nextId() {
+    return int32_t(Sys::NextRandom(Client->IdState) >> 33);
+}
 
 // Bad settings are delivered at the next Service, even at a full in-flight limit.
 void TCorvaneSnmpRequest::failMalformed(const std::string& message) {
@@ -203,7 +192,7 @@ void TCorvaneSnmpRequest::send(uint64_t now) {
         if (Action != 0)
             return;
         SocketError = int32_t(code);
-        scheduleFailure(soTransportError, codeText("SNMP: " + Target.Address, int32_t(code)));
+        scheduleFailure(soTransportError, CodeText("SNMP: " + Target.Address, int32_t(code)));
     };
     SendPending = false;
     Deadline = now + uint64_t(Timeout);
@@ -256,7 +245,7 @@ void TCorvaneSnmpRequest::sendEncoded(bool fromHandler) {
         return;
     }
     SocketError = int32_t(handle->LastError);
-    std::string message = codeText("SNMP: cannot send to " + Target.Address, SocketError);
+    std::string message = CodeText("SNMP: cannot send to " + Target.Address, SocketError);
     if (fromHandler) {
         scheduleFailure(soTransportError, message);
     } else {
@@ -272,7 +261,7 @@ void TCorvaneSnmpRequest::onReadable() {
         size_t received = Handle->ReceiveFrom(from, Client->Buffer.data(), Client->Buffer.size());
         if (received == 0)
             return;
-        if (!sameEndpoint(from, Target))
+        if (!SameEndpoint(from, Target))
             continue;
         if (handleReply(received))
             return;
@@ -302,8 +291,8 @@ bool TCorvaneSnmpRequest::handleDiscoveryReply(size_t length) {
     TCorvaneSnmpUsmKeys none;
     bool authenticated = false;
     if (Response.Version != svV3 || Response.MsgId != MessageId ||
-        Snmp::Usm::ProcessV3Reply(Response, Client->Buffer, int64_t(length), none,
-                                  authenticated) != rcOk)
+        Snmp::Usm::ProcessV3Reply(Response, Client->Buffer, int64_t(length), none, authenticated) !=
+            rcOk)
         return false;
     if (Response.EngineId.empty()) {
         scheduleFailure(soMalformed, "SNMP: agent answered discovery with no engine ID");

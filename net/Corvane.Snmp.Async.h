@@ -35,7 +35,9 @@ public:
     // Answered, whatever the error status.
     bool HasReply() const { return Phase == Corvane::Snmp::Async::kPhaseAnswered; }
     int32_t GetErrorStatus() const { return Response.ErrorStatus; }
-    void GetReplyVarBinds(TCorvaneSnmpVarBindArray& varbinds) const { varbinds = Response.VarBinds; }
+    void GetReplyVarBinds(TCorvaneSnmpVarBindArray& varbinds) const {
+        varbinds = Response.VarBinds;
+    }
 
     TCorvaneSnmpAsync* Client;
     uint8_t Phase = Corvane::Snmp::Async::kPhaseQueued;

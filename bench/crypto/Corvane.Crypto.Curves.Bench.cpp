@@ -129,8 +129,8 @@ void Rsa2048VerifyOurs(benchmark::State& state) {
 void Rsa2048VerifyOpenSsl(benchmark::State& state) {
     RsaFixture f;
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            RSA_verify(NID_sha256, f.digest.data(), 32, f.sig.data(), unsigned(f.sig.size()), f.rsa));
+        benchmark::DoNotOptimize(RSA_verify(NID_sha256, f.digest.data(), 32, f.sig.data(),
+                                            unsigned(f.sig.size()), f.rsa));
 }
 
 } // namespace

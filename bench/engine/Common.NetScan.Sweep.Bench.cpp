@@ -63,9 +63,8 @@ void BM_SweepRange(benchmark::State& state) {
                 };
                 auto start = std::chrono::steady_clock::now();
                 sweep.Execute(addresses, nullptr);
-                double seconds = std::chrono::duration<double>(
-                                     std::chrono::steady_clock::now() - start)
-                                     .count();
+                double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 std::ostringstream out;
                 out << reports << " " << found << " " << seconds;
                 return out.str();
@@ -85,7 +84,12 @@ void BM_SweepRange(benchmark::State& state) {
         state.counters["ceiling"] = reports / seconds / kCeilingPerSecond;
     }
 }
-BENCHMARK(BM_SweepRange)->Arg(20)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SweepRange)
+    ->Arg(20)
+    ->Arg(16)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "Corvane.Crypto.Support.h"
 
+#include "CryptoVectors.h"
+
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
 #include <openssl/ec.h>
@@ -14,38 +16,16 @@
 #include <random>
 #include <string>
 
+using CryptoVectors::CryptoErrorOf;
+using CryptoVectors::Hex;
+using CryptoVectors::ToHex;
+
 using namespace Corvane::Crypto::Backend;
 
 namespace {
 
 const int kNids[3] = {NID_X9_62_prime256v1, NID_secp384r1, NID_secp521r1};
 const int kSizes[3] = {32, 48, 66};
-
-TBytes fromHex(const std::string& hex) {
-    TBytes out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
-std::string toHex(const TBytes& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (uint8_t b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ECorvaneCryptoError& e) {
-        return e.Message;
-    }
-    return "(no error)";
-}
 
 // An OpenSSL key pair on one curve, used as the independent side of every check.
 struct OsslKey {
@@ -89,14 +69,14 @@ TEST(CorvaneCryptoBackendTest, PublicKeysAndSecretsAgreeWithOpenSsl) {
             OsslKey a(curve), b(curve);
             TBytes pub;
             NistPublicKey(pub, curve, a.priv);
-            EXPECT_EQ(toHex(pub), toHex(a.pub));
+            EXPECT_EQ(ToHex(pub), ToHex(a.pub));
             TBytes ours, theirs = a.sharedWith(b.pub);
             NistSharedSecret(ours, curve, a.priv, b.pub);
-            EXPECT_EQ(toHex(ours), toHex(theirs));
+            EXPECT_EQ(ToHex(ours), ToHex(theirs));
             // And the other way round: OpenSSL with our public key.
             TBytes ourPub;
             NistPublicKey(ourPub, curve, b.priv);
-            EXPECT_EQ(toHex(a.sharedWith(ourPub)), toHex(ours));
+            EXPECT_EQ(ToHex(a.sharedWith(ourPub)), ToHex(ours));
         }
     }
 }
@@ -132,11 +112,10 @@ TEST(CorvaneCryptoBackendTest, PrivateKeyOneAndMinusOneGiveTheBasePoint) {
     const std::string gy = "4fe342e2fe1a7f9b8ee7eb4a7c0f9e162bce33576b315ececbb6406837bf51f5";
     const std::string negGy = "b01cbd1c01e58065711814b583f061e9d431cca994cea1313449bf97c840ae0a";
     TBytes pub;
-    NistPublicKey(pub, 0, fromHex(std::string(62, '0') + "01"));
-    EXPECT_EQ(toHex(pub), "04" + gx + gy);
-    NistPublicKey(pub, 0,
-                  fromHex("ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632550"));
-    EXPECT_EQ(toHex(pub), "04" + gx + negGy);
+    NistPublicKey(pub, 0, Hex(std::string(62, '0') + "01"));
+    EXPECT_EQ(ToHex(pub), "04" + gx + gy);
+    NistPublicKey(pub, 0, Hex("ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632550"));
+    EXPECT_EQ(ToHex(pub), "04" + gx + negGy);
 }
 
 TEST(CorvaneCryptoBackendTest, RefusesBadCurvesKeysAndPoints) {
@@ -145,8 +124,8 @@ TEST(CorvaneCryptoBackendTest, RefusesBadCurvesKeysAndPoints) {
     TBytes out;
     TBytes offCurve = peer.pub;
     offCurve.back() ^= 1;
-    TBytes xIsP = fromHex("04ffffffff00000001000000000000000000000000ffffffffffffffffffffffff" +
-                          std::string(64, '0'));
+    TBytes xIsP = Hex("04ffffffff00000001000000000000000000000000ffffffffffffffffffffffff" +
+                      std::string(64, '0'));
     TBytes compressed(33, 0x02);
     const std::string n = "ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632551";
     const struct {
@@ -161,7 +140,7 @@ TEST(CorvaneCryptoBackendTest, RefusesBadCurvesKeysAndPoints) {
          "EC private key must be 66 bytes"},
         {"zero key", [&] { NistPublicKey(out, 0, TBytes(32, 0)); },
          "EC private key is outside the valid range"},
-        {"key n", [&] { NistPublicKey(out, 0, fromHex(n)); },
+        {"key n", [&] { NistPublicKey(out, 0, Hex(n)); },
          "EC private key is outside the valid range"},
         {"compressed peer", [&] { NistSharedSecret(out, 0, key, compressed); },
          "EC public key must be an uncompressed point"},
@@ -169,14 +148,22 @@ TEST(CorvaneCryptoBackendTest, RefusesBadCurvesKeysAndPoints) {
          "EC public key coordinates are outside the field"},
         {"off curve", [&] { NistSharedSecret(out, 0, key, offCurve); },
          "EC public key is not on the selected curve"},
-        {"odd hex", [&] { TNistWords w; NistParseHex(w, "ABC"); },
+        {"odd hex",
+         [&] {
+             TNistWords w;
+             NistParseHex(w, "ABC");
+         },
          "Curve parameters must contain complete bytes"},
-        {"bad digit", [&] { TNistWords w; NistParseHex(w, "0G"); },
+        {"bad digit",
+         [&] {
+             TNistWords w;
+             NistParseHex(w, "0G");
+         },
          "Invalid hexadecimal curve parameter"},
         {"even modulus", [&] { NistMontFactor(4); }, "Montgomery modulus must be odd"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(errorOf(c.call), c.message);
+        EXPECT_EQ(CryptoErrorOf(c.call), c.message);
     }
 }

@@ -33,7 +33,9 @@ std::string bnHex(const BIGNUM* b) {
     return out;
 }
 
-PBigInteger big(const std::string& hex) { return TBigInteger::CreateFromText(hex, 16); }
+PBigInteger big(const std::string& hex) {
+    return TBigInteger::CreateFromText(hex, 16);
+}
 
 std::string randomHex(std::mt19937_64& rng, int maxWords, bool allowNegative) {
     static const char* digits = "0123456789ABCDEF";
@@ -161,7 +163,11 @@ TEST(CorvaneCryptoBigIntegerTest, EdgeCasesOfConversionAndDivision) {
         {"length zero", [&] { v256->ToBytes(bytes, 0); }, invalid},
         {"bit length of -1", [&] { n(-1)->BitLength(); },
          "2:Integer underflow produced a negative value"},
-        {"bad byte range", [] { TBigInteger::CreateFromBytes(TBytes{1, 2}, 1, 2); }, invalid},
+        {"bad byte range",
+         [] {
+             TBigInteger::CreateFromBytes(TBytes{1, 2}, 1, 2);
+         },
+         invalid},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.name);
@@ -232,15 +238,17 @@ TEST(CorvaneCryptoBigIntegerTest, BarrettReduceIsExactAtItsBounds) {
     // P-256 field prime; products of a value below 2p and one below p exceed 2^512.
     auto p = big("FFFFFFFF00000001000000000000000000000000FFFFFFFFFFFFFFFFFFFFFFFF");
     p->PrepareBarrett();
-    auto twoPMinus1 = TBigInteger::Subtract(*TBigInteger::ShiftLeft(*p, 1), *TBigInteger::CreateFromInt64(1));
+    auto twoPMinus1 =
+        TBigInteger::Subtract(*TBigInteger::ShiftLeft(*p, 1), *TBigInteger::CreateFromInt64(1));
     auto pMinus1 = TBigInteger::Subtract(*p, *TBigInteger::CreateFromInt64(1));
     auto product = TBigInteger::Multiply(*twoPMinus1, *pMinus1);
     EXPECT_TRUE(TBigInteger::SameValue(*TBigInteger::BarrettReduce(*product, *p),
                                        TBigInteger::Modulo(*product, *p).get()));
     std::mt19937_64 rng(14);
     for (int i = 0; i < 2000; ++i) {
-        auto x = TBigInteger::Modulo(*big(randomHex(rng, 17, false)),
-                                     *TBigInteger::ShiftLeft(*TBigInteger::CreateFromInt64(1), 513));
+        auto x =
+            TBigInteger::Modulo(*big(randomHex(rng, 17, false)),
+                                *TBigInteger::ShiftLeft(*TBigInteger::CreateFromInt64(1), 513));
         ASSERT_TRUE(TBigInteger::SameValue(*TBigInteger::BarrettReduce(*x, *p),
                                            TBigInteger::Modulo(*x, *p).get()));
     }
@@ -260,9 +268,7 @@ TEST(CorvaneCryptoBigIntegerTest, ThreadsShareAPreparedModulus) {
         }
     };
     bool ok1 = false, ok2 = false;
-    {
-        std::jthread t1(worker, 1, &ok1), t2(worker, 2, &ok2);
-    }
+    { std::jthread t1(worker, 1, &ok1), t2(worker, 2, &ok2); }
     EXPECT_TRUE(ok1);
     EXPECT_TRUE(ok2);
 }

@@ -6,6 +6,8 @@
 #include "Corvane.Crypto.EcCryptography.h"
 #include "Corvane.Crypto.Support.h"
 
+#include "CryptoVectors.h"
+
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
 #include <openssl/ec.h>
@@ -16,6 +18,9 @@
 #include <functional>
 #include <memory>
 #include <random>
+
+using CryptoVectors::CryptoErrorOf;
+using CryptoVectors::RandomBytes;
 
 namespace {
 
@@ -45,22 +50,6 @@ struct OsslKey {
     }
 };
 
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ECorvaneCryptoError& e) {
-        return e.Message;
-    }
-    return "(no error)";
-}
-
-TBytes randomBytes(std::mt19937& rng, size_t n) {
-    TBytes out(n);
-    for (auto& b : out)
-        b = uint8_t(rng());
-    return out;
-}
-
 } // namespace
 
 TEST(CorvaneCryptoCurvesTest, VerifiesOpenSslSignaturesAndRefusesTamperedOnes) {
@@ -69,7 +58,7 @@ TEST(CorvaneCryptoCurvesTest, VerifiesOpenSslSignaturesAndRefusesTamperedOnes) {
         SCOPED_TRACE(int(curve));
         OsslKey key(curve);
         for (size_t digestSize : {20u, 32u, 48u, 64u}) {
-            TBytes digest = randomBytes(rng, digestSize);
+            TBytes digest = RandomBytes(rng, digestSize);
             TBytes sig = key.sign(digest);
             EXPECT_TRUE(Corvane::Crypto::EcdsaVerify(curve, digest, sig, key.pub));
             TBytes other = digest;
@@ -87,7 +76,7 @@ TEST(CorvaneCryptoCurvesTest, OurSignaturesVerifyBothWays) {
     for (uint8_t curve = 0; curve < 3; ++curve) {
         SCOPED_TRACE(int(curve));
         OsslKey key(curve);
-        TBytes digest = randomBytes(rng, 32);
+        TBytes digest = RandomBytes(rng, 32);
         TBytes sig;
         Corvane::Crypto::Backend::NistSign(sig, curve, digest, key.priv);
         EXPECT_TRUE(Corvane::Crypto::EcdsaVerify(curve, digest, sig, key.pub));
@@ -108,22 +97,19 @@ TEST(CorvaneCryptoCurvesTest, EntryPointsRefuseBadInput) {
     TBytes paddedInteger = {0x30, 0x07, 0x02, 0x02, 0x00, 0x01, 0x02, 0x01, 0x01};
     TBytes trailing = sig;
     trailing.push_back(0);
-    EXPECT_EQ(errorOf([&] { Corvane::Crypto::EcPublicKey(out, 3, key.priv); }),
+    EXPECT_EQ(CryptoErrorOf([&] { Corvane::Crypto::EcPublicKey(out, 3, key.priv); }),
               "Unsupported elliptic curve");
-    EXPECT_EQ(errorOf([&] { Corvane::Crypto::EcPublicKey(out, 1, key.priv); }),
+    EXPECT_EQ(CryptoErrorOf([&] { Corvane::Crypto::EcPublicKey(out, 1, key.priv); }),
               "EC private key must be 48 bytes");
-    EXPECT_EQ(errorOf([&] { Corvane::Crypto::EcdsaVerify(3, digest, sig, key.pub); }),
+    EXPECT_EQ(CryptoErrorOf([&] { Corvane::Crypto::EcdsaVerify(3, digest, sig, key.pub); }),
               "Unsupported elliptic curve");
     const struct {
         const char* name;
         TBytes sig, pub;
     } refused[] = {
-        {"point at infinity", sig, TBytes{0}},
-        {"point of zeros", sig, zeroPoint},
-        {"long form below 128", longForm, key.pub},
-        {"superfluous zero", paddedInteger, key.pub},
-        {"trailing byte", trailing, key.pub},
-        {"empty", TBytes{}, key.pub},
+        {"point at infinity", sig, TBytes{0}},      {"point of zeros", sig, zeroPoint},
+        {"long form below 128", longForm, key.pub}, {"superfluous zero", paddedInteger, key.pub},
+        {"trailing byte", trailing, key.pub},       {"empty", TBytes{}, key.pub},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
@@ -152,7 +138,8 @@ TEST(CorvaneCryptoEcCryptographyTest, PointArithmeticOnP256) {
     EXPECT_TRUE(curve->DecodePoint(g, 0, int32_t(g.size()))->IsEqual(curve->G.get()));
     EXPECT_TRUE(curve->MultiplyPoint(*curve->G, *curve->N)->AtInfinity());
     EXPECT_TRUE(curve->MultiplyPoint(*curve->G, *TBigInteger::CreateFromInt64(0))->AtInfinity());
-    EXPECT_TRUE(curve->MultiplyPoint(*curve->G, *TBigInteger::CreateFromInt64(1))->IsEqual(curve->G.get()));
+    EXPECT_TRUE(
+        curve->MultiplyPoint(*curve->G, *TBigInteger::CreateFromInt64(1))->IsEqual(curve->G.get()));
 
     TCorvaneCryptoECPointBI negated, sum, doubled, added;
     negated.Assign(curve->G.get());
@@ -166,7 +153,7 @@ TEST(CorvaneCryptoEcCryptographyTest, PointArithmeticOnP256) {
     EXPECT_TRUE(added.IsEqual(&doubled));
 
     TBytes compressed(33, 0x02);
-    EXPECT_EQ(errorOf([&] { curve->DecodePoint(compressed, 0, 33); }),
+    EXPECT_EQ(CryptoErrorOf([&] { curve->DecodePoint(compressed, 0, 33); }),
               ECorvaneCryptoError::CreateCode(seInvalidEcPointFormat).Message);
     EXPECT_TRUE(curve->DecodePoint(TBytes{0}, 0, 1)->AtInfinity());
 }
@@ -175,6 +162,7 @@ TEST(CorvaneCryptoEcCryptographyTest, SignRefusesUnknownCurveSizes) {
     auto curve = Corvane::Crypto::CreateNistCurve(0);
     curve->KeySize = 40;
     TBytes sig;
-    EXPECT_EQ(errorOf([&] { curve->Sign(sig, TBytes(32, 1), *TBigInteger::CreateFromInt64(5)); }),
-              "Unsupported ECDSA curve size");
+    EXPECT_EQ(
+        CryptoErrorOf([&] { curve->Sign(sig, TBytes(32, 1), *TBigInteger::CreateFromInt64(5)); }),
+        "Unsupported ECDSA curve size");
 }

@@ -140,7 +140,9 @@ void ghashReference(uint8_t* x, const uint8_t* h) {
     std::memcpy(x, z, 16);
 }
 
-uint32_t rotl(uint32_t v, int n) { return v << n | v >> (32 - n); }
+uint32_t rotl(uint32_t v, int n) {
+    return v << n | v >> (32 - n);
+}
 
 void chachaReference(const uint32_t state[16], uint8_t out[64]) {
     uint32_t x[16];
@@ -224,8 +226,8 @@ TEST_F(KernelTest, ShaKernelsMatchOpenSsl) {
         Bytes message = randomBytes(rng, length);
         if (cpu().HasSHA && cpu().HasSSSE3 && cpu().HasSSE41) {
             EXPECT_EQ(shaWithKernel<uint32_t>(
-                          Sha1Blocks,
-                          {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0xc3d2e1f0}, message, 5),
+                          Sha1Blocks, {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0xc3d2e1f0},
+                          message, 5),
                       opensslDigest(EVP_sha1(), message));
             EXPECT_EQ(shaWithKernel<uint32_t>(Sha256Blocks,
                                               {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
@@ -239,19 +241,19 @@ TEST_F(KernelTest, ShaKernelsMatchOpenSsl) {
                       opensslDigest(EVP_sha224(), message));
         }
         if (cpu().HasAVX2 && cpu().HasBMI2) {
-            EXPECT_EQ(shaWithKernel<uint64_t>(
-                          Sha512Blocks,
-                          {0x6a09e667f3bcc908ULL, 0xbb67ae8584caa73bULL, 0x3c6ef372fe94f82bULL,
-                           0xa54ff53a5f1d36f1ULL, 0x510e527fade682d1ULL, 0x9b05688c2b3e6c1fULL,
-                           0x1f83d9abfb41bd6bULL, 0x5be0cd19137e2179ULL},
-                          message, 8),
+            EXPECT_EQ(shaWithKernel<uint64_t>(Sha512Blocks,
+                                              {0x6a09e667f3bcc908ULL, 0xbb67ae8584caa73bULL,
+                                               0x3c6ef372fe94f82bULL, 0xa54ff53a5f1d36f1ULL,
+                                               0x510e527fade682d1ULL, 0x9b05688c2b3e6c1fULL,
+                                               0x1f83d9abfb41bd6bULL, 0x5be0cd19137e2179ULL},
+                                              message, 8),
                       opensslDigest(EVP_sha512(), message));
-            EXPECT_EQ(shaWithKernel<uint64_t>(
-                          Sha512Blocks,
-                          {0xcbbb9d5dc1059ed8ULL, 0x629a292a367cd507ULL, 0x9159015a3070dd17ULL,
-                           0x152fecd8f70e5939ULL, 0x67332667ffc00b31ULL, 0x8eb44a8768581511ULL,
-                           0xdb0c2e0d64f98fa7ULL, 0x47b5481dbefa4fa4ULL},
-                          message, 6),
+            EXPECT_EQ(shaWithKernel<uint64_t>(Sha512Blocks,
+                                              {0xcbbb9d5dc1059ed8ULL, 0x629a292a367cd507ULL,
+                                               0x9159015a3070dd17ULL, 0x152fecd8f70e5939ULL,
+                                               0x67332667ffc00b31ULL, 0x8eb44a8768581511ULL,
+                                               0xdb0c2e0d64f98fa7ULL, 0x47b5481dbefa4fa4ULL},
+                                              message, 6),
                       opensslDigest(EVP_sha384(), message));
         }
     }

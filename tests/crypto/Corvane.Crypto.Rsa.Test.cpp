@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 #include "XmlJson.Json.h"
 
+#include "CryptoVectors.h"
+
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
@@ -14,6 +16,11 @@
 #include <functional>
 #include <memory>
 #include <random>
+
+using CryptoVectors::CryptoErrorOf;
+using CryptoVectors::Hex;
+using CryptoVectors::RandomBytes;
+using CryptoVectors::ReadVectorFile;
 
 namespace {
 
@@ -54,22 +61,6 @@ struct RsaKey {
     }
 };
 
-TBytes randomBytes(std::mt19937& rng, size_t n) {
-    TBytes out(n);
-    for (auto& b : out)
-        b = uint8_t(rng());
-    return out;
-}
-
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ECorvaneCryptoError& e) {
-        return e.Message;
-    }
-    return "(no error)";
-}
-
 // A vector file's hash name as a facade kind (99 for one the facade lacks).
 TCorvaneCryptoHashKind kindOf(std::string name) {
     name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
@@ -95,19 +86,24 @@ TEST(CorvaneCryptoRsaTest, VerifiesOpenSslSignaturesInBothPaddings) {
     } hashes[] = {{1, EVP_sha1()}, {3, EVP_sha256()}, {4, EVP_sha384()}, {5, EVP_sha512()}};
     for (const auto& h : hashes) {
         SCOPED_TRACE(int(h.kind));
-        TBytes digest = randomBytes(rng, size_t(EVP_MD_size(h.md)));
+        TBytes digest = RandomBytes(rng, size_t(EVP_MD_size(h.md)));
         TBytes pkcs = key.sign(h.md, digest, RSA_PKCS1_PADDING);
-        EXPECT_TRUE(Corvane::Crypto::RsaVerify(h.kind, 0, digest, pkcs, key.modulus, key.exponent, -1));
+        EXPECT_TRUE(
+            Corvane::Crypto::RsaVerify(h.kind, 0, digest, pkcs, key.modulus, key.exponent, -1));
         TBytes pss = key.sign(h.md, digest, RSA_PKCS1_PSS_PADDING, -1); // salt = digest length
         EXPECT_TRUE(Corvane::Crypto::RsaVerify(h.kind, 1, digest, pss, key.modulus, key.exponent,
                                                int32_t(digest.size())));
         TBytes noSalt = key.sign(h.md, digest, RSA_PKCS1_PSS_PADDING, 0);
-        EXPECT_TRUE(Corvane::Crypto::RsaVerify(h.kind, 1, digest, noSalt, key.modulus, key.exponent, 0));
+        EXPECT_TRUE(
+            Corvane::Crypto::RsaVerify(h.kind, 1, digest, noSalt, key.modulus, key.exponent, 0));
         pkcs[10] ^= 1;
-        EXPECT_FALSE(Corvane::Crypto::RsaVerify(h.kind, 0, digest, pkcs, key.modulus, key.exponent, -1));
+        EXPECT_FALSE(
+            Corvane::Crypto::RsaVerify(h.kind, 0, digest, pkcs, key.modulus, key.exponent, -1));
         digest[0] ^= 1;
-        EXPECT_FALSE(Corvane::Crypto::RsaVerify(h.kind, 1, digest, pss, key.modulus, key.exponent, -1));
-        EXPECT_FALSE(Corvane::Crypto::RsaVerify(h.kind, 2, digest, pss, key.modulus, key.exponent, -1));
+        EXPECT_FALSE(
+            Corvane::Crypto::RsaVerify(h.kind, 1, digest, pss, key.modulus, key.exponent, -1));
+        EXPECT_FALSE(
+            Corvane::Crypto::RsaVerify(h.kind, 2, digest, pss, key.modulus, key.exponent, -1));
     }
 }
 
@@ -118,7 +114,7 @@ TEST(CorvaneCryptoRsaTest, PssWithAModulusOfEightKPlusOneBits) {
         RsaKey key(1025);
         if (Corvane::Crypto::BitLengthBigEndian(key.modulus) != 1025)
             continue;
-        TBytes digest = randomBytes(rng, 32);
+        TBytes digest = RandomBytes(rng, 32);
         TBytes pss = key.sign(EVP_sha256(), digest, RSA_PKCS1_PSS_PADDING, -1);
         EXPECT_TRUE(Corvane::Crypto::RsaVerify(3, 1, digest, pss, key.modulus, key.exponent, -1));
         return;
@@ -148,7 +144,9 @@ TEST(CorvaneCryptoRsaTest, StructuralProblemsAreFalseNotErrors) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Corvane::Crypto::RsaVerify(3, 0, digest, c.sig, c.modulus, c.exponent, -1));
     }
-    EXPECT_EQ(errorOf([&] { Corvane::Crypto::RsaVerify(9, 0, digest, sig, key.modulus, key.exponent, -1); }),
+    EXPECT_EQ(CryptoErrorOf([&] {
+                  Corvane::Crypto::RsaVerify(9, 0, digest, sig, key.modulus, key.exponent, -1);
+              }),
               "Unsupported hash algorithm");
     // A 512-bit modulus cannot hold SHA-512's DigestInfo with eight padding bytes.
     RsaKey tiny(512);
@@ -165,16 +163,17 @@ TEST(CorvaneCryptoRsaTest, MaskGenerationAndPowers) {
     ASSERT_EQ(mask.size(), 33u);
     EXPECT_TRUE(std::equal(first.begin(), first.end(), mask.begin()));
     EXPECT_EQ(mask[32], second[0]);
-    EXPECT_EQ(errorOf([] { Corvane::Crypto::Mgf1(3, TBytes{}, -1); }), "Mask length must not be negative");
+    EXPECT_EQ(CryptoErrorOf([] { Corvane::Crypto::Mgf1(3, TBytes{}, -1); }),
+              "Mask length must not be negative");
 
     std::mt19937 rng(33);
     for (int i = 0; i < 30; ++i) {
-        TBytes modulus = randomBytes(rng, 1 + rng() % 40);
+        TBytes modulus = RandomBytes(rng, 1 + rng() % 40);
         modulus[0] |= 0x80;
         modulus.back() |= 1;
-        TBytes base = randomBytes(rng, modulus.size());
+        TBytes base = RandomBytes(rng, modulus.size());
         base[0] &= 0x7f;
-        TBytes exponent = randomBytes(rng, 1 + rng() % modulus.size());
+        TBytes exponent = RandomBytes(rng, 1 + rng() % modulus.size());
         EXPECT_EQ(Corvane::Crypto::ModPowSecret(base, exponent, modulus),
                   Corvane::Crypto::ModPowPublic(base, exponent, modulus));
     }
@@ -185,19 +184,26 @@ TEST(CorvaneCryptoRsaTest, MaskGenerationAndPowers) {
     } errors[] = {
         {"base too big", [] { Corvane::Crypto::ModPowSecret({9}, {3}, {7}); },
          "Base must be smaller than the modulus"},
-        {"even modulus", [] { Corvane::Crypto::ModPowSecret({3}, {3}, {8}); }, "Modulus must be odd"},
-        {"wide exponent", [] { Corvane::Crypto::ModPowSecret({3}, {1, 2, 3, 4, 5}, {7}); },
+        {"even modulus", [] { Corvane::Crypto::ModPowSecret({3}, {3}, {8}); },
+         "Modulus must be odd"},
+        {"wide exponent",
+         [] {
+             Corvane::Crypto::ModPowSecret({3}, {1, 2, 3, 4, 5}, {7});
+         },
          "Integer is wider than the modulus"},
         {"empty exponent", [] { Corvane::Crypto::ModPowSecret({3}, {}, {7}); },
          "Secret exponent must not be empty"},
-        {"zero modulus", [] { Corvane::Crypto::ModPowPublic({3}, {3}, {0, 0}); },
+        {"zero modulus",
+         [] {
+             Corvane::Crypto::ModPowPublic({3}, {3}, {0, 0});
+         },
          "Modulus must be positive"},
         {"empty modulus", [] { Corvane::Crypto::ModPowPublic({3}, {3}, {}); },
          "Exponent and modulus must not be empty"},
     };
     for (const auto& e : errors) {
         SCOPED_TRACE(e.name);
-        EXPECT_EQ(errorOf(e.call), e.message);
+        EXPECT_EQ(CryptoErrorOf(e.call), e.message);
     }
     EXPECT_EQ(Corvane::Crypto::ModPowPublic({4}, {13}, {0x01, 0xf1}), (TBytes{0x01, 0xbd})); // 445
 }
@@ -210,17 +216,18 @@ TEST(CorvaneCryptoRsaTest, NistSigVerPkcs1AndPss) {
         const bool pss = std::string(file).find("PSS") != std::string::npos;
         TBytes n;
         int checked = 0;
-        for (const auto& r : CryptoVectors::ReadVectorFile(file)) {
+        for (const auto& r : ReadVectorFile(file)) {
             if (r.count("n"))
-                n = CryptoVectors::Hex(r.at("n"));
+                n = Hex(r.at("n"));
             if (!r.count("S"))
                 continue;
             const auto kind = kindOf(r.at("SHAAlg"));
-            const TBytes digest = Corvane::Crypto::HashBytes(kind, CryptoVectors::Hex(r.at("Msg")));
+            const TBytes digest = Corvane::Crypto::HashBytes(kind, Hex(r.at("Msg")));
             const int32_t salt = pss ? int32_t(r.at("SaltVal").size() / 2) : -1;
             const bool expected = r.at("Result")[0] == 'P';
             SCOPED_TRACE(r.at("S").substr(0, 16));
-            EXPECT_EQ(Corvane::Crypto::RsaVerify(kind, pss ? 1 : 0, digest, CryptoVectors::Hex(r.at("S")), n, CryptoVectors::Hex(r.at("e")), salt),
+            EXPECT_EQ(Corvane::Crypto::RsaVerify(kind, pss ? 1 : 0, digest, Hex(r.at("S")), n,
+                                                 Hex(r.at("e")), salt),
                       expected);
             ++checked;
         }
@@ -230,15 +237,17 @@ TEST(CorvaneCryptoRsaTest, NistSigVerPkcs1AndPss) {
 
 TEST(CorvaneCryptoRsaTest, WycheproofSignatureSuites) {
     VELMORA_REQUIRE_TESTDATA("wycheproof", folder);
-    const char* files[] = {"rsa_signature_2048_sha256_test.json", "rsa_signature_3072_sha512_test.json",
-                           "rsa_signature_4096_sha384_test.json", "rsa_pss_2048_sha256_mgf1_32_test.json",
-                           "rsa_pss_3072_sha256_mgf1_32_test.json", "rsa_pss_misc_test.json"};
+    const char* files[] = {
+        "rsa_signature_2048_sha256_test.json",   "rsa_signature_3072_sha512_test.json",
+        "rsa_signature_4096_sha384_test.json",   "rsa_pss_2048_sha256_mgf1_32_test.json",
+        "rsa_pss_3072_sha256_mgf1_32_test.json", "rsa_pss_misc_test.json"};
     for (const char* file : files) {
         SCOPED_TRACE(file);
         TJsonDocument doc;
         doc.LoadFromUtf8(TestSupport::ReadFile(folder + "/testvectors_v1/" + file));
         int run = 0;
-        for (auto* g = doc.Root()->FindMember("testGroups")->FirstChild(); g; g = g->NextSibling()) {
+        for (auto* g = doc.Root()->FindMember("testGroups")->FirstChild(); g;
+             g = g->NextSibling()) {
             const bool pss = g->FindMember("type")->Text == "RsassaPssVerify";
             const auto kind = kindOf(g->FindMember("sha")->Text);
             int32_t salt = -1;
@@ -248,16 +257,17 @@ TEST(CorvaneCryptoRsaTest, WycheproofSignatureSuites) {
                 salt = std::stoi(g->FindMember("sLen")->Text);
             }
             const auto* key = g->FindMember("publicKey");
-            const TBytes n = CryptoVectors::Hex(key->FindMember("modulus")->Text);
-            const TBytes e = CryptoVectors::Hex(key->FindMember("publicExponent")->Text);
+            const TBytes n = Hex(key->FindMember("modulus")->Text);
+            const TBytes e = Hex(key->FindMember("publicExponent")->Text);
             for (auto* t = g->FindMember("tests")->FirstChild(); t; t = t->NextSibling()) {
                 const std::string result = t->FindMember("result")->Text;
                 if (result == "acceptable")
                     continue;
                 SCOPED_TRACE("tcId " + t->FindMember("tcId")->Text);
-                const TBytes digest = Corvane::Crypto::HashBytes(kind, CryptoVectors::Hex(t->FindMember("msg")->Text));
-                EXPECT_EQ(Corvane::Crypto::RsaVerify(kind, pss ? 1 : 0, digest, CryptoVectors::Hex(t->FindMember("sig")->Text), n, e,
-                                    salt),
+                const TBytes digest =
+                    Corvane::Crypto::HashBytes(kind, Hex(t->FindMember("msg")->Text));
+                EXPECT_EQ(Corvane::Crypto::RsaVerify(kind, pss ? 1 : 0, digest,
+                                                     Hex(t->FindMember("sig")->Text), n, e, salt),
                           result == "valid");
                 ++run;
             }

@@ -1,7 +1,9 @@
-#include "Corvane.Crypto.h"
 #include "Corvane.Crypto.X25519.h"
+#include "Corvane.Crypto.h"
 
 #include "Corvane.Crypto.Support.h"
+
+#include "CryptoVectors.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -9,35 +11,11 @@
 #include <random>
 #include <string>
 
-
+using CryptoVectors::CryptoErrorOf;
+using CryptoVectors::Hex;
+using CryptoVectors::ToHex;
 
 namespace {
-
-TBytes fromHex(const std::string& hex) {
-    TBytes out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
-std::string toHex(const TBytes& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (uint8_t b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ECorvaneCryptoError& e) {
-        return e.Message;
-    }
-    return "(no error)";
-}
 
 // X25519 through OpenSSL, as an independent oracle.
 TBytes opensslShared(const TBytes& priv, const TBytes& peer) {
@@ -73,8 +51,7 @@ TEST(CorvaneCryptoX25519Test, ReproducesTheRfc7748Vectors) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scalar);
-        EXPECT_EQ(toHex(Corvane::Crypto::X25519SharedSecret(fromHex(c.scalar), fromHex(c.u))),
-                  c.result);
+        EXPECT_EQ(ToHex(Corvane::Crypto::X25519SharedSecret(Hex(c.scalar), Hex(c.u))), c.result);
     }
 }
 
@@ -88,22 +65,22 @@ TEST(CorvaneCryptoX25519Test, IteratesAThousandTimesToTheRfcValue) {
         u = k;
         k = r;
         if (i == 1) {
-            EXPECT_EQ(toHex(k), "422c8e7a6227d7bca1350b3e2bb7279f7897b87bb6854b783c60e80311ae3079");
+            EXPECT_EQ(ToHex(k), "422c8e7a6227d7bca1350b3e2bb7279f7897b87bb6854b783c60e80311ae3079");
         }
     }
-    EXPECT_EQ(toHex(k), "684cf59ba83309552800ef566f2f4d3c1c3887c49360e3875f2eb94d99532c51");
+    EXPECT_EQ(ToHex(k), "684cf59ba83309552800ef566f2f4d3c1c3887c49360e3875f2eb94d99532c51");
 }
 
 TEST(CorvaneCryptoX25519Test, DiffieHellmanExampleAgrees) {
-    TBytes alice = fromHex("77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a");
-    TBytes bob = fromHex("5dab087e624a8a4b79e17f8b83800ee66f3bb1292618b6fd1c2f8b27ff88e0eb");
+    TBytes alice = Hex("77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a");
+    TBytes bob = Hex("5dab087e624a8a4b79e17f8b83800ee66f3bb1292618b6fd1c2f8b27ff88e0eb");
     TBytes alicePub = Corvane::Crypto::X25519PublicKey(alice);
     TBytes bobPub = Corvane::Crypto::X25519PublicKey(bob);
-    EXPECT_EQ(toHex(alicePub), "8520f0098930a754748b7ddcb43ef75a0dbf3a0d26381af4eba4a98eaa9b4e6a");
-    EXPECT_EQ(toHex(bobPub), "de9edb7d7b7dc1b4d35b61c2ece435373f8343c85b78674dadfc7e146f882b4f");
+    EXPECT_EQ(ToHex(alicePub), "8520f0098930a754748b7ddcb43ef75a0dbf3a0d26381af4eba4a98eaa9b4e6a");
+    EXPECT_EQ(ToHex(bobPub), "de9edb7d7b7dc1b4d35b61c2ece435373f8343c85b78674dadfc7e146f882b4f");
     const char* shared = "4a5d9d5ba4ce2de1728e3bf480350f25e07e21c947d19e3376f09b3c1e161742";
-    EXPECT_EQ(toHex(Corvane::Crypto::X25519SharedSecret(alice, bobPub)), shared);
-    EXPECT_EQ(toHex(Corvane::Crypto::X25519SharedSecret(bob, alicePub)), shared);
+    EXPECT_EQ(ToHex(Corvane::Crypto::X25519SharedSecret(alice, bobPub)), shared);
+    EXPECT_EQ(ToHex(Corvane::Crypto::X25519SharedSecret(bob, alicePub)), shared);
 }
 
 TEST(CorvaneCryptoX25519Test, AgreesWithOpenSslOnRandomKeys) {
@@ -118,7 +95,7 @@ TEST(CorvaneCryptoX25519Test, AgreesWithOpenSslOnRandomKeys) {
         TBytes expected = opensslShared(priv, peer);
         if (expected.empty())
             continue; // small-order peer: OpenSSL refuses, we raise (tested below)
-        ASSERT_EQ(toHex(Corvane::Crypto::X25519SharedSecret(priv, peer)), toHex(expected));
+        ASSERT_EQ(ToHex(Corvane::Crypto::X25519SharedSecret(priv, peer)), ToHex(expected));
     }
 }
 
@@ -142,20 +119,20 @@ TEST(CorvaneCryptoX25519Test, RefusesBadLengthsAndAllZeroSecrets) {
         {"order-8 peer",
          [&] {
              Corvane::Crypto::X25519SharedSecret(
-                 key, fromHex("e0eb7a7c3b41b8ae1656e3faf19fc46ada098deb9c32b1fd866205165f49b800"));
+                 key, Hex("e0eb7a7c3b41b8ae1656e3faf19fc46ada098deb9c32b1fd866205165f49b800"));
          },
          "X25519 produced an all-zero secret"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(errorOf(c.call), c.message);
+        EXPECT_EQ(CryptoErrorOf(c.call), c.message);
     }
 }
 
 TEST(CorvaneCryptoX25519Test, IgnoresThePeersTopBitAndKeepsTheCallersKey) {
-    TBytes key = fromHex("a546e36bf0527c9d3b16154b82465edd62144c0ac1fc5a18506a2244ba449ac4");
+    TBytes key = Hex("a546e36bf0527c9d3b16154b82465edd62144c0ac1fc5a18506a2244ba449ac4");
     const TBytes keyBefore = key;
-    TBytes peer = fromHex("e6db6867583030db3594c1a424b15f7c726624ec26b3353b10a903a6d0ab1c4c");
+    TBytes peer = Hex("e6db6867583030db3594c1a424b15f7c726624ec26b3353b10a903a6d0ab1c4c");
     TBytes peerTop = peer;
     peerTop[31] |= 0x80;
     EXPECT_EQ(Corvane::Crypto::X25519SharedSecret(key, peer),

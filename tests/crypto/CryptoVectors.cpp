@@ -1,5 +1,7 @@
 #include "CryptoVectors.h"
 
+#include "Corvane.Crypto.Support.h"
+
 #include <cctype>
 #include <fstream>
 #include <stdexcept>
@@ -89,6 +91,22 @@ std::string ToHex(const TBytes& bytes) {
         s += digits[b & 15];
     }
     return s;
+}
+
+TBytes RandomBytes(std::mt19937& rng, size_t count) {
+    TBytes out(count);
+    for (auto& b : out)
+        b = uint8_t(rng());
+    return out;
+}
+
+std::string CryptoErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ECorvaneCryptoError& e) {
+        return e.Message;
+    }
+    return "(no error)";
 }
 
 TBytes PatternBytes(size_t count, uint32_t seed) {

@@ -4,7 +4,9 @@
 
 #include "Corvane.Crypto.Types.h"
 
+#include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ TBytes Hex(const std::string& text);
 std::string ToHex(const TBytes& bytes);
 // Deterministic pseudo-random bytes for test inputs.
 TBytes PatternBytes(size_t count, uint32_t seed);
+TBytes RandomBytes(std::mt19937& rng, size_t count);
+// The message of the ECorvaneCryptoError the call raises, or "(no error)".
+std::string CryptoErrorOf(const std::function<void()>& call);
 
 } // namespace CryptoVectors
 

@@ -229,7 +229,12 @@ private:
             break;
         case 11:
             // Caseless \p{Lu} also takes Ll and Lt here, unlike the oracle.
-            atom = (pick(3) || m_caseless) ? "\\p{L}" : "\\p{Lu}";
+            if (pick(2))
+                atom = (pick(3) || m_caseless) ? "\\p{L}" : "\\p{Lu}";
+            else
+                // No scripts: Unicode 16.0 gave U+0301 script extensions the oracle's data
+                // lacks.
+                atom = pick(2) ? "[\\p{Mn}\\d]" : "\\P{N}";
             break;
         case 12:
         case 13:

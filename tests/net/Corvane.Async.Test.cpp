@@ -22,7 +22,9 @@ uint16_t localPort(int fd) {
     return ntohs(reinterpret_cast<sockaddr_in&>(address).sin_port);
 }
 
-TEndpoint loopback(uint16_t port) { return TEndpoint{0, "127.0.0.1", port, 0}; }
+TEndpoint loopback(uint16_t port) {
+    return TEndpoint{0, "127.0.0.1", port, 0};
+}
 
 // A blocking loopback socket of the test's own, outside the engine.
 struct PlainSocket {

@@ -1,12 +1,15 @@
 #include "Corvane.Dns.Async.h"
 
+#include "AsyncPump.h"
 #include "Corvane.Sys.h"
 #include "DnsmasqPeer.h"
+#include "NetnsLan.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <thread>
 
@@ -20,28 +23,15 @@ using Corvane::Async::Request::TickCount;
 
 namespace {
 
-TEndpoint loopback(uint16_t port) { return TEndpoint{0, "127.0.0.1", port, 0}; }
+TEndpoint loopback(uint16_t port) {
+    return TEndpoint{0, "127.0.0.1", port, 0};
+}
 
 uint16_t localPort(int fd) {
     sockaddr_in address{};
     socklen_t length = sizeof address;
     EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
     return ntohs(address.sin_port);
-}
-
-// The pump loop of a caller: Service, then Poll with the wait capped (or a sleep when the
-// engine has no handles), until done or the time bound passes.
-void pump(TCorvaneAsyncEngine& engine, TCorvaneAsyncRequestManager& manager,
-          const std::function<bool()>& done, int boundMs = 10000) {
-    uint64_t end = TickCount() + uint64_t(boundMs);
-    while (!done() && TickCount() < end) {
-        int32_t wait = std::min(manager.Service(TickCount()), 10);
-        if (engine.GetHandleCount() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-        else
-            engine.Poll(wait);
-    }
-    manager.Service(TickCount());
 }
 
 // A name server of the test's own on the client's engine: records every query with its
@@ -159,7 +149,7 @@ TEST(CorvaneDnsAsyncTest, SilentServersAreTriedInTurnThenTheQueryFails) {
     Outcome outcome;
     watch(client, outcome);
     client.Query("20.1.168.192.in-addr.arpa", kDnsTypePTR, 1);
-    pump(engine, client, [&] { return outcome.done(); });
+    PumpUntil(engine, client, [&] { return outcome.done(); });
 
     ASSERT_EQ(outcome.failures, 1);
     EXPECT_EQ(outcome.error, "DNS: no reply from 2 server(s) after 2 attempt(s)");
@@ -200,14 +190,30 @@ TEST(CorvaneDnsAsyncTest, RepliesFromOtherSendersOrWithOtherIdsAreIgnored) {
         TCorvaneDnsMessage notAReply = answerTo(query, "not-a-reply.example");
         notAReply.Flags.QR = false;
         server.send(notAReply, from);
-        TBytes loop = {uint8_t(query.Id >> 8), uint8_t(query.Id), 0x80, 0, 0, 1, 0, 0, 0, 0, 0, 0,
-                       0xC0, 0x0C, 0, 12, 0, 1};
+        TBytes loop = {uint8_t(query.Id >> 8),
+                       uint8_t(query.Id),
+                       0x80,
+                       0,
+                       0,
+                       1,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0xC0,
+                       0x0C,
+                       0,
+                       12,
+                       0,
+                       1};
         server.sendBytes(loop, from);
         forgedSent = true;
         server.send(answerTo(query, "real.example"), from);
     };
     client.Query("1.0.0.10.in-addr.arpa", kDnsTypePTR, 1);
-    pump(engine, client, [&] { return outcome.done(); });
+    PumpUntil(engine, client, [&] { return outcome.done(); });
     ASSERT_TRUE(forgedSent);
     ASSERT_EQ(outcome.answers, 1);
     EXPECT_EQ(outcome.targets, std::vector<std::string>{"real.example"});
@@ -224,14 +230,24 @@ TEST(CorvaneDnsAsyncTest, BadSettingsFailWithoutSending) {
         const char* error;
     } cases[] = {
         {"no server", [](TCorvaneDnsAsync&) {}, "a.example", "DNS: no server configured"},
-        {"timeout 0", [&](TCorvaneDnsAsync& c) { c.AddServer(server.endpoint()); c.Timeout = 0; },
+        {"timeout 0",
+         [&](TCorvaneDnsAsync& c) {
+             c.AddServer(server.endpoint());
+             c.Timeout = 0;
+         },
          "a.example", "DNS: Timeout must be positive, not 0"},
-        {"connect timeout", [&](TCorvaneDnsAsync& c) { c.AddServer(server.endpoint()); c.ConnectTimeout = -5; },
+        {"connect timeout",
+         [&](TCorvaneDnsAsync& c) {
+             c.AddServer(server.endpoint());
+             c.ConnectTimeout = -5;
+         },
          "a.example", "DNS: ConnectTimeout must be positive when TcpFallback is on, not -5"},
-        {"bad name", [&](TCorvaneDnsAsync& c) { c.AddServer(server.endpoint()); },
-         "a..example", "DNS name \"a..example\" has an empty or over-long label"},
+        {"bad name", [&](TCorvaneDnsAsync& c) { c.AddServer(server.endpoint()); }, "a..example",
+         "DNS name \"a..example\" has an empty or over-long label"},
         {"IPv6 group without interface",
-         [](TCorvaneDnsAsync& c) { c.AddServer(TEndpoint{1, "ff02::1:3", 5355, 0}); },
+         [](TCorvaneDnsAsync& c) {
+             c.AddServer(TEndpoint{1, "ff02::1:3", 5355, 0});
+         },
          "a.example", "DNS: the group ff02::1:3 needs InterfaceIndex"},
     };
     for (const auto& c : cases) {
@@ -276,7 +292,7 @@ TEST(CorvaneDnsAsyncTest, MulticastModesEndAnsweredWithoutReplies) {
         Outcome outcome;
         watch(client, outcome);
         client.Query("printer.local", kDnsTypeA, 1);
-        pump(engine, client, [&] { return outcome.done(); });
+        PumpUntil(engine, client, [&] { return outcome.done(); });
         EXPECT_EQ(outcome.answers, 1);
         EXPECT_TRUE(outcome.answered);
         EXPECT_FALSE(outcome.hadFirstAnswer);
@@ -296,7 +312,7 @@ TEST(CorvaneDnsAsyncTest, MulticastModesEndAnsweredWithoutReplies) {
         watch(client, outcome);
         uint64_t start = TickCount();
         client.Query("host1", kDnsTypeA, 1);
-        pump(engine, client, [&] { return outcome.done(); });
+        PumpUntil(engine, client, [&] { return outcome.done(); });
         uint64_t end = TickCount();
         EXPECT_EQ(outcome.answers, 1);
         EXPECT_FALSE(outcome.hadFirstAnswer);
@@ -327,7 +343,7 @@ TEST(CorvaneDnsAsyncTest, MdnsAndLlmnrRepliesAreCheckedAgainstTheirSource) {
             responder.send(answerTo(query, "printer.local"), from);
         };
         client.Query("4.10.18.198.in-addr.arpa", kDnsTypePTR, 1);
-        pump(engine, client, [&] { return outcome.done(); });
+        PumpUntil(engine, client, [&] { return outcome.done(); });
         EXPECT_EQ(outcome.targets, std::vector<std::string>{"printer.local"});
     }
     {
@@ -352,7 +368,7 @@ TEST(CorvaneDnsAsyncTest, MdnsAndLlmnrRepliesAreCheckedAgainstTheirSource) {
             responder.send(answerTo(query, "second"), from);
         };
         client.Query("host1", kDnsTypeA, 1);
-        pump(engine, client, [&] { return outcome.done(); });
+        PumpUntil(engine, client, [&] { return outcome.done(); });
         EXPECT_EQ(outcome.answers, 1);
         EXPECT_EQ(outcome.replyCount, 2);
         EXPECT_TRUE(outcome.conflict);
@@ -397,7 +413,7 @@ TEST(CorvaneDnsAsyncTest, ShortTcpFrameFailsTheQuery) {
         server.send(truncated, from);
     };
     client.Query("big.example", kDnsTypeTXT, 1);
-    pump(engine, client, [&] { return outcome.done(); });
+    PumpUntil(engine, client, [&] { return outcome.done(); });
     tcpServer.join();
     close(listener);
     ASSERT_EQ(outcome.failures, 1);
@@ -416,9 +432,9 @@ protected:
         // Enough TXT strings for an answer far over 512 bytes.
         for (int i = 0; i < 24; ++i)
             config.push_back("txt-record=big.lab.test,\"" + textNumber(i) + "\"");
-        bool up = s_peer->Start({"198.18.10.3 h3.lab.test", "198.18.10.4 h4.lab.test",
-                                 "2001:db8::33 pc-33.lab.test"},
-                                config, "h3.lab.test");
+        bool up = s_peer->Start(
+            {"198.18.10.3 h3.lab.test", "198.18.10.4 h4.lab.test", "2001:db8::33 pc-33.lab.test"},
+            config, "h3.lab.test");
         if (!up)
             s_error = s_peer->Error;
     }
@@ -471,7 +487,7 @@ TEST_F(CorvaneDnsAsyncPeer, ResolvesPtrAndForwardNames) {
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         client.Query(cases[i].name, cases[i].type, 1)->Tag = intptr_t(i);
-    pump(engine, client, [&] { return client.PendingCount() == 0; });
+    PumpUntil(engine, client, [&] { return client.PendingCount() == 0; });
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         const Outcome& o = outcomes[intptr_t(i)];
@@ -495,7 +511,7 @@ TEST_F(CorvaneDnsAsyncPeer, TruncatedAnswerIsRepeatedOverTcp) {
         Outcome outcome;
         watch(client, outcome);
         client.Query("big.lab.test", kDnsTypeTXT, 1);
-        pump(engine, client, [&] { return outcome.done(); });
+        PumpUntil(engine, client, [&] { return outcome.done(); });
         ASSERT_EQ(outcome.answers, 1) << outcome.error;
         EXPECT_EQ(outcome.truncated, !fallback);
         std::vector<std::string> texts = outcome.targets;
@@ -507,4 +523,87 @@ TEST_F(CorvaneDnsAsyncPeer, TruncatedAnswerIsRepeatedOverTcp) {
         else
             EXPECT_LT(texts.size(), sorted.size());
     }
+}
+
+// --- multicast on a namespace LAN ---
+
+namespace {
+
+// Answers LLMNR (224.0.0.252:5355) and mDNS (224.0.0.251:5353) queries on the far host with a
+// PTR record naming "far.local", and logs the port, TTL and unicast-response bit of each query.
+const char* const kMulticastResponder = R"(
+import socket, select, sys
+me, log, ready = sys.argv[1], open(sys.argv[2], "a", buffering=1), sys.argv[3]
+socks = []
+for group, port in (("224.0.0.252", 5355), ("224.0.0.251", 5353)):
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s.bind((group, port))
+    s.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP,
+                 socket.inet_aton(group) + socket.inet_aton(me))
+    s.setsockopt(socket.IPPROTO_IP, getattr(socket, "IP_RECVTTL", 12), 1)
+    socks.append((s, port))
+open(ready, "w").close()
+target = b"\x03far\x05local\x00"
+while True:
+    r, _, _ = select.select([s for s, _ in socks], [], [])
+    for s, port in socks:
+        if s not in r:
+            continue
+        q, anc, _, src = s.recvmsg(2048, 64)
+        ttl = [c[2][0] for c in anc if c[1] == socket.IP_TTL]
+        end = q.index(b"\x00", 12) + 5
+        log.write("%d %s %d\n" % (port, ttl[0] if ttl else -1, (q[end - 2] & 0x80) >> 7))
+        answer = b"\xc0\x0c\x00\x0c\x00\x01\x00\x00\x00\x1e" + len(target).to_bytes(2, "big") + target
+        reply = q[0:2] + b"\x84\x00\x00\x01\x00\x01\x00\x00\x00\x00" + q[12:end] + answer
+        reply = reply[:2] + b"\x80\x00" + reply[4:]
+        s2 = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        s2.bind((me, 0 if port == 5355 else 5353))
+        s2.sendto(reply, src)
+        s2.close()
+)";
+
+} // namespace
+
+TEST(CorvaneDnsMulticastPeer, LlmnrAndMdnsQueriesLeaveOnTheBoundInterface) {
+    TestSupport::TNetnsLan lan;
+    if (!lan.Start(2, 63)) {
+        if (geteuid() != 0)
+            GTEST_SKIP() << lan.Error;
+        FAIL() << lan.Error;
+    }
+    TestSupport::TTempDir dir;
+    TestSupport::WriteFile(dir.File("responder.py"), kMulticastResponder);
+    TestSupport::TChildProcess responder(
+        lan.ExecArgv(2, {"/usr/bin/python3", dir.File("responder.py"), lan.Address(2),
+                         dir.File("queries.log"), dir.File("ready")}),
+        dir.File("responder.out"));
+    TestSupport::WaitUntil(
+        [&] { return std::filesystem::exists(dir.File("ready")) || !responder.Running(); });
+    ASSERT_TRUE(std::filesystem::exists(dir.File("ready")))
+        << TestSupport::ReadFile(dir.File("responder.out"));
+
+    const std::string bindAddress = lan.Address(1);
+    std::string result = lan.RunInside(1, [&] {
+        std::string out;
+        for (TCorvaneDnsMode mode : {dmLlmnr, dmMdns}) {
+            TCorvaneAsyncEngine engine;
+            TCorvaneDnsAsync client(&engine, mode);
+            client.BindAddress = bindAddress;
+            if (mode == dmMdns)
+                client.AddServer(TEndpoint{0, "224.0.0.251", 5353, 0});
+            client.MaxReplies = 1;
+            Outcome outcome;
+            watch(client, outcome);
+            client.Query("2.63.18.198.in-addr.arpa", kDnsTypePTR, 1);
+            PumpUntil(engine, client, [&] { return outcome.done(); });
+            out += std::to_string(outcome.answers) + ":" +
+                   (outcome.targets.empty() ? "-" : outcome.targets[0]) + ":" + outcome.error + ";";
+        }
+        return out;
+    });
+    responder.Stop();
+    EXPECT_EQ(result, "1:far.local:;1:far.local:;");
+    // Both went out with TTL 1; only the mDNS query asks for a unicast answer.
+    EXPECT_EQ(TestSupport::ReadFile(dir.File("queries.log")), "5355 1 0\n5353 1 1\n");
 }

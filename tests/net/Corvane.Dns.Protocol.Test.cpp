@@ -63,7 +63,9 @@ TCorvaneDnsRecord record(const std::string& name, uint16_t type, const TBytes& r
     return r;
 }
 
-TBytes nameBytes(const std::string& dotted) { return Wire().name(dotted).bytes; }
+TBytes nameBytes(const std::string& dotted) {
+    return Wire().name(dotted).bytes;
+}
 
 } // namespace
 
@@ -94,7 +96,8 @@ TEST(CorvaneDnsProtocolTest, EncodedMessageReadsBackWithTypedData) {
     message.Answers.push_back(record("example", kDnsTypeMX, mx));
     message.Answers.push_back(record("_sip._udp.example", kDnsTypeSRV, srv));
     message.Answers.push_back(record("example", kDnsTypeTXT, txt));
-    message.Answers.push_back(record("1.0.0.10.in-addr.arpa", kDnsTypePTR, nameBytes("host.example")));
+    message.Answers.push_back(
+        record("1.0.0.10.in-addr.arpa", kDnsTypePTR, nameBytes("host.example")));
     message.Authority.push_back(record("example", kDnsTypeSOA, soa));
     message.Additional.push_back(record("example", 99, {1, 2, 3}));
     message.SetEdns(1232, true);
@@ -215,35 +218,54 @@ TEST(CorvaneDnsProtocolTest, CraftedRepliesEndWithTheirKindAndText) {
         const char* text;
     } cases[] = {
         {"11 bytes", TBytes(11, 0), kDnsErrorTruncated, "shorter than a DNS header"},
-        {"10 answers in 50 bytes", Wire().header(1, 0x8000, 0, 10).text(std::string(50, '\0')).bytes,
-         kDnsErrorTruncated, "section claims 10 entries the message cannot hold"},
+        {"10 answers in 50 bytes",
+         Wire().header(1, 0x8000, 0, 10).text(std::string(50, '\0')).bytes, kDnsErrorTruncated,
+         "section claims 10 entries the message cannot hold"},
         {"questions past the end", Wire().header(1, 0x8000, 2, 0).name("a").word(1).word(1).bytes,
          kDnsErrorTruncated, "section claims 2 entries the message cannot hold"},
         {"pointer to itself", Wire().header(1, 0x8000, 1, 0).pointer(12).word(1).word(1).bytes,
          kDnsErrorBadPointer, "compression pointer at 12 aims forward to 12"},
-        {"pointer forward", Wire().header(1, 0x8000, 1, 0).pointer(20).raw({0, 0, 1, 0, 1, 0, 0, 0}).bytes,
+        {"pointer forward",
+         Wire().header(1, 0x8000, 1, 0).pointer(20).raw({0, 0, 1, 0, 1, 0, 0, 0}).bytes,
          kDnsErrorBadPointer, "compression pointer at 12 aims forward to 20"},
         {"pointer back to the start of its own name",
-         Wire().header(1, 0x8000, 1, 1).byte(1).text("a").pointer(12).word(1).word(1)
-             .pointer(13).rr(1, 4).raw({1, 2, 3, 4}).bytes,
+         Wire()
+             .header(1, 0x8000, 1, 1)
+             .byte(1)
+             .text("a")
+             .pointer(12)
+             .word(1)
+             .word(1)
+             .pointer(13)
+             .rr(1, 4)
+             .raw({1, 2, 3, 4})
+             .bytes,
          kDnsErrorBadPointer, "compression pointer at 14 aims forward to 12"},
         {"65 pointers", longChain.bytes, kDnsErrorBadPointer, "too many compression pointers"},
-        {"reserved label type", Wire().header(1, 0x8000, 1, 0).byte(0x40).raw({0, 0, 1, 0, 1}).bytes,
-         kDnsErrorMalformed, "reserved label type $40"},
-        {"reserved label type 0x80", Wire().header(1, 0x8000, 1, 0).byte(0x80).raw({0, 0, 1, 0, 1}).bytes,
-         kDnsErrorMalformed, "reserved label type $80"},
-        {"label past the end", Wire().header(1, 0x8000, 1, 0).byte(10).text("abc").raw({0, 1}).bytes,
-         kDnsErrorTruncated, "label runs past the end of the message"},
-        {"name past the end", Wire().header(1, 0x8000, 1, 0).byte(1).text("a").byte(1).text("b").byte(1).text("c").bytes,
+        {"reserved label type",
+         Wire().header(1, 0x8000, 1, 0).byte(0x40).raw({0, 0, 1, 0, 1}).bytes, kDnsErrorMalformed,
+         "reserved label type $40"},
+        {"reserved label type 0x80",
+         Wire().header(1, 0x8000, 1, 0).byte(0x80).raw({0, 0, 1, 0, 1}).bytes, kDnsErrorMalformed,
+         "reserved label type $80"},
+        {"label past the end",
+         Wire().header(1, 0x8000, 1, 0).byte(10).text("abc").raw({0, 1}).bytes, kDnsErrorTruncated,
+         "label runs past the end of the message"},
+        {"name past the end",
+         Wire().header(1, 0x8000, 1, 0).byte(1).text("a").byte(1).text("b").byte(1).text("c").bytes,
          kDnsErrorTruncated, "name runs past the end of the message"},
-        {"pointer cut in half", Wire().header(1, 0x8000, 0, 0, 1, 0).byte(9).text("ninebytes").byte(0xC0).bytes,
+        {"pointer cut in half",
+         Wire().header(1, 0x8000, 0, 0, 1, 0).byte(9).text("ninebytes").byte(0xC0).bytes,
          kDnsErrorTruncated, "compression pointer is cut in half"},
         {"name of 256 bytes", overLong.bytes, kDnsErrorLimit, "name exceeds 255 bytes"},
-        {"A with RDLENGTH 5", Wire().header(1, 0x8000, 0, 1).byte(0).rr(kDnsTypeA, 5).raw({1, 2, 3, 4, 5}).bytes,
+        {"A with RDLENGTH 5",
+         Wire().header(1, 0x8000, 0, 1).byte(0).rr(kDnsTypeA, 5).raw({1, 2, 3, 4, 5}).bytes,
          kDnsErrorMalformed, "A record RDATA is not 4 bytes"},
-        {"AAAA with RDLENGTH 4", Wire().header(1, 0x8000, 0, 1).byte(0).rr(kDnsTypeAAAA, 4).raw({1, 2, 3, 4}).bytes,
+        {"AAAA with RDLENGTH 4",
+         Wire().header(1, 0x8000, 0, 1).byte(0).rr(kDnsTypeAAAA, 4).raw({1, 2, 3, 4}).bytes,
          kDnsErrorMalformed, "AAAA record RDATA is not 16 bytes"},
-        {"RDLENGTH past the end", Wire().header(1, 0x8000, 0, 1).byte(0).rr(kDnsTypeA, 4).raw({1, 2}).bytes,
+        {"RDLENGTH past the end",
+         Wire().header(1, 0x8000, 0, 1).byte(0).rr(kDnsTypeA, 4).raw({1, 2}).bytes,
          kDnsErrorTruncated, "message ends mid-field"},
         {"record header cut", Wire().header(1, 0x8000, 0, 1).name("a").word(1).word(1).lng(0).bytes,
          kDnsErrorTruncated, "message ends mid-field"},
@@ -264,7 +286,14 @@ TEST(CorvaneDnsProtocolTest, CraftedRepliesEndWithTheirKindAndText) {
          Wire().header(1, 0x8000, 0, 0, 0, 1).byte(0).rr(kDnsTypeOPT, 3).raw({0, 1, 0}).bytes,
          kDnsErrorMalformed, "EDNS option header overruns its RDATA"},
         {"EDNS option data cut",
-         Wire().header(1, 0x8000, 0, 0, 0, 1).byte(0).rr(kDnsTypeOPT, 6).word(1).word(5).raw({1, 2}).bytes,
+         Wire()
+             .header(1, 0x8000, 0, 0, 0, 1)
+             .byte(0)
+             .rr(kDnsTypeOPT, 6)
+             .word(1)
+             .word(5)
+             .raw({1, 2})
+             .bytes,
          kDnsErrorMalformed, "EDNS option data overruns its RDATA"},
         {"65 EDNS options", manyOptions.bytes, kDnsErrorLimit, "too many EDNS options"},
     };
@@ -436,16 +465,27 @@ TEST(CorvaneDnsProtocolTest, AddressTexts) {
     EXPECT_EQ(v6("1::"), "1::");
     EXPECT_EQ(FormatIPv6(reinterpret_cast<const uint8_t*>("short"), 5), "");
 
-    const char* badV6[] = {"",       ":1::2",   "1:2",         "1::2::3", "12345::", "fe80::1%eth0",
-                           "1:",     "::g",     "1:2:3:4:5:6:7:8:9", "1:2:3:4:5:6:7:8::",
-                           ":::",    "1.2.3.4", "1:2:3:4:5:6:7:1.2.3.4", "::1.2.3"};
+    const char* badV6[] = {"",
+                           ":1::2",
+                           "1:2",
+                           "1::2::3",
+                           "12345::",
+                           "fe80::1%eth0",
+                           "1:",
+                           "::g",
+                           "1:2:3:4:5:6:7:8:9",
+                           "1:2:3:4:5:6:7:8::",
+                           ":::",
+                           "1.2.3.4",
+                           "1:2:3:4:5:6:7:1.2.3.4",
+                           "::1.2.3"};
     for (const char* text : badV6) {
         SCOPED_TRACE(text);
         uint8_t bytes[16];
         EXPECT_FALSE(ParseIPv6(text, bytes));
     }
-    const char* badV4[] = {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1..2.3", "1.2.3.4.", "1.2.3.0004",
-                           " 1.2.3.4", "a.b.c.d"};
+    const char* badV4[] = {"",         "1.2.3",      "1.2.3.4.5", "256.1.1.1", "1..2.3",
+                           "1.2.3.4.", "1.2.3.0004", " 1.2.3.4",  "a.b.c.d"};
     for (const char* text : badV4) {
         SCOPED_TRACE(text);
         uint8_t bytes[4];

@@ -1,5 +1,6 @@
 #include "Corvane.NetBios.Async.h"
 
+#include "AsyncPump.h"
 #include "Corvane.Sys.h"
 #include "NetnsLan.h"
 #include "TestSupport.h"
@@ -18,19 +19,6 @@ using namespace Corvane::NetBios::Protocol;
 using Corvane::Async::Request::TickCount;
 
 namespace {
-
-void pump(TCorvaneAsyncEngine& engine, TCorvaneAsyncRequestManager& manager,
-          const std::function<bool()>& done, int boundMs = 10000) {
-    uint64_t end = TickCount() + uint64_t(boundMs);
-    while (!done() && TickCount() < end) {
-        int32_t wait = std::min(manager.Service(TickCount()), 10);
-        if (engine.GetHandleCount() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-        else
-            engine.Poll(wait);
-    }
-    manager.Service(TickCount());
-}
 
 // A node status responder of the test's own on the client's engine, at the given loopback
 // address; it answers every request through the test's handler.
@@ -142,7 +130,7 @@ TEST(CorvaneNetBiosAsyncTest, RepliesAreJudgedPerRequest) {
         };
         uint64_t start = TickCount();
         client.QueryNodeStatus(good.endpoint)->Tag = 7;
-        pump(engine, client, [&] { return finished.calls > 0; });
+        PumpUntil(engine, client, [&] { return finished.calls > 0; });
         EXPECT_EQ(finished.calls, 1);
         EXPECT_EQ(finished.hasReply, c.hasReply);
         EXPECT_EQ(finished.result, c.result);
@@ -172,7 +160,7 @@ TEST(CorvaneNetBiosAsyncTest, RepliesAreJudgedPerRequest) {
         stranger.handle->SendTo(from, r.data(), r.size());
     };
     client.QueryNodeStatus(good.endpoint);
-    pump(engine, client, [&] { return finished.calls > 0; });
+    PumpUntil(engine, client, [&] { return finished.calls > 0; });
     EXPECT_EQ(finished.calls, 1);
     EXPECT_FALSE(finished.hasReply);
 }
@@ -194,7 +182,7 @@ TEST(CorvaneNetBiosAsyncTest, ManyHostsAtOnceEachFinishOnce) {
     };
     for (int i = 0; i < 50; ++i)
         client.QueryNodeStatus(host.endpoint)->Tag = i;
-    pump(engine, client, [&] { return client.PendingCount() == 0; });
+    PumpUntil(engine, client, [&] { return client.PendingCount() == 0; });
     EXPECT_EQ(replies, 50);
     EXPECT_EQ(calls, std::vector<int>(50, 1));
     // Every request used its own transaction ID.
@@ -225,8 +213,9 @@ TEST(CorvaneNetBiosAsyncPeer, NodeStatusOfARealNmbd) {
                          "   log level = 1\n";
     for (const char* sub : {"lock", "state", "cache"})
         config += std::string("   ") + sub + " directory = " + dir.File(sub) + "\n";
-    config += "   private dir = " + dir.File("private") + "\n   pid directory = " +
-              dir.File("run") + "\n   ncalrpc dir = " + dir.File("ncalrpc") +
+    config += "   private dir = " + dir.File("private") +
+              "\n   pid directory = " + dir.File("run") +
+              "\n   ncalrpc dir = " + dir.File("ncalrpc") +
               "\n   log file = " + dir.File("log.%m") + "\n";
     TestSupport::WriteFile(dir.File("smb.conf"), config);
     TestSupport::TChildProcess nmbd(
@@ -251,7 +240,7 @@ TEST(CorvaneNetBiosAsyncPeer, NodeStatusOfARealNmbd) {
                        (HasUnitId(r->Reply) ? "unit" : "nounit");
             };
             client.QueryNodeStatus(TEndpoint{0, target, 137, 0});
-            pump(engine, client, [&] { return client.PendingCount() == 0; });
+            PumpUntil(engine, client, [&] { return client.PendingCount() == 0; });
         }
         return text;
     });

@@ -145,8 +145,8 @@ TEST(CorvaneNetBiosProtocolTest, ComputerNameSkipsGroupsAndTrimsPadding) {
 
 // A node status reply captured once from samba's nmbd (netbios name NBHOST2, workgroup LABGRP).
 TEST(CorvaneNetBiosProtocolTest, ParsesARealNmbdReply) {
-    std::string bytes =
-        TestSupport::ReadFile(TestSupport::SourceDir() + "/tests/net/fixtures/nmbd-node-status.bin");
+    std::string bytes = TestSupport::ReadFile(TestSupport::SourceDir() +
+                                              "/tests/net/fixtures/nmbd-node-status.bin");
     ASSERT_EQ(bytes.size(), 193u);
     TCorvaneNetBiosReply reply;
     ASSERT_EQ(ParseNodeStatus(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0x1234,

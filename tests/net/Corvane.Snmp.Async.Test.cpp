@@ -1,5 +1,6 @@
 #include "Corvane.Snmp.Async.h"
 
+#include "AsyncPump.h"
 #include "SnmpFakeAgent.h"
 #include "SnmpsimPeer.h"
 #include "TestSupport.h"
@@ -17,19 +18,8 @@ const char* const kSysName = "1.3.6.1.2.1.1.5.0";
 const char* const kBaseNumPorts = "1.3.6.1.2.1.17.1.2.0";
 const char* const kUnknownEngineIds = "1.3.6.1.6.3.15.1.1.4.0";
 
-TEndpoint loopback(uint16_t port) { return TEndpoint{0, "127.0.0.1", port, 0}; }
-
-void pump(TCorvaneAsyncEngine& engine, TCorvaneAsyncRequestManager& manager,
-          const std::function<bool()>& done, int boundMs = 20000) {
-    uint64_t end = TickCount() + uint64_t(boundMs);
-    while (!done() && TickCount() < end) {
-        int32_t wait = std::min(manager.Service(TickCount()), 15);
-        if (engine.GetHandleCount() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-        else
-            engine.Poll(wait);
-    }
-    manager.Service(TickCount());
+TEndpoint loopback(uint16_t port) {
+    return TEndpoint{0, "127.0.0.1", port, 0};
 }
 
 // What the handlers saw of one request.
@@ -98,7 +88,7 @@ TEST(CorvaneSnmpAsyncTest, SilentAgentGetsRetriesPerPhase) {
         watch(client, seen);
         uint64_t start = TickCount();
         client.QueueGet(loopback(agent.Port()), kSysName);
-        pump(engine, client, [&] { return seen[0].calls() > 0; });
+        PumpUntil(engine, client, [&] { return seen[0].calls() > 0; });
         ASSERT_EQ(seen[0].failures, 1);
         EXPECT_EQ(seen[0].status, soTimeout);
         EXPECT_EQ(seen[0].message, std::string("SNMP: no response from 127.0.0.1 after ") +
@@ -134,7 +124,7 @@ TEST(CorvaneSnmpAsyncTest, OnlyTheTargetsMatchingReplyCounts) {
     std::map<intptr_t, Seen> seen;
     watch(client, seen);
     client.QueueGet(loopback(agent.Port()), kSysName);
-    pump(engine, client, [&] { return seen[0].calls() > 0; });
+    PumpUntil(engine, client, [&] { return seen[0].calls() > 0; });
     ASSERT_EQ(seen[0].responses, 1);
     ASSERT_EQ(seen[0].varbinds.size(), 1u);
     EXPECT_EQ(seen[0].varbinds[0].Value, (TBytes{'o', 'k'}));
@@ -197,7 +187,7 @@ TEST(CorvaneSnmpAsyncTest, UnknownEngineReportRediscoversOnce) {
     std::map<intptr_t, Seen> seen;
     watch(client, seen);
     client.QueueGet(loopback(agent.Port()), kSysName);
-    pump(engine, client, [&] { return seen[0].calls() > 0; });
+    PumpUntil(engine, client, [&] { return seen[0].calls() > 0; });
     ASSERT_EQ(seen[0].failures, 1);
     EXPECT_EQ(seen[0].status, soUnknownEngineId);
     EXPECT_EQ(seen[0].message, "agent reported " +
@@ -227,9 +217,9 @@ protected:
         s_sim->AddFile("public@10.snmprec", system + "1.3.6.1.2.1.17.1.2.0|2|5\n");
         s_sim->AddFile("public@20.snmprec", system + "1.3.6.1.2.1.17.1.2.0|2|4\n");
         std::vector<std::string> users = {
-            "--v3-user=sha512-aes256", "--v3-auth-key=authpass-sha512",
-            "--v3-auth-proto=SHA512",  "--v3-priv-key=privpass-aes256",
-            "--v3-priv-proto=AES256",  "--v3-user=sha-nopriv",
+            "--v3-user=sha512-aes256",    "--v3-auth-key=authpass-sha512",
+            "--v3-auth-proto=SHA512",     "--v3-priv-key=privpass-aes256",
+            "--v3-priv-proto=AES256",     "--v3-user=sha-nopriv",
             "--v3-auth-key=authpass-sha", "--v3-auth-proto=SHA"};
         if (!s_sim->Start({}, {{"1.3.6.1.6.1.1.0", "public"}, {"vlan-20", "public@20"}}, users,
                           "public"))
@@ -263,10 +253,13 @@ TEST_F(CorvaneSnmpAsyncPeer, FiveHundredGetsOnOneThreadWithALimit) {
     };
     for (int i = 0; i < 500; ++i)
         client.QueueGet(loopback(s_sim->Port()), i % 2 ? kSysName : kBaseNumPorts)->Tag = i;
-    pump(engine, client, [&] {
-        countInFlight();
-        return client.PendingCount() == 0;
-    }, 60000);
+    PumpUntil(
+        engine, client,
+        [&] {
+            countInFlight();
+            return client.PendingCount() == 0;
+        },
+        60000);
     EXPECT_LE(mostInFlight, 32);
     EXPECT_EQ(mostInFlight, 32);
     ASSERT_EQ(seen.size(), 500u);
@@ -297,7 +290,7 @@ TEST_F(CorvaneSnmpAsyncPeer, CommunityPerVlanReachesItsOwnData) {
     client.Version = svV1;
     client.Community = "public";
     client.QueueGet(loopback(s_sim->Port()), "1.3.6.1.2.1.1.99.0")->Tag = 1;
-    pump(engine, client, [&] { return client.PendingCount() == 0; });
+    PumpUntil(engine, client, [&] { return client.PendingCount() == 0; });
     ASSERT_EQ(seen[10].responses, 1);
     EXPECT_EQ(seen[10].varbinds[0].AsInt64(-1), 5);
     ASSERT_EQ(seen[20].responses, 1);
@@ -341,7 +334,7 @@ TEST_F(CorvaneSnmpAsyncPeer, Version3RequestsDiscoverAndAuthenticate) {
     client.ContextName = "";
     client.Timeout = 2000;
     client.QueueGet(loopback(s_sim->Port()), kSysName)->Tag = 4;
-    pump(engine, client, [&] { return client.PendingCount() == 0; });
+    PumpUntil(engine, client, [&] { return client.PendingCount() == 0; });
 
     ASSERT_EQ(seen[1].responses, 1) << seen[1].message;
     EXPECT_EQ(seen[1].varbinds[0].ToText(), "sw-lab-1");

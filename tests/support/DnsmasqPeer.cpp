@@ -37,8 +37,8 @@ bool TDnsmasqPeer::Start(const std::vector<std::string>& hosts,
                 if (!m_process.Running())
                     return true;
                 std::string out;
-                RunCommand({dig, "-p", std::to_string(m_port), "@127.0.0.1", "+time=1",
-                            "+tries=1", "+short", readyName},
+                RunCommand({dig, "-p", std::to_string(m_port), "@127.0.0.1", "+time=1", "+tries=1",
+                            "+short", readyName},
                            &out);
                 return !out.empty();
             },

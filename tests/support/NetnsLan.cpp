@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
-#include <sys/mount.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,14 +100,15 @@ static std::string enter(const std::string& ns, const std::string& resolvConf) {
     close(nsFd);
     if (resolvConf.empty())
         return {};
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_SLAVE | MS_REC, nullptr) != 0 ||
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_SLAVE | MS_REC, nullptr) != 0 ||
         mount(resolvConf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
         return "error: cannot show " + resolvConf + " as /etc/resolv.conf";
     return {};
 }
 
-std::string TNetnsLan::RunInside(int host, const std::function<std::string()>& body,
-                                 int timeoutMs, const std::string& resolvConf) const {
+std::string TNetnsLan::RunInside(int host, const std::function<std::string()>& body, int timeoutMs,
+                                 const std::string& resolvConf) const {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return "error: pipe";

@@ -37,8 +37,8 @@ public:
     // returns what it returned; "error: ..." when the child could not enter or did not finish.
     // With resolvConf set, the child sees that file as /etc/resolv.conf (in a mount namespace
     // of its own), so that name lookups stay inside the LAN.
-    std::string RunInside(int host, const std::function<std::string()>& body,
-                          int timeoutMs = 30000, const std::string& resolvConf = {}) const;
+    std::string RunInside(int host, const std::function<std::string()>& body, int timeoutMs = 30000,
+                          const std::string& resolvConf = {}) const;
 
     std::string Error;
 
