@@ -3,6 +3,7 @@
 
 #include "Common.SNMPEngine.h"
 
+#include "Corvane.Async.Request.h"
 #include "Corvane.Async.h"
 #include "Corvane.Snmp.Async.h"
 
@@ -18,11 +19,7 @@ const int kMaxInFlight = 64;
 const int kSendSpacingMs = 15;
 const int kMaxWaitMs = 15;
 
-uint64_t nowMs() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-}
+uint64_t nowMs() { return Corvane::Async::Request::TickCount(); }
 
 } // namespace
 
@@ -37,8 +34,8 @@ void TSNMPEngine::ProbeIndexes(const std::vector<int32_t>& vlans,
     TCorvaneAsyncEngine asyncEngine;
     std::vector<int32_t> gotAnswer, gotNothing;
     TCorvaneSnmpAsync client(&asyncEngine);
+    client.Port = Client->Port; // the agent's port is the blocking client's
     client.Version = static_cast<TCorvaneSnmpVersion>(AuthInfo.Version);
-    client.Port = Client->Port;
     client.Timeout = Common::SNMPEngine::SNMPTimeout.load();
     client.Retries = Common::SNMPEngine::SNMPRetries.load();
     client.OnResponse = [&](TCorvaneSnmpRequest* request) {

@@ -1,5 +1,7 @@
 #include "Common.SNMPEngine.h"
 
+#include "Corvane.Snmp.Usm.h"
+
 namespace {
 
 const char* const kSysUpTime = "1.3.6.1.2.1.1.3.0";
@@ -97,46 +99,6 @@ bool enginePriv(TCorvaneSnmpPrivType wire, TSNMPPrivType& out) {
         return true;
     default:
         return false;
-    }
-}
-
-const char* authDisplayName(TCorvaneSnmpAuthType type) {
-    switch (type) {
-    case satMd5:
-        return "MD5";
-    case satSha1:
-        return "SHA";
-    case satSha224:
-        return "SHA-224";
-    case satSha256:
-        return "SHA-256";
-    case satSha384:
-        return "SHA-384";
-    case satSha512:
-        return "SHA-512";
-    default:
-        return "none";
-    }
-}
-
-const char* privDisplayName(TCorvaneSnmpPrivType type) {
-    switch (type) {
-    case sptDes:
-        return "DES";
-    case spt3Des:
-        return "3DES";
-    case sptAes128:
-        return "AES";
-    case sptAes192:
-        return "AES-192";
-    case sptAes192Cisco:
-        return "AES-192-C";
-    case sptAes256:
-        return "AES-256";
-    case sptAes256Cisco:
-        return "AES-256-C";
-    default:
-        return "none";
     }
 }
 
@@ -302,9 +264,9 @@ TSNMPProbeResult TSNMPEngine::ProbeAlgorithms() {
     Client->Retries = 1;
     Client->OnProbeAttempt = [this](TCorvaneSnmpAuthType auth, TCorvaneSnmpPrivType priv,
                                     int32_t attempt, bool& cancel) {
-        std::string text = authDisplayName(auth);
+        std::string text = Corvane::Snmp::Usm::AuthTypeName(auth);
         if (priv != sptNone)
-            text += std::string(" / ") + privDisplayName(priv);
+            text += " / " + Corvane::Snmp::Usm::PrivTypeName(priv);
         if (OnProbeAttempt)
             OnProbeAttempt(text, attempt, cancel);
     };

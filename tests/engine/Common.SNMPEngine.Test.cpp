@@ -294,3 +294,43 @@ TEST(SNMPEngineLostPeer, AgentThatNeverAnsweredDidNotStopResponding) {
     TSNMPTable table;
     EXPECT_FALSE(engine.WalkTable("1.3.6.1.2.1.2.2.1", {2}, table, nullptr));
 }
+
+TEST(SNMPEngineProbePeer, ContextProbeSortsAnsweringFromSilentVlans) {
+#ifndef VELMORA_ENGINE_ASYNC_PROBE
+    GTEST_SKIP() << "the parallel VLAN-context probe needs the asynchronous SNMP client";
+#endif
+    TFastTimeouts fast(300, 1);
+    TestSupport::TSnmpsimPeer peer;
+    const std::string view = "1.3.6.1.2.1.1.3.0|67|100\n1.3.6.1.2.1.17.1.2.0|2|8\n";
+    for (int vlan = 1; vlan <= 9; ++vlan)
+        peer.AddFile("probe@" + std::to_string(vlan) + ".snmprec", view);
+    peer.AddFile("probe.snmprec", view);
+    ASSERT_TRUE(peer.Start({}, {}, {}, "probe")) << peer.Error;
+
+    TSNMPEngine engine;
+    Target(engine, peer, "probe");
+    engine.ResetSession();
+    std::vector<int32_t> vlans, answered, silent;
+    for (int vlan = 2; vlan <= 40; ++vlan)
+        vlans.push_back(vlan);
+    engine.ProbeIndexes(vlans, nullptr, answered, silent);
+    std::sort(answered.begin(), answered.end());
+    std::sort(silent.begin(), silent.end());
+    EXPECT_EQ(answered, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    ASSERT_EQ(silent.size(), 31u);
+    EXPECT_EQ(silent.front(), 10);
+    EXPECT_EQ(silent.back(), 40);
+
+    engine.ProbeIndexes({}, nullptr, answered, silent);
+    EXPECT_EQ(answered, (std::vector<int32_t>{1}));
+    EXPECT_TRUE(silent.empty());
+
+    // No context answers: the probe gives up after the first requests.
+    Target(engine, peer, "nothing-here");
+    engine.ProbeIndexes(vlans, nullptr, answered, silent);
+    EXPECT_TRUE(answered.empty());
+    EXPECT_TRUE(silent.empty());
+    EXPECT_TRUE(engine.Lost); // sysUpTime.0 does not answer that community either
+    engine.ProbeIndexes(vlans, nullptr, answered, silent);
+    EXPECT_TRUE(answered.empty());
+}

@@ -176,6 +176,20 @@ protected:
         s_peer = new TestSupport::TSnmpsimPeer;
         s_peer->AddFile("router.snmprec",
                         TestSupport::ReadFile(FixturePath("router.snmprec")));
+        // One database shared by VLANs 10 and 20, one of VLAN 30 alone.
+        s_peer->AddFile("shared.snmprec", "1.3.6.1.2.1.1.3.0|67|100\n"
+                                          "1.3.6.1.2.1.2.2.1.1.1|2|1\n"
+                                          "1.3.6.1.2.1.2.2.1.2.1|4|p1\n"
+                                          "1.3.6.1.2.1.2.2.1.3.1|2|6\n"
+                                          "1.3.6.1.2.1.2.2.1.5.1|66|1000\n"
+                                          "1.3.6.1.2.1.2.2.1.8.1|2|1\n"
+                                          "1.3.6.1.2.1.17.7.1.2.2.1.2.5.2.0.0.0.0.1|2|1\n"
+                                          "1.3.6.1.2.1.17.7.1.2.2.1.2.6.2.0.0.0.0.2|2|1\n"
+                                          "1.3.6.1.2.1.17.7.1.2.2.1.3.5.2.0.0.0.0.1|2|3\n"
+                                          "1.3.6.1.2.1.17.7.1.2.2.1.3.6.2.0.0.0.0.2|2|3\n"
+                                          "1.3.6.1.2.1.17.7.1.4.2.1.3.0.10|66|5\n"
+                                          "1.3.6.1.2.1.17.7.1.4.2.1.3.0.20|66|5\n"
+                                          "1.3.6.1.2.1.17.7.1.4.2.1.3.0.30|66|6\n");
         s_started = StartProfiles(*s_peer);
     }
     static void TearDownTestSuite() {
@@ -228,6 +242,15 @@ TEST_F(SNMPInfoPeer, StandardSwitchGivesOneRecordPerPortAndMac) {
     EXPECT_EQ(findRecord(info, 5)->Speed, 10000000000); // from ifHighSpeed
     EXPECT_TRUE(info.QBridgeFdbRead);
     EXPECT_EQ(info.VlanNames, (TIntStrMap{{1, "default"}, {10, "office"}}));
+}
+
+TEST_F(SNMPInfoPeer, SharedFilteringDatabaseNamesNoVlan) {
+    TSNMPSwitchInfo info;
+    info.FetchMacVlans = true;
+    run(info, "shared");
+    EXPECT_EQ(info.FdbVlans, (TIntIntMap{{5, 0}, {6, 30}}));
+    EXPECT_EQ(recordTexts(info), (std::vector<std::string>{"1 020000000001 vlan 0 port 1",
+                                                           "1 020000000002 vlan 30 port 1"}));
 }
 
 TEST_F(SNMPInfoPeer, WithoutMacVlansRecordsCarryNoVlan) {
