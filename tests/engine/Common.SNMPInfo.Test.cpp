@@ -392,6 +392,53 @@ TEST_F(SNMPInfoPeer, FallbackSwitchTakesTheFallbackSources) {
     }
 }
 
+TEST_F(SNMPInfoPeer, SnmpV3ReadsEveryNamedContextWithoutProbing) {
+    TSNMPSwitchInfo info;
+    info.FetchVlans = true;
+    info.AuthInfo.Version = snmpV3;
+    info.AuthInfo.UserName = "sha256-aes";
+    info.AuthInfo.SecLevel = snmpAuthPriv;
+    info.AuthInfo.AuthType = snmpAuthSHA256;
+    info.AuthInfo.AuthPass = "authpass-sha256";
+    info.AuthInfo.PrivType = snmpPrivAES;
+    info.AuthInfo.PrivPass = "privpass-aes";
+    Target(info, *s_peer, "");
+    info.AuthInfo.Version = snmpV3;
+    info.OnStep = [this](const std::string&, const std::string& c) { captions.push_back(c); };
+    info.Query(nullptr);
+    std::vector<std::string> perVlan;
+    for (const auto& caption : captions)
+        if (caption.rfind("VLAN", 0) == 0)
+            perVlan.push_back(caption);
+    EXPECT_EQ(perVlan, (std::vector<std::string>{"VLAN 10 MIB", "VLAN 20 MIB", "VLAN 30 MIB"}));
+    EXPECT_EQ(captions.back(), "OK");
+    EXPECT_EQ(info.FailedVLAN, 30); // no such context: blamed alone
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "dot1qTpFdbTable (per-VLAN)"),
+              captions.end());
+    bool sawVoice = false;
+    for (const auto& item : info.Items)
+        sawVoice |= NetUtil::MACToStr(item->MAC) == "001B00001404";
+    EXPECT_TRUE(sawVoice);
+}
+
+TEST_F(SNMPInfoPeer, CancelledQueryStopsReadingButFinishes) {
+    TSNMPSwitchInfo info;
+    std::atomic<bool> cancel{false};
+    Target(info, *s_peer, "qbridge");
+    info.OnStep = [&](const std::string&, const std::string& caption) {
+        captions.push_back(caption);
+        if (caption == "dot1xAuthSessionStatsTable")
+            cancel = true;
+    };
+    info.Query(&cancel);
+    EXPECT_EQ(captions.back(), "OK");
+    EXPECT_FALSE(info.Lost);
+    // The forwarding tables were read; the address tables afterwards were not.
+    EXPECT_EQ(info.Items.size(), 5u);
+    for (const auto& item : info.Items)
+        EXPECT_NE(NetUtil::MACToStr(item->MAC), "020000000577");
+}
+
 TEST_F(SNMPInfoPeer, IgnoredPortsGetNoRecords) {
     TSNMPSwitchInfo info;
     info.SetIgnoredPorts("gigabitethernet1/0/4*, Po1");
