@@ -263,9 +263,6 @@ TEST_F(SNMPInfoPeer, WithoutMacVlansRecordsCarryNoVlan) {
 }
 
 TEST_F(SNMPInfoPeer, PerVlanCommunitiesAreProbedAndRead) {
-#ifndef VELMORA_ENGINE_ASYNC_PROBE
-    GTEST_SKIP() << "the parallel VLAN-context probe needs the asynchronous SNMP client";
-#endif
     TSNMPSwitchInfo info;
     info.FetchVlans = true;
     info.FetchMacVlans = true;
@@ -452,9 +449,6 @@ TEST_F(SNMPInfoPeer, IgnoredPortsGetNoRecords) {
 }
 
 TEST_F(SNMPInfoPeer, SwitchWithoutBasePortsJoinsPortsAsIfIndexes) {
-#ifndef VELMORA_ENGINE_ASYNC_PROBE
-    GTEST_SKIP() << "the parallel VLAN-context probe needs the asynchronous SNMP client";
-#endif
     TSNMPSwitchInfo info;
     info.FetchMacVlans = true;
     run(info, "fallback");
