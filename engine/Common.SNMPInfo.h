@@ -132,6 +132,8 @@ bool ParseIndexInteger(const std::string& text, int32_t& out);
 void FillIndexColumn(TSNMPTable& table, uint32_t column);
 // Comma list: split at commas and line breaks, trimmed, empty pieces dropped, joined by ",".
 std::string NormalizeCommaList(const std::string& text);
+// The parts of a row index between its dots (one part for a text without a dot).
+std::vector<std::string> SplitIndex(const std::string& index);
 } // namespace Common::SNMPInfo
 
 // The five system-group objects of a device.

@@ -1,8 +1,5 @@
 #include "Common.NameResolver.h"
 
-#include "Corvane.Async.h"
-#include "Corvane.Dns.Protocol.h"
-#include "Corvane.Snmp.Protocol.h"
 #include "Corvane.Sys.h"
 #include "NetnsLan.h"
 #include "TestSupport.h"
@@ -12,9 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <sstream>
-#include <thread>
 
 #include <unistd.h>
 
@@ -236,130 +231,174 @@ TEST(NameResolverTest, EmptyListReportsNothing) {
 
 namespace {
 
-// A responder on the far host for NetBIOS, SNMP and mDNS at several addresses; for the
-// addresses in wrongSender it answers from wrongAddress (the same port) instead. It runs
-// until the stop file appears.
-std::string fakeResponder(const std::vector<std::pair<std::string, int>>& roles,
-                          const std::set<std::string>& wrongSender, const std::string& wrongAddress,
-                          const std::string& ready, const std::string& stop) {
-    std::string fixture = TestSupport::ReadFile(TestSupport::SourceDir() +
-                                                "/tests/net/fixtures/nmbd-node-status.bin");
-    TCorvaneAsyncEngine engine;
-    std::map<uint16_t, TCorvaneAsyncUdp*> fromWrong;
-    for (uint16_t port : {137, 161, 5353})
-        fromWrong[port] = static_cast<TCorvaneAsyncUdp*>(
-            &engine.NewUdp()->Bind(TEndpoint{0, wrongAddress, port, 0}));
-    for (const auto& [address, port] : roles) {
-        TCorvaneAsyncUdp* handle = engine.NewUdp();
-        handle->Bind(TEndpoint{0, address, uint16_t(port), 0});
-        TCorvaneAsyncUdp* replyFrom =
-            wrongSender.count(address) ? fromWrong[uint16_t(port)] : handle;
-        handle->OnReadable = [=, &fixture](TCorvaneAsyncHandle* h) {
-            uint8_t buffer[2048];
-            TEndpoint from;
-            while (size_t n = h->ReceiveFrom(from, buffer, sizeof buffer)) {
-                TBytes reply;
-                if (port == 137 && n >= 2) {
-                    reply.assign(fixture.begin(), fixture.end());
-                    reply[0] = buffer[0];
-                    reply[1] = buffer[1];
-                } else if (port == 161) {
-                    TCorvaneSnmpMessage request;
-                    if (request.Decode(buffer, n) != sdeNone)
-                        continue;
-                    TCorvaneSnmpMessage response;
-                    response.Version = request.Version;
-                    response.Community = request.Community;
-                    response.PduType = pduResponse;
-                    response.RequestId = request.RequestId;
-                    std::string name = "fake-snmp";
-                    response.AddVarBind(request.VarBinds.empty() ? "" : request.VarBinds[0].Oid,
-                                        kSnmpTagOctetString, TBytes(name.begin(), name.end()));
-                    reply = response.Encode();
-                } else {
-                    TCorvaneDnsMessage query;
-                    if (query.Decode(buffer, n) != 0)
-                        continue;
-                    TCorvaneDnsMessage answer;
-                    answer.Id = query.Id;
-                    answer.Flags.QR = true;
-                    answer.Flags.AA = true;
-                    answer.Questions = query.Questions;
-                    TCorvaneDnsRecord ptr;
-                    ptr.Name = query.Questions.empty() ? "" : query.Questions[0].Name;
-                    ptr.Type = Corvane::Dns::Protocol::kDnsTypePTR;
-                    ptr.Class = 1;
-                    ptr.Ttl = 10;
-                    ptr.RData = {9,   'f', 'a', 'k', 'e', '-', 'm', 'd', 'n',
-                                 's', 5,   'l', 'o', 'c', 'a', 'l', 0};
-                    answer.Answers.push_back(ptr);
-                    answer.Encode(reply);
-                }
-                replyFrom->SendTo(from, reply.data(), reply.size());
-            }
-        };
-    }
-    TestSupport::WriteFile(ready, "");
-    for (int i = 0; i < 1500 && !std::filesystem::exists(stop); ++i)
-        engine.Poll(10);
-    return "stopped";
-}
+// Answers one source per asked address, as the row says: "right" from the asked address (the
+// DNS server for DNS) with the query's ID, "wrongsource" the same from another address,
+// "wrongid" from the right address with another ID. Everything else stays silent.
+const char* const kFakeResponder = R"(
+import select, socket, sys
+server, wrong = sys.argv[2], sys.argv[3]
+rows = {}
+for item in sys.argv[4:]:
+    address, proto, mode = item.split(",")
+    rows[address] = (proto, mode)
+
+def udp(address, port):
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s.bind((address, port))
+    return s
+
+listen = {}
+for address in rows:
+    for port in (137, 161, 5353, 5355):
+        listen[udp(address, port)] = (address, port)
+listen[udp(server, 53)] = (server, 53)
+group = udp("224.0.0.252", 5355)
+group.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP,
+                 socket.inet_aton("224.0.0.252") + socket.inet_aton(server))
+listen[group] = ("224.0.0.252", 5355)
+senders = {port: udp(wrong, port) for port in (53, 137, 161, 5353, 5355)}
+by_address = {addr_port: s for s, addr_port in listen.items()}
+
+def tlv(tag, body):
+    return bytes([tag, len(body)]) + body
+
+def read_tlv(data, at):
+    tag, length = data[at], data[at + 1]
+    at += 2
+    if length & 0x80:
+        n = length & 0x7F
+        length = int.from_bytes(data[at:at + n], "big")
+        at += n
+    return tag, data[at:at + length], at + length
+
+def dns_name(text):
+    out = b""
+    for label in text.split("."):
+        out += bytes([len(label)]) + label.encode()
+    return out + b"\0"
+
+def dns_reply(q, flags, name, id_change):
+    at = 12
+    labels = []
+    while q[at]:
+        labels.append(q[at + 1:at + 1 + q[at]].decode())
+        at += 1 + q[at]
+    question = q[12:at + 5]
+    asked = ".".join(reversed(labels[:4]))
+    rid = (int.from_bytes(q[0:2], "big") ^ id_change).to_bytes(2, "big")
+    rdata = dns_name(name)
+    answer = b"\xc0\x0c\x00\x0c\x00\x01\x00\x00\x00\x3c" + len(rdata).to_bytes(2, "big") + rdata
+    return asked, rid + flags + b"\x00\x01\x00\x01\x00\x00\x00\x00" + question + answer
+
+def netbios_reply(q, id_change):
+    rid = (int.from_bytes(q[0:2], "big") ^ id_change).to_bytes(2, "big")
+    rdata = bytes([1]) + b"RIGHT-NB".ljust(15) + b"\x00\x04\x00" + bytes(6)
+    return rid + b"\x84\x00\x00\x00\x00\x01\x00\x00\x00\x00" + q[12:46] + \
+        b"\x00\x21\x00\x01\x00\x00\x00\x00" + len(rdata).to_bytes(2, "big") + rdata
+
+def snmp_reply(q, id_change):
+    _, message, _ = read_tlv(q, 0)
+    _, version, at = read_tlv(message, 0)
+    _, community, at = read_tlv(message, at)
+    _, pdu, _ = read_tlv(message, at)
+    _, request_id, _ = read_tlv(pdu, 0)
+    request_id = request_id[:-1] + bytes([request_id[-1] ^ id_change])
+    varbind = tlv(0x30, tlv(0x06, bytes([0x2b, 6, 1, 2, 1, 1, 5, 0])) + tlv(0x04, b"right-snmp"))
+    body = tlv(0x02, request_id) + tlv(0x02, b"\0") + tlv(0x02, b"\0") + tlv(0x30, varbind)
+    return tlv(0x30, tlv(0x02, version) + tlv(0x04, community) + tlv(0xa2, body))
+
+open(sys.argv[1], "w").close()
+while True:
+    ready, _, _ = select.select(list(listen), [], [])
+    for s in ready:
+        q, source = s.recvfrom(4096)
+        local, port = listen[s]
+        try:
+            if port == 53:
+                asked, reply = dns_reply(q, b"\x85\x80", "right-dns.lab.test", 0)
+            elif port == 5355:
+                asked, reply = dns_reply(q, b"\x80\x00", "right-llmnr", 0)
+            elif port == 5353:
+                asked, reply = dns_reply(q, b"\x84\x00", "right-mdns.local", 0)
+            else:
+                asked, reply = local, None
+        except (IndexError, UnicodeDecodeError):
+            continue
+        proto, mode = rows.get(asked, ("", ""))
+        if proto != {53: "dns", 137: "netbios", 161: "snmp", 5353: "mdns", 5355: "llmnr"}[port]:
+            continue
+        change = 0x0101 if mode == "wrongid" else 0
+        if port == 137:
+            reply = netbios_reply(q, change)
+        elif port == 161:
+            reply = snmp_reply(q, change & 0xFF)
+        elif change:
+            reply = bytes([reply[0] ^ 1, reply[1] ^ 1]) + reply[2:]
+        if mode == "wrongsource":
+            sender = senders[port]
+        elif port == 5355:
+            sender = by_address[(asked, 5355)]
+        else:
+            sender = s
+        sender.sendto(reply, source)
+)";
 
 } // namespace
 
-// Answers count only from the address that was asked: the same answers from another address
-// of the far host are ignored, source by source.
-TEST(NameResolverPeer, AnswersFromAnotherAddressAreIgnored) {
+// The fake responder on h2 answers h1's queries about one address per row.
+TEST(NameResolverSafetyPeer, AnswersCountOnlyFromTheAskedAddressWithItsId) {
     TestSupport::TNetnsLan lan;
-    if (!lan.Start(2, 64)) {
+    if (!lan.Start(2, 63)) {
         if (geteuid() != 0)
             GTEST_SKIP() << lan.Error;
         FAIL() << lan.Error;
     }
-    for (int k = 5; k <= 11; ++k)
-        ASSERT_TRUE(
-            lan.Ip({"-n", lan.Namespace(2), "addr", "add", lan.Address(k) + "/32", "dev", "eth0"}))
-            << lan.Error;
     const struct {
-        int host;
-        int port;
-        bool wrongSender;
-        std::string name;
+        const char* proto;
+        const char* mode;
+        const char* name; // expected
         int rank;
-    } rows[] = {
-        {5, 137, true, "", 5},   {7, 137, false, "NBHOST2", 2},
-        {8, 161, true, "", 5},   {9, 161, false, "fake-snmp", 5},
-        {10, 5353, true, "", 5}, {11, 5353, false, "fake-mdns.local", 3},
+    } cases[] = {
+        {"netbios", "right", "RIGHT-NB", 2},  {"netbios", "wrongsource", "", 5},
+        {"netbios", "wrongid", "", 5},        {"mdns", "right", "right-mdns.local", 3},
+        {"mdns", "wrongsource", "", 5},       {"mdns", "wrongid", "", 5},
+        {"llmnr", "right", "right-llmnr", 4}, {"llmnr", "wrongsource", "", 5},
+        {"llmnr", "wrongid", "", 5},          {"dns", "right", "right-dns.lab.test", 1},
+        {"dns", "wrongsource", "", 5},        {"dns", "wrongid", "", 5},
+        {"snmp", "right", "right-snmp", 5},   {"snmp", "wrongsource", "", 5},
+        {"snmp", "wrongid", "", 5},
     };
-    std::vector<std::pair<std::string, int>> roles;
-    std::set<std::string> wrong;
-    std::vector<std::string> texts;
-    for (const auto& row : rows) {
-        roles.push_back({lan.Address(row.host), row.port});
-        if (row.wrongSender)
-            wrong.insert(lan.Address(row.host));
-        texts.push_back(lan.Address(row.host));
-    }
+    const std::string server = lan.Address(2);
+    const std::string wrong = "198.18.63.9";
+    ASSERT_TRUE(lan.Ip({"-n", lan.Namespace(2), "addr", "add", wrong + "/24", "dev", "eth0"}))
+        << lan.Error;
+    std::vector<std::string> asked;
     TestSupport::TTempDir dir;
-    // No DNS server on the LAN answers.
-    TestSupport::WriteFile(dir.File("resolv.conf"), "nameserver " + lan.Address(40) + "\n");
-    std::string fakeResult;
-    std::thread fake([&] {
-        fakeResult = lan.RunInside(2, [&] {
-            return fakeResponder(roles, wrong, lan.Address(6), dir.File("ready"), dir.File("stop"));
-        });
-    });
-    bool ready = TestSupport::WaitUntil([&] { return std::filesystem::exists(dir.File("ready")); });
-    std::string output = ready ? resolveInside(lan, texts, dir.File("resolv.conf")) : "";
-    TestSupport::WriteFile(dir.File("stop"), "");
-    fake.join();
-    ASSERT_TRUE(ready) << fakeResult;
-    long elapsed = 0;
-    std::map<std::string, Resolved> names = parse(output, texts.size(), elapsed);
-    for (const auto& row : rows) {
-        SCOPED_TRACE(lan.Address(row.host) + " port " + std::to_string(row.port) +
-                     (row.wrongSender ? " from another address" : ""));
-        EXPECT_EQ(names[lan.Address(row.host)].name, row.name);
-        EXPECT_EQ(names[lan.Address(row.host)].rank, row.rank);
+    TestSupport::WriteFile(dir.File("responder.py"), kFakeResponder);
+    std::vector<std::string> argv = {"/usr/bin/python3", dir.File("responder.py"),
+                                     dir.File("ready"), server, wrong};
+    int host = 10;
+    for (const auto& c : cases) {
+        const std::string address = "198.18.63." + std::to_string(host++);
+        ASSERT_TRUE(lan.Ip({"-n", lan.Namespace(2), "addr", "add", address + "/24", "dev", "eth0"}))
+            << lan.Error;
+        asked.push_back(address);
+        argv.push_back(address + "," + c.proto + "," + c.mode);
     }
+    TestSupport::TChildProcess responder(lan.ExecArgv(2, argv), dir.File("responder.out"));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return std::filesystem::exists(dir.File("ready")); }))
+        << TestSupport::ReadFile(dir.File("responder.out"));
+    TestSupport::WriteFile(dir.File("resolv.conf"), "nameserver " + server + "\n");
+
+    long elapsed = 0;
+    std::map<std::string, Resolved> rows =
+        parse(resolveInside(lan, asked, dir.File("resolv.conf")), asked.size(), elapsed);
+    for (size_t i = 0; i < asked.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].proto) + " " + cases[i].mode);
+        EXPECT_EQ(rows[asked[i]].name, cases[i].name);
+        EXPECT_EQ(rows[asked[i]].rank, cases[i].rank);
+    }
+    responder.Stop();
+    EXPECT_EQ(TestSupport::ReadFile(dir.File("responder.out")), "");
 }

@@ -228,8 +228,7 @@ std::vector<std::pair<std::string, std::string>> profiles() {
                            {manAddr + ".0.1.1.1.4.169.254.10.20", "2", "2"},
                            {manAddr + ".0.2.1.1.4.10.0.0.255", "2", "2"},
                            {manAddr + ".0.3.1.1.4.10.0.0.5", "2", "2"},
-                           {manAddr + ".0.4.1.2.16.254.128.0.0.0.0.0.0.0.0.0.0.0.0.0.1", "2",
-                            "2"},
+                           {manAddr + ".0.4.1.2.16.254.128.0.0.0.0.0.0.0.0.0.0.0.0.0.1", "2", "2"},
                            {manAddr + ".0.5.1.1.4.10.0.0.10", "2", "2"},
                            {manAddr + ".0.6.1.1.4.10.0.0.9", "2", "2"},
                            // An ARP entry of a neighbour's chassis: not asked, addresses exist.
@@ -452,8 +451,7 @@ TEST_F(SNMPInfoDetailsPeer, LastChangeIsUptimeMinusIfLastChange) {
         int32_t ifIndex;
         const char* lastChange;
         uint32_t ticks;
-    } cases[] = {
-        {1, "400000", 600000}, {2, "1000000", 0}, {3, "0", 0}, {4, "1000001", 0}};
+    } cases[] = {{1, "400000", 600000}, {2, "1000000", 0}, {3, "0", 0}, {4, "1000001", 0}};
     TSNMPSwitchInfo info;
     target(info, "uptime");
     TSNMPTable ifTable;
@@ -557,10 +555,10 @@ TEST_F(SNMPInfoDetailsPeer, TrunkVlansOnlyWhenNotEveryVlanIsCarried) {
     addPorts(info, {{101, 0, 1}, {103, 0, 2}, {107, 0, 1}, {116, 0, 1}});
     info.ReadTrunkVlans(nullptr);
     const std::map<int32_t, std::string> expected = {
-        {101, ""},                     // every VLAN 1 to 1022
-        {103, "1=Default,10=data"},    //
-        {107, "1029=Default"},         // from the 2k continuation
-        {116, ""}};                    // positions 0 and n + 1 only
+        {101, ""},                  // every VLAN 1 to 1022
+        {103, "1=Default,10=data"}, //
+        {107, "1029=Default"},      // from the 2k continuation
+        {116, ""}};                 // positions 0 and n + 1 only
     for (const auto& [ifIndex, vlans] : expected)
         for (const TSwitchInfoItem* item : itemsOf(info, ifIndex)) {
             EXPECT_EQ(vlanText(item->TrunkVlans), vlans) << ifIndex;
@@ -632,11 +630,11 @@ TEST(SNMPDeviceInfoPeer, SystemGroupMatchesSnmpget) {
     for (const auto& object : objects) {
         SCOPED_TRACE(object.oid);
         std::string out;
-        ASSERT_EQ(TestSupport::RunNetSnmpTool({"snmpget", "-v2c", "-c", "public", "-Oqv",
-                                               "127.0.0.1:" + std::to_string(snmpd.Port()),
-                                               object.oid},
-                                              &out),
-                  0);
+        ASSERT_EQ(
+            TestSupport::RunNetSnmpTool({"snmpget", "-v2c", "-c", "public", "-Oqv",
+                                         "127.0.0.1:" + std::to_string(snmpd.Port()), object.oid},
+                                        &out),
+            0);
         EXPECT_EQ(object.value->AsString(), trimmed(out));
     }
     EXPECT_EQ(device.SysName.AsString(), "details-agent");
@@ -659,8 +657,8 @@ TEST_F(SNMPInfoDetailsPeer, ChassisEntitiesMatchSnmpwalk) {
     for (int column : {5, 7, 11, 12, 13}) {
         const std::string columnOid = "1.3.6.1.2.1.47.1.1.1.1." + std::to_string(column);
         std::string listing;
-        ASSERT_EQ(peer.RunNetSnmp("snmpwalk", {"-v2c", "-c", "cisco", "-Oqe", peer.Target(),
-                                               columnOid},
+        ASSERT_EQ(peer.RunNetSnmp("snmpwalk",
+                                  {"-v2c", "-c", "cisco", "-Oqe", peer.Target(), columnOid},
                                   &listing),
                   0);
         std::stringstream lines(listing);
@@ -824,8 +822,8 @@ std::vector<TNeighbour> expectedNeighbours(const TRecording& rec) {
 // columns a record is made of.
 bool alwaysRecorded(const TRecording& rec, int32_t ifIndex) {
     auto value = [&](int col) -> const std::string* {
-        auto it = rec.find("1.3.6.1.2.1.2.2.1." + std::to_string(col) + "." +
-                           std::to_string(ifIndex));
+        auto it =
+            rec.find("1.3.6.1.2.1.2.2.1." + std::to_string(col) + "." + std::to_string(ifIndex));
         return it == rec.end() ? nullptr : &it->second.second;
     };
     for (int col : {1, 2, 3, 5, 8})
@@ -870,8 +868,7 @@ TEST_P(SNMPInfoRecordingsDetailsPeer, NeighboursLandOnThePortTheirRowNames) {
             }
             onSomePort = true;
             for (const TSwitchInfoItem* item : items)
-                EXPECT_TRUE(holds(neighbour.lldp ? item->LLDPInfo : item->CDPInfo,
-                                  neighbour.name))
+                EXPECT_TRUE(holds(neighbour.lldp ? item->LLDPInfo : item->CDPInfo, neighbour.name))
                     << ifIndex;
         }
         placed += onSomePort;
@@ -893,3 +890,23 @@ INSTANTIATE_TEST_SUITE_P(Recordings, SNMPInfoRecordingsDetailsPeer,
                                      c = '_';
                              return text;
                          });
+
+// ---- The driver's options for the VLAN steps ----
+
+TEST(SNMPInfoVlanOptionsPeer, MacVlansAloneReadNamesButNoMembershipOrTrunks) {
+    TFastTimeouts fast;
+    TestSupport::TSnmpsimPeer peer;
+    ASSERT_TRUE(StartProfiles(peer)) << peer.Error;
+    TSNMPSwitchInfo info;
+    Target(info, peer, "cisco");
+    info.FetchMacVlans = true;
+    info.Query(nullptr);
+    EXPECT_EQ(info.VlanNames,
+              (TIntStrMap{{1, "default"}, {10, "data"}, {20, "voice"}, {30, "lab"}}));
+    ASSERT_FALSE(info.Items.empty());
+    for (const auto& item : info.Items) {
+        SCOPED_TRACE(item->IfIndex);
+        EXPECT_TRUE(item->PortVlans.empty());
+        EXPECT_TRUE(item->TrunkVlans.empty());
+    }
+}
