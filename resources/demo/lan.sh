@@ -7,7 +7,9 @@
 # DATA_DIR holds the data files (and gets the cache and the agent's log). AGENT_ARGS are extra
 # snmpsim options (default: --v2c-arch, which picks a file by community and endpoint);
 # COMMUNITY is asked for the switch's sysUpTime to tell that the agent is up (default public).
-# The agent and the namespace are gone when the script ends.
+# With SNMPD_ADDRESS, net-snmp's snmpd also answers there (community public), a router whose
+# address tables are the agents' side's real neighbour table. The agents and the namespaces are
+# gone when the script ends.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 data=$1
@@ -21,7 +23,12 @@ ip link set lo up
 unshare --net sleep infinity &
 holder=$!
 agent=""
+snmpd_pid=""
 cleanup() {
+    if [ -n "$snmpd_pid" ]; then
+        kill "$snmpd_pid" 2>/dev/null || true
+        wait "$snmpd_pid" 2>/dev/null || true
+    fi
     if [ -n "$agent" ]; then
         kill "$agent" 2>/dev/null || true
         wait "$agent" 2>/dev/null || true
@@ -47,6 +54,20 @@ done
 nsenter --net="$side" sh -c 'ip link set lo up; ip link set lan1 up;
     echo 0 > /proc/sys/net/ipv4/ip_unprivileged_port_start'
 
+if [ -n "${SNMPD_ADDRESS:-}" ]; then
+    nsenter --net="$side" ip addr add "$SNMPD_ADDRESS/24" dev lan1
+    mkdir -p "$data/snmpd/persist"
+    cat >"$data/snmpd/snmpd.conf" <<CONF
+[snmp] persistentDir $data/snmpd/persist
+[snmp] mibs :
+sysName demo-netsnmp-router
+rocommunity public 198.18.10.0/24
+CONF
+    SNMP_PERSISTENT_DIR="$data/snmpd/persist" nsenter --net="$side" /usr/sbin/snmpd -f -C \
+        -c "$data/snmpd/snmpd.conf" -Lf "$data/snmpd/log.txt" "udp:$SNMPD_ADDRESS:161" &
+    snmpd_pid=$!
+fi
+
 mkdir -p "$data/cache"
 # snmpsim refuses to run as root; an inner user namespace gives it an ordinary id.
 # shellcheck disable=SC2086
@@ -71,6 +92,21 @@ if [ $ready -ne 1 ]; then
     echo "lan.sh: the simulated switch did not start:" >&2
     cat "$data/agent.log" >&2
     exit 1
+fi
+if [ -n "${SNMPD_ADDRESS:-}" ]; then
+    ready=0
+    for _ in $(seq 50); do
+        if snmpget -v2c -c public -t 1 -r 0 "$SNMPD_ADDRESS" 1.3.6.1.2.1.1.3.0 >/dev/null 2>&1; then
+            ready=1
+            break
+        fi
+        sleep 0.1
+    done
+    if [ $ready -ne 1 ]; then
+        echo "lan.sh: snmpd did not start:" >&2
+        cat "$data/snmpd/log.txt" >&2
+        exit 1
+    fi
 fi
 unset SNMPCONFPATH SNMP_PERSISTENT_DIR
 "$@"

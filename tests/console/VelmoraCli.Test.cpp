@@ -42,9 +42,11 @@ TRunResult runMain(const std::vector<std::string>& params) {
 // stops them afterwards. With show, the file of that name is printed after a line "--- show"
 // when the program ends. With a recording, the agents serve that file (community: its name)
 // instead of the demo.
+// With snmpdAddress, net-snmp's snmpd answers there too, as a router.
 TRunResult runInNamespace(const std::vector<std::string>& cliArgs, bool agents,
                           const std::string& v3Users = {}, const std::string& show = {},
-                          const std::string& recording = {}) {
+                          const std::string& recording = {},
+                          const std::string& snmpdAddress = {}) {
     TestSupport::TTempDir dir;
     const std::string demo = TestSupport::SourceDir() + "/resources/demo";
     const std::string script = R"(
@@ -82,6 +84,7 @@ exec "$DEMO/lan.sh" "$RUN/data" bash -c "$inner" velmora-test "$@"
                                      "RECORDING=" + recording,
                                      "COMMUNITY=" + community,
                                      "AGENT_ARGS=" + agentArgs,
+                                     "SNMPD_ADDRESS=" + snmpdAddress,
                                      "unshare",
                                      "--user",
                                      "--map-root-user",
@@ -245,4 +248,48 @@ TEST(VelmoraCliPeer, RecordingsMapEveryLearnedEntry) {
                   0)
             << check;
     }
+}
+
+TEST(VelmoraCliPeer, SweepsTheGivenRangesWhenTheRouterIsSilent) {
+    // No router: the ranges are swept (the bad item is reported and skipped), and the IP
+    // address column is shown.
+    const TRunResult result = runInNamespace(
+        {"-switch:198.18.10.2:2:public", "-scannet:10.0.0.5, 198.18.10.11-198.18.10.17,x-y",
+         "-verbose", "-column:Port ID,IP address"},
+        true);
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    // The errors follow "Scanning network: " on its line; 198.18.10.13 is not on the LAN.
+    EXPECT_NE(result.out.find("\nScanning network: Error parsing '10.0.0.5'\nError parsing 'x-y'\n"
+                              "0% 10% "),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\nScanned 7 addresses, 6 answered, in "), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Port ID IP address"), std::string::npos) << result.out;
+
+    // A router that answers with address pairs suppresses the sweep.
+    const TRunResult routed = runInNamespace({"-switch:198.18.10.2:2:public",
+                                              "-router:198.18.10.254:2:public",
+                                              "-scannet:198.18.10.11-198.18.10.17", "-verbose"},
+                                             true);
+    EXPECT_EQ(routed.exitCode, 0) << routed.out;
+    EXPECT_EQ(routed.out.find("Scanning network"), std::string::npos) << routed.out;
+}
+
+TEST(VelmoraCliPeer, ReadsTheAddressTableOfANetSnmpRouter) {
+    // snmpd's address table is its side's neighbour table: this program's own address, which
+    // is on no switch port. The router answers, so no "No SNMP response" line, and the run's
+    // table has the IP address column.
+    const TRunResult result = runInNamespace({"-switch:198.18.10.2:2:public",
+                                              "-router:198.18.10.253:2:public", "-verbose",
+                                              "-column:Port ID,IP address"},
+                                             true, {}, {}, {}, "198.18.10.253");
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_NE(result.out.find("\n198.18.10.253\n=============\n      Name: demo-netsnmp-router\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("198.18.10.253 -> ipNetToMediaTable\n"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("No SNMP response"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Port ID IP address"), std::string::npos) << result.out;
 }
