@@ -60,9 +60,13 @@ int RunNetSnmpTool(const std::vector<std::string>& argv, std::string* out) {
         WriteFile(config.File("snmp.conf"), "mibs :\n");
         written = true;
     }
-    std::vector<std::string> full = {"env", "SNMPCONFPATH=" + config.Path(),
-                                     "SNMP_PERSISTENT_DIR=" + config.Path() + "/persist",
-                                     "MIBS="};
+    return RunNetSnmpTool(config.Path(), argv, out);
+}
+
+int RunNetSnmpTool(const std::string& configDir, const std::vector<std::string>& argv,
+                   std::string* out) {
+    std::vector<std::string> full = {"env", "SNMPCONFPATH=" + configDir,
+                                     "SNMP_PERSISTENT_DIR=" + configDir + "/persist", "MIBS="};
     full.insert(full.end(), argv.begin(), argv.end());
     return RunCommand(full, out);
 }

@@ -18,6 +18,9 @@ bool SnmpAnswers(uint16_t port, const std::string& community,
 // Runs a net-snmp client tool (snmpget, snmpbulkwalk, ...) with a private configuration that
 // loads no MIBs and writes nothing outside its folder; returns the exit status, stdout in *out.
 int RunNetSnmpTool(const std::vector<std::string>& argv, std::string* out = nullptr);
+// The same with the configuration in configDir (its snmp.conf and persist folder).
+int RunNetSnmpTool(const std::string& configDir, const std::vector<std::string>& argv,
+                   std::string* out);
 
 // snmpd in the foreground. "@DIR@" in the configuration becomes the peer's folder; the
 // persistent folder lives as long as the object, so each restart raises engineBoots.

@@ -1,5 +1,7 @@
 #include "SnmpsimPeer.h"
 
+#include "SnmpdPeer.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -101,12 +103,9 @@ void TSnmpsimPeer::Stop() {
 
 int TSnmpsimPeer::RunNetSnmp(const std::string& tool, const std::vector<std::string>& args,
                              std::string* out) const {
-    std::vector<std::string> argv = {"/usr/bin/env",
-                                     "SNMPCONFPATH=" + m_dir.Path() + "/netsnmp",
-                                     "SNMP_PERSISTENT_DIR=" + m_dir.Path() + "/netsnmp/persist",
-                                     FindProgram(tool), "-On"};
+    std::vector<std::string> argv = {FindProgram(tool), "-On"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return RunCommand(argv, out);
+    return RunNetSnmpTool(m_dir.Path() + "/netsnmp", argv, out);
 }
 
 } // namespace TestSupport
