@@ -224,33 +224,11 @@ void NistSubMod(const TNistCurve& C, TNistWords& R, const TNistWords& A, const T
 void NistMontMul(const TNistCurve& C, TNistWords& R, const TNistWords& A, const TNistWords& B) {
     const int32_t k = C.WordCount;
     uint32_t t[2 * 17 + 1] = {};
-    for (int32_t i = 0; i < k; ++i) {
-        uint64_t carry = 0;
-        for (int32_t j = 0; j < k; ++j) {
-            uint64_t s = uint64_t(A[i]) * B[j] + t[i + j] + carry;
-            t[i + j] = uint32_t(s);
-            carry = s >> 32;
-        }
-        for (int32_t j = i + k; j <= 2 * k; ++j) {
-            uint64_t s = uint64_t(t[j]) + carry;
-            t[j] = uint32_t(s);
-            carry = s >> 32;
-        }
-    }
-    for (int32_t i = 0; i < k; ++i) {
-        uint32_t m = t[i] * C.MontFactor;
-        uint64_t carry = 0;
-        for (int32_t j = 0; j < k; ++j) {
-            uint64_t s = uint64_t(m) * C.Modulus[j] + t[i + j] + carry;
-            t[i + j] = uint32_t(s);
-            carry = s >> 32;
-        }
-        for (int32_t j = i + k; j <= 2 * k; ++j) {
-            uint64_t s = uint64_t(t[j]) + carry;
-            t[j] = uint32_t(s);
-            carry = s >> 32;
-        }
-    }
+    const size_t tWords = size_t(2 * k + 1);
+    for (int32_t i = 0; i < k; ++i)
+        BigInteger::mulAddWords(t, tWords, size_t(i), A[i], B, size_t(k));
+    for (int32_t i = 0; i < k; ++i)
+        BigInteger::mulAddWords(t, tWords, size_t(i), t[i] * C.MontFactor, C.Modulus, size_t(k));
     TNistWords r = {}, u;
     for (int32_t i = 0; i < k; ++i)
         r[i] = t[k + i];

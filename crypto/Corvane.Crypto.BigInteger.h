@@ -25,6 +25,23 @@ inline uint64_t RotateRight64(uint64_t x, unsigned n) {
 inline uint32_t ByteSwap32(uint32_t x) { return __builtin_bswap32(x); }
 inline uint64_t ByteSwap64(uint64_t x) { return __builtin_bswap64(x); }
 
+// Adds factor * x[0..count) into t from word at, then carries on through t[tWords - 1], so the
+// time does not depend on the values. The caller sizes t so that nothing carries out of it.
+inline void mulAddWords(uint32_t* t, size_t tWords, size_t at, uint32_t factor, const uint32_t* x,
+                        size_t count) {
+    uint64_t carry = 0;
+    for (size_t j = 0; j < count; ++j) {
+        uint64_t v = uint64_t(factor) * x[j] + t[at + j] + carry;
+        t[at + j] = uint32_t(v);
+        carry = v >> 32;
+    }
+    for (size_t j = at + count; j < tWords; ++j) {
+        uint64_t v = uint64_t(t[j]) + carry;
+        t[j] = uint32_t(v);
+        carry = v >> 32;
+    }
+}
+
 // Dest[i] = ByteSwap(Source[i]); Source and Dest may be the same array.
 void ByteSwapWords32(const uint32_t* source, uint32_t* dest, size_t count);
 void ByteSwapWords64(const uint64_t* source, uint64_t* dest, size_t count);

@@ -205,33 +205,10 @@ TLongWordArr MontgomeryMultiply(const TLongWordArr& A, const TLongWordArr& B, co
         fail("Invalid Montgomery operand size");
     TLongWordArr t(2 * s + 1, 0);
     TLimbWipe wipeT{t};
-    for (size_t i = 0; i < s; ++i) {
-        uint64_t carry = 0;
-        for (size_t j = 0; j < s; ++j) {
-            uint64_t v = uint64_t(A[i]) * B[j] + t[i + j] + carry;
-            t[i + j] = uint32_t(v);
-            carry = v >> 32;
-        }
-        for (size_t j = i + s; j <= 2 * s; ++j) {
-            uint64_t v = uint64_t(t[j]) + carry;
-            t[j] = uint32_t(v);
-            carry = v >> 32;
-        }
-    }
-    for (size_t i = 0; i < s; ++i) {
-        uint32_t m = t[i] * NPrime;
-        uint64_t carry = 0;
-        for (size_t j = 0; j < s; ++j) {
-            uint64_t v = uint64_t(m) * N[j] + t[i + j] + carry;
-            t[i + j] = uint32_t(v);
-            carry = v >> 32;
-        }
-        for (size_t j = i + s; j <= 2 * s; ++j) {
-            uint64_t v = uint64_t(t[j]) + carry;
-            t[j] = uint32_t(v);
-            carry = v >> 32;
-        }
-    }
+    for (size_t i = 0; i < s; ++i)
+        BigInteger::mulAddWords(t.data(), t.size(), i, A[i], B.data(), s);
+    for (size_t i = 0; i < s; ++i)
+        BigInteger::mulAddWords(t.data(), t.size(), i, t[i] * NPrime, N.data(), s);
     TLongWordArr result(s);
     uint64_t borrow = 0;
     TLongWordArr d(s);
