@@ -1,6 +1,7 @@
 #include "Console.Environment.h"
 
 #include "Common.Lang.h"
+#include "Common.NameResolver.h"
 #include "Corvane.Snmp.Protocol.h"
 
 #include <memory>
@@ -24,16 +25,17 @@ std::vector<TLocalSubnet> LocalSubnets() {
 }
 
 void SweepAddresses(const TIPAddrList& targets, const TSweepProgress& onProgress) {
-    // FIXME: run the neighbour sweep once it is in the tree; until then nothing is found.
-    int32_t done = 0;
-    for (const TIPAddr& address : targets)
-        onProgress(address, NetUtil::ZeroMAC, ++done, int32_t(targets.size()));
+    TNeighbourSweep sweep;
+    sweep.OnProgress = onProgress;
+    sweep.Execute(targets, nullptr);
 }
 
 void ResolveNames(const TIPAddrList& addresses, const TNameFound& onName) {
-    // FIXME: run the name resolver once it is in the tree.
-    (void)addresses;
-    (void)onName;
+    TNameResolver resolver;
+    resolver.OnResolved = [&onName](const TResolvedName& name, int32_t, int32_t) {
+        onName(name.Address, name.Name);
+    };
+    resolver.Execute(addresses, nullptr);
 }
 
 } // namespace Console::Environment

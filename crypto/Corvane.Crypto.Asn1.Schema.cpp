@@ -351,7 +351,7 @@ TCorvaneCryptoASN1DataType TCorvaneCryptoASN1Compiler::KeywordToDataType(const s
 
 TCorvaneCryptoASN1DataType TCorvaneCryptoASN1Compiler::TagToDataType(uint8_t octet) {
     for (size_t i = 0; i < std::size(kClassInfo); ++i)
-        if (octet == kClassInfo[i].octet && kClassInfo[i].octet != 0x3F)
+        if (octet == kClassInfo[i].octet)
             return TCorvaneCryptoASN1DataType(i);
     throw ECorvaneCryptoError::CreateCode(seInvalidDataFormat);
 }

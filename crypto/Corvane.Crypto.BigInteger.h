@@ -80,7 +80,8 @@ public:
     static PBigInteger Negate(const TBigInteger& A);
     static PBigInteger Multiply(const TBigInteger& A, const TBigInteger& B);
     static PBigInteger MultiplyInt(const TBigInteger& A, int64_t N);
-    // Quotient truncated toward zero. Throws std::domain_error for a zero divisor.
+    // Quotient truncated toward zero. Throws Exception "Division by zero" for a zero divisor
+    // (Modulo too).
     static PBigInteger Divide(const TBigInteger& A, const TBigInteger& B);
     // Least non-negative residue modulo abs(B).
     static PBigInteger Modulo(const TBigInteger& A, const TBigInteger& B);

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 
 using Corvane::Async::Request::TickCount;
 
@@ -53,12 +54,26 @@ std::string latin1ToUtf8(const std::string& bytes) {
     return text;
 }
 
+// 127.0.0.0/8 and ::1: this computer, but not under its host name.
+bool isLoopback(const TIPAddr& address) {
+    if (address.AddrType == atIPv4)
+        return (address.V4 & 0xFF) == 127; // first octet in the low byte
+    return NetUtil::IsLoopbackAddr(address);
+}
+
+// The address without its IPv6 scope suffix; endpoints carry the scope apart.
+std::string plainText(const TIPAddr& address) {
+    std::string text = NetUtil::IPAddrToStr(address);
+    return text.substr(0, text.find('%'));
+}
+
 TEndpoint endpointOf(const TIPAddr& address, uint16_t port) {
-    return TEndpoint{uint8_t(address.AddrType == atIPv6 ? 1 : 0), NetUtil::IPAddrToStr(address),
-                     port, address.AddrType == atIPv6 ? address.ScopeId : 0};
+    return TEndpoint{uint8_t(address.AddrType == atIPv6 ? 1 : 0), plainText(address), port,
+                     address.AddrType == atIPv6 ? address.ScopeId : 0};
 }
 
 struct Probe {
+    uint64_t Id = 0; // the tag of its requests
     TIPAddr Address;
     std::string AddressText;
     uint64_t Start = 0;
@@ -144,11 +159,30 @@ public:
 
 private:
     TResolvedName finish(size_t index);
+    void clearSlot(Probe& probe, int slot) {
+        if (slot == kSlotLlmnr && probe.Pending[kSlotLlmnr]) {
+            auto asked = m_llmnrAsked.find(probe.AddressText);
+            if (asked != m_llmnrAsked.end() && --asked->second == 0)
+                m_llmnrAsked.erase(asked);
+        }
+        probe.Pending[size_t(slot)] = nullptr;
+    }
+    void track(Probe& probe, int slot, TCorvaneDnsRequest* request) {
+        if (!request)
+            return;
+        request->Tag = intptr_t(probe.Id);
+        probe.Pending[size_t(slot)] = request;
+    }
     TCorvaneDnsAsync& unicastClient(const TIPAddr& server);
     TCorvaneDnsAsync& llmnrClient(const TIPAddr& source);
     void dnsDone(TCorvaneDnsRequest& request);
     void netbiosDone(TCorvaneNetBiosRequest& request);
     void snmpDone(TCorvaneSnmpRequest& request);
+    // The probe whose requests carry the tag; null once it is finished.
+    Probe* probeOf(intptr_t tag) const {
+        auto found = m_byId.find(uint64_t(tag));
+        return found == m_byId.end() ? nullptr : found->second;
+    }
     void setUpDnsClient(TCorvaneDnsAsync& client) {
         client.OnAnswer = [this](TCorvaneDnsRequest* r) { dnsDone(*r); };
         client.OnFailure = client.OnAnswer;
@@ -161,6 +195,9 @@ private:
     TCorvaneSnmpAsync m_snmp;
     std::vector<TCorvaneAsyncRequestManager*> m_serviced;
     std::vector<std::unique_ptr<Probe>> m_probes;
+    std::unordered_map<uint64_t, Probe*> m_byId;
+    std::unordered_map<std::string, int> m_llmnrAsked; // address text: pending LLMNR queries
+    uint64_t m_nextId = 0;
     std::map<std::string, std::unique_ptr<TCorvaneDnsAsync>> m_dns;
     std::map<std::string, std::unique_ptr<TCorvaneDnsAsync>> m_llmnr;
     std::map<uint32_t, TIPAddrList> m_dnsServers;
@@ -188,6 +225,11 @@ TCorvaneDnsAsync& ResolverSession::llmnrClient(const TIPAddr& source) {
         client = std::make_unique<TCorvaneDnsAsync>(&m_engine, dmLlmnr);
         client->MaxInFlight = m_parallel;
         client->BindAddress = key;
+        // Only a host we asked about may answer; a stray reply would otherwise end the query
+        // (which keeps one reply) before the asked host's own answer.
+        client->IsOnLink = [this](const TEndpoint& sender) {
+            return m_llmnrAsked.count(sender.Address) > 0;
+        };
         setUpDnsClient(*client);
     }
     return *client;
@@ -197,25 +239,28 @@ void ResolverSession::startProbe(const TIPAddr& address, uint64_t now) {
     auto owned = std::make_unique<Probe>();
     Probe& probe = *owned;
     m_probes.push_back(std::move(owned));
+    probe.Id = ++m_nextId;
+    m_byId[probe.Id] = &probe;
     probe.Address = address;
-    probe.AddressText = NetUtil::IPAddrToStr(address);
+    probe.AddressText = plainText(address);
     probe.Start = now;
     TRouteInfo route;
     if (!m_routes->GetRoute(address, route)) {
         route = TRouteInfo{};
         route.Kind = rkGateway;
     }
-    if (route.Kind == rkLocal && !NetUtil::IsLoopbackAddr(address) && !m_hostName.empty()) {
+    if (route.Kind == rkLocal && !isLoopback(address) && !m_hostName.empty()) {
         probe.Names[0] = m_hostName;
         return;
     }
-    const intptr_t tag = reinterpret_cast<intptr_t>(&probe);
+    const auto tag = intptr_t(probe.Id);
     const bool ipv4 = address.AddrType == atIPv4;
     const std::string reverse = Corvane::Dns::Protocol::ReverseName(probe.AddressText);
     if (ipv4) {
-        TCorvaneNetBiosRequest* request = m_netbios.QueryNodeStatus(endpointOf(address, 137));
-        request->Tag = tag;
-        probe.Pending[kSlotNetBios] = request;
+        if (TCorvaneNetBiosRequest* request = m_netbios.QueryNodeStatus(endpointOf(address, 137))) {
+            request->Tag = tag;
+            probe.Pending[kSlotNetBios] = request;
+        }
     }
 
     probe.Mdns = std::make_unique<TCorvaneDnsAsync>(&m_engine, dmMdns);
@@ -223,37 +268,38 @@ void ResolverSession::startProbe(const TIPAddr& address, uint64_t now) {
     probe.Mdns->MaxReplies = 1;
     setUpDnsClient(*probe.Mdns);
     probe.Mdns->AddServer(endpointOf(address, 5353));
-    TCorvaneDnsRequest* mdns = probe.Mdns->Query(reverse, Corvane::Dns::Protocol::kDnsTypePTR, 1);
-    mdns->Tag = tag;
-    probe.Pending[kSlotMdns] = mdns;
+    track(probe, kSlotMdns, probe.Mdns->Query(reverse, Corvane::Dns::Protocol::kDnsTypePTR, 1));
 
     if (ipv4 && route.Kind == rkOnLink && !NetUtil::IsEmptyAddr(route.Source)) {
-        TCorvaneDnsRequest* llmnr =
-            llmnrClient(route.Source).Query(reverse, Corvane::Dns::Protocol::kDnsTypePTR, 1);
-        llmnr->Tag = tag;
-        probe.Pending[kSlotLlmnr] = llmnr;
+        track(probe, kSlotLlmnr,
+              llmnrClient(route.Source).Query(reverse, Corvane::Dns::Protocol::kDnsTypePTR, 1));
+        if (probe.Pending[kSlotLlmnr])
+            ++m_llmnrAsked[probe.AddressText];
     }
 
     auto servers = m_dnsServers.find(route.InterfaceIndex);
     if (servers != m_dnsServers.end())
         for (size_t k = 0; k < 2 && k < servers->second.size(); ++k) {
-            TCorvaneDnsRequest* dns = unicastClient(servers->second[k])
-                                          .Query(reverse, Corvane::Dns::Protocol::kDnsTypePTR, 1);
-            dns->Tag = tag;
-            probe.Pending[size_t(kSlotDns1) + k] = dns;
+            track(probe, kSlotDns1 + int(k),
+                  unicastClient(servers->second[k])
+                      .Query(reverse, Corvane::Dns::Protocol::kDnsTypePTR, 1));
         }
 
-    TCorvaneSnmpRequest* snmp = m_snmp.QueueGet(endpointOf(address, 161), kSysName);
-    snmp->Tag = tag;
-    probe.Pending[kSlotSnmp] = snmp;
+    if (TCorvaneSnmpRequest* snmp = m_snmp.QueueGet(endpointOf(address, 161), kSysName)) {
+        snmp->Tag = tag;
+        probe.Pending[kSlotSnmp] = snmp;
+    }
 }
 
 TResolvedName ResolverSession::finish(size_t index) {
     std::unique_ptr<Probe> probe = std::move(m_probes[index]);
     m_probes.erase(m_probes.begin() + static_cast<ptrdiff_t>(index));
-    for (TCorvaneAsyncRequest* request : probe->Pending)
-        if (request)
+    m_byId.erase(probe->Id);
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (TCorvaneAsyncRequest* request = probe->Pending[size_t(slot)]) {
             request->Cancel();
+            clearSlot(*probe, slot);
+        }
     TResolvedName result;
     result.Address = probe->Address;
     int best = probe->bestRank();
@@ -269,14 +315,16 @@ TResolvedName ResolverSession::finish(size_t index) {
 }
 
 void ResolverSession::dnsDone(TCorvaneDnsRequest& request) {
-    auto* probe = reinterpret_cast<Probe*>(request.Tag);
+    Probe* probe = probeOf(request.Tag);
+    if (!probe)
+        return;
     int slot = -1;
     for (int s = kSlotMdns; s <= kSlotDns1 + 1; ++s)
         if (probe->Pending[size_t(s)] == &request)
             slot = s;
     if (slot < 0)
         return;
-    probe->Pending[size_t(slot)] = nullptr;
+    clearSlot(*probe, slot);
     std::string& name = probe->Names[kSlotRank[size_t(slot)]];
     if (!name.empty() || !request.IsAnswered())
         return;
@@ -294,8 +342,8 @@ void ResolverSession::dnsDone(TCorvaneDnsRequest& request) {
 }
 
 void ResolverSession::netbiosDone(TCorvaneNetBiosRequest& request) {
-    auto* probe = reinterpret_cast<Probe*>(request.Tag);
-    if (probe->Pending[kSlotNetBios] != &request)
+    Probe* probe = probeOf(request.Tag);
+    if (!probe || probe->Pending[kSlotNetBios] != &request)
         return;
     probe->Pending[kSlotNetBios] = nullptr;
     if (request.HasReply())
@@ -304,8 +352,8 @@ void ResolverSession::netbiosDone(TCorvaneNetBiosRequest& request) {
 }
 
 void ResolverSession::snmpDone(TCorvaneSnmpRequest& request) {
-    auto* probe = reinterpret_cast<Probe*>(request.Tag);
-    if (probe->Pending[kSlotSnmp] != &request)
+    Probe* probe = probeOf(request.Tag);
+    if (!probe || probe->Pending[kSlotSnmp] != &request)
         return;
     probe->Pending[kSlotSnmp] = nullptr;
     if (!request.HasReply() || request.GetErrorStatus() != 0)

@@ -222,10 +222,10 @@ std::string TSNMPValue::FormatUptime(const std::string& dayFormat, const std::st
         throwNotInteger(text);
     if (hundredths == 0)
         return {};
-    const uint64_t ms = hundredths * 10;
-    const uint64_t dayMs = 86400000;
-    const uint16_t days = static_cast<uint16_t>(ms / dayMs);
-    const uint64_t rest = ms % dayMs;
+    // Split in hundredths first: a Counter64 count times 10 would overflow.
+    const uint64_t dayHundredths = 8640000;
+    const uint16_t days = static_cast<uint16_t>(hundredths / dayHundredths);
+    const uint64_t rest = hundredths % dayHundredths * 10; // milliseconds into the day
     const uint64_t parts[] = {days, rest / 3600000, rest / 60000 % 60, rest / 1000 % 60};
     const std::string* formats[] = {&dayFormat, &hourFormat, &minuteFormat, &secondFormat};
     std::string out;

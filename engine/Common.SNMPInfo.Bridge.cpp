@@ -15,18 +15,6 @@ const char* const kBridgeFdbEntry = "1.3.6.1.2.1.17.4.3.1";
 const char* const kVlanCurrentEntry = "1.3.6.1.2.1.17.7.1.4.2.1";
 const int32_t kLearned = 3;
 
-// Rows lacking the column get the index read as an integer (the whole index, else its last
-// component) under that column.
-void fillIndexColumn(TSNMPTable& table, uint32_t column) {
-    for (auto& entry : table) {
-        if (entry.Row->Has(column))
-            continue;
-        int32_t number;
-        if (ParseIndexInteger(entry.Index, number) || LastIndexComponent(entry.Index, number))
-            entry.Row->Set(column, TSNMPValue(svkInteger, std::to_string(number)));
-    }
-}
-
 const TSNMPValue* firstValue(const TSNMPRow& row) {
     return row.Cells.empty() ? nullptr : &row.Cells.begin()->second;
 }
@@ -153,7 +141,7 @@ void TSNMPSwitchInfo::ReadVlanNames(const std::atomic<bool>* cancel) {
         if (!WalkTable(source.entry, source.columns, table, cancel))
             continue;
         if (source.number == Number::Column1)
-            fillIndexColumn(table, 1);
+            Common::SNMPInfo::FillIndexColumn(table, 1);
         for (const auto& entry : table) {
             const TSNMPRow& row = *entry.Row;
             int32_t vlan;

@@ -10,23 +10,13 @@
 #include <cctype>
 #include <unordered_map>
 
+using Common::SNMPInfo::FillIndexColumn;
 using Common::SNMPInfo::FirstIndexComponent;
 using Common::SNMPInfo::LastIndexComponent;
 using Common::SNMPInfo::ParseIndexInteger;
+using Common::SNMPInfo::SplitIndex;
 
 namespace {
-
-std::vector<std::string> splitIndex(const std::string& index) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t dot = index.find('.', start);
-        parts.push_back(index.substr(start, dot == std::string::npos ? dot : dot - start));
-        if (dot == std::string::npos)
-            return parts;
-        start = dot + 1;
-    }
-}
 
 // An address value as text; false for values that hold no readable address (an odd length,
 // binary junk), which are left out rather than ending the query.
@@ -65,16 +55,6 @@ std::string macText(const TSNMPValue& value, THWAddr& mac) {
 std::string inetText(const TSNMPValue& value) {
     const TIPAddr address = value.AsInetAddr();
     return NetUtil::IsEmptyAddr(address) ? value.AsDisplayText() : NetUtil::IPAddrToStr(address);
-}
-
-void fillIndexColumn(TSNMPTable& table, uint32_t column) {
-    for (auto& entry : table) {
-        if (entry.Row->Has(column))
-            continue;
-        int32_t number;
-        if (ParseIndexInteger(entry.Index, number) || LastIndexComponent(entry.Index, number))
-            entry.Row->Set(column, TSNMPValue(svkInteger, std::to_string(number)));
-    }
 }
 
 // Bit positions set in a port list or VLAN bitmap: 8 per octet, the high bit first.
@@ -116,8 +96,8 @@ bool splitNameRange(const TRegEx& range, const std::string& part, std::string& p
     return ParseIndexInteger(match.Group(2), first) && ParseIndexInteger(match.Group(3), last);
 }
 
-const char* const kLldpCapabilities[] = {"Station", "Cable-Device", "Phone",    "Router",
-                                         "Wireless-AP", "Bridge",   "Repeater", "Other"};
+const char* const kLldpCapabilities[] = {"Station",     "Cable-Device", "Phone",    "Router",
+                                         "Wireless-AP", "Bridge",       "Repeater", "Other"};
 const char* const kCdpCapabilities[] = {"Router",
                                         "Trans-Bridge",
                                         "Source-Route-Bridge",
@@ -132,12 +112,28 @@ const char* const kCdpCapabilities[] = {"Router",
 
 } // namespace
 
+namespace Common::SNMPInfo {
+
+std::vector<std::string> SplitIndex(const std::string& index) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t dot = index.find('.', start);
+        parts.push_back(index.substr(start, dot == std::string::npos ? dot : dot - start));
+        if (dot == std::string::npos)
+            return parts;
+        start = dot + 1;
+    }
+}
+
+} // namespace Common::SNMPInfo
+
 void TSNMPSwitchInfo::ReadErrDisable(const std::atomic<bool>* cancel) {
     TSNMPTable table;
     if (!WalkTable("1.3.6.1.4.1.9.9.548.1.3.1.1", {2}, table, cancel))
         return;
     for (const auto& entry : table) {
-        const std::vector<std::string> parts = splitIndex(entry.Index);
+        const std::vector<std::string> parts = SplitIndex(entry.Index);
         int32_t ifIndex, cause;
         if (parts.size() != 2 || !ParseIndexInteger(parts[0], ifIndex) || !entry.Row->Has(2) ||
             !(*entry.Row)[2].TryAsInteger(cause))
@@ -183,7 +179,7 @@ void TSNMPSwitchInfo::ReadLldpNeighbours(const std::atomic<bool>* cancel) {
         !WalkTable("1.0.8802.1.1.2.1.4.1.1", {4, 5, 6, 7, 8, 9, 10, 12}, table, cancel))
         return;
     for (const auto& entry : table) {
-        const std::vector<std::string> parts = splitIndex(entry.Index);
+        const std::vector<std::string> parts = SplitIndex(entry.Index);
         int32_t localPort;
         if (parts.size() != 3 || !ParseIndexInteger(parts[1], localPort))
             continue;
@@ -225,8 +221,8 @@ void TSNMPSwitchInfo::ReadLldpNeighbours(const std::atomic<bool>* cancel) {
             info.SetIdentity(chassisText, portText, systemName, chassisMac);
             const TSNMPValue* caps = row.Find(12);
             if (caps && caps->Kind == svkOctetString && !caps->Value.empty())
-                info.Add(joinNames(static_cast<unsigned char>(caps->Value[0]), kLldpCapabilities,
-                                   8));
+                info.Add(
+                    joinNames(static_cast<unsigned char>(caps->Value[0]), kLldpCapabilities, 8));
             info.Add(row.ColumnText(8));
         }
     }
@@ -264,8 +260,8 @@ void TSNMPSwitchInfo::ReadCdpNeighbours(const std::atomic<bool>* cancel) {
             }
             int32_t addressType;
             std::string address;
-            if (row.HasColumns({19, 20}) && row[19].TryAsInteger(addressType) &&
-                addressType == 1 && addressText(row[20], address) && address != "0.0.0.0")
+            if (row.HasColumns({19, 20}) && row[19].TryAsInteger(addressType) && addressType == 1 &&
+                addressText(row[20], address) && address != "0.0.0.0")
                 info.Add(address);
             info.Add(row.ColumnText(23));
         }
@@ -296,7 +292,7 @@ void TSNMPSwitchInfo::AddTrunkVlanByIfIndex(int32_t ifIndex, int32_t vlan) {
 void TSNMPSwitchInfo::ReadPortVlans(const std::atomic<bool>* cancel) {
     TSNMPTable table;
     if (WalkTable("1.3.6.1.4.1.9.9.68.1.2.2.1", {2}, table, cancel)) {
-        fillIndexColumn(table, 1);
+        FillIndexColumn(table, 1);
         for (const auto& entry : table) {
             int32_t ifIndex, vlan;
             if (entry.Row->HasColumns({1, 2}) && (*entry.Row)[1].TryAsInteger(ifIndex) &&
@@ -327,7 +323,7 @@ void TSNMPSwitchInfo::ReadPortVlans(const std::atomic<bool>* cancel) {
                 for (char& c : text)
                     if (c == ',')
                         c = '.';
-                for (const std::string& part : splitIndex(text)) {
+                for (const std::string& part : SplitIndex(text)) {
                     int32_t port;
                     if (ParseIndexInteger(part, port))
                         AddPortVlanByPort(port, vlan);
@@ -341,7 +337,7 @@ void TSNMPSwitchInfo::ReadPortVlans(const std::atomic<bool>* cancel) {
     }
     if (WalkTable("1.0.8802.1.1.2.1.5.32962.1.2.3.1", {2}, table, cancel)) {
         for (const auto& entry : table) {
-            const std::vector<std::string> parts = splitIndex(entry.Index);
+            const std::vector<std::string> parts = SplitIndex(entry.Index);
             int32_t port, vlan;
             if (parts.size() != 2 || !ParseIndexInteger(parts[0], port) ||
                 !ParseIndexInteger(parts[1], vlan))
@@ -425,7 +421,7 @@ void TSNMPSwitchInfo::ReadTrunkVlans(const std::atomic<bool>* cancel) {
     TSNMPTable table;
     if (!WalkTable("1.3.6.1.4.1.9.9.46.1.6.1.1", {4, 17, 18, 19}, table, cancel))
         return;
-    fillIndexColumn(table, 1);
+    FillIndexColumn(table, 1);
     for (const auto& entry : table) {
         const TSNMPRow& row = *entry.Row;
         int32_t ifIndex;

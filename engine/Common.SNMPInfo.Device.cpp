@@ -5,6 +5,7 @@
 #include <algorithm>
 
 using Common::SNMPInfo::AddNeighbourAddress;
+using Common::SNMPInfo::SplitIndex;
 
 namespace {
 
@@ -48,8 +49,8 @@ bool TSNMPBasicDeviceInfo::HasResults() const {
         return false;
     // What counts is the uptime text: below one second there is none.
     int64_t ticks;
-    const bool uptime = SysUpTime.TryAsInt64(ticks) && ticks > 0 &&
-                        !SysUpTime.AsUptimeText().empty();
+    const bool uptime =
+        SysUpTime.TryAsInt64(ticks) && ticks > 0 && !SysUpTime.AsUptimeText().empty();
     return uptime || !SysDescr.AsString().empty() || !SysContact.AsString().empty() ||
            !SysName.AsString().empty() || !SysLocation.AsString().empty();
 }
@@ -116,22 +117,12 @@ std::vector<std::string> GetNeighbourAddresses(const TSNMPAuthInfo& credentials,
     TSNMPTable manAddr;
     if (!isCancelled() && engine.WalkTable("1.0.8802.1.1.2.1.4.2.1", {3}, manAddr, cancel)) {
         for (const auto& entry : manAddr) {
-            std::vector<std::string> parts;
-            size_t start = 0;
-            while (true) {
-                const size_t dot = entry.Index.find('.', start);
-                parts.push_back(entry.Index.substr(start, dot == std::string::npos ? dot
-                                                                                   : dot - start));
-                if (dot == std::string::npos)
-                    break;
-                start = dot + 1;
-            }
+            const std::vector<std::string> parts = SplitIndex(entry.Index);
             if (parts.size() < 9 || componentOrZero(parts[3]) != 1 ||
                 componentOrZero(parts[4]) != 4)
                 continue;
             TIPAddr address;
-            if (NetUtil::TryStrToIPAddr(parts[5] + "." + parts[6] + "." + parts[7] + "." +
-                                            parts[8],
+            if (NetUtil::TryStrToIPAddr(parts[5] + "." + parts[6] + "." + parts[7] + "." + parts[8],
                                         address))
                 AddNeighbourAddress(list, address);
         }

@@ -116,6 +116,16 @@ bool IsEthernetPort(const TSNMPRow& row) {
     }
 }
 
+void FillIndexColumn(TSNMPTable& table, uint32_t column) {
+    for (auto& entry : table) {
+        if (entry.Row->Has(column))
+            continue;
+        int32_t number;
+        if (ParseIndexInteger(entry.Index, number) || LastIndexComponent(entry.Index, number))
+            entry.Row->Set(column, TSNMPValue(svkInteger, std::to_string(number)));
+    }
+}
+
 std::string NormalizeCommaList(const std::string& text) {
     std::string out, piece;
     auto flush = [&] {

@@ -127,8 +127,13 @@ bool FirstIndexComponent(const std::string& index, int32_t& out);
 bool LastIndexComponent(const std::string& index, int32_t& out);
 // The whole text as a decimal integer.
 bool ParseIndexInteger(const std::string& text, int32_t& out);
+// Rows lacking the column get the index read as an integer (the whole index, else its last
+// component) as an INTEGER value under that column.
+void FillIndexColumn(TSNMPTable& table, uint32_t column);
 // Comma list: split at commas and line breaks, trimmed, empty pieces dropped, joined by ",".
 std::string NormalizeCommaList(const std::string& text);
+// The parts of a row index between its dots (one part for a text without a dot).
+std::vector<std::string> SplitIndex(const std::string& index);
 } // namespace Common::SNMPInfo
 
 // The five system-group objects of a device.

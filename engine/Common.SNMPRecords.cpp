@@ -62,10 +62,20 @@ void TNeighInfo::Assign(const std::vector<std::string>& lines) {
 }
 
 std::string TNeighInfo::ToString() const {
-    std::string out;
+    std::string text;
     for (const auto& line : Lines) {
-        out += line;
-        out += ' ';
+        text += line;
+        text += "\r\n";
+    }
+    // Line breaks inside a line become blanks as well.
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += ' ';
+            ++i;
+        } else {
+            out += text[i];
+        }
     }
     return out;
 }

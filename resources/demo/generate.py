@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """Writes the demo's simulated switch, router and device agents as .snmprec files.
 
-One snmpsim instance (v2c architecture) serves them all on port 161 of loopback addresses inside
-a private network namespace; the data file is chosen by community and endpoint
-("public/<transport id>"):
-endpoint 0 (127.0.0.2) is the switch, 1 (127.0.0.3) the router, 2.. the devices, which answer
-with their system name only. Run it again after changing the plan below.
+One snmpsim instance (v2c architecture) serves them all on port 161 of their addresses in a
+private network namespace (lan.sh); the data file is chosen by community and endpoint
+("public/<transport id>"): endpoint 0 (198.18.10.2) is the switch, 1 (198.18.10.254) the
+router, 2.. the devices, which answer with their system name only. The addresses are from the
+benchmarking range 198.18.0.0/15. Run it again after changing the plan below.
 """
 
 import os
@@ -23,20 +23,24 @@ PORTS = [
     (8, "GigabitEthernet0/8", "Uplink to router", 1000000000, 1, 3),
 ]
 
-# (port, MAC, address, system name); the vendors come from the MAC's first three bytes.
+# (port, MAC, address, system name, VLAN); the vendors come from the MAC's first three bytes.
 DEVICES = [
-    (1, "3cd92b112201", "127.0.0.11", "printer-hp"),
-    (2, "b827eb000002", "127.0.0.12", "pi-sensor"),
-    (4, "001b63aabb04", "127.0.0.14", "macbook-anna"),
-    (4, "5c260a000044", "127.0.0.15", "dell-ws"),
-    (5, "f4f5d8000005", "127.0.0.16", "chromecast"),
-    (7, "0017c8000007", "127.0.0.17", "kyocera"),
-    (8, "005054000008", "127.0.0.3", "demo-router"),
+    (1, "3cd92b112201", "198.18.10.11", "printer-hp", 10),
+    (2, "b827eb000002", "198.18.10.12", "pi-sensor", 10),
+    (4, "001b63aabb04", "198.18.10.14", "macbook-anna", 10),
+    (4, "5c260a000044", "198.18.10.15", "dell-ws", 20),
+    (5, "f4f5d8000005", "198.18.10.16", "chromecast", 20),
+    (7, "0017c8000007", "198.18.10.17", "kyocera", 10),
+    (8, "005054000008", "198.18.10.254", "demo-router", 1),
 ]
 
+# VLAN number: (name, member ports); the switch keeps one bridge table per VLAN, read through
+# the community "public@<VLAN>".
+VLANS = {1: ("default", range(1, 9)), 10: ("office", [1, 2, 4, 7, 8]), 20: ("voice", [4, 5, 8])}
+
 SWITCH_MAC = "0050540000fe"
-SWITCH_ADDRESS = "127.0.0.2"
-ROUTER_ADDRESS = "127.0.0.3"
+SWITCH_ADDRESS = "198.18.10.2"
+ROUTER_ADDRESS = "198.18.10.254"
 
 
 def oid_key(line):
@@ -93,12 +97,27 @@ def switch_lines():
             "1.3.6.1.2.1.17.1.4.1.1" + t + "|2|%d" % index,
             "1.3.6.1.2.1.17.1.4.1.2" + t + "|2|%d" % index,
         ]
-    lines += [
+    lines += bridge_lines(None)
+    for vlan, (name, ports) in VLANS.items():
+        bits = 0
+        for port in ports:
+            bits |= 0x80 >> (port - 1)
+        lines += [
+            "1.3.6.1.2.1.17.7.1.4.2.1.4.0.%d|4x|%02x" % (vlan, bits),
+            "1.3.6.1.2.1.17.7.1.4.3.1.1.%d|4|%s" % (vlan, name),
+        ]
+    return lines
+
+
+def bridge_lines(vlan):
+    """The bridge's port count and forwarding table: every MAC, or those of one VLAN."""
+    lines = [
         "1.3.6.1.2.1.17.1.1.0|4x|" + SWITCH_MAC,
         "1.3.6.1.2.1.17.1.2.0|2|%d" % len(PORTS),
-        "1.3.6.1.2.1.17.7.1.4.3.1.1.1|4|default",
     ]
-    for port, mac, _, _ in DEVICES:
+    for port, mac, _, _, mac_vlan in DEVICES:
+        if vlan is not None and mac_vlan != vlan:
+            continue
         i = "." + mac_index(mac)
         lines += [
             "1.3.6.1.2.1.17.4.3.1.1" + i + "|4x|" + mac,
@@ -106,6 +125,17 @@ def switch_lines():
             "1.3.6.1.2.1.17.4.3.1.3" + i + "|2|3",
         ]
     return lines
+
+
+def vlan_view_lines(vlan):
+    """What the switch answers in one VLAN's context: system, base ports, that VLAN's table."""
+    lines = system("Demo 8-port managed switch", "demo-switch", 123456700, 2)
+    for index, _, _, _, _, _ in PORTS:
+        lines += [
+            "1.3.6.1.2.1.17.1.4.1.1.%d|2|%d" % (index, index),
+            "1.3.6.1.2.1.17.1.4.1.2.%d|2|%d" % (index, index),
+        ]
+    return lines + bridge_lines(vlan)
 
 
 def router_lines():
@@ -117,7 +147,7 @@ def router_lines():
         "1.3.6.1.2.1.2.2.1.6.1|4x|005054000008",
         "1.3.6.1.2.1.2.2.1.8.1|2|1",
     ]
-    for _, mac, address, _ in DEVICES:
+    for _, mac, address, _, _ in DEVICES:
         if address == ROUTER_ADDRESS:
             continue
         i = ".1." + address
@@ -137,13 +167,13 @@ def device_lines(name):
 def endpoints():
     """The snmpsim endpoints in transport-id order: switch, router, then each device."""
     hosts = [SWITCH_ADDRESS, ROUTER_ADDRESS]
-    hosts += [a for _, _, a, _ in DEVICES if a not in hosts]
+    hosts += [a for _, _, a, _, _ in DEVICES if a not in hosts]
     return hosts
 
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-    names = {address: name for _, _, address, name in DEVICES}
+    names = {address: name for _, _, address, name, _ in DEVICES}
     for number, host in enumerate(endpoints()):
         if host == SWITCH_ADDRESS:
             lines = switch_lines()
@@ -152,6 +182,10 @@ def main():
         else:
             lines = device_lines(names[host])
         write(os.path.join(out, "public", "1.3.6.1.6.1.1.%d.snmprec" % number), lines)
+    for vlan in VLANS:
+        if vlan != 1:
+            write(os.path.join(out, "public@%d" % vlan, "1.3.6.1.6.1.1.0.snmprec"),
+                  vlan_view_lines(vlan))
     with open(os.path.join(out, "endpoints"), "w") as f:
         f.write("\n".join(endpoints()) + "\n")
 

@@ -36,71 +36,63 @@ TRunResult runMain(const std::vector<std::string>& params) {
     return result;
 }
 
-// Runs VelmoraCli in a private user and network namespace, where port 161 of every loopback
-// address is free. With agents, snmpsim serves the demo data there (switch 127.0.0.2, router
-// 127.0.0.3, hosts 127.0.0.11...) plus the v3 users given, and is stopped by PID afterwards.
-// With show, the file of that name is printed after a line "--- show" when the program ends.
-// With a recording, the agents serve that file (community: its name) instead of the demo.
+// Runs VelmoraCli in a private user and network namespace, where port 161 is free. With agents,
+// resources/demo/lan.sh puts the demo's simulated switch (198.18.10.2), router (198.18.10.254)
+// and hosts on a LAN of their own beside it, served by snmpsim (or the v3 users given), and
+// stops them afterwards. With show, the file of that name is printed after a line "--- show"
+// when the program ends. With a recording, the agents serve that file (community: its name)
+// instead of the demo.
+// With snmpdAddress, net-snmp's snmpd answers there too, as a router.
 TRunResult runInNamespace(const std::vector<std::string>& cliArgs, bool agents,
                           const std::string& v3Users = {}, const std::string& show = {},
-                          const std::string& recording = {}) {
+                          const std::string& recording = {},
+                          const std::string& snmpdAddress = {}) {
     TestSupport::TTempDir dir;
     const std::string demo = TestSupport::SourceDir() + "/resources/demo";
-    std::string script = R"(
+    const std::string script = R"(
 set -u
-ip link set lo up
-echo 0 > /proc/sys/net/ipv4/ip_unprivileged_port_start
-if [ -n "$AGENTS" ]; then
-    if [ -n "$RECORDING" ]; then
-        cp "$RECORDING" "$RUN/"
-    else
-        cp -r "$DEMO/public" "$RUN/"
-        ln -s public/1.3.6.1.6.1.1.0.snmprec "$RUN/1.3.6.1.6.1.1.0.snmprec"
-    fi
-    mkdir -p "$RUN/cache"
-    eps=""
-    while read -r h; do eps="$eps --agent-udpv4-endpoint=$h:161"; done < "$DEMO/endpoints"
-    # The v2c architecture picks a data file by community and endpoint (each simulated host
-    # answers for itself); SNMPv3 needs the v3 one, which serves the switch's file only.
-    arch="--v2c-arch"
-    [ -n "$V3USERS" ] && arch="--v3-engine-id=80001f8880c0ffee0001 $V3USERS"
-    unshare --user --map-user=1000 --map-group=1000 /usr/bin/snmpsimd --data-dir="$RUN" \
-        --cache-dir="$RUN/cache" $arch $eps \
-        --logging-method=null > "$RUN/agent.log" 2>&1 &
-    agent=$!
-    trap 'kill $agent; wait $agent' EXIT
-    export SNMPCONFPATH="$RUN/nc" SNMP_PERSISTENT_DIR="$RUN/nc/p"
-    mkdir -p "$SNMP_PERSISTENT_DIR"; echo "mibs :" > "$SNMPCONFPATH/snmp.conf"
-    for i in $(seq 50); do
-        snmpget -v2c -c "$COMMUNITY" -t 1 -r 0 127.0.0.2 1.3.6.1.2.1.1.3.0 >/dev/null 2>&1 && break
-        sleep 0.1
-    done
+inner='cd "$RUN"; "$@"; code=$?; if [ -n "$SHOW" ]; then echo "--- show"; cat "$SHOW"; fi; exit $code'
+if [ -z "$AGENTS" ]; then
+    ip link set lo up
+    exec bash -c "$inner" velmora-test "$@"
 fi
-cd "$RUN"
-"$@"
-code=$?
-if [ -n "$SHOW" ]; then echo "--- show"; cat "$SHOW"; fi
-exit $code
+mkdir -p "$RUN/data"
+if [ -n "$RECORDING" ]; then
+    cp "$RECORDING" "$RUN/data/"
+else
+    cp -r "$DEMO"/public* "$RUN/data/"
+    # An SNMPv3 request without context reads the file named after the endpoint's transport ID.
+    ln -s public/1.3.6.1.6.1.1.0.snmprec "$RUN/data/1.3.6.1.6.1.1.0.snmprec"
+fi
+exec "$DEMO/lan.sh" "$RUN/data" bash -c "$inner" velmora-test "$@"
 )";
-    auto setVar = [&script](const std::string& name, const std::string& value) {
-        script = name + "='" + value + "'\n" + script;
-    };
-    setVar("AGENTS", agents ? "1" : "");
-    setVar("DEMO", demo);
-    setVar("RUN", dir.Path());
-    setVar("V3USERS", v3Users);
-    setVar("SHOW", show);
-    setVar("RECORDING", recording);
     std::string community = "public";
     if (!recording.empty()) {
         community = recording.substr(recording.find_last_of('/') + 1);
         community = community.substr(0, community.size() - std::string(".snmprec").size());
     }
-    if (!v3Users.empty())
+    std::string agentArgs = "--v2c-arch";
+    if (!v3Users.empty()) {
+        agentArgs = "--v3-engine-id=80001f8880c0ffee0001 " + v3Users;
         community = "1.3.6.1.6.1.1.0"; // the v3 architecture knows the switch's file by this name
-    setVar("COMMUNITY", community);
-    std::vector<std::string> argv = {"unshare", "--user", "--map-root-user", "--net",
-                                     "bash",    "-c",     script,           "velmora-test",
+    }
+    std::vector<std::string> argv = {"env",
+                                     "AGENTS=" + std::string(agents ? "1" : ""),
+                                     "DEMO=" + demo,
+                                     "RUN=" + dir.Path(),
+                                     "SHOW=" + show,
+                                     "RECORDING=" + recording,
+                                     "COMMUNITY=" + community,
+                                     "AGENT_ARGS=" + agentArgs,
+                                     "SNMPD_ADDRESS=" + snmpdAddress,
+                                     "unshare",
+                                     "--user",
+                                     "--map-root-user",
+                                     "--net",
+                                     "bash",
+                                     "-c",
+                                     script,
+                                     "velmora-test",
                                      VELMORA_CLI_PATH};
     argv.insert(argv.end(), cliArgs.begin(), cliArgs.end());
     TRunResult result;
@@ -191,7 +183,7 @@ TEST(VelmoraCliPeer, ClosedPortGivesNoResponse) {
 
 TEST(VelmoraCliPeer, MapsTheDemoSwitchAndRouter) {
     const TRunResult result = runInNamespace(
-        {"-switch:127.0.0.2:2:public", "-router:127.0.0.3:2:public", "-neighbr"}, true);
+        {"-switch:198.18.10.2:2:public", "-router:198.18.10.254:2:public", "-neighbr", "-resolve"}, true);
     EXPECT_EQ(result.exitCode, 0) << result.out;
     expectGolden(result.out, "demo-table.txt");
 }
@@ -204,8 +196,8 @@ TEST(VelmoraCliPeer, WritesTheReportOfItsExtension) {
                  {"r.htm", "demo.htm"}, {"r.txt", "demo.txt"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const TRunResult result = runInNamespace({"-switch:127.0.0.2:2:public",
-                                                  "-router:127.0.0.3:2:public", "-verbose",
+        const TRunResult result = runInNamespace({"-switch:198.18.10.2:2:public",
+                                                  "-router:198.18.10.254:2:public", "-verbose",
                                                   std::string("-output:") + c.file},
                                                  true, {}, c.file);
         EXPECT_EQ(result.exitCode, 0) << result.out;
@@ -222,17 +214,17 @@ TEST(VelmoraCliPeer, ProbesSnmpV3Algorithms) {
                               "--v3-auth-proto=SHA256 --v3-priv-key=privpass-aes "
                               "--v3-priv-proto=AES";
     const TRunResult found = runInNamespace(
-        {"-switch:127.0.0.2:3:demo-v3:authPriv:auto:authpass-sha256:auto:privpass-aes",
+        {"-switch:198.18.10.2:3:demo-v3:authPriv:auto:authpass-sha256:auto:privpass-aes",
          "-column:Port ID,MAC address"},
         true, users);
     EXPECT_EQ(found.exitCode, 0) << found.out;
     EXPECT_NE(found.out.find("B8-27-EB-00-00-02"), std::string::npos) << found.out;
 
     const TRunResult wrongUser = runInNamespace(
-        {"-switch:127.0.0.2:3:nobody-here:authPriv:auto:authpass-sha256:auto:privpass-aes"},
+        {"-switch:198.18.10.2:3:nobody-here:authPriv:auto:authpass-sha256:auto:privpass-aes"},
         true, users);
     EXPECT_EQ(wrongUser.exitCode, 1);
-    EXPECT_EQ(wrongUser.out, "Could not detect the SNMPv3 algorithms on 127.0.0.2. The device "
+    EXPECT_EQ(wrongUser.out, "Could not detect the SNMPv3 algorithms on 198.18.10.2. The device "
                              "did not answer, or the user name or a password is wrong.\n");
 }
 
@@ -245,7 +237,7 @@ TEST(VelmoraCliPeer, RecordingsMapEveryLearnedEntry) {
         const std::string file = recordings + "/" + name + ".snmprec";
         TestSupport::TTempDir dir;
         const TRunResult result = runInNamespace(
-            {"-switch:127.0.0.2:2:" + std::string(name), "-output:r.json"}, true, {}, "r.json", file);
+            {"-switch:198.18.10.2:2:" + std::string(name), "-output:r.json"}, true, {}, "r.json", file);
         ASSERT_EQ(result.exitCode, 0) << result.out;
         const size_t marker = result.out.find("\n--- show\n");
         ASSERT_NE(marker, std::string::npos);
@@ -256,4 +248,48 @@ TEST(VelmoraCliPeer, RecordingsMapEveryLearnedEntry) {
                   0)
             << check;
     }
+}
+
+TEST(VelmoraCliPeer, SweepsTheGivenRangesWhenTheRouterIsSilent) {
+    // No router: the ranges are swept (the bad item is reported and skipped), and the IP
+    // address column is shown.
+    const TRunResult result = runInNamespace(
+        {"-switch:198.18.10.2:2:public", "-scannet:10.0.0.5, 198.18.10.11-198.18.10.17,x-y",
+         "-verbose", "-column:Port ID,IP address"},
+        true);
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    // The errors follow "Scanning network: " on its line; 198.18.10.13 is not on the LAN.
+    EXPECT_NE(result.out.find("\nScanning network: Error parsing '10.0.0.5'\nError parsing 'x-y'\n"
+                              "0% 10% "),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\nScanned 7 addresses, 6 answered, in "), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Port ID IP address"), std::string::npos) << result.out;
+
+    // A router that answers with address pairs suppresses the sweep.
+    const TRunResult routed = runInNamespace({"-switch:198.18.10.2:2:public",
+                                              "-router:198.18.10.254:2:public",
+                                              "-scannet:198.18.10.11-198.18.10.17", "-verbose"},
+                                             true);
+    EXPECT_EQ(routed.exitCode, 0) << routed.out;
+    EXPECT_EQ(routed.out.find("Scanning network"), std::string::npos) << routed.out;
+}
+
+TEST(VelmoraCliPeer, ReadsTheAddressTableOfANetSnmpRouter) {
+    // snmpd's address table is its side's neighbour table: this program's own address, which
+    // is on no switch port. The router answers, so no "No SNMP response" line, and the run's
+    // table has the IP address column.
+    const TRunResult result = runInNamespace({"-switch:198.18.10.2:2:public",
+                                              "-router:198.18.10.253:2:public", "-verbose",
+                                              "-column:Port ID,IP address"},
+                                             true, {}, {}, {}, "198.18.10.253");
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_NE(result.out.find("\n198.18.10.253\n=============\n      Name: demo-netsnmp-router\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("198.18.10.253 -> ipNetToMediaTable\n"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("No SNMP response"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Port ID IP address"), std::string::npos) << result.out;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -227,4 +228,211 @@ TEST(NameResolverTest, EmptyListReportsNothing) {
     resolver.OnResolved = [&](const TResolvedName&, int32_t, int32_t) { ++reports; };
     resolver.Execute({}, nullptr);
     EXPECT_EQ(reports, 0);
+}
+
+namespace {
+
+// Answers one source per asked address, as the row says: "right" from the asked address (the
+// DNS server for DNS) with the query's ID, "wrongsource" the same from another address,
+// "wrongid" from the right address with another ID. Everything else stays silent.
+const char* const kFakeResponder = R"(
+import select, socket, sys
+server, wrong = sys.argv[2], sys.argv[3]
+rows = {}
+for item in sys.argv[4:]:
+    address, proto, mode = item.split(",")
+    rows[address] = (proto, mode)
+
+def udp(address, port):
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s.bind((address, port))
+    return s
+
+listen = {}
+for address in rows:
+    for port in (137, 161, 5353, 5355):
+        listen[udp(address, port)] = (address, port)
+listen[udp(server, 53)] = (server, 53)
+group = udp("224.0.0.252", 5355)
+group.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP,
+                 socket.inet_aton("224.0.0.252") + socket.inet_aton(server))
+listen[group] = ("224.0.0.252", 5355)
+senders = {port: udp(wrong, port) for port in (53, 137, 161, 5353, 5355)}
+by_address = {addr_port: s for s, addr_port in listen.items()}
+
+def tlv(tag, body):
+    return bytes([tag, len(body)]) + body
+
+def read_tlv(data, at):
+    tag, length = data[at], data[at + 1]
+    at += 2
+    if length & 0x80:
+        n = length & 0x7F
+        length = int.from_bytes(data[at:at + n], "big")
+        at += n
+    return tag, data[at:at + length], at + length
+
+def dns_name(text):
+    out = b""
+    for label in text.split("."):
+        out += bytes([len(label)]) + label.encode()
+    return out + b"\0"
+
+def dns_reply(q, flags, name, id_change):
+    at = 12
+    labels = []
+    while q[at]:
+        labels.append(q[at + 1:at + 1 + q[at]].decode())
+        at += 1 + q[at]
+    question = q[12:at + 5]
+    asked = ".".join(reversed(labels[:4]))
+    rid = (int.from_bytes(q[0:2], "big") ^ id_change).to_bytes(2, "big")
+    rdata = dns_name(name)
+    answer = b"\xc0\x0c\x00\x0c\x00\x01\x00\x00\x00\x3c" + len(rdata).to_bytes(2, "big") + rdata
+    return asked, rid + flags + b"\x00\x01\x00\x01\x00\x00\x00\x00" + question + answer
+
+def netbios_reply(q, id_change):
+    rid = (int.from_bytes(q[0:2], "big") ^ id_change).to_bytes(2, "big")
+    rdata = bytes([1]) + b"RIGHT-NB".ljust(15) + b"\x00\x04\x00" + bytes(6)
+    return rid + b"\x84\x00\x00\x00\x00\x01\x00\x00\x00\x00" + q[12:46] + \
+        b"\x00\x21\x00\x01\x00\x00\x00\x00" + len(rdata).to_bytes(2, "big") + rdata
+
+def snmp_reply(q, id_change):
+    _, message, _ = read_tlv(q, 0)
+    _, version, at = read_tlv(message, 0)
+    _, community, at = read_tlv(message, at)
+    _, pdu, _ = read_tlv(message, at)
+    _, request_id, _ = read_tlv(pdu, 0)
+    request_id = request_id[:-1] + bytes([request_id[-1] ^ id_change])
+    varbind = tlv(0x30, tlv(0x06, bytes([0x2b, 6, 1, 2, 1, 1, 5, 0])) + tlv(0x04, b"right-snmp"))
+    body = tlv(0x02, request_id) + tlv(0x02, b"\0") + tlv(0x02, b"\0") + tlv(0x30, varbind)
+    return tlv(0x30, tlv(0x02, version) + tlv(0x04, community) + tlv(0xa2, body))
+
+open(sys.argv[1], "w").close()
+while True:
+    ready, _, _ = select.select(list(listen), [], [])
+    for s in ready:
+        q, source = s.recvfrom(4096)
+        local, port = listen[s]
+        try:
+            if port == 53:
+                asked, reply = dns_reply(q, b"\x85\x80", "right-dns.lab.test", 0)
+            elif port == 5355:
+                asked, reply = dns_reply(q, b"\x80\x00", "right-llmnr", 0)
+            elif port == 5353:
+                asked, reply = dns_reply(q, b"\x84\x00", "right-mdns.local", 0)
+            else:
+                asked, reply = local, None
+        except (IndexError, UnicodeDecodeError):
+            continue
+        proto, mode = rows.get(asked, ("", ""))
+        if proto != {53: "dns", 137: "netbios", 161: "snmp", 5353: "mdns", 5355: "llmnr"}[port]:
+            continue
+        change = 0x0101 if mode == "wrongid" else 0
+        if port == 137:
+            reply = netbios_reply(q, change)
+        elif port == 161:
+            reply = snmp_reply(q, change & 0xFF)
+        elif change:
+            reply = bytes([reply[0] ^ 1, reply[1] ^ 1]) + reply[2:]
+        if mode == "wrongsource":
+            sender = senders[port]
+        elif port == 5355:
+            sender = by_address[(asked, 5355)]
+        else:
+            sender = s
+        sender.sendto(reply, source)
+)";
+
+} // namespace
+
+// The fake responder on h2 answers h1's queries about one address per row.
+TEST(NameResolverSafetyPeer, AnswersCountOnlyFromTheAskedAddressWithItsId) {
+    TestSupport::TNetnsLan lan;
+    if (!lan.Start(2, 63)) {
+        if (geteuid() != 0)
+            GTEST_SKIP() << lan.Error;
+        FAIL() << lan.Error;
+    }
+    const struct {
+        const char* proto;
+        const char* mode;
+        const char* name; // expected
+        int rank;
+    } cases[] = {
+        {"netbios", "right", "RIGHT-NB", 2},  {"netbios", "wrongsource", "", 5},
+        {"netbios", "wrongid", "", 5},        {"mdns", "right", "right-mdns.local", 3},
+        {"mdns", "wrongsource", "", 5},       {"mdns", "wrongid", "", 5},
+        {"llmnr", "right", "right-llmnr", 4}, {"llmnr", "wrongsource", "", 5},
+        {"llmnr", "wrongid", "", 5},          {"dns", "right", "right-dns.lab.test", 1},
+        {"dns", "wrongsource", "", 5},        {"dns", "wrongid", "", 5},
+        {"snmp", "right", "right-snmp", 5},   {"snmp", "wrongsource", "", 5},
+        {"snmp", "wrongid", "", 5},
+    };
+    const std::string server = lan.Address(2);
+    const std::string wrong = "198.18.63.9";
+    ASSERT_TRUE(lan.Ip({"-n", lan.Namespace(2), "addr", "add", wrong + "/24", "dev", "eth0"}))
+        << lan.Error;
+    std::vector<std::string> asked;
+    TestSupport::TTempDir dir;
+    TestSupport::WriteFile(dir.File("responder.py"), kFakeResponder);
+    std::vector<std::string> argv = {"/usr/bin/python3", dir.File("responder.py"),
+                                     dir.File("ready"), server, wrong};
+    int host = 10;
+    for (const auto& c : cases) {
+        const std::string address = "198.18.63." + std::to_string(host++);
+        ASSERT_TRUE(lan.Ip({"-n", lan.Namespace(2), "addr", "add", address + "/24", "dev", "eth0"}))
+            << lan.Error;
+        asked.push_back(address);
+        argv.push_back(address + "," + c.proto + "," + c.mode);
+    }
+    TestSupport::TChildProcess responder(lan.ExecArgv(2, argv), dir.File("responder.out"));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return std::filesystem::exists(dir.File("ready")); }))
+        << TestSupport::ReadFile(dir.File("responder.out"));
+    TestSupport::WriteFile(dir.File("resolv.conf"), "nameserver " + server + "\n");
+
+    long elapsed = 0;
+    std::map<std::string, Resolved> rows =
+        parse(resolveInside(lan, asked, dir.File("resolv.conf")), asked.size(), elapsed);
+    for (size_t i = 0; i < asked.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].proto) + " " + cases[i].mode);
+        EXPECT_EQ(rows[asked[i]].name, cases[i].name);
+        EXPECT_EQ(rows[asked[i]].rank, cases[i].rank);
+    }
+    responder.Stop();
+    EXPECT_EQ(TestSupport::ReadFile(dir.File("responder.out")), "");
+}
+
+// Nothing answers on this LAN, so no address can finish before a second has passed; a cancel
+// at 200 ms must end the run with nothing reported.
+TEST(NameResolverPeer, CancelEndsTheRunWithoutReports) {
+    TestSupport::TNetnsLan lan;
+    if (!lan.Start(1, 65)) {
+        if (geteuid() != 0)
+            GTEST_SKIP() << lan.Error;
+        FAIL() << lan.Error;
+    }
+    TestSupport::TTempDir dir;
+    TestSupport::WriteFile(dir.File("resolv.conf"), "nameserver " + lan.Address(99) + "\n");
+    std::string output = lan.RunInside(
+        1,
+        [&] {
+            TIPAddrList addresses;
+            for (int k = 10; k < 74; ++k)
+                addresses.push_back(NetUtil::StrToIPAddr(lan.Address(k)));
+            std::atomic<bool> cancel{false};
+            int reports = 0;
+            TNameResolver resolver;
+            resolver.OnResolved = [&](const TResolvedName&, int32_t, int32_t) { ++reports; };
+            std::thread stopper([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                cancel = true;
+            });
+            resolver.Execute(addresses, &cancel);
+            stopper.join();
+            return "reports " + std::to_string(reports);
+        },
+        30000, dir.File("resolv.conf"));
+    EXPECT_EQ(output, "reports 0");
 }

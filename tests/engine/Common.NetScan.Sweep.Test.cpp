@@ -18,13 +18,14 @@
 
 namespace {
 
-// A NetBIOS node status responder for the far host: answers queries to 10.99.0.5 with unit ID
-// 02:42:aa:bb:cc:dd, stays silent at 10.99.0.6, and logs the last octet of every address asked.
+// A NetBIOS node status responder for the far host, logging the last octet of every address
+// asked. It answers 10.99.0.5 with unit ID 02:42:aa:bb:cc:dd and 10.99.0.6 with a zero unit
+// ID; 10.99.0.7 gets that unit ID from .5's address, 10.99.0.8 with another transaction ID.
 const char* const kResponder = R"(
 import socket, select, sys
 log = open(sys.argv[1], "a", buffering=1)
 socks = {}
-for last in (5, 6):
+for last in (5, 6, 7, 8):
     s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     s.bind(("10.99.0.%d" % last, 137))
     socks[s] = last
@@ -34,13 +35,17 @@ while True:
     for s in ready:
         q, src = s.recvfrom(2048)
         log.write("%d\n" % socks[s])
-        if socks[s] != 5 or len(q) < 50:
+        last = socks[s]
+        if len(q) < 50:
             continue
+        unit = bytes(6) if last == 6 else bytes([2, 0x42, 0xaa, 0xbb, 0xcc, 0xdd])
+        tid = bytes([q[0] ^ 1, q[1]]) if last == 8 else q[0:2]
         name = b"FARHOST".ljust(15) + b"\x00"
-        rdata = bytes([1]) + name + b"\x04\x00" + bytes([2, 0x42, 0xaa, 0xbb, 0xcc, 0xdd])
-        r = q[0:2] + b"\x84\x00\x00\x00\x00\x01\x00\x00\x00\x00" + q[12:46]
+        rdata = bytes([1]) + name + b"\x04\x00" + unit
+        r = tid + b"\x84\x00\x00\x00\x00\x01\x00\x00\x00\x00" + q[12:46]
         r += b"\x00\x21\x00\x01\x00\x00\x00\x00" + len(rdata).to_bytes(2, "big") + rdata
-        s.sendto(r, src)
+        sender = [k for k, v in socks.items() if v == 5][0] if last == 7 else s
+        sender.sendto(r, src)
 )";
 
 std::string macOf(int subnet, int host) {
@@ -76,9 +81,11 @@ protected:
                         lan.Ip({"-n", far, "link", "set", link, "up"}))
                 << lan.Error;
         }
+        for (int k = 5; k <= 8; ++k)
+            ASSERT_TRUE(lan.Ip(
+                {"-n", far, "addr", "add", "10.99.0." + std::to_string(k) + "/32", "dev", "lo"}))
+                << lan.Error;
         ASSERT_TRUE(
-            lan.Ip({"-n", far, "addr", "add", "10.99.0.5/32", "dev", "lo"}) &&
-            lan.Ip({"-n", far, "addr", "add", "10.99.0.6/32", "dev", "lo"}) &&
             lan.Ip({"-n", lan.Namespace(1), "route", "add", "10.99.0.0/24", "via", lan.Address(2)}))
             << lan.Error;
         TestSupport::WriteFile(dir.File("responder.py"), kResponder);
@@ -103,8 +110,8 @@ TEST_F(NeighbourSweepPeer, EveryAddressIsReportedOnceWithItsMac) {
     TIPAddrList addresses;
     for (int k = 1; k <= 60; ++k)
         addresses.push_back(NetUtil::StrToIPAddr(lan.Address(k)));
-    addresses.push_back(NetUtil::StrToIPAddr("10.99.0.5"));
-    addresses.push_back(NetUtil::StrToIPAddr("10.99.0.6"));
+    for (int k = 5; k <= 8; ++k)
+        addresses.push_back(NetUtil::StrToIPAddr("10.99.0." + std::to_string(k)));
     const std::string ownAddress = lan.Address(1);
 
     std::string output = lan.RunInside(1, [&] {
@@ -145,9 +152,9 @@ TEST_F(NeighbourSweepPeer, EveryAddressIsReportedOnceWithItsMac) {
         ++reports[ip];
         macs[ip] = mac;
         EXPECT_EQ(done, ++expectedDone);
-        EXPECT_EQ(total, 62);
+        EXPECT_EQ(total, 64);
     }
-    ASSERT_EQ(reports.size(), 62u) << output;
+    ASSERT_EQ(reports.size(), 64u) << output;
     for (const auto& [address, count] : reports)
         EXPECT_EQ(count, 1) << address;
     EXPECT_EQ(ownQueries, "0");
@@ -156,9 +163,11 @@ TEST_F(NeighbourSweepPeer, EveryAddressIsReportedOnceWithItsMac) {
         EXPECT_EQ(macs[lan.Address(k)], macOf(kSubnet, k)) << k;
     for (int k = kLastLive + 1; k <= 60; ++k)
         EXPECT_EQ(macs[lan.Address(k)], "00-00-00-00-00-00") << k;
-    // Beyond the gateway only a NetBIOS unit ID gives a MAC.
+    // Beyond the gateway only a NetBIOS unit ID gives a MAC, and only from the asked address
+    // with the query's transaction ID.
     EXPECT_EQ(macs["10.99.0.5"], "02-42-AA-BB-CC-DD");
-    EXPECT_EQ(macs["10.99.0.6"], "00-00-00-00-00-00");
+    for (const char* address : {"10.99.0.6", "10.99.0.7", "10.99.0.8"})
+        EXPECT_EQ(macs[address], "00-00-00-00-00-00") << address;
     // The second pass asked only what the first left without a MAC.
     std::string log = TestSupport::ReadFile(dir.File("queries.log"));
     EXPECT_EQ(std::count(log.begin(), log.end(), '5'), 1) << log;

@@ -190,7 +190,9 @@ TEST(SNMPValueTest, UptimeText) {
         const char* text;
     } cases[] = {{"0", ""},          {"5", ""},           {"9000000", "1d 1h"},
                  {"100", "1s"},      {"6000", "1m"},      {"8640000", "1d"},
-                 {"8646100", "1d 1m 1s"}, {"4294967295", "497d 2h 27m 52s"}};
+                 {"8646100", "1d 1m 1s"}, {"4294967295", "497d 2h 27m 52s"},
+                 // Counter64-sized counts must not overflow into a wrong time of day.
+                 {"18446744073709551615", "19954d 18m 36s"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ticks);
         EXPECT_EQ(TSNMPValue(svkTimeTicks, c.ticks).AsUptimeText(), c.text);

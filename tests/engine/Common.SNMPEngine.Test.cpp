@@ -297,9 +297,6 @@ TEST(SNMPEngineLostPeer, AgentThatNeverAnsweredDidNotStopResponding) {
 }
 
 TEST(SNMPEngineProbePeer, ContextProbeSortsAnsweringFromSilentVlans) {
-#ifndef VELMORA_ENGINE_ASYNC_PROBE
-    GTEST_SKIP() << "the parallel VLAN-context probe needs the asynchronous SNMP client";
-#endif
     TFastTimeouts fast(300, 1);
     TestSupport::TSnmpsimPeer peer;
     const std::string view = "1.3.6.1.2.1.1.3.0|67|100\n1.3.6.1.2.1.17.1.2.0|2|8\n";

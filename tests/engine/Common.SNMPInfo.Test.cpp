@@ -176,6 +176,20 @@ protected:
         s_peer = new TestSupport::TSnmpsimPeer;
         s_peer->AddFile("router.snmprec",
                         TestSupport::ReadFile(FixturePath("router.snmprec")));
+        // One database shared by VLANs 10 and 20, one of VLAN 30 alone.
+        s_peer->AddFile("shared.snmprec", "1.3.6.1.2.1.1.3.0|67|100\n"
+                                          "1.3.6.1.2.1.2.2.1.1.1|2|1\n"
+                                          "1.3.6.1.2.1.2.2.1.2.1|4|p1\n"
+                                          "1.3.6.1.2.1.2.2.1.3.1|2|6\n"
+                                          "1.3.6.1.2.1.2.2.1.5.1|66|1000\n"
+                                          "1.3.6.1.2.1.2.2.1.8.1|2|1\n"
+                                          "1.3.6.1.2.1.17.7.1.2.2.1.2.5.2.0.0.0.0.1|2|1\n"
+                                          "1.3.6.1.2.1.17.7.1.2.2.1.2.6.2.0.0.0.0.2|2|1\n"
+                                          "1.3.6.1.2.1.17.7.1.2.2.1.3.5.2.0.0.0.0.1|2|3\n"
+                                          "1.3.6.1.2.1.17.7.1.2.2.1.3.6.2.0.0.0.0.2|2|3\n"
+                                          "1.3.6.1.2.1.17.7.1.4.2.1.3.0.10|66|5\n"
+                                          "1.3.6.1.2.1.17.7.1.4.2.1.3.0.20|66|5\n"
+                                          "1.3.6.1.2.1.17.7.1.4.2.1.3.0.30|66|6\n");
         s_started = StartProfiles(*s_peer);
     }
     static void TearDownTestSuite() {
@@ -230,6 +244,15 @@ TEST_F(SNMPInfoPeer, StandardSwitchGivesOneRecordPerPortAndMac) {
     EXPECT_EQ(info.VlanNames, (TIntStrMap{{1, "default"}, {10, "office"}}));
 }
 
+TEST_F(SNMPInfoPeer, SharedFilteringDatabaseNamesNoVlan) {
+    TSNMPSwitchInfo info;
+    info.FetchMacVlans = true;
+    run(info, "shared");
+    EXPECT_EQ(info.FdbVlans, (TIntIntMap{{5, 0}, {6, 30}}));
+    EXPECT_EQ(recordTexts(info), (std::vector<std::string>{"1 020000000001 vlan 0 port 1",
+                                                           "1 020000000002 vlan 30 port 1"}));
+}
+
 TEST_F(SNMPInfoPeer, WithoutMacVlansRecordsCarryNoVlan) {
     TSNMPSwitchInfo info;
     run(info, "qbridge");
@@ -240,9 +263,6 @@ TEST_F(SNMPInfoPeer, WithoutMacVlansRecordsCarryNoVlan) {
 }
 
 TEST_F(SNMPInfoPeer, PerVlanCommunitiesAreProbedAndRead) {
-#ifndef VELMORA_ENGINE_ASYNC_PROBE
-    GTEST_SKIP() << "the parallel VLAN-context probe needs the asynchronous SNMP client";
-#endif
     TSNMPSwitchInfo info;
     info.FetchVlans = true;
     info.FetchMacVlans = true;
@@ -369,6 +389,53 @@ TEST_F(SNMPInfoPeer, FallbackSwitchTakesTheFallbackSources) {
     }
 }
 
+TEST_F(SNMPInfoPeer, SnmpV3ReadsEveryNamedContextWithoutProbing) {
+    TSNMPSwitchInfo info;
+    info.FetchVlans = true;
+    info.AuthInfo.Version = snmpV3;
+    info.AuthInfo.UserName = "sha256-aes";
+    info.AuthInfo.SecLevel = snmpAuthPriv;
+    info.AuthInfo.AuthType = snmpAuthSHA256;
+    info.AuthInfo.AuthPass = "authpass-sha256";
+    info.AuthInfo.PrivType = snmpPrivAES;
+    info.AuthInfo.PrivPass = "privpass-aes";
+    Target(info, *s_peer, "");
+    info.AuthInfo.Version = snmpV3;
+    info.OnStep = [this](const std::string&, const std::string& c) { captions.push_back(c); };
+    info.Query(nullptr);
+    std::vector<std::string> perVlan;
+    for (const auto& caption : captions)
+        if (caption.rfind("VLAN", 0) == 0)
+            perVlan.push_back(caption);
+    EXPECT_EQ(perVlan, (std::vector<std::string>{"VLAN 10 MIB", "VLAN 20 MIB", "VLAN 30 MIB"}));
+    EXPECT_EQ(captions.back(), "OK");
+    EXPECT_EQ(info.FailedVLAN, 30); // no such context: blamed alone
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "dot1qTpFdbTable (per-VLAN)"),
+              captions.end());
+    bool sawVoice = false;
+    for (const auto& item : info.Items)
+        sawVoice |= NetUtil::MACToStr(item->MAC) == "001B00001404";
+    EXPECT_TRUE(sawVoice);
+}
+
+TEST_F(SNMPInfoPeer, CancelledQueryStopsReadingButFinishes) {
+    TSNMPSwitchInfo info;
+    std::atomic<bool> cancel{false};
+    Target(info, *s_peer, "qbridge");
+    info.OnStep = [&](const std::string&, const std::string& caption) {
+        captions.push_back(caption);
+        if (caption == "dot1xAuthSessionStatsTable")
+            cancel = true;
+    };
+    info.Query(&cancel);
+    EXPECT_EQ(captions.back(), "OK");
+    EXPECT_FALSE(info.Lost);
+    // The forwarding tables were read; the address tables afterwards were not.
+    EXPECT_EQ(info.Items.size(), 5u);
+    for (const auto& item : info.Items)
+        EXPECT_NE(NetUtil::MACToStr(item->MAC), "020000000577");
+}
+
 TEST_F(SNMPInfoPeer, IgnoredPortsGetNoRecords) {
     TSNMPSwitchInfo info;
     info.SetIgnoredPorts("gigabitethernet1/0/4*, Po1");
@@ -382,9 +449,6 @@ TEST_F(SNMPInfoPeer, IgnoredPortsGetNoRecords) {
 }
 
 TEST_F(SNMPInfoPeer, SwitchWithoutBasePortsJoinsPortsAsIfIndexes) {
-#ifndef VELMORA_ENGINE_ASYNC_PROBE
-    GTEST_SKIP() << "the parallel VLAN-context probe needs the asynchronous SNMP client";
-#endif
     TSNMPSwitchInfo info;
     info.FetchMacVlans = true;
     run(info, "fallback");

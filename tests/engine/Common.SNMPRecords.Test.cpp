@@ -24,6 +24,8 @@ TEST(NeighInfoTest, LinesAreUniqueWithoutCaseAndIdentityIsSetOnce) {
     EXPECT_EQ(info.ToString(), "Switch Router ");
     info.AddUnchecked("SWITCH");
     EXPECT_EQ(info.Count(), 3);
+    info.AddUnchecked("two\r\nlines");
+    EXPECT_EQ(info.ToString(), "Switch Router SWITCH two lines ");
 
     TNeighInfo copy;
     copy.Add("old");
