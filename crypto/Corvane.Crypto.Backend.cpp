@@ -3,6 +3,7 @@
 #include "Corvane.Crypto.BigInteger.h"
 #include "Corvane.Crypto.Rng.h"
 #include "Corvane.Crypto.Support.h"
+#include "HexDigits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,13 +82,10 @@ const TNistHexParams& NistCurveText(int32_t Curve) {
 }
 
 uint32_t NistHexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return uint32_t(c - '0');
-    if (c >= 'A' && c <= 'F')
-        return uint32_t(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f')
-        return uint32_t(c - 'a' + 10);
-    fail("Invalid hexadecimal curve parameter");
+    const int value = HexDigits::valueOf(c);
+    if (value < 0)
+        fail("Invalid hexadecimal curve parameter");
+    return uint32_t(value);
 }
 
 void NistParseHex(TNistWords& R, const std::string& Hex) {

@@ -1,17 +1,15 @@
 #include "Corvane.Crypto.Functions.h"
 
 #include "Exception.h"
+#include "HexDigits.h"
 
 namespace Corvane::Crypto::Functions {
 
 uint8_t HexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return uint8_t(c - '0');
-    if (c >= 'A' && c <= 'F')
-        return uint8_t(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f')
-        return uint8_t(c - 'a' + 10);
-    throw EConvertError(std::string("Invalid hexadecimal character: ") + c);
+    const int value = HexDigits::valueOf(c);
+    if (value < 0)
+        throw EConvertError(std::string("Invalid hexadecimal character: ") + c);
+    return uint8_t(value);
 }
 
 TBytes HexToBytes(const std::string& text) {

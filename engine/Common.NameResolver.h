@@ -2,7 +2,8 @@
 // Host names of IP addresses from several sources at once (NetBIOS node status, a multicast-DNS
 // style reverse query to the host, LLMNR on the local link, reverse DNS at the DNS servers of
 // the adapter that leads to the address, the SNMP system name); the best-ranked answer wins.
-// Runs on the calling thread over an engine of its own.
+// Runs on the calling thread over an engine of its own. An answer counts only when it comes
+// from the address asked (for reverse DNS, from the server asked) and carries the query's ID.
 
 #include "NetUtil.h"
 

@@ -52,7 +52,8 @@ private:
 // Sweeps IPv4 addresses so that the neighbour table yields their MACs: every address that is
 // not this computer's gets a NetBIOS node status query (which makes the system resolve it on
 // the link); on-link MACs are then read from the neighbour table, others taken from a
-// non-zero unit ID in a reply. Runs on the calling thread over an engine of its own.
+// non-zero unit ID in a reply (taken only from the address asked, with the query's transaction
+// ID). Runs on the calling thread over an engine of its own.
 class TNeighbourSweep {
 public:
     // (address, MAC found or zero, addresses done so far, total) once per address.

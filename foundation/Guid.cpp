@@ -1,5 +1,7 @@
 #include "Guid.h"
 
+#include "HexDigits.h"
+
 #include <cstdio>
 
 #include <sys/random.h>
@@ -25,16 +27,6 @@ static TGUID fromBytes(const uint8_t bytes[16]) {
     return guid;
 }
 
-static int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool TryStringToGuid(std::string_view text, TGUID& guid) {
     if (text.size() != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' ||
         text[14] != '-' || text[19] != '-' || text[24] != '-')
@@ -44,7 +36,7 @@ bool TryStringToGuid(std::string_view text, TGUID& guid) {
     for (int i = 0; i < 16; ++i) {
         if (text[pos] == '-')
             ++pos;
-        int high = hexValue(text[pos]), low = hexValue(text[pos + 1]);
+        int high = HexDigits::valueOf(text[pos]), low = HexDigits::valueOf(text[pos + 1]);
         if (high < 0 || low < 0)
             return false;
         bytes[i] = uint8_t(high << 4 | low);

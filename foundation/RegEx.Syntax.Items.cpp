@@ -2,20 +2,13 @@
 
 #include "RegEx.Syntax.Internal.h"
 
+#include "HexDigits.h"
+
 using namespace RegEx::Unicode;
 
 static bool isBlank(int b) { return b == ' ' || b == '\t'; }
 static bool isDigit(int b) { return b >= '0' && b <= '9'; }
 static bool isAsciiLetter(int b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
-static int hexValue(int b) {
-    if (isDigit(b))
-        return b - '0';
-    if (b >= 'a' && b <= 'f')
-        return b - 'a' + 10;
-    if (b >= 'A' && b <= 'F')
-        return b - 'A' + 10;
-    return -1;
-}
 
 std::string TParser::textOf(uint32_t c) const {
     uint8_t buf[4];
@@ -352,7 +345,7 @@ uint32_t TParser::parseBracedNumber(int64_t at, int base) {
         fail(reBadHex, at, "Digits expected");
     uint32_t value = 0;
     for (;;) {
-        const int v = hexValue(peek());
+        const int v = HexDigits::valueOf(peek());
         if (v < 0 || v >= base)
             break;
         value = value * uint32_t(base) + uint32_t(v);
@@ -413,8 +406,8 @@ bool TParser::ParseCharEscape(int64_t at, uint32_t& c) {
         }
         int digits = 0;
         c = 0;
-        while (digits < 2 && hexValue(peek()) >= 0) {
-            c = c * 16 + uint32_t(hexValue(peek()));
+        while (digits < 2 && HexDigits::valueOf(peek()) >= 0) {
+            c = c * 16 + uint32_t(HexDigits::valueOf(peek()));
             m_pos++;
             digits++;
         }

@@ -1,5 +1,7 @@
 #include "XmlJson.Json.h"
 
+#include "HexDigits.h"
+
 #include <cstdio>
 
 using XmlJson::Common::ReadTextUnit;
@@ -253,16 +255,6 @@ bool isWhitespace(char c) {
     return c == '\t' || c == '\n' || c == '\r' || c == ' ';
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 class JsonReader {
 public:
     JsonReader(std::string_view text, int32_t maxDepth) : m_cursor{text}, m_maxDepth(maxDepth) {}
@@ -372,7 +364,7 @@ std::unique_ptr<TJsonNode> JsonReader::readNumber() {
 char32_t JsonReader::readEscapedUnit() {
     char32_t value = 0;
     for (int i = 0; i < 4; ++i) {
-        int digit = hexDigit(peek());
+        int digit = HexDigits::valueOf(peek());
         if (digit < 0)
             fail("Invalid Unicode escape");
         value = value * 16 + char32_t(digit);

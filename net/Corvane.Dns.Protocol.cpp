@@ -2,6 +2,7 @@
 
 #include "Corvane.Sys.Types.h"
 #include "Exception.h"
+#include "HexDigits.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -287,16 +288,6 @@ void writeRecords(TDnsWriter& writer, const TCorvaneDnsRecordArray& records) {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -659,7 +650,7 @@ bool ParseIPv6(const std::string& text, uint8_t (&bytes)[16]) {
             return false;
         unsigned value = 0;
         for (char c : part) {
-            int digit = hexValue(c);
+            int digit = HexDigits::valueOf(c);
             if (digit < 0)
                 return false;
             value = value * 16 + unsigned(digit);

@@ -98,8 +98,8 @@ void TCorvaneSnmpClient::TakeReport() {
     LastError = "agent reported " + Usm::OutcomeText(Outcome) + " (" + ReportOid + ")";
 }
 
-void TCorvaneSnmpClient::encodeV3Request(TCorvaneSnmpMessage& request, TCorvaneSnmpAuthType auth,
-                                         TCorvaneSnmpPrivType priv, TBytes& bytes) {
+TCorvaneSnmpUsmKeys TCorvaneSnmpClient::localKeys(TCorvaneSnmpAuthType auth,
+                                                  TCorvaneSnmpPrivType priv) const {
     TCorvaneSnmpUsmKeys keys;
     keys.AuthProtocol = auth;
     keys.PrivProtocol = priv;
@@ -107,6 +107,12 @@ void TCorvaneSnmpClient::encodeV3Request(TCorvaneSnmpMessage& request, TCorvaneS
         keys.AuthKey = AuthLocalKey;
     if (priv != sptNone)
         keys.PrivKey = PrivLocalKey;
+    return keys;
+}
+
+void TCorvaneSnmpClient::encodeV3Request(TCorvaneSnmpMessage& request, TCorvaneSnmpAuthType auth,
+                                         TCorvaneSnmpPrivType priv, TBytes& bytes) {
+    TCorvaneSnmpUsmKeys keys = localKeys(auth, priv);
     Usm::BuildV3Request(bytes, request, keys, SaltCounter, true);
     Wipe(keys.AuthKey);
     Wipe(keys.PrivKey);
@@ -114,13 +120,7 @@ void TCorvaneSnmpClient::encodeV3Request(TCorvaneSnmpMessage& request, TCorvaneS
 
 bool TCorvaneSnmpClient::acceptV3Reply(size_t received, int32_t requestId,
                                        TCorvaneSnmpAuthType auth, TCorvaneSnmpPrivType priv) {
-    TCorvaneSnmpUsmKeys keys;
-    keys.AuthProtocol = auth;
-    keys.PrivProtocol = priv;
-    if (auth != satNone)
-        keys.AuthKey = AuthLocalKey;
-    if (priv != sptNone)
-        keys.PrivKey = PrivLocalKey;
+    TCorvaneSnmpUsmKeys keys = localKeys(auth, priv);
     TCorvaneSnmpReplyCheck check =
         Usm::ProcessV3Reply(ReplyMessage, Buffer, int64_t(received), keys, Authenticated);
     Wipe(keys.AuthKey);

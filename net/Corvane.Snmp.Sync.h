@@ -156,6 +156,8 @@ private:
     int32_t CurrentEngineTime() const;
     void TakeReport();
     bool sendV3Request(TCorvaneSnmpAuthType auth, TCorvaneSnmpPrivType priv);
+    // A copy of the cached local keys for one protocol pair; the caller wipes it after use.
+    TCorvaneSnmpUsmKeys localKeys(TCorvaneSnmpAuthType auth, TCorvaneSnmpPrivType priv) const;
     void encodeV3Request(TCorvaneSnmpMessage& request, TCorvaneSnmpAuthType auth,
                          TCorvaneSnmpPrivType priv, TBytes& bytes);
     bool acceptV3Reply(size_t received, int32_t requestId, TCorvaneSnmpAuthType auth,

@@ -1,6 +1,7 @@
 #include "NetUtil.h"
 
 #include "Exception.h"
+#include "HexDigits.h"
 
 #include <algorithm>
 #include <bit>
@@ -95,23 +96,13 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A group of one to four hex digits.
 bool parseHexGroup(std::string_view part, uint16_t& value) {
     if (part.empty() || part.size() > 4)
         return false;
     value = 0;
     for (char c : part) {
-        int digit = hexValue(c);
+        int digit = HexDigits::valueOf(c);
         if (digit < 0)
             return false;
         value = static_cast<uint16_t>((value << 4) | digit);
@@ -539,7 +530,7 @@ THWAddr StrToMAC(const std::string& text) {
     if (digits.size() != 12)
         return mac;
     for (int i = 0; i < 6; ++i) {
-        int high = hexValue(digits[2 * i]), low = hexValue(digits[2 * i + 1]);
+        int high = HexDigits::valueOf(digits[2 * i]), low = HexDigits::valueOf(digits[2 * i + 1]);
         mac.Bytes[i] = high < 0 || low < 0 ? 0 : static_cast<uint8_t>(high << 4 | low);
     }
     return mac;

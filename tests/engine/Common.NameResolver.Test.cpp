@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -401,4 +402,37 @@ TEST(NameResolverSafetyPeer, AnswersCountOnlyFromTheAskedAddressWithItsId) {
     }
     responder.Stop();
     EXPECT_EQ(TestSupport::ReadFile(dir.File("responder.out")), "");
+}
+
+// Nothing answers on this LAN, so no address can finish before a second has passed; a cancel
+// at 200 ms must end the run with nothing reported.
+TEST(NameResolverPeer, CancelEndsTheRunWithoutReports) {
+    TestSupport::TNetnsLan lan;
+    if (!lan.Start(1, 65)) {
+        if (geteuid() != 0)
+            GTEST_SKIP() << lan.Error;
+        FAIL() << lan.Error;
+    }
+    TestSupport::TTempDir dir;
+    TestSupport::WriteFile(dir.File("resolv.conf"), "nameserver " + lan.Address(99) + "\n");
+    std::string output = lan.RunInside(
+        1,
+        [&] {
+            TIPAddrList addresses;
+            for (int k = 10; k < 74; ++k)
+                addresses.push_back(NetUtil::StrToIPAddr(lan.Address(k)));
+            std::atomic<bool> cancel{false};
+            int reports = 0;
+            TNameResolver resolver;
+            resolver.OnResolved = [&](const TResolvedName&, int32_t, int32_t) { ++reports; };
+            std::thread stopper([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                cancel = true;
+            });
+            resolver.Execute(addresses, &cancel);
+            stopper.join();
+            return "reports " + std::to_string(reports);
+        },
+        30000, dir.File("resolv.conf"));
+    EXPECT_EQ(output, "reports 0");
 }

@@ -4,6 +4,7 @@
 
 #include "RegEx.h"
 
+#include "HexDigits.h"
 #include "TestSupport.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -345,16 +346,6 @@ struct SuiteCase {
     std::vector<std::pair<std::string, std::vector<std::string>>> Subjects;
 };
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 void appendCode(std::string& out, uint32_t c, bool utf) {
     if (!utf || c < 0x80) {
         out += char(c);
@@ -393,7 +384,7 @@ bool unescapeSubject(const std::string& line, bool utf, std::string& out) {
                     return false;
                 uint32_t v = 0;
                 for (size_t k = i + 2; k < close; k++)
-                    v = v * 16 + uint32_t(hexDigit(line[k]));
+                    v = v * 16 + uint32_t(HexDigits::valueOf(line[k]));
                 if (!utf && v > 0xFF)
                     return false;
                 appendCode(out, v, utf);
@@ -401,8 +392,8 @@ bool unescapeSubject(const std::string& line, bool utf, std::string& out) {
             } else {
                 uint32_t v = 0;
                 int n = 0;
-                while (n < 2 && i + 1 < line.size() && hexDigit(line[i + 1]) >= 0) {
-                    v = v * 16 + uint32_t(hexDigit(line[++i]));
+                while (n < 2 && i + 1 < line.size() && HexDigits::valueOf(line[i + 1]) >= 0) {
+                    v = v * 16 + uint32_t(HexDigits::valueOf(line[++i]));
                     n++;
                 }
                 out += char(v);
