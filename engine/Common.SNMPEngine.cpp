@@ -156,6 +156,8 @@ void TSNMPEngine::ConfigureClient(bool skipAutoCheck) {
         Client->AuthPassword = authPass;
         Client->PrivPassword = privPass;
         Client->UserName = AuthInfo.UserName;
+        // The algorithm probe looks for a privacy algorithm only at authPriv.
+        Client->SecurityLevel = static_cast<TCorvaneSnmpSecurityLevel>(AuthInfo.SecLevel);
         Client->ContextName = AuthInfo.VLAN == 0 ? AuthInfo.ContextName
                                                  : "vlan-" + std::to_string(AuthInfo.VLAN);
         return;

@@ -1,6 +1,7 @@
 #include "Common.SNMPEngine.h"
 
 #include "EnginePeers.h"
+#include "SnmpdPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -330,4 +331,47 @@ TEST(SNMPEngineProbePeer, ContextProbeSortsAnsweringFromSilentVlans) {
     EXPECT_TRUE(engine.Lost); // sysUpTime.0 does not answer that community either
     engine.ProbeIndexes(vlans, nullptr, answered, silent);
     EXPECT_TRUE(answered.empty());
+}
+
+// snmpd lets this user in at authNoPriv as well as authPriv, so only the level the target asks
+// for tells the probe whether to look for a privacy algorithm.
+TEST(SNMPEngineSnmpdPeer, ProbeAlgorithmsKeepsTheTargetsSecurityLevel) {
+    TestSupport::TSnmpdPeer snmpd;
+    snmpd.Start("[snmp] persistentDir @DIR@/persist\n"
+                "engineID velmora-engine-probe\n"
+                "createUser both SHA-256 authpass-sha256 AES privpass-aes\n"
+                "rouser both auth -V all\n"
+                "view all included .1\n"
+                "rocommunity public 127.0.0.1\n");
+    const struct {
+        TSNMPSecLevel level;
+        TSNMPSecLevel foundLevel;
+        TSNMPPrivType priv;
+    } cases[] = {
+        {snmpAuthPriv, snmpAuthPriv, snmpPrivAES},
+        {snmpAuthNoPriv, snmpAuthNoPriv, snmpPrivAuto},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.level));
+        TSNMPEngine engine;
+        engine.AuthInfo.HostName = "127.0.0.1";
+        engine.Client->Port = snmpd.Port();
+        engine.AuthInfo.Version = snmpV3;
+        engine.AuthInfo.UserName = "both";
+        engine.AuthInfo.SecLevel = c.level;
+        engine.AuthInfo.AuthType = snmpAuthAuto;
+        engine.AuthInfo.PrivType = snmpPrivAuto;
+        engine.AuthInfo.AuthPass = "authpass-sha256";
+        engine.AuthInfo.PrivPass = "privpass-aes";
+        std::vector<std::string> attempts;
+        engine.OnProbeAttempt = [&](const std::string& text, int, bool&) {
+            attempts.push_back(text);
+        };
+        ASSERT_EQ(engine.ProbeAlgorithms(), sprResolved);
+        EXPECT_EQ(engine.AuthInfo.SecLevel, c.foundLevel);
+        EXPECT_EQ(engine.AuthInfo.AuthType, snmpAuthSHA256);
+        EXPECT_EQ(engine.AuthInfo.PrivType, c.priv);
+        ASSERT_FALSE(attempts.empty());
+        EXPECT_EQ(attempts.front(), "SHA-256"); // no attempt without authentication
+    }
 }
