@@ -3,8 +3,8 @@
 #include "Common.CmdLine.h"
 #include "Common.NetScan.h"
 #include "Common.SNMPInfo.h"
-#include "Console.Reporting.h"
 #include "Console.Environment.h"
+#include "Console.Reporting.h"
 
 #include <atomic>
 #include <chrono>
@@ -14,8 +14,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <thread>
+
+#include <strings.h>
 
 using Common::CmdLine::GetSwitchValue;
 using Common::CmdLine::HasFlag;
