@@ -3,16 +3,11 @@
 #include "Corvane.Crypto.Support.h"
 
 #include "CryptoVectors.h"
+#include "OpenSslCurveKey.h"
 
 #include <gtest/gtest.h>
-#include <openssl/bn.h>
-#include <openssl/ec.h>
-#include <openssl/ecdsa.h>
-#include <openssl/evp.h>
-#include <openssl/obj_mac.h>
 
 #include <functional>
-#include <memory>
 #include <random>
 #include <string>
 
@@ -22,51 +17,11 @@ using CryptoVectors::ToHex;
 
 using namespace Corvane::Crypto::Backend;
 
-namespace {
-
-const int kNids[3] = {NID_X9_62_prime256v1, NID_secp384r1, NID_secp521r1};
-const int kSizes[3] = {32, 48, 66};
-
-// An OpenSSL key pair on one curve, used as the independent side of every check.
-struct OsslKey {
-    std::unique_ptr<EC_KEY, decltype(&EC_KEY_free)> key{nullptr, EC_KEY_free};
-    TBytes priv;
-    TBytes pub;
-
-    OsslKey(int curve) {
-        key.reset(EC_KEY_new_by_curve_name(kNids[curve]));
-        EC_KEY_generate_key(key.get());
-        priv.resize(size_t(kSizes[curve]));
-        BN_bn2binpad(EC_KEY_get0_private_key(key.get()), priv.data(), int(priv.size()));
-        pub.resize(size_t(2 * kSizes[curve] + 1));
-        EC_POINT_point2oct(EC_KEY_get0_group(key.get()), EC_KEY_get0_public_key(key.get()),
-                           POINT_CONVERSION_UNCOMPRESSED, pub.data(), pub.size(), nullptr);
-    }
-
-    TBytes sharedWith(const TBytes& peerPub) const {
-        const EC_GROUP* group = EC_KEY_get0_group(key.get());
-        EC_POINT* point = EC_POINT_new(group);
-        EC_POINT_oct2point(group, point, peerPub.data(), peerPub.size(), nullptr);
-        TBytes out(size_t((EC_GROUP_get_degree(group) + 7) / 8));
-        int n = ECDH_compute_key(out.data(), out.size(), point, key.get(), nullptr);
-        EC_POINT_free(point);
-        out.resize(size_t(std::max(n, 0)));
-        return out;
-    }
-
-    bool verifies(const TBytes& digest, const TBytes& der) const {
-        return ECDSA_verify(0, digest.data(), int(digest.size()), der.data(), int(der.size()),
-                            key.get()) == 1;
-    }
-};
-
-} // namespace
-
 TEST(CorvaneCryptoBackendTest, PublicKeysAndSecretsAgreeWithOpenSsl) {
     for (int curve = 0; curve < 3; ++curve) {
         SCOPED_TRACE(curve);
         for (int i = 0; i < 4; ++i) {
-            OsslKey a(curve), b(curve);
+            TOsslCurveKey a(curve), b(curve);
             TBytes pub;
             NistPublicKey(pub, curve, a.priv);
             EXPECT_EQ(ToHex(pub), ToHex(a.pub));
@@ -85,7 +40,7 @@ TEST(CorvaneCryptoBackendTest, SignaturesVerifyInOpenSsl) {
     std::mt19937 rng(3);
     const size_t digestSizes[] = {20, 32, 48, 64, 80};
     for (int curve = 0; curve < 3; ++curve) {
-        OsslKey key(curve);
+        TOsslCurveKey key(curve);
         for (size_t size : digestSizes) {
             SCOPED_TRACE(std::to_string(curve) + "/" + std::to_string(size));
             TBytes digest(size);
@@ -119,8 +74,8 @@ TEST(CorvaneCryptoBackendTest, PrivateKeyOneAndMinusOneGiveTheBasePoint) {
 }
 
 TEST(CorvaneCryptoBackendTest, RefusesBadCurvesKeysAndPoints) {
-    OsslKey peer(0);
-    TBytes key = OsslKey(0).priv;
+    TOsslCurveKey peer(0);
+    TBytes key = TOsslCurveKey(0).priv;
     TBytes out;
     TBytes offCurve = peer.pub;
     offCurve.back() ^= 1;

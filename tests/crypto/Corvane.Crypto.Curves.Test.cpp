@@ -7,56 +7,22 @@
 #include "Corvane.Crypto.Support.h"
 
 #include "CryptoVectors.h"
+#include "OpenSslCurveKey.h"
 
 #include <gtest/gtest.h>
-#include <openssl/bn.h>
-#include <openssl/ec.h>
 #include <openssl/ecdsa.h>
-#include <openssl/evp.h>
-#include <openssl/obj_mac.h>
 
 #include <functional>
-#include <memory>
 #include <random>
 
 using CryptoVectors::CryptoErrorOf;
 using CryptoVectors::RandomBytes;
 
-namespace {
-
-const int kNids[3] = {NID_X9_62_prime256v1, NID_secp384r1, NID_secp521r1};
-const int kSizes[3] = {32, 48, 66};
-
-struct OsslKey {
-    std::unique_ptr<EC_KEY, decltype(&EC_KEY_free)> key{nullptr, EC_KEY_free};
-    TBytes priv, pub;
-
-    explicit OsslKey(int curve) {
-        key.reset(EC_KEY_new_by_curve_name(kNids[curve]));
-        EC_KEY_generate_key(key.get());
-        priv.resize(size_t(kSizes[curve]));
-        BN_bn2binpad(EC_KEY_get0_private_key(key.get()), priv.data(), int(priv.size()));
-        pub.resize(size_t(2 * kSizes[curve] + 1));
-        EC_POINT_point2oct(EC_KEY_get0_group(key.get()), EC_KEY_get0_public_key(key.get()),
-                           POINT_CONVERSION_UNCOMPRESSED, pub.data(), pub.size(), nullptr);
-    }
-
-    TBytes sign(const TBytes& digest) const {
-        TBytes sig(size_t(ECDSA_size(key.get())));
-        unsigned len = 0;
-        ECDSA_sign(0, digest.data(), int(digest.size()), sig.data(), &len, key.get());
-        sig.resize(len);
-        return sig;
-    }
-};
-
-} // namespace
-
 TEST(CorvaneCryptoCurvesTest, VerifiesOpenSslSignaturesAndRefusesTamperedOnes) {
     std::mt19937 rng(21);
     for (uint8_t curve = 0; curve < 3; ++curve) {
         SCOPED_TRACE(int(curve));
-        OsslKey key(curve);
+        TOsslCurveKey key(curve);
         for (size_t digestSize : {20u, 32u, 48u, 64u}) {
             TBytes digest = RandomBytes(rng, digestSize);
             TBytes sig = key.sign(digest);
@@ -75,7 +41,7 @@ TEST(CorvaneCryptoCurvesTest, OurSignaturesVerifyBothWays) {
     std::mt19937 rng(22);
     for (uint8_t curve = 0; curve < 3; ++curve) {
         SCOPED_TRACE(int(curve));
-        OsslKey key(curve);
+        TOsslCurveKey key(curve);
         TBytes digest = RandomBytes(rng, 32);
         TBytes sig;
         Corvane::Crypto::Backend::NistSign(sig, curve, digest, key.priv);
@@ -87,7 +53,7 @@ TEST(CorvaneCryptoCurvesTest, OurSignaturesVerifyBothWays) {
 }
 
 TEST(CorvaneCryptoCurvesTest, EntryPointsRefuseBadInput) {
-    OsslKey key(0);
+    TOsslCurveKey key(0);
     TBytes digest(32, 7);
     TBytes sig = key.sign(digest);
     TBytes out;
@@ -119,14 +85,14 @@ TEST(CorvaneCryptoCurvesTest, EntryPointsRefuseBadInput) {
 
 TEST(CorvaneCryptoCurvesTest, EcdhAgreesInBothDirectionsAtFullSize) {
     for (uint8_t curve = 0; curve < 3; ++curve) {
-        OsslKey a(curve), b(curve);
+        TOsslCurveKey a(curve), b(curve);
         TBytes pubA, pubB, ab, ba;
         Corvane::Crypto::EcPublicKey(pubA, curve, a.priv);
         Corvane::Crypto::EcPublicKey(pubB, curve, b.priv);
         Corvane::Crypto::EcdhSharedSecret(ab, curve, a.priv, pubB);
         Corvane::Crypto::EcdhSharedSecret(ba, curve, b.priv, pubA);
         EXPECT_EQ(ab, ba);
-        EXPECT_EQ(ab.size(), size_t(kSizes[curve]));
+        EXPECT_EQ(ab.size(), size_t(kOsslCurveSizes[curve]));
     }
 }
 
