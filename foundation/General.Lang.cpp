@@ -1,5 +1,6 @@
 #include "General.Lang.h"
 
+#include "AsciiCase.h"
 #include "TextTrim.h"
 
 #include <algorithm>
@@ -103,8 +104,7 @@ std::vector<std::string> TLanguage::GetLanguageNames() const {
         names.push_back(name);
     auto lower = [](std::string text) {
         for (char& c : text)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
+            c = AsciiCase::lower(c);
         return text;
     };
     std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
