@@ -118,10 +118,7 @@ void NistLoadCurve(TNistCurve& C, int32_t Curve) {
 uint32_t NistMontFactor(uint32_t LowWord) {
     if ((LowWord & 1) == 0)
         fail("Montgomery modulus must be odd");
-    uint32_t x = 1;
-    for (int i = 0; i < 5; ++i)
-        x = x * (2 - LowWord * x);
-    return uint32_t(0) - x;
+    return BigInteger::negInverseWord(LowWord);
 }
 
 void NistPrepareCurve(TNistCurve& C) {

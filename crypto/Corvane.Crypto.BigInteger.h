@@ -42,6 +42,15 @@ inline void mulAddWords(uint32_t* t, size_t tWords, size_t at, uint32_t factor, 
     }
 }
 
+// -1 / odd modulo 2^32, the word factor of a Montgomery reduction (Newton steps, each doubling
+// the correct low bits). The caller checks that odd is odd.
+inline uint32_t negInverseWord(uint32_t odd) {
+    uint32_t x = 1;
+    for (int i = 0; i < 5; ++i)
+        x = x * (2 - odd * x);
+    return uint32_t(0) - x;
+}
+
 // Dest[i] = ByteSwap(Source[i]); Source and Dest may be the same array.
 void ByteSwapWords32(const uint32_t* source, uint32_t* dest, size_t count);
 void ByteSwapWords64(const uint64_t* source, uint64_t* dest, size_t count);

@@ -192,10 +192,7 @@ bool LimbsLess(const TLongWordArr& A, const TLongWordArr& B) {
 uint32_t MontgomeryNPrime(uint32_t N0) {
     if ((N0 & 1) == 0)
         fail("Modulus must be odd");
-    uint32_t x = 1;
-    for (int i = 0; i < 5; ++i)
-        x = x * (2 - N0 * x);
-    return uint32_t(0) - x;
+    return BigInteger::negInverseWord(N0);
 }
 
 TLongWordArr MontgomeryMultiply(const TLongWordArr& A, const TLongWordArr& B, const TLongWordArr& N,

@@ -1,5 +1,7 @@
 #include "Common.Lang.h"
 
+#include "TextTrim.h"
+
 namespace Common::Lang {
 
 TLanguage& Language() {
@@ -14,11 +16,7 @@ std::vector<std::string> SplitCommaList(std::string_view text) {
         size_t end = text.find_first_of(",\r\n", start);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view piece = text.substr(start, end - start);
-        while (!piece.empty() && uint8_t(piece.front()) <= 0x20)
-            piece.remove_prefix(1);
-        while (!piece.empty() && uint8_t(piece.back()) <= 0x20)
-            piece.remove_suffix(1);
+        std::string_view piece = TextTrim::trimmed(text.substr(start, end - start));
         if (!piece.empty())
             items.emplace_back(piece);
         start = end + 1;

@@ -1,19 +1,14 @@
 #include "General.Lang.h"
 
+#include "AsciiCase.h"
+#include "TextTrim.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace Resources {
 std::string_view LANGUAGES();
-}
-
-static std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && uint8_t(text.front()) <= 0x20)
-        text.remove_prefix(1);
-    while (!text.empty() && uint8_t(text.back()) <= 0x20)
-        text.remove_suffix(1);
-    return text;
 }
 
 std::unique_ptr<TLanguage> TLanguage::Create() {
@@ -61,8 +56,8 @@ void TLanguage::LoadFromLines(const std::vector<std::string>& lines) {
         size_t equals = line.find('=');
         if (!section || equals == std::string::npos)
             continue;
-        std::string key(trimmed(std::string_view(line).substr(0, equals)));
-        std::string value(trimmed(std::string_view(line).substr(equals + 1)));
+        std::string key(TextTrim::trimmed(std::string_view(line).substr(0, equals)));
+        std::string value(TextTrim::trimmed(std::string_view(line).substr(equals + 1)));
         if (!section->emplace(key, std::move(value)).second)
             throw ELanguageError("Duplicate key \"" + key + "\" in language section \"" +
                                  sectionName + "\"");
@@ -109,8 +104,7 @@ std::vector<std::string> TLanguage::GetLanguageNames() const {
         names.push_back(name);
     auto lower = [](std::string text) {
         for (char& c : text)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
+            c = AsciiCase::lower(c);
         return text;
     };
     std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
@@ -130,7 +124,7 @@ std::string TLanguage::Translate(const std::string& text) const {
     bool ellipsis = text.size() >= 3 && text.compare(text.size() - 3, 3, "...") == 0;
     std::string key = ellipsis ? text.substr(0, text.size() - 3) : text;
     const std::string* value = find(key);
-    std::string result(trimmed(value ? *value : key));
+    std::string result(TextTrim::trimmed(value ? *value : key));
     if (ellipsis)
         result += "...";
     return result;

@@ -2,6 +2,8 @@
 
 #include "XmlJson.Xml.h"
 
+#include "AsciiCase.h"
+
 using XmlJson::Common::ReadTextUnit;
 using XmlJson::Common::TTextUnit;
 namespace Common = XmlJson::Common;
@@ -10,21 +12,6 @@ namespace {
 
 bool isWhitespace(char c) {
     return c == '\t' || c == '\n' || c == '\r' || c == ' ';
-}
-
-bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 // Finds a pseudo-attribute in the data of an XML declaration; empty optional-like result as a
@@ -60,7 +47,7 @@ bool findPseudoAttribute(std::string_view data, std::string_view wanted, std::st
         size_t close = data.find(quote, i);
         if (close == std::string_view::npos)
             return false;
-        if (equalsIgnoreAsciiCase(name, wanted)) {
+        if (AsciiCase::equalsIgnoreCase(name, wanted)) {
             value = std::string(data.substr(i, close - i));
             return true;
         }
@@ -292,7 +279,7 @@ void XmlReader::readCData(TXmlNode* parent) {
 void XmlReader::readInstruction(TXmlNode* parent, bool declarationAllowed) {
     step("<?");
     std::string target = readName();
-    bool declaration = equalsIgnoreAsciiCase(target, "xml");
+    bool declaration = AsciiCase::equalsIgnoreCase(target, "xml");
     if (declaration) {
         if (!declarationAllowed || target != "xml")
             fail("XML declaration is not allowed here");
@@ -316,12 +303,12 @@ void XmlReader::readInstruction(TXmlNode* parent, bool declarationAllowed) {
         return;
     }
     std::string value;
-    if (findPseudoAttribute(data, "encoding", value) && equalsIgnoreAsciiCase(value, "UTF-8"))
+    if (findPseudoAttribute(data, "encoding", value) && AsciiCase::equalsIgnoreCase(value, "UTF-8"))
         m_result.Encoding = value;
     if (findPseudoAttribute(data, "standalone", value)) {
-        if (equalsIgnoreAsciiCase(value, "yes"))
+        if (AsciiCase::equalsIgnoreCase(value, "yes"))
             m_result.Standalone = xsYes;
-        else if (equalsIgnoreAsciiCase(value, "no"))
+        else if (AsciiCase::equalsIgnoreCase(value, "no"))
             m_result.Standalone = xsNo;
     }
 }

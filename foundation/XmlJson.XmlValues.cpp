@@ -1,5 +1,7 @@
 #include "XmlJson.XmlValues.h"
 
+#include "TextTrim.h"
+
 #include <charconv>
 #include <limits>
 
@@ -10,16 +12,8 @@ void CheckNode(const TXmlNode* node) {
         throw EXmlValueError("XML value node is not assigned");
 }
 
-static std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && uint8_t(text.front()) <= 0x20)
-        text.remove_prefix(1);
-    while (!text.empty() && uint8_t(text.back()) <= 0x20)
-        text.remove_suffix(1);
-    return text;
-}
-
 template <typename T> static bool parseDecimal(std::string_view text, T& value) {
-    text = trimmed(text);
+    text = TextTrim::trimmed(text);
     bool sawPlus = !text.empty() && text.front() == '+';
     if (sawPlus)
         text.remove_prefix(1);
@@ -68,7 +62,7 @@ bool TryReadGuid(const TXmlNode* node, TGUID& guid) {
     if (!node)
         return false;
     std::string text = node->GetText();
-    guid = Guid::StringToGuid(trimmed(text));
+    guid = Guid::StringToGuid(TextTrim::trimmed(text));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "Corvane.Dns.Protocol.h"
 
+#include "AsciiCase.h"
 #include "Corvane.Sys.Types.h"
 #include "Exception.h"
 #include "HexDigits.h"
@@ -496,13 +497,7 @@ std::string ReverseName(const std::string& addressText) {
 }
 
 bool SameNameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    for (size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    return true;
+    return AsciiCase::equalsIgnoreCase(a, b);
 }
 
 bool SameQuestions(const TCorvaneDnsQuestionArray& a, const TCorvaneDnsQuestionArray& b) {

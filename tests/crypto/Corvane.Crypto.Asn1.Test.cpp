@@ -18,6 +18,7 @@
 #include <functional>
 #include <thread>
 
+using CryptoVectors::CryptoErrorOf;
 using CryptoVectors::Hex;
 using CryptoVectors::ToHex;
 
@@ -31,15 +32,6 @@ TCorvaneCryptoErrorCode codeOf(const std::function<void()>& action) {
     }
     ADD_FAILURE() << "no exception";
     return seInternalError;
-}
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ECorvaneCryptoError& e) {
-        return e.Message;
-    }
-    return "(no exception)";
 }
 
 // Files below folder with the given ending, sorted.
@@ -126,7 +118,8 @@ TEST(CorvaneCryptoAsn1Test, BuiltInSchemasCompileWithTheirChoices) {
     auto choice = TCorvaneCryptoASN1Compiler::CloneSchema(asn1_WRAPPED_CHOICE_DESC);
     EXPECT_EQ(choice->FindLexem("Value")->Location.DataType, dtChoice);
     EXPECT_EQ(choice->FindLexem("Value")->Tag, 0xA0);
-    EXPECT_EQ(messageOf([&] { cert->FindLexem("Nope"); }), "ASN.1 element 'Nope' was not found");
+    EXPECT_EQ(CryptoErrorOf([&] { cert->FindLexem("Nope"); }),
+              "ASN.1 element 'Nope' was not found");
 }
 
 // Content rules, each row one DER element inside a SEQUENCE read by the choice schema (INTEGER
@@ -219,11 +212,11 @@ TEST(CorvaneCryptoAsn1Test, DocumentOfAnRsaPublicKey) {
     TCorvaneCryptoAsn1Document key(2, Hex("3006020105020103"));
     EXPECT_EQ(key.ReadInteger("PubMod"), (TBytes{5}));
     EXPECT_EQ(key.ReadInteger("pubexp"), (TBytes{3}));
-    EXPECT_EQ(messageOf([] { TCorvaneCryptoAsn1Document(5, {}); }), "Unsupported ASN.1 format");
-    EXPECT_EQ(messageOf([] { TCorvaneCryptoAsn1Document(2, Hex("300602010502010300")); }),
+    EXPECT_EQ(CryptoErrorOf([] { TCorvaneCryptoAsn1Document(5, {}); }), "Unsupported ASN.1 format");
+    EXPECT_EQ(CryptoErrorOf([] { TCorvaneCryptoAsn1Document(2, Hex("300602010502010300")); }),
               "The ASN.1 document is malformed");
-    EXPECT_EQ(messageOf([&] { key.ReadBytes(""); }), "ASN.1 element name must not be empty");
-    EXPECT_EQ(messageOf([&] { key.ReadBytes("Modulus"); }),
+    EXPECT_EQ(CryptoErrorOf([&] { key.ReadBytes(""); }), "ASN.1 element name must not be empty");
+    EXPECT_EQ(CryptoErrorOf([&] { key.ReadBytes("Modulus"); }),
               "ASN.1 element 'Modulus' was not found");
     EXPECT_EQ(codeOf([&] { key.ReadOid("PubMod"); }), seCannotConvert);
     EXPECT_EQ(codeOf([] { TCorvaneCryptoAsn1Document(2, Hex("308201")); }),
@@ -294,7 +287,7 @@ TEST(CorvaneCryptoAsn1Test, CertificatesAgreeWithOpenSsl) {
             }
             TBytes longer = der;
             longer.push_back(0);
-            EXPECT_EQ(messageOf([&] { TCorvaneCryptoAsn1Document(0, longer); }),
+            EXPECT_EQ(CryptoErrorOf([&] { TCorvaneCryptoAsn1Document(0, longer); }),
                       "The ASN.1 document is malformed");
             ++compared;
         } catch (const ECorvaneCryptoError& e) {

@@ -1,6 +1,7 @@
 #include "Corvane.Async.h"
 
 #include "Corvane.Sys.h"
+#include "LoopbackSockets.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-uint16_t localPort(int fd) {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    return ntohs(reinterpret_cast<sockaddr_in&>(address).sin_port);
-}
-
-TEndpoint loopback(uint16_t port) {
-    return TEndpoint{0, "127.0.0.1", port, 0};
-}
 
 // A blocking loopback socket of the test's own, outside the engine.
 struct PlainSocket {

@@ -3,6 +3,7 @@
 #include "AsyncPump.h"
 #include "Corvane.Sys.h"
 #include "DnsmasqPeer.h"
+#include "LoopbackSockets.h"
 #include "NetnsLan.h"
 #include "TestSupport.h"
 
@@ -22,17 +23,6 @@ using namespace Corvane::Dns::Async;
 using Corvane::Async::Request::TickCount;
 
 namespace {
-
-TEndpoint loopback(uint16_t port) {
-    return TEndpoint{0, "127.0.0.1", port, 0};
-}
-
-uint16_t localPort(int fd) {
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    return ntohs(address.sin_port);
-}
 
 // A name server of the test's own on the client's engine: records every query with its
 // arrival tick and answers through the test's handler.

@@ -1,6 +1,7 @@
 #include "Corvane.Snmp.Async.h"
 
 #include "AsyncPump.h"
+#include "LoopbackSockets.h"
 #include "SnmpFakeAgent.h"
 #include "SnmpsimPeer.h"
 #include "TestSupport.h"
@@ -17,10 +18,6 @@ namespace {
 const char* const kSysName = "1.3.6.1.2.1.1.5.0";
 const char* const kBaseNumPorts = "1.3.6.1.2.1.17.1.2.0";
 const char* const kUnknownEngineIds = "1.3.6.1.6.3.15.1.1.4.0";
-
-TEndpoint loopback(uint16_t port) {
-    return TEndpoint{0, "127.0.0.1", port, 0};
-}
 
 // What the handlers saw of one request.
 struct Seen {

@@ -1,5 +1,6 @@
 #include "Corvane.Sys.h"
 
+#include "LoopbackSockets.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,6 @@
 #include <unistd.h>
 
 using namespace Corvane::Sys;
-
-static TEndpoint loopback(uint16_t port) {
-    return TEndpoint{0, "127.0.0.1", port, 0};
-}
 
 // A UDP socket bound to an ephemeral loopback port, closed on scope exit.
 struct BoundUdp {
