@@ -3,6 +3,8 @@
 #include "Corvane.Crypto.Backend.h"
 #include "Corvane.Crypto.Cpu.h"
 
+#include "CryptoVectors.h"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -12,15 +14,9 @@
 
 using namespace Corvane::Crypto::Backend;
 using Bytes = std::vector<uint8_t>;
+using CryptoVectors::RandomBytes;
 
 namespace {
-
-Bytes randomBytes(std::mt19937& rng, size_t n) {
-    Bytes out(n);
-    for (auto& b : out)
-        b = uint8_t(rng());
-    return out;
-}
 
 // FIPS 197 key expansion, round keys as bytes (test reference only).
 Bytes expandAesKey(const Bytes& key, int& rounds) {
@@ -186,7 +182,7 @@ TEST_F(KernelTest, AesBlocksMatchOpenSslForEveryKeyLength) {
     for (size_t keySize : {16u, 24u, 32u}) {
         SCOPED_TRACE(keySize);
         for (int i = 0; i < 50; ++i) {
-            Bytes key = randomBytes(rng, keySize), block = randomBytes(rng, 16);
+            Bytes key = RandomBytes(rng, keySize), block = RandomBytes(rng, 16);
             int rounds = 0;
             Bytes schedule = expandAesKey(key, rounds);
             Bytes enc = block;
@@ -205,7 +201,7 @@ TEST_F(KernelTest, GhashMatchesTheBitwiseProduct) {
         GTEST_SKIP() << "no carry-less multiply";
     std::mt19937 rng(2);
     for (int i = 0; i < 500; ++i) {
-        Bytes x = randomBytes(rng, 16), h = randomBytes(rng, 16);
+        Bytes x = RandomBytes(rng, 16), h = RandomBytes(rng, 16);
         Bytes expected = x;
         ghashReference(expected.data(), h.data());
         ASSERT_TRUE(GhashMultiply(x.data(), h.data()));
@@ -213,7 +209,7 @@ TEST_F(KernelTest, GhashMatchesTheBitwiseProduct) {
     }
     Bytes one(16, 0);
     one[0] = 0x80;
-    Bytes x = randomBytes(rng, 16), kept = x;
+    Bytes x = RandomBytes(rng, 16), kept = x;
     ASSERT_TRUE(GhashMultiply(x.data(), one.data()));
     EXPECT_EQ(x, kept);
 }
@@ -223,7 +219,7 @@ TEST_F(KernelTest, ShaKernelsMatchOpenSsl) {
     const size_t lengths[] = {0, 1, 55, 56, 64, 111, 112, 128, 1000, 4096};
     for (size_t length : lengths) {
         SCOPED_TRACE(length);
-        Bytes message = randomBytes(rng, length);
+        Bytes message = RandomBytes(rng, length);
         if (cpu().HasSHA && cpu().HasSSSE3 && cpu().HasSSE41) {
             EXPECT_EQ(shaWithKernel<uint32_t>(
                           Sha1Blocks, {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0xc3d2e1f0},
@@ -280,7 +276,7 @@ TEST_F(KernelTest, ChaChaKernelsMatchTheReferenceAcrossTheCounterWrap) {
             stride = kernel == ChaChaBlocks4 ? 4 : 8;
             if (stride == 8 && !cpu().HasAVX2)
                 continue;
-            Bytes data = randomBytes(rng, size_t(64 * stride * 2));
+            Bytes data = RandomBytes(rng, size_t(64 * stride * 2));
             Bytes want = data;
             uint32_t ref[16];
             std::memcpy(ref, state, sizeof ref);
@@ -311,7 +307,7 @@ TEST_F(KernelTest, PolyVectorAbsorptionEqualsOneBlockAtATime) {
             key[j] = rng() & (j == 4 ? 0xfffffu : 0x3ffffffu);
         TPoly1305PowerTable table;
         Poly1305PrepareVector(key, table, level);
-        Bytes data = randomBytes(rng, 200);
+        Bytes data = RandomBytes(rng, 200);
         TPoly1305Limbs viaKernel = {1, 2, 3, 4, 5};
         int32_t taken = Poly1305BlocksVector(viaKernel, table, data.data(), 200, level);
         EXPECT_EQ(taken, level == 1 ? 192 : 192);

@@ -6,20 +6,17 @@
 #include "Corvane.Crypto.Backend.h"
 #include "Corvane.Crypto.Cpu.h"
 
+#include "CryptoVectors.h"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
 #include <random>
 
-namespace {
+using CryptoVectors::RandomBytes;
 
-TBytes randomBytes(std::mt19937& rng, size_t n) {
-    TBytes out(n);
-    for (auto& b : out)
-        b = uint8_t(rng());
-    return out;
-}
+namespace {
 
 // Encrypts with OpenSSL without padding; for AEAD also fills the 16-byte tag.
 TBytes opensslEncrypt(const EVP_CIPHER* cipher, const TBytes& key, const TBytes& iv,
@@ -96,12 +93,12 @@ TEST_P(CorvaneCryptoOpenSslTest, AesModesMatch) {
     for (auto mode : {cmECB, cmCBC, cmCTR, cmCFB128}) {
         for (int i = 0; i < kCases; ++i) {
             const size_t keyLength = 16 + 8 * (rng() % 3);
-            const TBytes key = randomBytes(rng, keyLength);
-            const TBytes iv = mode == cmECB ? TBytes{} : randomBytes(rng, 16);
+            const TBytes key = RandomBytes(rng, keyLength);
+            const TBytes iv = mode == cmECB ? TBytes{} : RandomBytes(rng, 16);
             size_t length = rng() % 1001;
             if (mode == cmECB || mode == cmCBC)
                 length -= length % 16;
-            const TBytes data = randomBytes(rng, length);
+            const TBytes data = RandomBytes(rng, length);
             SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " case " << i);
             TCorvaneCryptoCipher c(caAES, mode, key);
             const TBytes expected = opensslEncrypt(aesCipher(keyLength, mode), key, iv, data);
@@ -116,10 +113,10 @@ TEST_P(CorvaneCryptoOpenSslTest, TripleDesAndDesMatch) {
     for (auto mode : {cmECB, cmCBC}) {
         for (int i = 0; i < kCases; ++i) {
             const int keyKind = int(rng() % 3); // DES, two-key 3DES, three-key 3DES
-            const TBytes key = randomBytes(rng, keyKind == 0 ? 8 : keyKind == 1 ? 16 : 24);
-            const TBytes iv = mode == cmECB ? TBytes{} : randomBytes(rng, 8);
+            const TBytes key = RandomBytes(rng, keyKind == 0 ? 8 : keyKind == 1 ? 16 : 24);
+            const TBytes iv = mode == cmECB ? TBytes{} : RandomBytes(rng, 8);
             const size_t length = (rng() % 1001) / 8 * 8;
-            const TBytes data = randomBytes(rng, length);
+            const TBytes data = RandomBytes(rng, length);
             SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " case " << i);
             // OpenSSL keeps single DES in its legacy provider; K1 = K2 = K3 is the same cipher.
             TBytes oracleKey = key;
@@ -138,10 +135,10 @@ TEST_P(CorvaneCryptoOpenSslTest, AeadMatchesAndRejectsTampering) {
     for (auto algorithm : {caAES, caChaCha20Poly1305}) {
         for (int i = 0; i < kCases; ++i) {
             const size_t keyLength = algorithm == caAES ? 16 + 8 * (rng() % 3) : 32;
-            const TBytes key = randomBytes(rng, keyLength);
-            const TBytes nonce = randomBytes(rng, 12);
-            const TBytes aad = randomBytes(rng, rng() % 40);
-            const TBytes data = randomBytes(rng, rng() % 1001);
+            const TBytes key = RandomBytes(rng, keyLength);
+            const TBytes nonce = RandomBytes(rng, 12);
+            const TBytes aad = RandomBytes(rng, rng() % 40);
+            const TBytes data = RandomBytes(rng, rng() % 1001);
             SCOPED_TRACE(testing::Message() << "algorithm " << int(algorithm) << " case " << i);
             const EVP_CIPHER* cipher = algorithm == caAES ? aesCipher(keyLength, cmAEAD)
                                                           : EVP_chacha20_poly1305();
@@ -179,8 +176,8 @@ TEST_P(CorvaneCryptoOpenSslTest, HashesAndHmacsMatch) {
     for (const auto& k : kinds)
         for (int i = 0; i < kCases; ++i) {
             SCOPED_TRACE(testing::Message() << "kind " << int(k.kind) << " case " << i);
-            const TBytes data = randomBytes(rng, rng() % 1001);
-            const TBytes key = randomBytes(rng, rng() % 200);
+            const TBytes data = RandomBytes(rng, rng() % 1001);
+            const TBytes key = RandomBytes(rng, rng() % 200);
             TBytes expected(EVP_MAX_MD_SIZE);
             unsigned length = 0;
             EVP_Digest(data.data(), data.size(), expected.data(), &length, k.md, nullptr);
