@@ -56,8 +56,7 @@ int32_t TSNMPSwitchInfo::FdbRowVlan(const std::string& index, bool qBridgeRow) {
     return -1;
 }
 
-void TSNMPSwitchInfo::ReadForwardingTables(TSNMPTable& ifTable,
-                                           const std::atomic<bool>* cancel) {
+void TSNMPSwitchInfo::ReadForwardingTables(TSNMPTable& ifTable, const std::atomic<bool>* cancel) {
     TSNMPTable basePorts;
     const bool haveBasePorts = WalkTable(kBasePortEntry, {1, 2}, basePorts, cancel);
     if (haveBasePorts && !isCancelled(cancel)) {
@@ -74,11 +73,17 @@ void TSNMPSwitchInfo::ReadForwardingTables(TSNMPTable& ifTable,
                 ifRow->Set(255, TSNMPValue(svkInteger, std::to_string(port)));
                 numbered = true;
             }
-            if (numbered)
+            if (numbered) {
+                m_bridgePorts.insert(port);
+                m_bridgedInterfaces.insert(ifIndex);
                 for (auto& item : Items)
                     if (item->IfIndex == ifIndex)
                         item->PortNumber = port;
+            }
         }
+        for (auto& item : Items)
+            if (!m_bridgedInterfaces.count(item->IfIndex))
+                item->PortNumber = fallbackPortNumber(item->IfIndex);
     }
 
     TSNMPTable qBridgeFdb, bridgeFdb;
@@ -97,8 +102,8 @@ void TSNMPSwitchInfo::ReadForwardingTables(TSNMPTable& ifTable,
         for (const auto& entry : *fdb.table) {
             const TSNMPRow& row = *entry.Row;
             int32_t status, port;
-            if (!row.HasColumns({1, 2, 3}) || !row[3].TryAsInteger(status) ||
-                status != kLearned || !row[2].TryAsInteger(port))
+            if (!row.HasColumns({1, 2, 3}) || !row[3].TryAsInteger(status) || status != kLearned ||
+                !row[2].TryAsInteger(port))
                 continue;
             const THWAddr mac = row[1].AsHWAddr();
             auto addOnInterface = [&](int32_t ifIndex) {

@@ -188,6 +188,8 @@ void TSNMPSwitchInfo::SetIgnoredPorts(const std::string& text) {
 void TSNMPSwitchInfo::Query(const std::atomic<bool>* cancel) {
     PendingPorts.clear();
     Items.clear();
+    m_bridgePorts.clear();
+    m_bridgedInterfaces.clear();
     FdbVlans.clear();
     QBridgeFdbRead = false;
     VlanContextsUsed = false;
@@ -266,6 +268,10 @@ bool TSNMPSwitchInfo::QueryInterfaces(TSNMPTable& ifTable, const std::atomic<boo
     return true;
 }
 
+int32_t TSNMPSwitchInfo::fallbackPortNumber(int32_t ifIndex) const {
+    return m_bridgePorts.count(ifIndex) ? 0 : ifIndex;
+}
+
 void TSNMPSwitchInfo::AddPortMac(const TSNMPRow& row, const THWAddr& mac, int32_t vlan) {
     if (IgnoredMasks && row.Has(2) && IgnoredMasks->Matches(row[2].AsString()))
         return;
@@ -289,7 +295,7 @@ void TSNMPSwitchInfo::AddPortMac(const TSNMPRow& row, const THWAddr& mac, int32_
     item->IfDescr = row[2].AsString();
     item->Speed = row[5].AsInt64();
     item->OperStatus = row[8].AsInteger();
-    item->PortNumber = row.Has(255) ? row[255].AsInteger() : ifIndex;
+    item->PortNumber = row.Has(255) ? row[255].AsInteger() : fallbackPortNumber(ifIndex);
     if (row.Has(7))
         item->AdminStatus = row[7].AsInteger();
     if (row.Has(13))

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,12 @@ private:
                                 const std::atomic<bool>* cancel);
     void addVlan(TIntStrMap TSwitchInfoItem::*target, bool byIfIndex, int32_t key, int32_t vlan);
     void readEnterprisePortVlans(const std::atomic<bool>* cancel);
+    // The port number of an interface without a bridge port: its ifIndex, unless that number
+    // is another interface's bridge port, where it would pick up that port's lists.
+    int32_t fallbackPortNumber(int32_t ifIndex) const;
+
+    std::set<int32_t> m_bridgePorts;       // bridge port numbers given to interfaces
+    std::set<int32_t> m_bridgedInterfaces; // ifIndexes that have a bridge port
 };
 
 class TSNMPRouterInfo : public TSNMPInfo {

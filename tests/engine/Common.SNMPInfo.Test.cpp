@@ -614,6 +614,33 @@ TEST(SNMPInfoRecordingsPeer, ForwardingEntriesLandOnTheirInterfaces) {
     }
 }
 
+// On this switch eth0 (ifIndex 2) has no bridge port, while port1.0.2 is bridge port 2: eth0
+// must not take over the VLAN lists of bridge port 2.
+TEST(SNMPInfoRecordingsPeer, InterfacesWithoutABridgePortKeepOutOfOtherPortsLists) {
+    VELMORA_REQUIRE_TESTDATA("snmprec/awplus_5.4.8-2.snmprec", file);
+    TFastTimeouts fast(1000, 1);
+    TestSupport::TSnmpsimPeer peer;
+    ASSERT_TRUE(peer.Start({file}, {}, {}, "awplus_5.4.8-2")) << peer.Error;
+    TSNMPSwitchInfo info;
+    Target(info, peer, "awplus_5.4.8-2");
+    info.FetchVlans = true;
+    info.Query(nullptr);
+    bool sawEth0 = false, sawPort2 = false;
+    for (const auto& item : info.Items) {
+        if (item->IfDescr == "eth0") {
+            sawEth0 = true;
+            EXPECT_TRUE(item->PortVlans.empty()) << "eth0 listed " << item->PortVlans.size();
+            EXPECT_EQ(item->PortNumber, 0);
+        } else if (item->IfDescr == "port1.0.2") {
+            sawPort2 = true;
+            EXPECT_EQ(item->PortNumber, 2);
+            EXPECT_TRUE(item->PortVlans.count(5));
+        }
+    }
+    EXPECT_TRUE(sawEth0);
+    EXPECT_TRUE(sawPort2);
+}
+
 TEST_F(SNMPInfoPeer, DeviceInformationListsChassisOncePerQuery) {
     TSNMPExtraDeviceInfo device;
     run(device, "cisco");
