@@ -311,8 +311,7 @@ bool TCorvaneSnmpRequest::handleV3Reply(size_t length) {
         Snmp::Usm::ProcessV3Reply(Response, Client->Buffer, int64_t(length), Security,
                                   Authenticated) != rcOk)
         return false;
-    if (Response.PduType != pduReport &&
-        (Response.PduType != pduResponse || Response.RequestId != RequestId))
+    if (!Snmp::Usm::answersRequest(Response, RequestId))
         return false;
     if (Authenticated && !Response.EngineId.empty()) {
         EngineBoots = Response.EngineBoots;
@@ -325,7 +324,7 @@ bool TCorvaneSnmpRequest::handleV3Reply(size_t length) {
     }
     ReportOid = Response.VarBinds.empty() ? std::string() : Response.VarBinds[0].Oid;
     Status = Snmp::Usm::ReportOidToOutcome(ReportOid);
-    Message = "agent reported " + Snmp::Usm::OutcomeText(Status) + " (" + ReportOid + ")";
+    Message = Snmp::Usm::reportText(Status, ReportOid);
     if (ReportsSeen > 0) {
         schedule(5);
         return true;

@@ -95,7 +95,7 @@ void TCorvaneSnmpClient::PrepareV3Header() {
 void TCorvaneSnmpClient::TakeReport() {
     ReportOid = ReplyMessage.VarBinds.empty() ? std::string() : ReplyMessage.VarBinds[0].Oid;
     Outcome = Usm::ReportOidToOutcome(ReportOid);
-    LastError = "agent reported " + Usm::OutcomeText(Outcome) + " (" + ReportOid + ")";
+    LastError = Usm::reportText(Outcome, ReportOid);
 }
 
 TCorvaneSnmpUsmKeys TCorvaneSnmpClient::localKeys(TCorvaneSnmpAuthType auth,
@@ -127,8 +127,7 @@ bool TCorvaneSnmpClient::acceptV3Reply(size_t received, int32_t requestId,
     Wipe(keys.PrivKey);
     switch (check) {
     case rcOk:
-        if (ReplyMessage.PduType != pduReport &&
-            (ReplyMessage.PduType != pduResponse || ReplyMessage.RequestId != requestId))
+        if (!Usm::answersRequest(ReplyMessage, requestId))
             return false;
         if (Authenticated && !ReplyMessage.EngineId.empty()) {
             EngineBoots = ReplyMessage.EngineBoots;

@@ -92,6 +92,15 @@ TCorvaneSnmpOutcome ReportOidToOutcome(const std::string& oid) {
     return soReport;
 }
 
+std::string reportText(TCorvaneSnmpOutcome outcome, const std::string& oid) {
+    return "agent reported " + OutcomeText(outcome) + " (" + oid + ")";
+}
+
+bool answersRequest(const TCorvaneSnmpMessage& reply, int32_t requestId) {
+    return reply.PduType == pduReport ||
+           (reply.PduType == pduResponse && reply.RequestId == requestId);
+}
+
 int32_t AuthDigestLength(TCorvaneSnmpAuthType auth) {
     switch (auth) {
     case satMd5:

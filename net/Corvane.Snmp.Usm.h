@@ -69,6 +69,10 @@ std::string AuthTypeName(TCorvaneSnmpAuthType auth);
 std::string PrivTypeName(TCorvaneSnmpPrivType priv);
 // The outcome a usmStats report OID stands for (exact text); soReport for any other text.
 TCorvaneSnmpOutcome ReportOidToOutcome(const std::string& oid);
+// The error text of a report: "agent reported <outcome> (<oid>)".
+std::string reportText(TCorvaneSnmpOutcome outcome, const std::string& oid);
+// True for a Report, or for the Response that carries requestId.
+bool answersRequest(const TCorvaneSnmpMessage& reply, int32_t requestId);
 // Bytes of the truncated digest in messages; 0 for satNone.
 int32_t AuthDigestLength(TCorvaneSnmpAuthType auth);
 // Length of the localised privacy key; 0 for sptNone.
