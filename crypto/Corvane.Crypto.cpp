@@ -205,6 +205,29 @@ int32_t BitLengthBigEndian(const TBytes& bytes) {
 
 using namespace Corvane::Crypto;
 
+// The hash and MAC objects feed and finish their algorithm alike.
+static void feedRange(THashAlgorithm& algorithm, const TBytes& bytes, int32_t offset,
+                      int32_t count) {
+    CheckRange(bytes, offset, count);
+    if (count > 0)
+        algorithm.TransformBlock(bytes.data(), offset, count);
+}
+
+static void feedBuffer(THashAlgorithm& algorithm, const void* buffer, int64_t size) {
+    CheckBuffer(buffer, size);
+    if (size > 0)
+        algorithm.TransformBlock(static_cast<const uint8_t*>(buffer), 0,
+                                 static_cast<int32_t>(size));
+}
+
+// The digest of what was fed; the algorithm starts over.
+static TBytes finishAndRestart(THashAlgorithm& algorithm) {
+    algorithm.TransformFinalBlock(nullptr, 0, 0);
+    TBytes digest = algorithm.HashValue;
+    algorithm.Initialize();
+    return digest;
+}
+
 // ---- TCorvaneCryptoHash
 
 TCorvaneCryptoHash::TCorvaneCryptoHash(TCorvaneCryptoHashKind kind)
@@ -215,23 +238,15 @@ void TCorvaneCryptoHash::Update(const TBytes& bytes) {
 }
 
 void TCorvaneCryptoHash::UpdateRange(const TBytes& bytes, int32_t offset, int32_t count) {
-    CheckRange(bytes, offset, count);
-    if (count > 0)
-        m_algorithm->TransformBlock(bytes.data(), offset, count);
+    feedRange(*m_algorithm, bytes, offset, count);
 }
 
 void TCorvaneCryptoHash::UpdateBuffer(const void* buffer, int64_t size) {
-    CheckBuffer(buffer, size);
-    if (size > 0)
-        m_algorithm->TransformBlock(static_cast<const uint8_t*>(buffer), 0,
-                                    static_cast<int32_t>(size));
+    feedBuffer(*m_algorithm, buffer, size);
 }
 
 TBytes TCorvaneCryptoHash::Final() {
-    m_algorithm->TransformFinalBlock(nullptr, 0, 0);
-    TBytes digest = m_algorithm->HashValue;
-    m_algorithm->Initialize();
-    return digest;
+    return finishAndRestart(*m_algorithm);
 }
 
 int32_t TCorvaneCryptoHash::GetDigestSize() const { return m_algorithm->HashSize(); }
@@ -248,23 +263,15 @@ void TCorvaneCryptoHmac::Update(const TBytes& bytes) {
 }
 
 void TCorvaneCryptoHmac::UpdateRange(const TBytes& bytes, int32_t offset, int32_t count) {
-    CheckRange(bytes, offset, count);
-    if (count > 0)
-        m_hmac->TransformBlock(bytes.data(), offset, count);
+    feedRange(*m_hmac, bytes, offset, count);
 }
 
 void TCorvaneCryptoHmac::UpdateBuffer(const void* buffer, int64_t size) {
-    CheckBuffer(buffer, size);
-    if (size > 0)
-        m_hmac->TransformBlock(static_cast<const uint8_t*>(buffer), 0,
-                               static_cast<int32_t>(size));
+    feedBuffer(*m_hmac, buffer, size);
 }
 
 TBytes TCorvaneCryptoHmac::Final() {
-    m_hmac->TransformFinalBlock(nullptr, 0, 0);
-    TBytes mac = m_hmac->HashValue;
-    m_hmac->Initialize();
-    return mac;
+    return finishAndRestart(*m_hmac);
 }
 
 int32_t TCorvaneCryptoHmac::GetDigestSize() const { return m_hmac->HashSize(); }
