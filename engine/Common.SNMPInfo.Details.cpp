@@ -184,8 +184,13 @@ void TSNMPSwitchInfo::ReadLldpNeighbours(const std::atomic<bool>* cancel) {
         if (parts.size() != 3 || !ParseIndexInteger(parts[1], localPort))
             continue;
         const TSNMPRow& row = *entry.Row;
+        // Some agents number their LLDP local ports by ifIndex rather than bridge port: when
+        // no port carries the number, match it against the ifIndex.
+        const bool byPortNumber =
+            std::any_of(Items.begin(), Items.end(),
+                        [&](const auto& item) { return item->PortNumber == localPort; });
         for (auto& item : Items) {
-            if (item->PortNumber != localPort)
+            if ((byPortNumber ? item->PortNumber : item->IfIndex) != localPort)
                 continue;
             TNeighInfo& info = item->LLDPInfo;
             std::string chassisText, portText;

@@ -641,6 +641,30 @@ TEST(SNMPInfoRecordingsPeer, InterfacesWithoutABridgePortKeepOutOfOtherPortsList
     EXPECT_TRUE(sawPort2);
 }
 
+// This agent numbers its LLDP local ports by ifIndex (436404224 for Ethernet1/49, whose bridge
+// port is 49): the neighbour still lands on Ethernet1/49.
+TEST(SNMPInfoRecordingsPeer, LldpLocalPortsNumberedByIfIndexStillLand) {
+    VELMORA_REQUIRE_TESTDATA("snmprec/nxos_n3k-3064pq.snmprec", file);
+    TFastTimeouts fast(1000, 1);
+    TestSupport::TSnmpsimPeer peer;
+    ASSERT_TRUE(peer.Start({file}, {}, {}, "nxos_n3k-3064pq")) << peer.Error;
+    TSNMPSwitchInfo info;
+    Target(info, peer, "nxos_n3k-3064pq");
+    info.FetchLldp = true;
+    info.Query(nullptr);
+    bool sawPort = false;
+    for (const auto& item : info.Items) {
+        if (item->IfIndex == 436404224) {
+            sawPort = true;
+            EXPECT_EQ(item->PortNumber, 49);
+            EXPECT_GT(item->LLDPInfo.Count(), 0);
+        } else {
+            EXPECT_EQ(item->LLDPInfo.Count(), 0) << item->IfDescr;
+        }
+    }
+    EXPECT_TRUE(sawPort);
+}
+
 TEST_F(SNMPInfoPeer, DeviceInformationListsChassisOncePerQuery) {
     TSNMPExtraDeviceInfo device;
     run(device, "cisco");
