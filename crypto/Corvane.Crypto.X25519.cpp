@@ -159,48 +159,38 @@ void feMul121666(Fe h, const Fe f) {
     feCarry(h, t);
 }
 
+// h = f squared `times` times in a row.
+void feSqTimes(Fe h, const Fe f, int times) {
+    feSq(h, f);
+    for (int i = 1; i < times; ++i)
+        feSq(h, h);
+}
+
 // h = z^(p-2) by a fixed chain of squarings and multiplications.
 void feInvert(Fe out, const Fe z) {
     Fe t0, t1, t2, t3;
-    feSq(t0, z);
-    feSq(t1, t0);
-    feSq(t1, t1);
-    feMul(t1, z, t1);
-    feMul(t0, t0, t1);
-    feSq(t2, t0);
-    feMul(t1, t1, t2);
-    feSq(t2, t1);
-    for (int i = 1; i < 5; ++i)
-        feSq(t2, t2);
-    feMul(t1, t2, t1);
-    feSq(t2, t1);
-    for (int i = 1; i < 10; ++i)
-        feSq(t2, t2);
-    feMul(t2, t2, t1);
-    feSq(t3, t2);
-    for (int i = 1; i < 20; ++i)
-        feSq(t3, t3);
-    feMul(t2, t3, t2);
-    feSq(t2, t2);
-    for (int i = 1; i < 10; ++i)
-        feSq(t2, t2);
-    feMul(t1, t2, t1);
-    feSq(t2, t1);
-    for (int i = 1; i < 50; ++i)
-        feSq(t2, t2);
-    feMul(t2, t2, t1);
-    feSq(t3, t2);
-    for (int i = 1; i < 100; ++i)
-        feSq(t3, t3);
-    feMul(t2, t3, t2);
-    feSq(t2, t2);
-    for (int i = 1; i < 50; ++i)
-        feSq(t2, t2);
-    feMul(t1, t2, t1);
-    feSq(t1, t1);
-    for (int i = 1; i < 5; ++i)
-        feSq(t1, t1);
-    feMul(out, t1, t0);
+    feSq(t0, z);          // z^2
+    feSqTimes(t1, t0, 2); // z^8
+    feMul(t1, z, t1);     // z^9
+    feMul(t0, t0, t1);    // z^11
+    feSq(t2, t0);         // z^22
+    feMul(t1, t1, t2);    // z^(2^5 - 1)
+    feSqTimes(t2, t1, 5);
+    feMul(t1, t2, t1); // z^(2^10 - 1)
+    feSqTimes(t2, t1, 10);
+    feMul(t2, t2, t1); // z^(2^20 - 1)
+    feSqTimes(t3, t2, 20);
+    feMul(t2, t3, t2); // z^(2^40 - 1)
+    feSqTimes(t2, t2, 10);
+    feMul(t1, t2, t1); // z^(2^50 - 1)
+    feSqTimes(t2, t1, 50);
+    feMul(t2, t2, t1); // z^(2^100 - 1)
+    feSqTimes(t3, t2, 100);
+    feMul(t2, t3, t2); // z^(2^200 - 1)
+    feSqTimes(t2, t2, 50);
+    feMul(t1, t2, t1); // z^(2^250 - 1)
+    feSqTimes(t1, t1, 5);
+    feMul(out, t1, t0); // z^(2^255 - 21)
     wipe(t0, sizeof t0);
     wipe(t1, sizeof t1);
     wipe(t2, sizeof t2);
