@@ -1,6 +1,7 @@
 #include "CryptoVectors.h"
 
 #include "Corvane.Crypto.Support.h"
+#include "TestSupport.h"
 
 #include <cctype>
 #include <fstream>
@@ -77,10 +78,7 @@ std::vector<TRecord> ReadVectorFile(const std::string& relative, bool countStart
 }
 
 TBytes Hex(const std::string& text) {
-    TBytes out;
-    for (size_t i = 0; i + 1 < text.size(); i += 2)
-        out.push_back(uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
-    return out;
+    return TestSupport::HexBytes(text);
 }
 
 std::string ToHex(const TBytes& bytes) {

@@ -8,15 +8,9 @@
 #include <sstream>
 
 using namespace Corvane::Snmp::Usm;
+using TestSupport::HexBytes;
 
 namespace {
-
-TBytes unhex(const std::string& text) {
-    TBytes out;
-    for (size_t i = 0; i + 1 < text.size(); i += 2)
-        out.push_back(uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
-    return out;
-}
 
 std::string hexOf(const TBytes& bytes) { return Corvane::Snmp::Protocol::BytesToHex(bytes); }
 
@@ -57,7 +51,7 @@ TCorvaneSnmpUsmKeys keysFor(TCorvaneSnmpAuthType auth, TCorvaneSnmpPrivType priv
 } // namespace
 
 TEST(CorvaneSnmpUsmTest, Rfc3414SampleKeys) {
-    const TBytes engine = unhex("000000000000000000000002");
+    const TBytes engine = HexBytes("000000000000000000000002");
     EXPECT_EQ(hexOf(PasswordToKey(satMd5, "maplesyrup")), "9faf3283884e92834ebc9847d8edd963");
     EXPECT_EQ(hexOf(LocalizeKey(satMd5, PasswordToKey(satMd5, "maplesyrup"), engine)),
               "526f5eed9fcce26f8964c2930787d82b");
@@ -131,7 +125,7 @@ TEST(CorvaneSnmpUsmTest, NamesOutcomesAndReportOids) {
 }
 
 TEST(CorvaneSnmpUsmTest, ConfigurationErrorsRaiseWithTheirTexts) {
-    const TBytes engine = unhex("80001f8880c0ffee0001");
+    const TBytes engine = HexBytes("80001f8880c0ffee0001");
     const TBytes key16(16, 1);
     const TBytes salt(8, 2);
     const uint8_t data[4] = {1, 2, 3, 4};
@@ -166,7 +160,7 @@ TEST(CorvaneSnmpUsmTest, ConfigurationErrorsRaiseWithTheirTexts) {
 }
 
 TEST(CorvaneSnmpUsmTest, PrivacyRoundTripsAndPadsBlockCiphers) {
-    const TBytes engine = unhex("80001f8880c0ffee0001");
+    const TBytes engine = HexBytes("80001f8880c0ffee0001");
     TBytes plain(45);
     for (size_t i = 0; i < plain.size(); ++i)
         plain[i] = uint8_t(i * 7);
@@ -207,7 +201,7 @@ TEST(CorvaneSnmpUsmTest, SaltsCountUpAndCarryBootsForDes) {
 }
 
 TEST(CorvaneSnmpUsmTest, RequestDigestCoversTheWholeMessage) {
-    const TBytes engine = unhex("80001f8880c0ffee0001");
+    const TBytes engine = HexBytes("80001f8880c0ffee0001");
     for (const auto& auth : kAuths) {
         SCOPED_TRACE(auth.name);
         TCorvaneSnmpUsmKeys keys = keysFor(auth.type, sptAes128, engine);
@@ -249,14 +243,14 @@ TEST(CorvaneSnmpUsmTest, RequestDigestCoversTheWholeMessage) {
         EXPECT_TRUE(authenticated);
         ASSERT_EQ(reply.VarBinds.size(), 1u);
         EXPECT_EQ(reply.VarBinds[0].Oid, "1.3.6.1.2.1.1.3.0");
-        TCorvaneSnmpUsmKeys wrong = keysFor(auth.type, sptAes128, unhex("80001f8801"));
+        TCorvaneSnmpUsmKeys wrong = keysFor(auth.type, sptAes128, HexBytes("80001f8801"));
         EXPECT_EQ(ProcessV3Reply(reply, bytes, int64_t(bytes.size()), wrong, authenticated),
                   rcAuthFailed);
     }
 }
 
 TEST(CorvaneSnmpUsmTest, ReplyLevelChecks) {
-    const TBytes engine = unhex("80001f8880c0ffee0001");
+    const TBytes engine = HexBytes("80001f8880c0ffee0001");
     TCorvaneSnmpUsmKeys authPriv = keysFor(satSha1, sptAes128, engine);
     auto encode = [&](uint8_t flags, TCorvaneSnmpPduType type) {
         TCorvaneSnmpMessage m;

@@ -77,6 +77,13 @@ static uint16_t freePort(int type) {
 uint16_t FreeUdpPort() { return freePort(SOCK_DGRAM); }
 uint16_t FreeTcpPort() { return freePort(SOCK_STREAM); }
 
+std::vector<uint8_t> HexBytes(const std::string& text) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i + 1 < text.size(); i += 2)
+        out.push_back(uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)

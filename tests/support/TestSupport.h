@@ -49,6 +49,9 @@ uint16_t FreeTcpPort();
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& contents);
 
+// Bytes from pairs of hexadecimal digits ("0a1B"); a last unpaired digit is ignored.
+std::vector<uint8_t> HexBytes(const std::string& text);
+
 // Finds a program on PATH (or returns empty).
 std::string FindProgram(const std::string& name);
 
