@@ -185,11 +185,12 @@ TEST(CorvaneNetBiosAsyncTest, ManyHostsAtOnceEachFinishOnce) {
     PumpUntil(engine, client, [&] { return client.PendingCount() == 0; });
     EXPECT_EQ(replies, 50);
     EXPECT_EQ(calls, std::vector<int>(50, 1));
-    // Every request used its own transaction ID.
+    // Transaction IDs come from the random generator: 50 draws of 16 bits collide now and then
+    // (about 2 % of runs), but a fixed or counting ID would give far fewer distinct values.
     std::set<uint16_t> ids;
     for (const TBytes& q : host.requests)
         ids.insert(uint16_t((q[0] << 8) | q[1]));
-    EXPECT_EQ(ids.size(), 50u);
+    EXPECT_GE(ids.size(), 45u);
 }
 
 // samba's nmbd on a namespace host; the client runs inside another host of the same LAN.

@@ -167,6 +167,17 @@ protected:
         ASSERT_EQ(TestSupport::RunCommand({"ip", "netns", "exec", a->Name(), "sysctl", "-q", "-w",
                                            "net.ipv4.ping_group_range=0 2147483647"}),
                   0);
+        // The link-local addresses still run duplicate address detection, and neighbour
+        // discovery waits for it: on a busy machine that outlasts a ping's timeout.
+        for (const auto* ns : {a.get(), b.get()}) {
+            ASSERT_TRUE(TestSupport::WaitUntil([&] {
+                std::string out;
+                TestSupport::RunCommand(
+                    {"ip", "netns", "exec", ns->Name(), "ip", "-6", "addr", "show", "tentative"},
+                    &out);
+                return out.empty();
+            })) << ns->Name() << " keeps tentative IPv6 addresses";
+        }
     }
     static void TearDownTestSuite() {
         a.reset();
