@@ -227,10 +227,10 @@ void THash_SHA1::Initialize() {
     Kernel = Corvane::Crypto::Backend::GetSha1Kernel();
 }
 
-void THash_SHA1::TransformBlocks(const uint8_t* data, uint64_t blocks) {
+void THash_SHA::TransformBlocks(const uint8_t* data, uint64_t blocks) {
     if (Kernel != nullptr && Kernel(Words, data, blocks))
         return;
-    THash_SHA::TransformBlocks(data, blocks);
+    THash_MDBase::TransformBlocks(data, blocks);
 }
 
 void THash_SHA1::Transform(const uint8_t* block) {
@@ -280,12 +280,6 @@ void THash_SHA2_256::Initialize() {
 void THash_SHA2_224::Initialize() {
     resetBase(kSha224Init, 8);
     Kernel = Corvane::Crypto::Backend::GetSha256Kernel();
-}
-
-void THash_SHA2_256::TransformBlocks(const uint8_t* data, uint64_t blocks) {
-    if (Kernel != nullptr && Kernel(Words, data, blocks))
-        return;
-    THash_SHA::TransformBlocks(data, blocks);
 }
 
 void THash_SHA2_256::Transform(const uint8_t* block) {

@@ -40,11 +40,15 @@ protected:
     void Transform(const uint8_t* block) override;
 };
 
-// Big-endian finishing.
+// Big-endian finishing, and the processor kernel SHA-1 and SHA-256 hand whole blocks to.
 class THash_SHA : public THash_MDBase {
+public:
+    Corvane::Crypto::Backend::TSha32BlocksKernel Kernel = nullptr;
+
 protected:
     void Finish() override;
     TBytes digestBytes() const override;
+    void TransformBlocks(const uint8_t* data, uint64_t blocks) override;
 };
 
 class THash_SHA1 : public THash_SHA {
@@ -53,11 +57,8 @@ public:
     void Initialize() override;
     int32_t DigestSize() const override { return 20; }
 
-    Corvane::Crypto::Backend::TSha32BlocksKernel Kernel = nullptr;
-
 protected:
     void Transform(const uint8_t* block) override;
-    void TransformBlocks(const uint8_t* data, uint64_t blocks) override;
 };
 
 class THash_SHA2_256 : public THash_SHA {
@@ -66,11 +67,8 @@ public:
     void Initialize() override;
     int32_t DigestSize() const override { return 32; }
 
-    Corvane::Crypto::Backend::TSha32BlocksKernel Kernel = nullptr;
-
 protected:
     void Transform(const uint8_t* block) override;
-    void TransformBlocks(const uint8_t* data, uint64_t blocks) override;
 };
 
 class THash_SHA2_224 : public THash_SHA2_256 {
