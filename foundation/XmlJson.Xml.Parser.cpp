@@ -325,6 +325,18 @@ void XmlReader::readDocType(TXmlNode* parent) {
         if (quote) {
             if (c == quote)
                 quote = 0;
+        } else if (level > 0 && (at("<!--") || at("<?"))) {
+            // Quotes inside a comment or an instruction of the internal subset open no run.
+            bool comment = at("<!--");
+            std::string_view close = comment ? "-->" : "?>";
+            step(comment ? "<!--" : "<?");
+            while (!at(close)) {
+                if (atEnd())
+                    fail("Unterminated DOCTYPE");
+                advance();
+            }
+            step(close);
+            continue;
         } else if (c == '"' || c == '\'') {
             quote = c;
         } else if (c == '[') {

@@ -111,6 +111,59 @@ TEST(XmlJsonXmlConformanceTest, NotWellFormedDocumentsWithoutDtdAreRefused) {
 
 namespace {
 
+const char* const kDtdCatalogs[] = {"xmltest/xmltest.xml",     "sun/sun-valid.xml",
+                                    "sun/sun-invalid.xml",     "oasis/oasis.xml",
+                                    "ibm/ibm_oasis_valid.xml", "eduni/errata-3e/errata3e.xml"};
+
+// Quotes in comments of their internal subsets once swallowed the rest of these.
+const std::set<std::string> kQuotesInSubsetComments = {
+    "inv-dtd01", "inv-dtd03", "attr05", "attr06", "o-p49pass1", "o-p50pass1", "rmt-e3e-06i",
+};
+
+} // namespace
+
+TEST(XmlJsonXmlConformanceTest, WellFormedDocumentsWithDtdLoadAndRoundTrip) {
+    VELMORA_REQUIRE_TESTDATA("xml-conformance/xmlconf", root);
+    std::set<std::string> seen;
+    for (const char* catalog : kDtdCatalogs) {
+        for (const ConformanceCase& c : readCatalog(root, catalog)) {
+            std::string bytes = TestSupport::ReadFile(c.path);
+            if ((c.type != "valid" && c.type != "invalid") ||
+                bytes.find("<!DOCTYPE") == std::string::npos)
+                continue;
+            TXmlDocument doc;
+            try {
+                doc.LoadFromBytes(bytes);
+            } catch (const EXmlParseError& e) {
+                // Declarations are kept as text, so entities they declare stay unknown.
+                if (e.Reason != "Unknown entity reference" ||
+                    bytes.find("<!ENTITY") == std::string::npos)
+                    ADD_FAILURE() << c.id << " (" << c.path << "): " << e.Message;
+                continue;
+            }
+            seen.insert(c.id);
+            TXmlNode* docType = doc.DocumentNode()->FirstChild();
+            while (docType && docType->Kind != xnDocType)
+                docType = docType->NextSibling();
+            if (docType) { // else "<!DOCTYPE" was inside a comment
+                EXPECT_TRUE(docType->Value.starts_with("<!DOCTYPE")) << c.id;
+                EXPECT_NE(bytes.find(docType->Value), std::string::npos) << c.id;
+            }
+            // A CR made by a character reference is written raw and reads back as LF.
+            std::string saved = doc.SaveToString();
+            if (saved.find('\r') != std::string::npos)
+                continue;
+            TXmlDocument again;
+            again.LoadFromString(saved);
+            EXPECT_EQ(again.SaveToString(), saved) << c.id;
+        }
+    }
+    for (const std::string& id : kQuotesInSubsetComments)
+        EXPECT_TRUE(seen.count(id)) << id << " did not load";
+}
+
+namespace {
+
 // Small random documents built from pieces on which the parser's strict rules and XML's agree.
 std::string randomDocument(std::mt19937& random) {
     auto pick = [&](std::initializer_list<const char*> options) {
@@ -160,6 +213,11 @@ std::string randomDocument(std::mt19937& random) {
     if (chance(50))
         doc +=
             "<?xml version=\"1.0\"" + std::string(chance(50) ? " encoding=\"UTF-8\"" : "") + "?>\n";
+    if (chance(15))
+        doc += "<!DOCTYPE a [" +
+               pick({"<!-- don't -->", "<!-- say \" -->", "<?note it's?>", "<!ENTITY e ']>'>",
+                     "<!-- ]> -->", "<!-- open", "<?note"}) +
+               "]>";
     if (chance(20))
         doc += "<!-- lead -->";
     if (chance(97))

@@ -294,11 +294,50 @@ TEST(XmlJsonXmlTest, FailedLoadKeepsTreeAndSettings) {
 }
 
 TEST(XmlJsonXmlTest, DocTypeIsKeptWholeAndWrittenBack) {
-    std::string text = "<!DOCTYPE a [<!ENTITY x \"a>b\"> <!ATTLIST a b CDATA ']>'>]><a/>";
-    TXmlDocument doc;
-    doc.LoadFromString(text);
-    EXPECT_EQ(doc.DocumentNode()->FirstChild()->Kind, xnDocType);
-    EXPECT_EQ(doc.SaveToString(), text);
+    const struct {
+        const char* name;
+        std::string doctype;
+    } cases[] = {
+        {"quoted brackets", "<!DOCTYPE a [<!ENTITY x \"a>b\"> <!ATTLIST a b CDATA ']>'>]>"},
+        {"apostrophe in comment", "<!DOCTYPE a [<!-- don't --><!ELEMENT a ANY>]>"},
+        {"double quote in comment", "<!DOCTYPE a [<!-- say \" --><!ELEMENT a ANY>]>"},
+        {"apostrophe in instruction", "<!DOCTYPE a [<?note it's?><!ELEMENT a ANY>]>"},
+        {"double quote in instruction", "<!DOCTYPE a [<?note \"?>]>"},
+        {"bracket and angle in comment", "<!DOCTYPE a [<!-- ]> ] > --><!ELEMENT a ANY>]>"},
+        {"quoted end of subset", "<!DOCTYPE a [<!ENTITY x ']>'><!-- ' -->]>"},
+        {"no subset", "<!DOCTYPE a SYSTEM \"a.dtd\">"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.doctype + "<a/>";
+        TXmlDocument doc;
+        doc.LoadFromString(text);
+        TXmlNode* node = doc.DocumentNode()->FirstChild();
+        EXPECT_EQ(node->Kind, xnDocType);
+        EXPECT_EQ(node->Value, c.doctype);
+        EXPECT_EQ(doc.SaveToString(), text);
+    }
+}
+
+TEST(XmlJsonXmlTest, DocTypeFailuresArePlaced) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string verdict;
+    } cases[] = {
+        {"unterminated comment in subset", "<!DOCTYPE a [<!-- x ]><a/>",
+         "Unterminated DOCTYPE at line 1, column 27"},
+        {"unterminated instruction in subset", "<!DOCTYPE a [<?p ]><a/>",
+         "Unterminated DOCTYPE at line 1, column 24"},
+        {"quote outside comment opens a run", "<!DOCTYPE a [<!ENTITY x 'y]><a/>",
+         "Unterminated DOCTYPE at line 1, column 33"},
+        {"comment ends where it opened", "<!DOCTYPE a [<!-->]><a/>",
+         "Unterminated DOCTYPE at line 1, column 25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(loadVerdict(c.text, true), c.verdict);
+    }
 }
 
 TEST(XmlJsonXmlTest, BytesAreDecodedByTheirFirstBytes) {
