@@ -79,6 +79,12 @@ TAesBlockKernel GetAesDecryptKernel() {
 TGhashKernel GetGhashKernel() {
     return CanUseClMul() ? GhashMultiply : nullptr;
 }
+TAesCtrKernel GetAesCtrKernel() {
+    return CanUseAesNi() ? AesCtrBlocks : nullptr;
+}
+TGhashBlocksKernel GetGhashBlocksKernel() {
+    return CanUseClMul() && Features().HasSSSE3 ? GhashBlocks : nullptr;
+}
 TSha32BlocksKernel GetSha1Kernel() {
     return CanUseShaNi() ? Sha1Blocks : nullptr;
 }
@@ -144,6 +150,29 @@ bool GhashMultiply(uint8_t* X, const uint8_t* H) {
     wipe(b, sizeof b);
     wipe(p, sizeof p);
     return true;
+}
+
+bool AesCtrBlocks(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_t* RoundKeys,
+                  int32_t Rounds, int32_t CounterBits) {
+    TCorvaneAesCtrArgs args{Data, Blocks, Counter, RoundKeys, Rounds, CounterBits};
+    return Corvane::Crypto::Cpu::AesCtrBlocksNi(&args) == 0;
+}
+
+bool GhashPreparePowers(TGhashPowers& Powers, const uint8_t* H) {
+    std::memcpy(Powers, H, 16);
+    for (int k = 1; k < 8; ++k) {
+        std::memcpy(Powers + 16 * k, Powers + 16 * (k - 1), 16);
+        if (!GhashMultiply(Powers + 16 * k, H)) {
+            wipe(Powers, sizeof Powers);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GhashBlocks(uint8_t* X, const uint8_t* Powers, const uint8_t* Data, uint64_t Blocks) {
+    TCorvaneGhashBlocksArgs args{X, Powers, Data, Blocks};
+    return Corvane::Crypto::Cpu::GhashBlocksClMul(&args) == 0;
 }
 
 bool Sha1Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks) {

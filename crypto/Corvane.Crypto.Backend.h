@@ -95,6 +95,14 @@ TBytes NistDerSignature(const TNistWords& R, const TNistWords& S, int32_t ByteSi
 // runs its portable code.
 using TAesBlockKernel = bool (*)(uint8_t* Block, const uint8_t* RoundKeys, int32_t Rounds);
 using TGhashKernel = bool (*)(uint8_t* X, const uint8_t* H);
+// Counter mode over whole blocks; Counter ends at the block after the last one used.
+// CounterBits 32 counts in the last four bytes (GCM), 128 in the whole block.
+using TAesCtrKernel = bool (*)(uint8_t* Data, uint64_t Blocks, uint8_t* Counter,
+                               const uint8_t* RoundKeys, int32_t Rounds, int32_t CounterBits);
+// X := GHASH of Blocks whole blocks continuing from X; Powers holds H, H^2, ..., H^8.
+using TGhashBlocksKernel = bool (*)(uint8_t* X, const uint8_t* Powers, const uint8_t* Data,
+                                    uint64_t Blocks);
+using TGhashPowers = uint8_t[128];
 using TSha32BlocksKernel = bool (*)(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 using TSha64BlocksKernel = bool (*)(uint64_t* State, const uint8_t* Data, uint64_t Blocks);
 using TChaChaBlockKernel = bool (*)(uint8_t* Block, const uint32_t* State);
@@ -116,6 +124,8 @@ uint8_t VectorLevel();
 TAesBlockKernel GetAesEncryptKernel();
 TAesBlockKernel GetAesDecryptKernel();
 TGhashKernel GetGhashKernel();
+TAesCtrKernel GetAesCtrKernel();
+TGhashBlocksKernel GetGhashBlocksKernel();
 TSha32BlocksKernel GetSha1Kernel();
 TSha32BlocksKernel GetSha256Kernel();
 TSha64BlocksKernel GetSha512Kernel();
@@ -127,6 +137,11 @@ bool AesEncryptBlock(uint8_t* Block, const uint8_t* RoundKeys, int32_t Rounds);
 bool AesDecryptBlock(uint8_t* Block, const uint8_t* RoundKeys, int32_t Rounds);
 // X := X * H in GF(2^128) with GCM's bit order.
 bool GhashMultiply(uint8_t* X, const uint8_t* H);
+bool AesCtrBlocks(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_t* RoundKeys,
+                  int32_t Rounds, int32_t CounterBits);
+// Fills Powers with H, H^2, ..., H^8 for GhashBlocks; false when the multiply kernel fails.
+bool GhashPreparePowers(TGhashPowers& Powers, const uint8_t* H);
+bool GhashBlocks(uint8_t* X, const uint8_t* Powers, const uint8_t* Data, uint64_t Blocks);
 bool Sha1Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 bool Sha256Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 bool Sha512Blocks(uint64_t* State, const uint8_t* Data, uint64_t Blocks);

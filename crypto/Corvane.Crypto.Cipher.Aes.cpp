@@ -157,6 +157,7 @@ TCipher_Rijndael::~TCipher_Rijndael() {
     SecureZero(HashSubkey, sizeof HashSubkey);
     SecureZero(DecryptionRoundKeys, sizeof DecryptionRoundKeys);
     SecureZero(GhashAccumulator, sizeof GhashAccumulator);
+    SecureZero(HashPowers, sizeof HashPowers);
 }
 
 void TCipher_Rijndael::Init(const uint8_t* key, size_t keyLength, const uint8_t* ivSource) {
@@ -186,6 +187,10 @@ void TCipher_Rijndael::Init(const uint8_t* key, size_t keyLength, const uint8_t*
     EncryptKernel = Corvane::Crypto::Backend::GetAesEncryptKernel();
     DecryptKernel = Corvane::Crypto::Backend::GetAesDecryptKernel();
     GhashKernel = Corvane::Crypto::Backend::GetGhashKernel();
+    CtrKernel = Corvane::Crypto::Backend::GetAesCtrKernel();
+    GhashBlocksKernel = Corvane::Crypto::Backend::GetGhashBlocksKernel();
+    SecureZero(HashPowers, sizeof HashPowers);
+    HashPowersReady = false;
     SecureZero(DecryptionRoundKeys, sizeof DecryptionRoundKeys);
     if (DecryptKernel != nullptr) {
         // The equivalent inverse cipher's schedule: round keys reversed, inner ones through
@@ -242,6 +247,42 @@ void TCipher_Rijndael::PrepareGcm() {
     SecureZero(GhashAccumulator, sizeof GhashAccumulator);
     std::memset(HashSubkey, 0, sizeof HashSubkey);
     EncryptBlock(HashSubkey);
+    HashPowersReady = GhashBlocksKernel != nullptr &&
+                      Corvane::Crypto::Backend::GhashPreparePowers(HashPowers, HashSubkey);
+}
+
+size_t TCipher_Rijndael::BulkBlockCount(size_t n) {
+    return CtrKernel != nullptr && (Mode == smCTR || Mode == smGCM) ? n : 0;
+}
+
+void TCipher_Rijndael::BulkProcess(uint8_t* data, size_t blocks, bool incrementFirst) {
+    if (incrementFirst)
+        IncrementCounter();
+    uint8_t counter[16];
+    std::memcpy(counter, IV.data(), 16);
+    if (CtrKernel != nullptr &&
+        CtrKernel(data, blocks, counter, KeySchedule.data(), Rounds, counterBits())) {
+        // The kernel leaves the next unused block; with incrementFirst IV keeps the last used.
+        std::memcpy(IV.data(), counter, 16);
+        if (incrementFirst) {
+            uint32_t borrow = 1;
+            for (int i = 15; i >= 16 - counterBits() / 8; --i) {
+                const uint32_t difference = uint32_t(IV[size_t(i)]) - borrow;
+                IV[size_t(i)] = uint8_t(difference);
+                borrow = difference >> 31;
+            }
+        }
+        SecureZero(counter, sizeof counter);
+        return;
+    }
+    SecureZero(counter, sizeof counter);
+    for (size_t b = 0; b < blocks; ++b) {
+        if (incrementFirst && b > 0)
+            IncrementCounter();
+        xorKeystream(data + 16 * b, 16);
+        if (!incrementFirst)
+            IncrementCounter();
+    }
 }
 
 void TCipher_Rijndael::ghashMultiply(uint8_t* x) {
@@ -277,6 +318,11 @@ void TCipher_Rijndael::AeadBegin() {
 }
 
 void TCipher_Rijndael::AuthUpdate(const uint8_t* data, size_t count) {
+    if (HashPowersReady && count >= 16 &&
+        GhashBlocksKernel(GhashAccumulator, HashPowers, data, count / 16)) {
+        data += count / 16 * 16;
+        count %= 16;
+    }
     for (size_t pos = 0; pos < count; pos += 16) {
         const size_t piece = count - pos < 16 ? count - pos : 16;
         for (size_t i = 0; i < piece; ++i)

@@ -26,6 +26,10 @@ public:
     Corvane::Crypto::Backend::TAesBlockKernel EncryptKernel = nullptr;
     Corvane::Crypto::Backend::TAesBlockKernel DecryptKernel = nullptr;
     Corvane::Crypto::Backend::TGhashKernel GhashKernel = nullptr;
+    Corvane::Crypto::Backend::TAesCtrKernel CtrKernel = nullptr;
+    Corvane::Crypto::Backend::TGhashBlocksKernel GhashBlocksKernel = nullptr;
+    Corvane::Crypto::Backend::TGhashPowers HashPowers{}; // H .. H^8, set when HashPowersReady
+    bool HashPowersReady = false;
 
 protected:
     void Init(const uint8_t* key, size_t keyLength, const uint8_t* ivSource) override;
@@ -33,10 +37,13 @@ protected:
     void AeadBegin() override;
     void AuthUpdate(const uint8_t* data, size_t count) override;
     void AuthFinish(uint64_t messageLength) override;
+    size_t BulkBlockCount(size_t n) override;
+    void BulkProcess(uint8_t* data, size_t blocks, bool incrementFirst) override;
     void IncrementCounter() override;
 
 private:
     void ghashMultiply(uint8_t* x);
+    int32_t counterBits() const { return Mode == smGCM ? 32 : 128; }
 };
 
 class TCipher_1DES : public TSymmetricAlgorithm {

@@ -37,10 +37,30 @@ struct TCorvaneAesBlockArgs {
     int32_t Rounds;
 };
 
+// Counter mode over whole blocks: Data ^= E(Counter), E(Counter + 1), ...; Counter then holds
+// the block after the last one used. CounterBits 32 counts in the last four bytes only (GCM),
+// 128 in the whole block.
+struct TCorvaneAesCtrArgs {
+    uint8_t* Data;
+    uint64_t Blocks;
+    uint8_t* Counter; // 16 bytes
+    const uint8_t* RoundKeys;
+    int32_t Rounds;
+    int32_t CounterBits;
+};
+
 struct TCorvaneClMulArgs {
     const uint64_t* A; // high word first
     const uint64_t* B; // high word first
     uint64_t* Result;  // four words, low word first
+};
+
+// GHASH over whole blocks: X := (...((X + D0) H + D1) H ... + Dn-1) H.
+struct TCorvaneGhashBlocksArgs {
+    uint8_t* X;            // 16 bytes, in GCM byte order
+    const uint8_t* Powers; // H, H^2, ..., H^8, 16 bytes each, in GCM byte order
+    const uint8_t* Data;
+    uint64_t Blocks;
 };
 
 struct TCorvaneHashBlocksArgs {
@@ -77,7 +97,9 @@ TCorvaneCryptoCpuFeatures GetFeatures();
 
 uint32_t AesEncryptBlockNi(const TCorvaneAesBlockArgs* Args);
 uint32_t AesDecryptBlockNi(const TCorvaneAesBlockArgs* Args);
+uint32_t AesCtrBlocksNi(const TCorvaneAesCtrArgs* Args);
 uint32_t ClMul128(const TCorvaneClMulArgs* Args);
+uint32_t GhashBlocksClMul(const TCorvaneGhashBlocksArgs* Args);
 uint32_t ChaCha20BlockSse2(const TCorvaneChaChaBlockArgs* Args);
 uint32_t ChaCha20Blocks4Sse2(const TCorvaneChaChaBlocksArgs* Args);
 uint32_t ChaCha20Blocks8Avx2(const TCorvaneChaChaBlocksArgs* Args);

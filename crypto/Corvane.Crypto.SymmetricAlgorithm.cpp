@@ -265,13 +265,18 @@ void TSymmetricAlgorithm::aeadTransform(uint8_t* data, size_t count, bool encryp
     const size_t bs = static_cast<size_t>(BlockSize);
     AeadBegin();
     const size_t bulk = BulkBlockCount(count / bs);
-    if (bulk > 0) {
+    // Bulk work goes in pieces small enough that the authenticator reads them from cache;
+    // the piece is a multiple of every bulk kernel's stride.
+    constexpr size_t kPieceBlocks = 256;
+    for (size_t done = 0; done < bulk; done += kPieceBlocks) {
+        const size_t blocks = bulk - done < kPieceBlocks ? bulk - done : kPieceBlocks;
+        uint8_t* piece = data + done * bs;
         if (encrypting) {
-            BulkProcess(data, bulk, true);
-            AuthUpdate(data, bulk * bs);
+            BulkProcess(piece, blocks, true);
+            AuthUpdate(piece, blocks * bs);
         } else {
-            AuthUpdate(data, bulk * bs);
-            BulkProcess(data, bulk, true);
+            AuthUpdate(piece, blocks * bs);
+            BulkProcess(piece, blocks, true);
         }
     }
     for (size_t pos = bulk * bs; pos < count; pos += bs) {

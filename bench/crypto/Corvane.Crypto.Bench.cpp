@@ -1,6 +1,10 @@
 // Throughput of the hashes and ciphers SNMPv3 and TLS use, and RSA-2048 verifications per
-// second (items_per_second), each next to OpenSSL's EVP.
-// Run with VELMORA_CRYPTO_KERNELS=off to measure the portable code.
+// second (items_per_second), each next to OpenSSL's EVP. The AEAD figures take the message size
+// as argument (1,500-byte packets, 16 KiB records, 1 MiB).
+// Run with VELMORA_CRYPTO_KERNELS=off to measure the portable code; figures vary from run to
+// run, so compare medians of interleaved repetitions:
+//   --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+//   --benchmark_report_aggregates_only=true
 
 #include "Corvane.Crypto.h"
 
@@ -12,10 +16,15 @@
 namespace {
 
 constexpr size_t kSize = 16384;
+constexpr size_t kLargest = 1 << 20;
 
 const TBytes& input() {
     static const TBytes data(kSize, 0xa5);
     return data;
+}
+
+TBytes message(size_t size) {
+    return TBytes(size, 0x5a);
 }
 
 void ownHash(benchmark::State& state, TCorvaneCryptoHashKind kind) {
@@ -42,34 +51,48 @@ void ownAesCfb(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSize));
 }
 
-void ownAesGcm(benchmark::State& state) {
-    TCorvaneCryptoCipher cipher(caAES, cmAEAD, TBytes(16, 1));
-    const TBytes nonce(12, 2);
+void ownAead(benchmark::State& state, TCorvaneCryptoCipherAlgorithm algorithm) {
+    const size_t size = size_t(state.range(0));
+    const TBytes data = message(size);
+    TCorvaneCryptoCipher cipher(algorithm, cmAEAD, TBytes(algorithm == caAES ? 16 : 32, 1));
+    const TBytes nonce(12, 2), aad(13, 3);
     TBytes ct, tag;
     for (auto _ : state) {
-        cipher.Seal(input(), nonce, {}, ct, tag);
+        cipher.Seal(data, nonce, aad, ct, tag);
         benchmark::DoNotOptimize(ct);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSize));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
-void evpCipher(benchmark::State& state, const EVP_CIPHER* type, int ivLength) {
-    const unsigned char key[16] = {1};
+// One EVP encryption of size bytes (the AEAD ones with a 12-byte nonce and 13 bytes of AAD).
+void evpCipher(benchmark::State& state, const EVP_CIPHER* type, bool aead) {
+    const size_t size = state.range(0) > 0 ? size_t(state.range(0)) : kSize;
+    const TBytes data = message(size);
+    const unsigned char key[32] = {1};
     const unsigned char iv[16] = {2};
-    TBytes out(kSize + 16);
+    const unsigned char aad[13] = {3};
+    TBytes out(size + 16);
+    unsigned char tag[16];
+    // The key is set once, as ours is; each message only sets its IV.
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(ctx, type, nullptr, nullptr, nullptr);
+    if (aead)
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_IVLEN, 12, nullptr);
+    EVP_EncryptInit_ex(ctx, nullptr, nullptr, key, nullptr);
     for (auto _ : state) {
         int length = 0;
-        EVP_EncryptInit_ex(ctx, type, nullptr, nullptr, nullptr);
-        if (ivLength == 12)
-            EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_IVLEN, 12, nullptr);
-        EVP_EncryptInit_ex(ctx, nullptr, nullptr, key, iv);
-        EVP_EncryptUpdate(ctx, out.data(), &length, input().data(), int(kSize));
+        EVP_EncryptInit_ex(ctx, nullptr, nullptr, nullptr, iv);
+        if (aead)
+            EVP_EncryptUpdate(ctx, nullptr, &length, aad, sizeof aad);
+        EVP_EncryptUpdate(ctx, out.data(), &length, data.data(), int(size));
         EVP_EncryptFinal_ex(ctx, out.data() + length, &length);
+        if (aead)
+            EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_GET_TAG, 16, tag);
         benchmark::DoNotOptimize(out);
+        benchmark::DoNotOptimize(tag);
     }
     EVP_CIPHER_CTX_free(ctx);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSize));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
 // One RSA-2048 key and a SHA-256 PKCS#1 v1.5 signature, made once by OpenSSL.
@@ -135,8 +158,16 @@ BENCHMARK_CAPTURE(evpHash, Sha256, EVP_sha256());
 BENCHMARK_CAPTURE(ownHash, Md5, hkMD5);
 BENCHMARK_CAPTURE(evpHash, Md5, EVP_md5());
 BENCHMARK(ownAesCfb);
-BENCHMARK_CAPTURE(evpCipher, Aes128Cfb, EVP_aes_128_cfb128(), 16);
-BENCHMARK(ownAesGcm);
-BENCHMARK_CAPTURE(evpCipher, Aes128Gcm, EVP_aes_128_gcm(), 12);
+BENCHMARK_CAPTURE(evpCipher, Aes128Cfb, EVP_aes_128_cfb128(), false)->Arg(0);
+BENCHMARK_CAPTURE(ownAead, Aes128Gcm, caAES)->Arg(1500)->Arg(kSize)->Arg(kLargest);
+BENCHMARK_CAPTURE(evpCipher, Aes128Gcm, EVP_aes_128_gcm(), true)
+    ->Arg(1500)
+    ->Arg(kSize)
+    ->Arg(kLargest);
+BENCHMARK_CAPTURE(ownAead, ChaCha20Poly1305, caChaCha20Poly1305)->Arg(1500)->Arg(kSize)->Arg(kLargest);
+BENCHMARK_CAPTURE(evpCipher, ChaCha20Poly1305, EVP_chacha20_poly1305(), true)
+    ->Arg(1500)
+    ->Arg(kSize)
+    ->Arg(kLargest);
 
 BENCHMARK_MAIN();

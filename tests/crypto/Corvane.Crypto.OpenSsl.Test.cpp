@@ -4,6 +4,7 @@
 #include "Corvane.Crypto.h"
 
 #include "Corvane.Crypto.Backend.h"
+#include "Corvane.Crypto.Cipher.h"
 #include "Corvane.Crypto.Cpu.h"
 
 #include "CryptoVectors.h"
@@ -164,6 +165,65 @@ TEST_P(CorvaneCryptoOpenSslTest, AeadMatchesAndRejectsTampering) {
                 ASSERT_TRUE(pt.empty());
             }
         }
+    }
+}
+
+// The multi-block paths (counter-mode and GHASH kernels, ChaCha20 and Poly1305 bulk) at every
+// length around their group sizes and one long message, on buffers at every offset from 16-byte
+// alignment; counters start close to the 64- and 128-bit carries in CTR mode.
+TEST_P(CorvaneCryptoOpenSslTest, MultiBlockPathsMatchAtEveryLengthAndOffset) {
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 300; ++n)
+        lengths.push_back(n);
+    lengths.push_back(65537);
+    alignas(16) static uint8_t buffer[65537 + 32];
+    for (size_t length : lengths) {
+        const size_t offset = length % 16;
+        const TBytes data = RandomBytes(rng, length);
+        const TBytes aad = RandomBytes(rng, length % 37);
+        const size_t keyLength = 16 + 8 * (length % 3);
+        SCOPED_TRACE(testing::Message() << "length " << length);
+        for (auto kind : {smGCM, smCTR}) {
+            const TBytes key = RandomBytes(rng, keyLength);
+            TBytes iv = RandomBytes(rng, kind == smGCM ? 12 : 16);
+            if (kind == smCTR && length % 2 == 0)
+                std::fill(iv.begin() + (length % 4 == 0 ? 8 : 0), iv.end() - 1, 0xff);
+            TCipher_Rijndael c;
+            c.SetMode(kind);
+            c.SetKey(key);
+            c.SetIVBytes(iv);
+            c.SetAAD(aad);
+            TBytes expectedTag;
+            const TBytes expected =
+                kind == smGCM
+                    ? opensslEncrypt(aesCipher(keyLength, cmAEAD), key, iv, data, &aad, &expectedTag)
+                    : opensslEncrypt(aesCipher(keyLength, cmCTR), key, iv, data);
+            c.Encrypt(data.data(), 0, int32_t(length), buffer, int32_t(offset));
+            ASSERT_EQ(TBytes(buffer + offset, buffer + offset + length), expected) << kind;
+            if (kind == smGCM) {
+                ASSERT_EQ(c.GetTag(), expectedTag);
+                c.SetIVBytes(iv);
+                c.SetExpectedTag(expectedTag.data(), 0, 16);
+                c.Decrypt(buffer, int32_t(offset), int32_t(length), buffer, int32_t(offset));
+                ASSERT_EQ(TBytes(buffer + offset, buffer + offset + length), data);
+            }
+        }
+        const TBytes key = RandomBytes(rng, 32), nonce = RandomBytes(rng, 12);
+        TBytes expectedTag;
+        const TBytes expected =
+            opensslEncrypt(EVP_chacha20_poly1305(), key, nonce, data, &aad, &expectedTag);
+        TCipher_Chacha20Poly1305 c;
+        c.SetMode(smGCM);
+        c.SetKey(key);
+        c.SetIVBytes(nonce);
+        c.SetAAD(aad);
+        c.Encrypt(data.data(), 0, int32_t(length), buffer, int32_t(offset));
+        ASSERT_EQ(TBytes(buffer + offset, buffer + offset + length), expected);
+        ASSERT_EQ(c.GetTag(), expectedTag);
+        c.SetIVBytes(nonce);
+        c.SetExpectedTag(expectedTag.data(), 0, 16);
+        c.Decrypt(buffer, int32_t(offset), int32_t(length), buffer, int32_t(offset));
+        ASSERT_EQ(TBytes(buffer + offset, buffer + offset + length), data);
     }
 }
 
