@@ -3,11 +3,10 @@
 #include "Glimra.HtmlTokenizer.h"
 
 #include "AsciiCase.h"
-#include "Glimra.HtmlParser.Utf8Interim.h"
 #include "Glimra.HtmlTokenizer.Internal.h"
+#include "Glimra.Utf8.h"
 
 using namespace Glimra::HtmlTokenizer;
-namespace utf8 = Glimra::HtmlParser::Utf8Interim;
 
 namespace {
 // Tag, attribute and DOCTYPE names: A-Z lower-cased, U+0000 as U+FFFD.
@@ -15,7 +14,7 @@ void appendName(std::string& text, int32_t c) {
     if (c > 0 && c < 0x80)
         text.push_back(char(toLower(c)));
     else
-        utf8::AppendCodePoint(text, uint32_t(c == 0 ? kReplacement : c));
+        Glimra::Utf8::AppendCodePoint(text, uint32_t(c == 0 ? kReplacement : c));
 }
 
 // Values, comments and identifiers: U+0000 as U+FFFD, everything else as it is.
@@ -23,7 +22,7 @@ void appendValue(std::string& text, int32_t c) {
     if (c > 0 && c < 0x80)
         text.push_back(char(c));
     else
-        utf8::AppendCodePoint(text, uint32_t(c == 0 ? kReplacement : c));
+        Glimra::Utf8::AppendCodePoint(text, uint32_t(c == 0 ? kReplacement : c));
 }
 } // namespace
 
@@ -33,7 +32,7 @@ bool TGlimraTokenizer::emitReference(TGlimraToken& token) {
         return emitCharacter(token, '&');
     emitCharacter(token, first);
     if (second >= 0)
-        utf8::AppendCodePoint(token.Data, uint32_t(second));
+        Glimra::Utf8::AppendCodePoint(token.Data, uint32_t(second));
     return true;
 }
 
@@ -43,9 +42,9 @@ void TGlimraTokenizer::appendReference(std::string& value) {
         value.push_back('&');
         return;
     }
-    utf8::AppendCodePoint(value, uint32_t(first));
+    Glimra::Utf8::AppendCodePoint(value, uint32_t(first));
     if (second >= 0)
-        utf8::AppendCodePoint(value, uint32_t(second));
+        Glimra::Utf8::AppendCodePoint(value, uint32_t(second));
 }
 
 bool TGlimraTokenizer::stepText(TGlimraToken& token) {

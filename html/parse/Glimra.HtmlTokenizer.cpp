@@ -1,14 +1,13 @@
 #include "Glimra.HtmlTokenizer.h"
 
 #include "Glimra.HtmlEntities.h"
-#include "Glimra.HtmlParser.Utf8Interim.h"
 #include "Glimra.HtmlTokenizer.Internal.h"
+#include "Glimra.Utf8.h"
 #include "HexDigits.h"
 
 #include <cassert>
 
 using namespace Glimra::HtmlTokenizer;
-namespace utf8 = Glimra::HtmlParser::Utf8Interim;
 
 namespace {
 // Duplicate attribute names are found by a linear scan up to this many attributes, by a hash
@@ -136,7 +135,7 @@ void TGlimraTokenizer::consume() {
         return;
     }
     size_t position = m_position + 1;
-    m_current = int32_t(utf8::DecodeCodePoint(m_text, position));
+    m_current = int32_t(Glimra::Utf8::DecodeCodePoint(m_text, position));
     m_position = position - 1;
 }
 
@@ -178,7 +177,7 @@ bool TGlimraTokenizer::emitCharacter(TGlimraToken& token, int32_t codePoint) {
     token.Kind = tkCharacter;
     token.CodePoint = codePoint;
     if (codePoint != 0)
-        utf8::AppendCodePoint(token.Data, uint32_t(codePoint));
+        Glimra::Utf8::AppendCodePoint(token.Data, uint32_t(codePoint));
     return true;
 }
 
