@@ -98,29 +98,45 @@ void TCipher_Chacha20Poly1305::EncryptBlock(uint8_t* block) {
 }
 
 size_t TCipher_Chacha20Poly1305::BulkBlockCount(size_t n) {
-    if (n == 0 || BulkKernel == nullptr || BulkStride == 0)
-        return 0;
-    return n / size_t(BulkStride) * size_t(BulkStride);
+    return BulkKernel != nullptr && BulkStride != 0 ? n : 0;
 }
 
 void TCipher_Chacha20Poly1305::BulkProcess(uint8_t* data, size_t blocks, bool incrementFirst) {
     if (incrementFirst)
         IncrementCounter();
-    if (BulkKernel != nullptr) {
+    size_t processed = 0;
+    if (BulkKernel != nullptr && BulkStride != 0) {
+        const size_t stride = size_t(BulkStride);
         uint32_t state[16];
         for (int i = 0; i < 16; ++i)
             state[i] = GetUInt32LE(IV.data(), 4 * size_t(i));
-        const bool done = BulkKernel(data, state, blocks);
-        if (done)
-            setCounter(state[12] - (incrementFirst ? 1 : 0));
+        const size_t whole = blocks / stride * stride;
+        if (whole == 0 || BulkKernel(data, state, whole))
+            processed = whole;
+        if (processed == whole && whole < blocks) {
+            // The last few blocks run as one full group in a scratch buffer, of which only
+            // they are kept.
+            const size_t rest = blocks - whole;
+            uint8_t spare[8 * 64] = {};
+            std::memcpy(spare, data + 64 * whole, 64 * rest);
+            const uint32_t first = state[12];
+            if (BulkKernel(spare, state, stride)) {
+                std::memcpy(data + 64 * whole, spare, 64 * rest);
+                state[12] = first + uint32_t(rest);
+                processed = blocks;
+            }
+            SecureZero(spare, sizeof spare);
+        }
+        // IV keeps the next block's counter, or with incrementFirst the last one used.
+        setCounter(state[12] - (incrementFirst ? 1 : 0));
         SecureZero(state, sizeof state);
-        if (done)
+        if (processed == blocks)
             return;
-    }
-    if (incrementFirst)
-        setCounter(Counter() - 1);
-    for (size_t b = 0; b < blocks; ++b) {
         if (incrementFirst)
+            IncrementCounter();
+    }
+    for (size_t b = processed; b < blocks; ++b) {
+        if (incrementFirst && b > processed)
             IncrementCounter();
         xorKeystream(data + 64 * b, 64);
         if (!incrementFirst)
