@@ -1,5 +1,6 @@
 #include "Common.DataProtection.h"
 
+#include "Base64.h"
 #include "Corvane.Crypto.h"
 #include "Exception.h"
 #include "OSUtil.h"
@@ -24,59 +25,6 @@ constexpr const char* kKeyFileName = "credentials.key";
 
 std::mutex g_mutex;
 std::string g_keyFolder;
-
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string toBase64(const TBytes& bytes) {
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        uint32_t v = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
-        out += kAlphabet[v >> 18];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
-    }
-    if (i + 1 == bytes.size()) {
-        uint32_t v = uint32_t(bytes[i]) << 16;
-        out += kAlphabet[v >> 18];
-        out += kAlphabet[(v >> 12) & 63];
-        out += "==";
-    } else if (i + 2 == bytes.size()) {
-        uint32_t v = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8;
-        out += kAlphabet[v >> 18];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += '=';
-    }
-    return out;
-}
-
-bool fromBase64(const std::string& text, TBytes& bytes) {
-    bytes.clear();
-    if (text.size() % 4 != 0)
-        return false;
-    auto value = [](char c) -> int {
-        const char* p = std::strchr(kAlphabet, c);
-        return c && p ? int(p - kAlphabet) : -1;
-    };
-    for (size_t i = 0; i < text.size(); i += 4) {
-        int a = value(text[i]), b = value(text[i + 1]);
-        bool last = i + 4 == text.size();
-        int c = last && text[i + 2] == '=' ? -2 : value(text[i + 2]);
-        int d = last && text[i + 3] == '=' ? -2 : value(text[i + 3]);
-        if (a < 0 || b < 0 || c == -1 || d == -1 || (c == -2 && d != -2))
-            return false;
-        uint32_t v = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(c < 0 ? 0 : c) << 6 |
-                     uint32_t(d < 0 ? 0 : d);
-        bytes.push_back(uint8_t(v >> 16));
-        if (c >= 0)
-            bytes.push_back(uint8_t(v >> 8));
-        if (d >= 0)
-            bytes.push_back(uint8_t(v));
-    }
-    return true;
-}
 
 std::string systemText() {
     return std::strerror(errno);
@@ -182,7 +130,7 @@ std::string ProtectText(const std::string& plain) {
     TBytes packed = nonce;
     packed.insert(packed.end(), ciphertext.begin(), ciphertext.end());
     packed.insert(packed.end(), tag.begin(), tag.end());
-    return kProtectedMarker + toBase64(packed);
+    return kProtectedMarker + Base64::Encode(packed);
 }
 
 TUnprotectResult UnprotectText(const std::string& stored, std::string& plain) {
@@ -192,7 +140,7 @@ TUnprotectResult UnprotectText(const std::string& stored, std::string& plain) {
         return urPlain;
     }
     TBytes packed;
-    if (!fromBase64(stored.substr(std::strlen(kProtectedMarker)), packed) ||
+    if (!Base64::Decode(std::string_view(stored).substr(std::strlen(kProtectedMarker)), packed) ||
         packed.size() < kNonceSize + kTagSize)
         return urDamaged;
     TBytes key;

@@ -29,3 +29,9 @@ class EArgumentException : public Exception {
 public:
     using Exception::Exception;
 };
+
+// A required argument was missing (a null pointer); the message names the argument.
+class EArgumentNilException : public EArgumentException {
+public:
+    using EArgumentException::EArgumentException;
+};

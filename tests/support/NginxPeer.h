@@ -1,0 +1,41 @@
+#pragma once
+// A private nginx on 127.0.0.1 at free ports, configured by the test's own server blocks; the
+// access log records "$connection $request $status" per request.
+
+#include "TestSupport.h"
+
+#include <cstdint>
+#include <string>
+
+namespace TestSupport {
+
+class TNginxPeer {
+public:
+    TNginxPeer() = default;
+    ~TNginxPeer() { Stop(); }
+    TNginxPeer(const TNginxPeer&) = delete;
+    TNginxPeer& operator=(const TNginxPeer&) = delete;
+
+    // servers: "server { ... }" blocks inside the http block, where @HTTP_PORT@, @HTTPS_PORT@
+    // and @DIR@ (the private folder; the document root is @DIR@/www) are filled in. Put files in
+    // WwwDir() before or after starting. Waits until the HTTP port accepts. False with Error set
+    // when nginx did not start.
+    bool Start(const std::string& servers);
+    // Stops the master by its PID; harmless when not running.
+    void Stop();
+
+    const std::string& Dir() const { return m_dir.Path(); }
+    std::string WwwDir() const { return m_dir.File("www"); }
+    std::string AccessLog() const { return ReadFile(m_dir.File("access.log")); }
+    uint16_t HttpPort() const { return m_httpPort; }
+    uint16_t HttpsPort() const { return m_httpsPort; }
+    std::string Error;
+
+private:
+    TTempDir m_dir;
+    TChildProcess m_process;
+    uint16_t m_httpPort = 0;
+    uint16_t m_httpsPort = 0;
+};
+
+} // namespace TestSupport
