@@ -41,8 +41,8 @@ bool TNginxPeer::Start(const std::string& servers) {
     ::mkdir((dir + "/www").c_str(), 0755);
     ::mkdir((dir + "/tmp").c_str(), 0755);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        m_httpPort = FreeTcpPort();
-        m_httpsPort = FreeTcpPort();
+        for (uint16_t& port : m_ports)
+            port = FreeTcpPort();
         std::string config =
             "daemon off;\nmaster_process on;\nworker_processes 1;\npid @DIR@/nginx.pid;\n"
             "error_log @DIR@/error.log info;\nevents { worker_connections 64; }\nhttp {\n"
@@ -55,13 +55,16 @@ bool TNginxPeer::Start(const std::string& servers) {
             "keepalive_timeout 30s;\nkeepalive_requests 1000;\n" +
             servers + "\n}\n";
         config = replaceAll(config, "@DIR@", dir);
-        config = replaceAll(config, "@HTTP_PORT@", std::to_string(m_httpPort));
-        config = replaceAll(config, "@HTTPS_PORT@", std::to_string(m_httpsPort));
+        config = replaceAll(config, "@HTTP_PORT@", "@PORT0@");
+        config = replaceAll(config, "@HTTPS_PORT@", "@PORT1@");
+        for (int i = 0; i < 4; ++i)
+            config =
+                replaceAll(config, "@PORT" + std::to_string(i) + "@", std::to_string(m_ports[i]));
         WriteFile(dir + "/nginx.conf", config);
         m_process =
             TChildProcess({nginx, "-p", dir, "-c", dir + "/nginx.conf", "-e", dir + "/error.log"},
                           dir + "/out.txt");
-        bool up = WaitUntil([&] { return !m_process.Running() || accepts(m_httpPort); },
+        bool up = WaitUntil([&] { return !m_process.Running() || accepts(m_ports[0]); },
                             std::chrono::milliseconds(5000));
         if (up && m_process.Running())
             return true;

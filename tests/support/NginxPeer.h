@@ -16,9 +16,10 @@ public:
     TNginxPeer(const TNginxPeer&) = delete;
     TNginxPeer& operator=(const TNginxPeer&) = delete;
 
-    // servers: "server { ... }" blocks inside the http block, where @HTTP_PORT@, @HTTPS_PORT@
-    // and @DIR@ (the private folder; the document root is @DIR@/www) are filled in. Put files in
-    // WwwDir() before or after starting. Waits until the HTTP port accepts. False with Error set
+    // servers: "server { ... }" blocks inside the http block, where @PORT0@ to @PORT3@ (free
+    // ports; @HTTP_PORT@ and @HTTPS_PORT@ are the first two) and @DIR@ (the private folder; the
+    // document root is @DIR@/www) are filled in. @PORT0@ must be a plain HTTP listener. Put files
+    // in WwwDir() before or after starting. Waits until the HTTP port accepts. False with Error set
     // when nginx did not start.
     bool Start(const std::string& servers);
     // Stops the master by its PID; harmless when not running.
@@ -27,15 +28,15 @@ public:
     const std::string& Dir() const { return m_dir.Path(); }
     std::string WwwDir() const { return m_dir.File("www"); }
     std::string AccessLog() const { return ReadFile(m_dir.File("access.log")); }
-    uint16_t HttpPort() const { return m_httpPort; }
-    uint16_t HttpsPort() const { return m_httpsPort; }
+    uint16_t Port(int index) const { return m_ports[index]; }
+    uint16_t HttpPort() const { return m_ports[0]; }
+    uint16_t HttpsPort() const { return m_ports[1]; }
     std::string Error;
 
 private:
     TTempDir m_dir;
     TChildProcess m_process;
-    uint16_t m_httpPort = 0;
-    uint16_t m_httpsPort = 0;
+    uint16_t m_ports[4] = {};
 };
 
 } // namespace TestSupport
