@@ -1,0 +1,30 @@
+#pragma once
+// What the tree control needs of its window: timers, repaints, redraw suspension, the thread test
+// and the font resolution. The Qt widget implements it; tests use a fake with a manual clock.
+
+#include "Arborix.Types.h"
+
+#include <cstdint>
+
+class TArborixTreeHost {
+public:
+    virtual ~TArborixTreeHost() = default;
+
+    // False once the window is gone; the tree then sets no timers and repaints nothing.
+    virtual bool WindowExists() const = 0;
+    // Whether the caller runs on the thread that owns the window.
+    virtual bool IsGuiThread() const = 0;
+    // Pixels per inch of the control's font; sizes given for 96 are scaled by it.
+    virtual int32_t FontPixelsPerInch() const = 0;
+    virtual TArborixRect ClientRect() const = 0;
+
+    // One-shot timer per id: a second SetTimer for the same id replaces the running one. When it
+    // expires the host calls TBaseArborixTree::TimerTick(id) on the GUI thread.
+    virtual void SetTimer(uint32_t id, uint32_t elapseMs) = 0;
+    virtual void KillTimer(uint32_t id) = 0;
+
+    // Schedules a repaint of Rect in client pixels, of the whole client area for nullptr.
+    virtual void InvalidateRect(const TArborixRect* rect) = 0;
+    // Stops or resumes the window's redrawing (used around update brackets).
+    virtual void SetRedraw(bool enabled) = 0;
+};

@@ -1,0 +1,160 @@
+#pragma once
+// Drawing facade, offscreen bitmap and canvas factory as the tree control uses them.
+// FIXME: the colour value, the abstract canvas, the facade's drawing and the bitmap's surface are
+// stand-ins here; the HTML engine's canvas units replace them with the real implementations.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// Colour of the engine: R, G, B, A (not premultiplied) and the currentcolor flag.
+struct TGlimraWebColor {
+    uint8_t R = 0;
+    uint8_t G = 0;
+    uint8_t B = 0;
+    uint8_t A = 0;
+    bool CurrentColor = false;
+    friend bool operator==(const TGlimraWebColor&, const TGlimraWebColor&) = default;
+};
+
+// The engine canvas every drawing goes through. Each instance has a process-wide unique id,
+// counted from 1.
+class TGlimraCanvas {
+public:
+    TGlimraCanvas();
+    virtual ~TGlimraCanvas() = default;
+    TGlimraCanvas(const TGlimraCanvas&) = delete;
+    TGlimraCanvas& operator=(const TGlimraCanvas&) = delete;
+
+    int32_t Id() const { return m_id; }
+
+private:
+    int32_t m_id;
+};
+
+class TGlimraImage;         // an image made by an engine canvas
+class TGlimraDeviceContext; // the window surface a paint event draws on
+
+struct TGlimraPointF {
+    float X = 0;
+    float Y = 0;
+};
+
+struct TGlimraPen {
+    TGlimraWebColor Color{0, 0, 0, 255};
+    float Width = 1.0f;
+    uint8_t Style = 0; // 0 solid, 1 dash, 2 dot, 3 none
+};
+
+struct TGlimraBrush {
+    TGlimraWebColor Color{255, 255, 255, 255};
+    uint8_t Style = 0; // 0 solid, 1 clear
+};
+
+struct TGlimraDrawingFont {
+    std::string Family = "sans-serif";
+    float Size = 13.0f;
+    uint8_t Style = 0; // bold 1, italic 2, underline 4, strike-out 8
+    TGlimraWebColor Color{0, 0, 0, 255};
+};
+
+struct TGlimraTextStyle {
+    bool WordWrap = true;
+    bool RightToLeft = false;
+    uint8_t HorzAlign = 0; // 0 left, 1 right, 2 centre
+    uint8_t VertAlign = 0; // 5 centre, 6 bottom, anything else top
+    bool EndEllipsis = false;
+    bool Clip = true;
+};
+
+struct TGlimraTextSize {
+    float Width = 0;
+    float Height = 0;
+};
+
+// Immediate-mode drawing over an attached engine canvas (not owned). Every drawing call does
+// nothing while no canvas is attached.
+class TGlimraDrawingCanvas {
+public:
+    TGlimraDrawingCanvas() = default;
+
+    // Attaches Canvas (nullptr detaches) with logical size 0 x 0 and scale 1.0.
+    void Attach(TGlimraCanvas* canvas);
+    void AttachSized(TGlimraCanvas* canvas, float width, float height, float scale);
+    TGlimraCanvas* Canvas() const { return m_canvas; }
+
+    void Save();
+    void Restore();
+    void ClipRect(float x, float y, float w, float h);
+    // Family nullptr gives "sans-serif"; the style becomes bold or nothing.
+    void SetFont(const char* family, float size, bool bold, TGlimraWebColor color);
+    void SetFillOnly(TGlimraWebColor color);
+    void SetStrokeOnly(TGlimraWebColor color, float width, uint8_t style);
+    void DrawLine(float x1, float y1, float x2, float y2);
+    void FillRect(float x, float y, float w, float h);
+    void Rectangle(float x, float y, float w, float h);
+    void RoundRect(float x, float y, float w, float h, float radius);
+    void Circle(float cx, float cy, float r);
+    void Polygon(const TGlimraPointF* points, int32_t count);
+    void Polyline(const TGlimraPointF* points, int32_t count);
+    // 0 without an attached canvas.
+    float TextWidth(const std::string& text);
+    float TextHeight();
+    TGlimraTextSize MeasureText(const std::string& text, float widthLimit,
+                                const TGlimraTextStyle& style);
+    void TextRect(float x, float y, float w, float h, const std::string& text,
+                  const TGlimraTextStyle& style);
+    // The text when it fits Width, else cut at a grapheme boundary with "…" appended.
+    std::string Ellipsize(const std::string& text, float width);
+    void DrawImage(const TGlimraImage* image, float x, float y, float w, float h);
+
+    float Width = 0;
+    float Height = 0;
+    float Scale = 1.0f;
+    TGlimraPen Pen;
+    TGlimraBrush Brush;
+    TGlimraDrawingFont Font;
+
+private:
+    TGlimraCanvas* m_canvas = nullptr;
+};
+
+// Offscreen 32-bit surface with its own drawing facade.
+class TGlimraBitmap {
+public:
+    // Canvas nullptr means the calling thread's shared canvas.
+    explicit TGlimraBitmap(TGlimraCanvas* canvas = nullptr);
+    ~TGlimraBitmap();
+    TGlimraBitmap(const TGlimraBitmap&) = delete;
+    TGlimraBitmap& operator=(const TGlimraBitmap&) = delete;
+
+    TGlimraCanvas* Canvas() const { return m_canvas; }
+    // The facade with logical size w x h, cleared with ClearColor; nullptr when drawing cannot
+    // start (already drawing, a scale that is not positive).
+    TGlimraDrawingCanvas* BeginDrawScaled(TGlimraDeviceContext* dc, int32_t w, int32_t h,
+                                          TGlimraWebColor clearColor, float extraScale);
+    void EndDraw();
+    void Blit(TGlimraDeviceContext* dc, int32_t x, int32_t y, int32_t w, int32_t h, bool opaque);
+
+    float Scale = 1.0f;
+
+private:
+    TGlimraCanvas* m_canvas;
+    TGlimraDrawingCanvas m_facade;
+    bool m_drawing = false;
+};
+
+namespace Glimra::DrawingCanvas {
+void DefaultTextStyle(TGlimraTextStyle& style);
+}
+
+namespace Glimra::Engine {
+using TCanvasFactory = std::function<std::unique_ptr<TGlimraCanvas>()>;
+// A new engine canvas from the installed backend; a neutral canvas while none is installed.
+std::unique_ptr<TGlimraCanvas> CreateCanvas();
+// Installed once by the canvas backend before the first control is created.
+void SetCanvasFactory(TCanvasFactory factory);
+// The calling thread's shared canvas, made on first use and kept until the thread ends.
+TGlimraCanvas* SharedCanvas();
+} // namespace Glimra::Engine
