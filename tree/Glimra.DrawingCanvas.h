@@ -1,22 +1,14 @@
 #pragma once
 // Drawing facade, offscreen bitmap and canvas factory as the tree control uses them.
-// FIXME: the colour value, the abstract canvas, the facade's drawing and the bitmap's surface are
-// stand-ins here; the HTML engine's canvas units replace them with the real implementations.
+// FIXME: the abstract canvas, the facade's drawing and the bitmap's surface are stand-ins here;
+// the HTML engine's canvas units replace them with the real implementations.
+
+#include "Glimra.WebColor.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-
-// Colour of the engine: R, G, B, A (not premultiplied) and the currentcolor flag.
-struct TGlimraWebColor {
-    uint8_t R = 0;
-    uint8_t G = 0;
-    uint8_t B = 0;
-    uint8_t A = 0;
-    bool CurrentColor = false;
-    friend bool operator==(const TGlimraWebColor&, const TGlimraWebColor&) = default;
-};
 
 // The engine canvas every drawing goes through. Each instance has a process-wide unique id,
 // counted from 1.
@@ -42,13 +34,13 @@ struct TGlimraPointF {
 };
 
 struct TGlimraPen {
-    TGlimraWebColor Color{0, 0, 0, 255};
+    TGlimraWebColor Color = TGlimraWebColor::Black();
     float Width = 1.0f;
     uint8_t Style = 0; // 0 solid, 1 dash, 2 dot, 3 none
 };
 
 struct TGlimraBrush {
-    TGlimraWebColor Color{255, 255, 255, 255};
+    TGlimraWebColor Color = TGlimraWebColor::White();
     uint8_t Style = 0; // 0 solid, 1 clear
 };
 
@@ -56,7 +48,7 @@ struct TGlimraDrawingFont {
     std::string Family = "sans-serif";
     float Size = 13.0f;
     uint8_t Style = 0; // bold 1, italic 2, underline 4, strike-out 8
-    TGlimraWebColor Color{0, 0, 0, 255};
+    TGlimraWebColor Color = TGlimraWebColor::Black();
 };
 
 struct TGlimraTextStyle {

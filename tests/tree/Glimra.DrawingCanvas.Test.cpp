@@ -11,10 +11,10 @@ class TTestCanvas : public TGlimraCanvas {};
 
 TEST(GlimraDrawingCanvasTest, FacadeStartsWithTheListedDefaults) {
     TGlimraDrawingCanvas facade;
-    EXPECT_EQ(facade.Pen.Color, (TGlimraWebColor{0, 0, 0, 255}));
+    EXPECT_TRUE(TGlimraWebColor::Equal(facade.Pen.Color, TGlimraWebColor::Black()));
     EXPECT_EQ(facade.Pen.Width, 1.0f);
     EXPECT_EQ(facade.Pen.Style, 0);
-    EXPECT_EQ(facade.Brush.Color, (TGlimraWebColor{255, 255, 255, 255}));
+    EXPECT_TRUE(TGlimraWebColor::Equal(facade.Brush.Color, TGlimraWebColor::White()));
     EXPECT_EQ(facade.Font.Family, "sans-serif");
     EXPECT_EQ(facade.Font.Size, 13.0f);
     EXPECT_EQ(facade.TextWidth("Tg"), 0.0f);
