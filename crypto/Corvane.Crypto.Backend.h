@@ -52,6 +52,11 @@ void NistPublicKey(TBytes& Result, int32_t Curve, const TBytes& PrivateKey);
 // The x coordinate of PrivateKey x PeerPublicKey; the peer point is fully validated first.
 void NistSharedSecret(TBytes& Result, int32_t Curve, const TBytes& PrivateKey,
                       const TBytes& PeerPublicKey);
+// True when Signature (DER SEQUENCE { r, s }) is a valid ECDSA signature of Digest under the
+// uncompressed PublicKey; false for any bad signature, key or encoding. Only public values
+// pass through it, so it runs in variable time; "Unsupported NIST elliptic curve" otherwise.
+bool NistVerify(int32_t Curve, const TBytes& Digest, const TBytes& Signature,
+                const TBytes& PublicKey);
 // DER SEQUENCE { r, s } of an ECDSA signature with a fresh random nonce.
 void NistSign(TBytes& Signature, int32_t Curve, const TBytes& Digest, const TBytes& PrivateKey);
 

@@ -100,15 +100,8 @@ bool EcdsaVerify(uint8_t Curve, const TBytes& Digest, const TBytes& Signature,
                  const TBytes& PublicKey) {
     if (PublicKey.size() == 1 && PublicKey[0] == 0)
         return false;
-    auto curve = CreateNistCurve(Curve);
-    try {
-        auto point = curve->DecodePoint(PublicKey, 0, int32_t(PublicKey.size()));
-        return curve->Verify(Digest, Signature, *point);
-    } catch (const ECorvaneCryptoError& e) {
-        if (e.ErrorCode == seInvalidEcPointFormat)
-            return false;
-        throw;
-    }
+    checkCurve(Curve);
+    return Backend::NistVerify(Curve, Digest, Signature, PublicKey);
 }
 
 } // namespace Corvane::Crypto

@@ -270,9 +270,8 @@ bool TCorvaneCryptoECCryptographyBI::Verify(const TBytes& Digest, const TBytes& 
     auto w = TBigInteger::ModInverse(*s, *N);
     auto u1 = TBigInteger::Modulo(*TBigInteger::Multiply(*e, *w), *N);
     auto u2 = TBigInteger::Modulo(*TBigInteger::Multiply(*r, *w), *N);
+    // u1 G is the point at infinity when the digest is 0 mod n; the sum still decides.
     auto q1 = MultiplyPoint(*G, *u1);
-    if (q1->AtInfinity())
-        return false;
     auto q2 = MultiplyPoint(PublicPoint, *u2);
     if (q2->AtInfinity())
         return false;

@@ -10,10 +10,12 @@
 #include "OpenSslCurveKey.h"
 
 #include <gtest/gtest.h>
+#include <openssl/bn.h>
 #include <openssl/ecdsa.h>
 
 #include <functional>
 #include <random>
+#include <vector>
 
 using CryptoVectors::CryptoErrorOf;
 using CryptoVectors::RandomBytes;
@@ -34,6 +36,102 @@ TEST(CorvaneCryptoCurvesTest, VerifiesOpenSslSignaturesAndRefusesTamperedOnes) {
             flipped[flipped.size() - 1] ^= 1;
             EXPECT_FALSE(Corvane::Crypto::EcdsaVerify(curve, digest, flipped, key.pub));
         }
+    }
+}
+
+namespace {
+
+// A DER signature of the two big-endian values, as OpenSSL encodes it.
+TBytes derSignature(const BIGNUM* r, const BIGNUM* s) {
+    ECDSA_SIG* sig = ECDSA_SIG_new();
+    ECDSA_SIG_set0(sig, BN_dup(r), BN_dup(s));
+    unsigned char* der = nullptr;
+    const int length = i2d_ECDSA_SIG(sig, &der);
+    TBytes out(der, der + length);
+    OPENSSL_free(der);
+    ECDSA_SIG_free(sig);
+    return out;
+}
+
+} // namespace
+
+// Verification agrees with OpenSSL over valid signatures, mutated ones and edge values: r or s
+// at 1 and n - 1 (and n itself), s replaced by n - s (still valid), and digests that are 0 mod n
+// (u1 G is then the point at infinity, yet the signature is valid).
+TEST(CorvaneCryptoCurvesTest, VerificationAgreesWithOpenSslOnValidMutatedAndEdgeSignatures) {
+    std::mt19937 rng(23);
+    for (uint8_t curve = 0; curve < 3; ++curve) {
+        TOsslCurveKey key(curve);
+        const BIGNUM* n = EC_GROUP_get0_order(EC_KEY_get0_group(key.key.get()));
+        BN_CTX* ctx = BN_CTX_new();
+        BIGNUM* one = BN_new();
+        BIGNUM* nMinus1 = BN_dup(n);
+        BIGNUM* flipped = BN_new();
+        BN_one(one);
+        BN_sub_word(nMinus1, 1);
+        std::vector<TBytes> digests;
+        for (size_t size : {20u, 32u, 48u, 64u, 66u})
+            for (int i = 0; i < 8; ++i)
+                digests.push_back(RandomBytes(rng, size));
+        digests.push_back(TBytes(32, 0));
+        TBytes nBytes(size_t(BN_num_bytes(n)));
+        BN_bn2bin(n, nBytes.data());
+        digests.push_back(nBytes); // e = n on P-256 and P-384
+        int validSeen = 0;
+        for (const TBytes& digest : digests) {
+            ECDSA_SIG* made = ECDSA_do_sign(digest.data(), int(digest.size()), key.key.get());
+            const BIGNUM *r = nullptr, *s = nullptr;
+            ECDSA_SIG_get0(made, &r, &s);
+            BIGNUM* negatedS = BN_new();
+            BN_sub(negatedS, n, s);
+            BN_copy(flipped, r);
+            BN_add_word(flipped, 1 + rng() % 1000);
+            BN_mod(flipped, flipped, n, ctx);
+            TBytes badDigest = digest;
+            badDigest[rng() % badDigest.size()] ^= uint8_t(1u << (rng() % 8));
+            const struct {
+                const char* name;
+                TBytes digest, sig;
+            } cases[] = {
+                {"valid", digest, derSignature(r, s)},
+                {"n - s", digest, derSignature(r, negatedS)},
+                {"other digest", badDigest, derSignature(r, s)},
+                {"r changed", digest, derSignature(flipped, s)},
+                {"r = 1", digest, derSignature(one, s)},
+                {"r = n - 1", digest, derSignature(nMinus1, s)},
+                {"s = 1", digest, derSignature(r, one)},
+                {"s = n - 1", digest, derSignature(r, nMinus1)},
+                {"r = n", digest, derSignature(n, s)},
+                {"s = n", digest, derSignature(r, n)},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message() << "curve " << int(curve) << ", " << c.name
+                                                << ", digest " << CryptoVectors::ToHex(c.digest));
+                const bool expected = key.verifies(c.digest, c.sig);
+                validSeen += expected ? 1 : 0;
+                ASSERT_EQ(Corvane::Crypto::EcdsaVerify(curve, c.digest, c.sig, key.pub), expected);
+            }
+            BN_free(negatedS);
+            ECDSA_SIG_free(made);
+        }
+        EXPECT_GE(validSeen, int(2 * digests.size()));
+        BN_free(one);
+        BN_free(nMinus1);
+        BN_free(flipped);
+        BN_CTX_free(ctx);
+    }
+}
+
+// The curve over big integers accepts a valid signature whose digest is 0 mod n too.
+TEST(CorvaneCryptoEcCryptographyTest, VerifyAcceptsDigestZeroModN) {
+    for (uint8_t curveCode : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(curveCode));
+        TOsslCurveKey key(curveCode);
+        auto curve = Corvane::Crypto::CreateNistCurve(curveCode);
+        auto point = curve->DecodePoint(key.pub, 0, int32_t(key.pub.size()));
+        const TBytes digest(32, 0);
+        EXPECT_TRUE(curve->Verify(digest, key.sign(digest), *point));
+        EXPECT_FALSE(curve->Verify(TBytes{1}, key.sign(digest), *point));
     }
 }
 
