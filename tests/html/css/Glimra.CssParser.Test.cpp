@@ -200,3 +200,19 @@ TEST(GlimraCssParserTest, ValidCustomPropertyValues) {
         EXPECT_EQ(IsValidValue(values, c.start), c.valid);
     }
 }
+
+// Ten megabytes of hostile input: the depth cap keeps recursion at 256 levels and the skipped
+// part is scanned once.
+TEST(GlimraCssParserTest, TenMegabytesOfOpenBracketsOrAnOpenComment) {
+    const size_t size = 10 * 1024 * 1024;
+    std::string brackets(size, '(');
+    TGlimraCssTokenList values = ParseComponentValueList(brackets, kBuildComponentValues);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(nestingDepth(*values[0]), 257);
+    values.clear();
+    brackets.resize(size / 10);
+    EXPECT_TRUE(ParseRuleList(Tokenize(brackets), true).empty());
+
+    std::string comment = "a /*" + std::string(size, '*');
+    EXPECT_EQ(Tokenize(comment).size(), 2u);
+}
