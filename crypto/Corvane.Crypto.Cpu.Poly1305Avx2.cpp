@@ -5,8 +5,13 @@
 
 #include <immintrin.h>
 
+// GCC and clang spell "compile this region for AVX2" differently.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 #include "Corvane.Crypto.Cpu.Poly1305.Internal.h"
 
@@ -53,4 +58,8 @@ uint32_t Poly1305BlocksAvx2(const TCorvanePoly1305Args* Args) {
 
 } // namespace Corvane::Crypto::Cpu
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
