@@ -97,12 +97,25 @@ void TBaseArborixTree::ToggleExpansion(PArborixNode node) {
     }
 }
 
+// Runs a full expand or collapse inside an update bracket with State entered.
+void TBaseArborixTree::inFullToggle(TArborixTreeState state, const std::function<void()>& walk) {
+    ChangeTreeStates({state}, {});
+    BeginUpdate();
+    try {
+        walk();
+    } catch (...) {
+        EndUpdate();
+        ChangeTreeStates({}, {state});
+        throw;
+    }
+    EndUpdate();
+    ChangeTreeStates({}, {state});
+}
+
 void TBaseArborixTree::ExpandSubtree(PArborixNode node) {
     if (m_root->SubtreeCount < 2)
         return;
-    ChangeTreeStates({tsExpanding}, {});
-    BeginUpdate();
-    try {
+    inFullToggle(tsExpanding, [this, node] {
         PArborixNode stop = nullptr;
         PArborixNode run = node;
         if (node) {
@@ -118,34 +131,20 @@ void TBaseArborixTree::ExpandSubtree(PArborixNode node) {
         for (; run && run != stop; run = GetNext(run))
             if (!run->NodeStates.Contains(vsExpanded))
                 ToggleExpansion(run);
-    } catch (...) {
-        EndUpdate();
-        ChangeTreeStates({}, {tsExpanding});
-        throw;
-    }
-    EndUpdate();
-    ChangeTreeStates({}, {tsExpanding});
+    });
 }
 
 void TBaseArborixTree::CollapseSubtree(PArborixNode node) {
     if (m_root->SubtreeCount < 2)
         return;
-    ChangeTreeStates({tsCollapsing}, {});
-    BeginUpdate();
-    try {
+    inFullToggle(tsCollapsing, [this, node] {
         for (PArborixNode run = GetLastVisibleQuiet(node, false, true); run && run != node;
              run = GetPreviousQuiet(run))
             if (run->NodeStates.Contains(vsExpanded) && run->ChildCount > 0)
                 ToggleExpansion(run);
         if (node && node->NodeStates.Contains(vsExpanded) && node->ChildCount > 0)
             ToggleExpansion(node);
-    } catch (...) {
-        EndUpdate();
-        ChangeTreeStates({}, {tsCollapsing});
-        throw;
-    }
-    EndUpdate();
-    ChangeTreeStates({}, {tsCollapsing});
+    });
 }
 
 bool TBaseArborixTree::IsFiltered(PArborixNode node) const {

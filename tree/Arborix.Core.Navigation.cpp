@@ -429,29 +429,26 @@ PArborixNode TBaseArborixTree::GetNextVisibleQuiet(PArborixNode node,
                 : nullptr;
 }
 
-PArborixNode TBaseArborixTree::GetPreviousVisible(PArborixNode node, bool honourChildrenAbove) {
-    Walk walk{this, true};
+PArborixNode TBaseArborixTree::previousVisibleStep(PArborixNode node, bool honourChildrenAbove,
+                                                   bool init) {
+    Walk walk{this, init};
     const bool childrenAbove = ChildrenAboveActive(honourChildrenAbove);
     PArborixNode candidate = node;
-    while (candidate) {
+    do
         candidate = walk.previousVisibleCandidate(candidate, childrenAbove);
-        if (candidate && IsEffectivelyVisible(walk.ready(candidate)))
-            break;
-    }
+    while (candidate && !IsEffectivelyVisible(walk.ready(candidate)));
     return candidate;
+}
+
+PArborixNode TBaseArborixTree::GetPreviousVisible(PArborixNode node, bool honourChildrenAbove) {
+    return node ? previousVisibleStep(node, honourChildrenAbove, true) : nullptr;
 }
 
 PArborixNode TBaseArborixTree::GetPreviousVisibleQuiet(PArborixNode node,
                                                        bool honourChildrenAbove) const {
-    Walk walk{const_cast<TBaseArborixTree*>(this), false};
-    const bool childrenAbove = ChildrenAboveActive(honourChildrenAbove);
-    PArborixNode candidate = node;
-    while (candidate) {
-        candidate = walk.previousVisibleCandidate(candidate, childrenAbove);
-        if (candidate && IsEffectivelyVisible(candidate))
-            break;
-    }
-    return candidate;
+    return node ? const_cast<TBaseArborixTree*>(this)->previousVisibleStep(
+                      node, honourChildrenAbove, false)
+                : nullptr;
 }
 
 PArborixNode TBaseArborixTree::GetLastVisible(PArborixNode node, bool honourChildrenAbove) {
@@ -488,38 +485,33 @@ PArborixNode TBaseArborixTree::GetFirstVisibleChildQuiet(PArborixNode node,
     return child ? GetNextVisibleSiblingQuiet(child, withFiltered) : nullptr;
 }
 
-PArborixNode TBaseArborixTree::GetNextVisibleSibling(PArborixNode node, bool withFiltered) {
-    Walk walk{this, true};
-    for (node = node ? node->NextSibling : nullptr; node; node = node->NextSibling)
+PArborixNode TBaseArborixTree::visibleSibling(PArborixNode node, bool forward, bool withFiltered,
+                                              bool init) {
+    Walk walk{this, init};
+    for (node = node ? (forward ? node->NextSibling : node->PrevSibling) : nullptr; node;
+         node = forward ? node->NextSibling : node->PrevSibling)
         if (walk.ready(node)->NodeStates.Contains(vsVisible) &&
             (withFiltered || !IsEffectivelyFiltered(node)))
             return node;
     return nullptr;
+}
+
+PArborixNode TBaseArborixTree::GetNextVisibleSibling(PArborixNode node, bool withFiltered) {
+    return visibleSibling(node, true, withFiltered, true);
 }
 
 PArborixNode TBaseArborixTree::GetNextVisibleSiblingQuiet(PArborixNode node,
                                                           bool withFiltered) const {
-    for (node = node ? node->NextSibling : nullptr; node; node = node->NextSibling)
-        if (node->NodeStates.Contains(vsVisible) && (withFiltered || !IsEffectivelyFiltered(node)))
-            return node;
-    return nullptr;
+    return const_cast<TBaseArborixTree*>(this)->visibleSibling(node, true, withFiltered, false);
 }
 
 PArborixNode TBaseArborixTree::GetPreviousVisibleSibling(PArborixNode node, bool withFiltered) {
-    Walk walk{this, true};
-    for (node = node ? node->PrevSibling : nullptr; node; node = node->PrevSibling)
-        if (walk.ready(node)->NodeStates.Contains(vsVisible) &&
-            (withFiltered || !IsEffectivelyFiltered(node)))
-            return node;
-    return nullptr;
+    return visibleSibling(node, false, withFiltered, true);
 }
 
 PArborixNode TBaseArborixTree::GetPreviousVisibleSiblingQuiet(PArborixNode node,
                                                               bool withFiltered) const {
-    for (node = node ? node->PrevSibling : nullptr; node; node = node->PrevSibling)
-        if (node->NodeStates.Contains(vsVisible) && (withFiltered || !IsEffectivelyFiltered(node)))
-            return node;
-    return nullptr;
+    return const_cast<TBaseArborixTree*>(this)->visibleSibling(node, false, withFiltered, false);
 }
 
 PArborixNode TBaseArborixTree::GetVisibleParent(PArborixNode node, bool withFiltered) const {
@@ -539,6 +531,8 @@ int32_t TBaseArborixTree::CompareTreeOrder(PArborixNode node1, PArborixNode node
                                            bool honourChildrenAbove) const {
     if (node1 == node2)
         return 0;
+    if (!node1 || !node2)
+        return node1 ? 1 : -1; // nil stands before the first node
     const int32_t ancestorOrder = ChildrenAboveActive(honourChildrenAbove) ? -1 : 1;
     if (IsBelow(node1, node2))
         return ancestorOrder;

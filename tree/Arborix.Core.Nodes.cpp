@@ -1,6 +1,7 @@
 // Node store: creating, linking, moving, deleting and initialising nodes, and the aggregates.
 #include "Arborix.Core.h"
 
+#include <algorithm>
 #include <cstring>
 
 void TBaseArborixTree::AddToSubtreeCounts(PArborixNode node, int64_t value, bool asDelta) {
@@ -30,6 +31,43 @@ uint32_t TBaseArborixTree::ShownOwnHeight(PArborixNode node) const {
     return IsEffectivelyFiltered(node) ? 0 : node->NodeHeight;
 }
 
+// Creates Count blank nodes after Node's last child and keeps the aggregates.
+void TBaseArborixTree::appendBlankChildren(PArborixNode node, uint32_t added) {
+    uint32_t index = 0;
+    if (node->LastChild)
+        index = node->LastChild->SiblingIndex + 1;
+    else
+        node->NodeStates.Include(vsHasChildren);
+    node->NodeStates.Exclude({vsAllChildrenHidden, vsHeightMeasured});
+    const bool variable = TreeOptions.MiscOptions.Contains(toVariableNodeHeight);
+    int64_t heightSum = 0;
+    for (uint32_t i = 0; i < added; ++i) {
+        PArborixNode child = makeNode();
+        child->SiblingIndex = index++;
+        child->Parent = node;
+        child->PrevSibling = node->LastChild;
+        if (node->LastChild)
+            node->LastChild->NextSibling = child;
+        else
+            node->FirstChild = child;
+        node->LastChild = child;
+        if (variable) {
+            int32_t height = child->NodeHeight;
+            AskMeasureItem(m_measuringFacade, child, height);
+            child->NodeHeight = uint16_t(std::clamp(height, 0, 0xFFFF));
+            child->SubtreeHeight = child->NodeHeight;
+        }
+        heightSum += child->NodeHeight;
+    }
+    if (node->NodeStates.Contains(vsExpanded)) {
+        AddToSubtreeHeights(node, heightSum, true);
+        if (FullyShown(node))
+            m_visibleCount += added;
+    }
+    AddToSubtreeCounts(node, added, true);
+    node->ChildCount += added;
+}
+
 void TBaseArborixTree::ResizeChildren(PArborixNode node, uint32_t newCount) {
     if (IsReadOnly())
         return;
@@ -43,40 +81,7 @@ void TBaseArborixTree::ResizeChildren(PArborixNode node, uint32_t newCount) {
         return;
     StopValidation();
     if (newCount > node->ChildCount) {
-        const uint32_t added = newCount - node->ChildCount;
-        uint32_t index = 0;
-        if (node->LastChild)
-            index = node->LastChild->SiblingIndex + 1;
-        else
-            node->NodeStates.Include(vsHasChildren);
-        node->NodeStates.Exclude({vsAllChildrenHidden, vsHeightMeasured});
-        const bool variable = TreeOptions.MiscOptions.Contains(toVariableNodeHeight);
-        int64_t heightSum = 0;
-        for (uint32_t i = 0; i < added; ++i) {
-            PArborixNode child = makeNode();
-            child->SiblingIndex = index++;
-            child->Parent = node;
-            child->PrevSibling = node->LastChild;
-            if (node->LastChild)
-                node->LastChild->NextSibling = child;
-            else
-                node->FirstChild = child;
-            node->LastChild = child;
-            if (variable) {
-                int32_t height = child->NodeHeight;
-                AskMeasureItem(m_measuringFacade, child, height);
-                child->NodeHeight = uint16_t(height);
-                child->SubtreeHeight = child->NodeHeight;
-            }
-            heightSum += child->NodeHeight;
-        }
-        if (node->NodeStates.Contains(vsExpanded)) {
-            AddToSubtreeHeights(node, heightSum, true);
-            if (FullyShown(node))
-                m_visibleCount += added;
-        }
-        AddToSubtreeCounts(node, added, true);
-        node->ChildCount = newCount;
+        appendBlankChildren(node, newCount - node->ChildCount);
         if (AutoSortDue())
             Sort(node, HeaderSortColumn(), HeaderSortDirection(), true);
         InvalidatePositionCache();
@@ -131,8 +136,9 @@ PArborixNode TBaseArborixTree::AppendChild(PArborixNode parent, void* initialDat
     return result;
 }
 
-void TBaseArborixTree::linkNode(PArborixNode node, PArborixNode destination,
-                                TArborixNodeAttachMode mode) {
+// Puts Node into its new sibling list and fixes the indexes there.
+void TBaseArborixTree::placeNode(PArborixNode node, PArborixNode destination,
+                                 TArborixNodeAttachMode mode) {
     PArborixNode parent = nullptr;
     switch (mode) {
     case amInsertBefore: {
@@ -194,8 +200,16 @@ void TBaseArborixTree::linkNode(PArborixNode node, PArborixNode destination,
         break;
     }
     case amNoWhere:
-        return;
+        break;
     }
+}
+
+void TBaseArborixTree::linkNode(PArborixNode node, PArborixNode destination,
+                                TArborixNodeAttachMode mode) {
+    if (mode == amNoWhere)
+        return;
+    placeNode(node, destination, mode);
+    PArborixNode parent = node->Parent;
     ++parent->ChildCount;
     parent->NodeStates.Include(vsHasChildren);
     AddToSubtreeCounts(parent, node->SubtreeCount, true);

@@ -346,6 +346,11 @@ private:
     void collapseNode(PArborixNode node, bool& changed);
     void expandNode(PArborixNode node, bool& changed);
     PArborixNode nextVisibleStep(PArborixNode node, bool honourChildrenAbove, bool init);
+    PArborixNode previousVisibleStep(PArborixNode node, bool honourChildrenAbove, bool init);
+    PArborixNode visibleSibling(PArborixNode node, bool forward, bool withFiltered, bool init);
+    void placeNode(PArborixNode node, PArborixNode destination, TArborixNodeAttachMode mode);
+    void appendBlankChildren(PArborixNode node, uint32_t count);
+    void inFullToggle(TArborixTreeState state, const std::function<void()>& walk);
     PArborixNode firstVisibleIn(PArborixNode node, bool honourChildrenAbove, bool withFiltered,
                                 bool init);
 

@@ -283,3 +283,36 @@ TEST(ArborixCoreNodesTest, ReadOnlyIgnoresStructureChanges) {
     }
     EXPECT_EQ(freed, 1);
 }
+
+namespace {
+// Counts vsSelected flags as its selection, which is all DeleteSelection asks of a selection.
+struct FlagSelectionTree : LazyTree {
+    uint32_t SelectedCount() const override {
+        uint32_t count = 0;
+        for (PArborixNode run = GetFirstQuiet(); run; run = GetNextQuiet(run))
+            count += run->NodeStates.Contains(vsSelected) ? 1 : 0;
+        return count;
+    }
+};
+} // namespace
+
+TEST(ArborixCoreNodesTest, DeleteSelectionTakesSubtreesOnce) {
+    FlagSelectionTree tree;
+    numberTopLevel(tree, 4);
+    PArborixNode one = tree.RootNode()->FirstChild;
+    PArborixNode three = one->NextSibling->NextSibling;
+    tree.SetChildCount(one, 2);
+    one->NodeStates.Include(vsSelected);
+    one->FirstChild->NodeStates.Include(vsSelected);
+    three->NodeStates.Include(vsSelected);
+    TArborixEventLog log(tree);
+    tree.DeleteSelection();
+    EXPECT_EQ(childNames(tree, nullptr), "2 4");
+    EXPECT_EQ(tree.RootNode()->FirstChild->SiblingIndex, 0u);
+    EXPECT_EQ(tree.RootNode()->LastChild->SiblingIndex, 1u);
+    EXPECT_EQ(tree.RootNode()->SubtreeCount, 3u);
+    // From the last to the first; the two deletions accumulate into one notification.
+    EXPECT_EQ(log.Lines,
+              (std::vector<std::string>{"Updating usBegin", "FreeNode 2", "FreeNode 0",
+                                        "StructureChange nil crAccumulated", "Updating usEnd"}));
+}

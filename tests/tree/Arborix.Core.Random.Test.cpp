@@ -22,8 +22,10 @@ struct ModelNode {
 
 class RandomTreeRun {
 public:
-    explicit RandomTreeRun(uint32_t seed) : m_random(seed) {
+    RandomTreeRun(uint32_t seed, bool showFiltered) : m_random(seed), m_showFiltered(showFiltered) {
         m_tree.TreeOptions.AutoOptions.Exclude(toAutoSort);
+        if (showFiltered)
+            m_tree.TreeOptions.PaintOptions.Include(toShowFilteredNodes);
         m_model[0].expanded = true;
         m_nodes[0] = m_tree.RootNode();
     }
@@ -62,6 +64,9 @@ public:
     size_t NodeCount() const { return m_model.size(); }
 
 private:
+    // Filtered rows take no space unless the tree shows filtered nodes.
+    bool hidden(int64_t id) { return m_model[id].filtered && !m_showFiltered; }
+
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
 
     int64_t anyNode(bool withRoot) {
@@ -266,14 +271,14 @@ private:
             checkNode(model.children[i], subtreeCount, subtreeHeight);
             childCount += subtreeCount;
             childHeight += subtreeHeight;
-            someChildShown = someChildShown || !m_model[model.children[i]].filtered;
+            someChildShown = someChildShown || !hidden(model.children[i]);
             previous = child;
             child = child->NextSibling;
         }
         ASSERT_EQ(child, nullptr);
         ASSERT_EQ(node->LastChild, previous);
         count = 1 + childCount;
-        height = (model.filtered ? 0 : model.height) + (model.expanded ? childHeight : 0);
+        height = (hidden(id) ? 0 : model.height) + (model.expanded ? childHeight : 0);
         if (id == 0)
             height = m_tree.DefaultNodeHeight() + childHeight;
         EXPECT_EQ(node->SubtreeCount, count);
@@ -283,18 +288,18 @@ private:
         EXPECT_EQ(node->NodeHeight, model.height);
         EXPECT_EQ(node->NodeStates.Contains(vsExpanded), model.expanded);
         EXPECT_EQ(node->NodeStates.Contains(vsFiltered), model.filtered);
-        const bool hidden = node->NodeStates.Contains(vsAllChildrenHidden);
+        const bool allHidden = node->NodeStates.Contains(vsAllChildrenHidden);
         if (!model.children.empty()) {
-            EXPECT_EQ(hidden, !someChildShown);
+            EXPECT_EQ(allHidden, !someChildShown);
         } else if (node->NodeStates.Contains(vsHasChildren)) {
-            EXPECT_FALSE(hidden);
+            EXPECT_FALSE(allHidden);
         }
     }
 
     void visibleOrders(int64_t id, bool shown, uint32_t& rows, std::vector<int64_t>& preOrder,
                        std::vector<int64_t>& postOrder) {
         const ModelNode& model = m_model[id];
-        const bool row = id != 0 && shown && !model.filtered;
+        const bool row = id != 0 && shown && !hidden(id);
         if (row) {
             ++rows;
             preOrder.push_back(id);
@@ -328,6 +333,7 @@ private:
     }
 
     std::mt19937 m_random;
+    bool m_showFiltered;
     TBaseArborixTree m_tree;
     std::map<int64_t, ModelNode> m_model;
     std::unordered_map<int64_t, PArborixNode> m_nodes;
@@ -339,8 +345,9 @@ private:
 
 TEST(ArborixCoreRandomTest, AggregatesFollowEveryOperation) {
     for (uint32_t seed = 1; seed <= 8; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        RandomTreeRun run(seed);
+        const bool showFiltered = seed > 6;
+        SCOPED_TRACE("seed " + std::to_string(seed) + (showFiltered ? " toShowFilteredNodes" : ""));
+        RandomTreeRun run(seed, showFiltered);
         for (int step = 0; step < 1500; ++step) {
             run.Step();
             run.Verify();
