@@ -24,18 +24,20 @@ std::vector<TLocalSubnet> LocalSubnets() {
     return subnets;
 }
 
-void SweepAddresses(const TIPAddrList& targets, const TSweepProgress& onProgress) {
+void SweepAddresses(const TIPAddrList& targets, const std::atomic<bool>* cancel,
+                    const TSweepProgress& onProgress) {
     TNeighbourSweep sweep;
     sweep.OnProgress = onProgress;
-    sweep.Execute(targets, nullptr);
+    sweep.Execute(targets, cancel);
 }
 
-void ResolveNames(const TIPAddrList& addresses, const TNameFound& onName) {
+void ResolveNames(const TIPAddrList& addresses, const std::atomic<bool>* cancel,
+                  const TNameFound& onName) {
     TNameResolver resolver;
     resolver.OnResolved = [&onName](const TResolvedName& name, int32_t, int32_t) {
         onName(name.Address, name.Name);
     };
-    resolver.Execute(addresses, nullptr);
+    resolver.Execute(addresses, cancel);
 }
 
 } // namespace Console::Environment

@@ -4,6 +4,7 @@
 
 #include "Common.NetScan.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,9 +24,12 @@ using TSweepProgress = std::function<void(const TIPAddr&, const THWAddr&, int32_
 // (address, name) once per address that got a name.
 using TNameFound = std::function<void(const TIPAddr&, const std::string&)>;
 
-// Sweeps the IPv4 addresses so that the neighbour table shows their MACs (one pass).
-void SweepAddresses(const TIPAddrList& targets, const TSweepProgress& onProgress);
-// Resolves host names of the addresses.
-void ResolveNames(const TIPAddrList& addresses, const TNameFound& onName);
+// Sweeps the IPv4 addresses so that the neighbour table shows their MACs (one pass); a set
+// cancel flag (may be null) ends it early.
+void SweepAddresses(const TIPAddrList& targets, const std::atomic<bool>* cancel,
+                    const TSweepProgress& onProgress);
+// Resolves host names of the addresses; a set cancel flag (may be null) ends it early.
+void ResolveNames(const TIPAddrList& addresses, const std::atomic<bool>* cancel,
+                  const TNameFound& onName);
 
 } // namespace Console::Environment

@@ -39,7 +39,8 @@ namespace VelmoraCli {
 // Throws ERangeError "Unexpected column index %d" outside 0..20.
 bool IsColumnShown(int32_t column, const TShownColumns& shown);
 
-// Device text made safe for a terminal: control characters (C0, DEL, C1) become "?".
+// Outside text made safe for a terminal: control characters (C0, DEL, C1) and every byte that
+// is not part of well-formed UTF-8 become "?".
 std::string TerminalSafe(const std::string& text);
 
 // The port table: English headers right-aligned to the widest cell, a rule, one line per

@@ -4,6 +4,7 @@
 #include "Common.NetScan.h"
 #include "Common.SNMPInfo.h"
 #include "Console.Environment.h"
+#include "Console.Interrupt.h"
 #include "Console.Reporting.h"
 
 #include <atomic>
@@ -109,9 +110,10 @@ std::string trimmed(const std::string& text) {
 
 class TRun {
 public:
-    TRun(const std::vector<std::string>& params, std::ostream& out)
+    TRun(const std::vector<std::string>& params, std::ostream& out, TInterrupt* interrupt)
         : m_params(params), m_out(out), m_printer(out),
-          m_tree(MappingItemClass<TConsoleMappingItem>()) {}
+          m_tree(MappingItemClass<TConsoleMappingItem>()),
+          m_interrupt(interrupt ? interrupt : &m_ownInterrupt), m_cancel(m_interrupt->Cancel) {}
 
     int Execute();
 
@@ -124,6 +126,7 @@ private:
     void scanNetwork();
     void resolveNames();
     void reportStoppedResponding(const TSNMPInfo& poller);
+    bool cancelled() const { return m_cancel.load(); }
 
     const std::vector<std::string>& m_params;
     std::ostream& m_out;
@@ -135,7 +138,9 @@ private:
     TDisplayInfo m_display;
     std::string m_output, m_switchText, m_routerText, m_ignore;
     bool m_hasOutput = false, m_hasRouter = false;
-    std::atomic<bool> m_cancel{false}; // nothing in the console sets it
+    TInterrupt m_ownInterrupt;
+    TInterrupt* m_interrupt;
+    std::atomic<bool>& m_cancel; // set by Ctrl+C or SIGTERM
 };
 
 void TRun::readOptions() {
@@ -178,20 +183,20 @@ int TRun::Execute() {
         if (!switchAnswered) {
             m_out << "\n";
             if (m_switch.AuthInfo.IsConfigured())
-                m_out << "No SNMP response from " << m_switch.AuthInfo.HostName
+                m_out << "No SNMP response from " << TerminalSafe(m_switch.AuthInfo.HostName)
                       << ". Check connectivity, firewall (UDP 161) and credentials.\n";
             else
                 m_out << "Invalid switch connection string: no host specified.\n";
             exitCode = 1;
         } else if (m_router.AuthInfo.IsConfigured() && !m_router.HasAnswered() &&
                    m_router.Items.Empty()) {
-            m_out << "\nNo SNMP response from " << m_router.AuthInfo.HostName
+            m_out << "\nNo SNMP response from " << TerminalSafe(m_router.AuthInfo.HostName)
                   << ". Check connectivity, firewall (UDP 161) and credentials.\n";
         }
         reportStoppedResponding(m_switch);
         reportStoppedResponding(m_router);
         if (switchAnswered) {
-            if (m_display.Resolve)
+            if (m_display.Resolve && !cancelled())
                 resolveNames();
             TShownColumns shown;
             shown.RouterOrScan = m_router.AuthInfo.IsConfigured() || m_display.ScanNetwork;
@@ -203,10 +208,15 @@ int TRun::Execute() {
             WriteReportFile(m_tree, m_output, m_switch.AuthInfo.HostName,
                             m_router.AuthInfo.HostName);
             if (m_display.Verbose)
-                m_out << "\nWritten " << m_output << "\n";
+                m_out << "\nWritten " << TerminalSafe(m_output) << "\n";
+        }
+        if (cancelled()) {
+            m_out << "\nThe scan was interrupted; the results are incomplete.\n";
+            exitCode = 128 + (m_interrupt->Signal ? m_interrupt->Signal.load() : SIGINT);
         }
     } catch (const std::exception& e) {
-        m_out << e.what() << "\n";
+        // Messages can carry an agent's bytes ("Unrecoginised IP address format (...)").
+        m_out << TerminalSafe(e.what()) << "\n";
         exitCode = 1;
     }
     m_out.flush();
@@ -253,7 +263,7 @@ void TRun::showDeviceDetails() {
 void TRun::printDeviceDetails(const TSNMPBasicDeviceInfo& poller) {
     if (!poller.HasResults())
         return;
-    const std::string& host = poller.AuthInfo.HostName;
+    const std::string host = TerminalSafe(poller.AuthInfo.HostName);
     m_out << "\n" << host << "\n" << std::string(host.size(), '=') << "\n";
     auto field = [this](const std::string& label, const std::string& value) {
         m_out << std::string(label.size() < 12 ? 12 - label.size() : 0, ' ') << label
@@ -270,7 +280,7 @@ void TRun::runScan() {
     if (m_display.Verbose) {
         m_out << "\n";
         auto onStep = [this](const std::string& host, const std::string& caption) {
-            m_printer.Line(host + " -> " + TerminalSafe(caption));
+            m_printer.Line(TerminalSafe(host + " -> " + caption));
         };
         m_switch.OnStep = onStep;
         m_router.OnStep = onStep;
@@ -321,7 +331,7 @@ void TRun::scanNetwork() {
         const TIPAddrPair range = NetUtil::MakeIPv4Range(first, last);
         valid = valid && Common::NetScan::IsValidScanRange(range);
         if (!valid) {
-            m_printer.Line("Error parsing " + quotedItem(item));
+            m_printer.Line(TerminalSafe("Error parsing " + quotedItem(item)));
             continue;
         }
         if (!rangeTaken) {
@@ -341,8 +351,9 @@ void TRun::scanNetwork() {
     TProgressReport progress;
     const int64_t started = tickMs();
     Console::Environment::SweepAddresses(
-        targets, [this, &progress, verbose](const TIPAddr& ip, const THWAddr& mac, int32_t done,
-                                            int32_t total) {
+        targets, &m_cancel,
+        [this, &progress, verbose](const TIPAddr& ip, const THWAddr& mac, int32_t done,
+                                   int32_t total) {
             if (mac != NetUtil::ZeroMAC) {
                 ++progress.SweepAnswered;
                 m_router.Items.AddUnique(mac, ip);
@@ -371,21 +382,21 @@ void TRun::resolveNames() {
         return;
     TProgressReport progress;
     const int64_t started = tickMs();
-    Console::Environment::ResolveNames(addresses, [this, &progress](const TIPAddr& address,
-                                                                    const std::string& name) {
-        if (name.empty())
-            return;
-        ++progress.NamesResolved;
-        if (m_display.Verbose)
-            m_printer.Line("Endpoint " + NetUtil::IPAddrToStr(address) + " resolved as " +
-                           TerminalSafe(name));
-        for (const auto& [key, line] : m_tree.GetSortedLines()) {
-            for (const auto& item : line->Items) {
-                if (item->IPAddr == address)
-                    item->Name = name;
+    Console::Environment::ResolveNames(
+        addresses, &m_cancel, [this, &progress](const TIPAddr& address, const std::string& name) {
+            if (name.empty())
+                return;
+            ++progress.NamesResolved;
+            if (m_display.Verbose)
+                m_printer.Line("Endpoint " + NetUtil::IPAddrToStr(address) + " resolved as " +
+                               TerminalSafe(name));
+            for (const auto& [key, line] : m_tree.GetSortedLines()) {
+                for (const auto& item : line->Items) {
+                    if (item->IPAddr == address)
+                        item->Name = name;
+                }
             }
-        }
-    });
+        });
     if (m_display.Verbose)
         m_printer.Line("Resolved " + std::to_string(progress.NamesResolved) + " of " +
                        std::to_string(addresses.size()) + " names in " +
@@ -393,10 +404,24 @@ void TRun::resolveNames() {
 }
 
 void TRun::reportStoppedResponding(const TSNMPInfo& poller) {
+    const std::string host = TerminalSafe(poller.AuthInfo.HostName);
+    switch (poller.Overrun) {
+    case TSNMPOverrun::TooManyRows:
+        m_out << "\n"
+              << host << " sent more than " << poller.MaxWalkRows << " rows for the table "
+              << poller.OverrunAt << "; the scan was stopped and the results are incomplete.\n";
+        return;
+    case TSNMPOverrun::Deadline:
+        m_out << "\n"
+              << host << " did not finish within " << Common::SNMPEngine::QueryTimeLimit() / 1000
+              << " s (stopped at " << poller.OverrunAt << "); the results are incomplete.\n";
+        return;
+    case TSNMPOverrun::None:
+        break;
+    }
     if (poller.StoppedResponding())
         m_out << "\n"
-              << poller.AuthInfo.HostName
-              << " stopped responding during the scan; the results are incomplete.\n";
+              << host << " stopped responding during the scan; the results are incomplete.\n";
 }
 
 } // namespace
@@ -425,7 +450,8 @@ void ShowUsage(const std::string& programName, std::ostream& out) {
            "<privpass>\n"
         << "  auto asks the device which algorithm it uses, before the scan starts\n"
         << "  (Optional) Append :[<context>] at the end for SNMPv3 contexts\n"
-        << "  Other local users can see command lines: use read-only credentials\n"
+        << "  A community or password given as env:<NAME> is read from that environment\n"
+        << "  variable; other local users can see command lines, so keep secrets out of them\n"
         << "\n"
         << "/resolve - resolve client hostnames\n"
         << "/scannet - scan the current subnet for IP information; or\n"
@@ -473,13 +499,13 @@ void ShowUsage(const std::string& programName, std::ostream& out) {
 }
 
 int Main(const std::string& programName, const std::vector<std::string>& params,
-         std::ostream& out) {
+         std::ostream& out, TInterrupt* interrupt) {
     std::string value;
     if (!GetSwitchValue(params, "switch", value, true, 3)) {
         ShowUsage(programName, out);
         return 0;
     }
-    TRun run(params, out);
+    TRun run(params, out, interrupt);
     return run.Execute();
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdlib>
 
 namespace Common::CmdLine {
 
@@ -62,36 +63,68 @@ bool HasFlag(const std::vector<std::string>& params, const std::string& name) {
     return false;
 }
 
-std::vector<std::string> SplitConnectionFields(const std::string& text) {
-    std::vector<std::string> fields;
+namespace {
+
+struct TField {
+    std::string Text;
+    bool Quoted = false;
+};
+
+std::vector<TField> splitFields(const std::string& text) {
+    std::vector<TField> fields;
     if (text.empty())
         return fields;
     size_t pos = 0;
     while (true) {
-        std::string field;
+        TField field;
         if (pos < text.size() && text[pos] == '"') {
+            field.Quoted = true;
             ++pos;
             while (pos < text.size()) {
                 if (text[pos] == '"') {
                     if (pos + 1 < text.size() && text[pos + 1] == '"') {
-                        field += '"';
+                        field.Text += '"';
                         pos += 2;
                         continue;
                     }
                     ++pos;
                     break;
                 }
-                field += text[pos++];
+                field.Text += text[pos++];
             }
         }
         while (pos < text.size() && text[pos] != ':')
-            field += text[pos++];
+            field.Text += text[pos++];
         fields.push_back(std::move(field));
         if (pos >= text.size())
             break;
         ++pos; // the ":"; a trailing one gives a final empty field
     }
     return fields;
+}
+
+// A secret written env:NAME arrives as the unquoted field "env" and the name after it; both
+// become one field holding the variable's value, so that secrets need not be on the command
+// line, where every local user can read them. A quoted "env" stays literal.
+std::string takeSecret(std::vector<TField>& fields, size_t index) {
+    if (fields[index].Quoted || fields[index].Text != "env" || index + 1 >= fields.size())
+        return fields[index].Text;
+    const std::string name = fields[index + 1].Text;
+    fields.erase(fields.begin() + std::ptrdiff_t(index) + 1);
+    const char* value = name.empty() ? nullptr : std::getenv(name.c_str());
+    if (!value)
+        throw EConnectionStringError("Environment variable \"" + name + "\" is not set");
+    fields[index].Text = value;
+    return fields[index].Text;
+}
+
+} // namespace
+
+std::vector<std::string> SplitConnectionFields(const std::string& text) {
+    std::vector<std::string> out;
+    for (TField& field : splitFields(text))
+        out.push_back(std::move(field.Text));
+    return out;
 }
 
 template <size_t N>
@@ -111,12 +144,12 @@ void ParseConnectionString(const std::string& text, TSNMPAuthInfo& target) {
     static constexpr std::array<const char*, 8> cipherNames = {
         "des", "3des", "aes", "aes192", "aes256", "aes192b", "aes256b", "auto"};
 
-    const std::vector<std::string> fields = SplitConnectionFields(text);
+    std::vector<TField> fields = splitFields(text);
     if (fields.size() < 3)
         throw EConnectionStringError("Insufficient arguments");
-    target.HostName = fields[0];
+    target.HostName = fields[0].Text;
 
-    const std::string& versionText = fields[1];
+    const std::string versionText = fields[1].Text;
     int64_t version = 0;
     const char* begin = versionText.data();
     const char* end = begin + versionText.size();
@@ -139,14 +172,14 @@ void ParseConnectionString(const std::string& text, TSNMPAuthInfo& target) {
         throw EConnectionStringError("Incorrect SNMP version value");
     }
     if (target.Version != snmpV3) {
-        target.Community = fields[2];
+        target.Community = takeSecret(fields, 2);
         return;
     }
 
-    target.UserName = fields[2];
+    target.UserName = fields[2].Text;
     if (fields.size() < 4)
         throw EConnectionStringError("Insufficient arguments");
-    const int level = indexOfName(levelNames, fields[3]);
+    const int level = indexOfName(levelNames, fields[3].Text);
     if (level < 0)
         throw EConnectionStringError("Incorrect security mode");
     target.SecLevel = TSNMPSecLevel(level);
@@ -154,26 +187,26 @@ void ParseConnectionString(const std::string& text, TSNMPAuthInfo& target) {
     if (target.SecLevel != snmpNoAuthNoPriv) {
         if (fields.size() < 6)
             throw EConnectionStringError("Insufficient arguments");
-        const int hash = indexOfName(hashNames, fields[4]);
+        const int hash = indexOfName(hashNames, fields[4].Text);
         if (hash < 0)
             throw EConnectionStringError("Incorrect hash name");
         target.AuthType = TSNMPAuthType(hash);
-        target.AuthPass = fields[5];
+        target.AuthPass = takeSecret(fields, 5);
         contextField = 6;
     }
     if (target.SecLevel == snmpAuthPriv) {
         if (fields.size() < 8)
             throw EConnectionStringError("Insufficient arguments");
-        const int cipher = indexOfName(cipherNames, fields[6]);
+        const int cipher = indexOfName(cipherNames, fields[6].Text);
         if (cipher < 0)
             throw EConnectionStringError("Incorrect cipher name");
         target.PrivType = TSNMPPrivType(cipher);
-        target.PrivPass = fields[7];
+        target.PrivPass = takeSecret(fields, 7);
         contextField = 8;
     }
     target.ContextName.clear();
     if (fields.size() > contextField)
-        target.ContextName = fields[contextField];
+        target.ContextName = fields[contextField].Text;
 }
 
 } // namespace Common::CmdLine

@@ -47,8 +47,9 @@ bool HasFlag(const std::vector<std::string>& params, const std::string& name);
 // (a doubled quote inside is one quote).
 std::vector<std::string> SplitConnectionFields(const std::string& text);
 
-// Fills target from the connection string. Throws EConnectionStringError; fields read before
-// the error stay in target.
+// Fills target from the connection string. A community or password written env:NAME is read
+// from that environment variable ("Environment variable "NAME" is not set" when it is not).
+// Throws EConnectionStringError; fields read before the error stay in target.
 void ParseConnectionString(const std::string& text, TSNMPAuthInfo& target);
 
 } // namespace Common::CmdLine

@@ -250,6 +250,16 @@ TIPAddr TSNMPValue::AsIPAddr() const {
     return NetUtil::ParseIPAddr(Value);
 }
 
+bool TSNMPValue::TryAsIPAddr(TIPAddr& out) const {
+    if (Kind != svkOctetString && Kind != svkIpAddress)
+        return false;
+    if (Value.size() == 4 || Value.size() == 16) {
+        out = AsIPAddr();
+        return true;
+    }
+    return NetUtil::TryStrToIPAddr(Value, out);
+}
+
 TIPAddr TSNMPValue::AsInetAddr() const {
     const auto* bytes = reinterpret_cast<const uint8_t*>(Value.data());
     if (Kind == svkOctetString && Value.size() >= 2) {

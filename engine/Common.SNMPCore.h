@@ -129,6 +129,8 @@ public:
     // Octet string or IpAddress kind only (EConvertError otherwise): 4 or 16 raw bytes, else
     // address text (the address parser's error passes through).
     TIPAddr AsIPAddr() const;
+    // Non-throwing form of AsIPAddr: false for another kind or bytes that hold no address.
+    bool TryAsIPAddr(TIPAddr& out) const;
     // An address behind a family byte (1 IPv4, 2 IPv6); 0.0.0.0 when it does not read.
     TIPAddr AsInetAddr() const;
     // Six raw bytes or 17 characters of MAC text; the zero MAC otherwise.

@@ -2,6 +2,9 @@
 
 #include "Corvane.Snmp.Usm.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 const char* const kSysUpTime = "1.3.6.1.2.1.1.3.0";
@@ -102,7 +105,19 @@ bool enginePriv(TCorvaneSnmpPrivType wire, TSNMPPrivType& out) {
     }
 }
 
+uint64_t nowMs() {
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
 } // namespace
+
+int64_t Common::SNMPEngine::QueryTimeLimit() {
+    const int64_t timeout = std::max<int64_t>(1, SNMPTimeout.load());
+    const int64_t sends = std::max<int64_t>(1, SNMPRetries.load()); // the client's sends
+    return kQueryRequestCycles * timeout * sends;
+}
 
 TSNMPEngine::TSNMPEngine() : Client(std::make_unique<TCorvaneSnmpClient>()) {
     Client->SetMaxRepetitions(kMaxRepetitions);
@@ -114,7 +129,23 @@ void TSNMPEngine::ResetSession() {
     Client->ResetEngine();
     Lost = false;
     FailedVLAN = 0;
+    Overrun = TSNMPOverrun::None;
+    OverrunAt.clear();
+    m_deadline = nowMs() + uint64_t(Common::SNMPEngine::QueryTimeLimit());
     Client->SetMaxRepetitions(kMaxRepetitions);
+}
+
+void TSNMPEngine::overrun(TSNMPOverrun kind, const std::string& oid) {
+    Overrun = kind;
+    OverrunAt = oid;
+    Lost = true; // every later request of the query is skipped
+}
+
+bool TSNMPEngine::pastDeadline(const std::string& oid) {
+    if (m_deadline == 0 || nowMs() < m_deadline)
+        return false;
+    overrun(TSNMPOverrun::Deadline, oid);
+    return true;
 }
 
 std::string TSNMPEngine::VlanCommunity(int32_t vlan) const {
@@ -171,7 +202,7 @@ bool TSNMPEngine::IsSkipped() const {
 }
 
 bool TSNMPEngine::Get(const std::string& oid, TSNMPValue& value) {
-    if (IsSkipped())
+    if (IsSkipped() || pastDeadline(oid))
         return false;
     ConfigureClient();
     bool ok;
@@ -196,7 +227,7 @@ bool TSNMPEngine::Get(const std::string& oid, TSNMPValue& value) {
 bool TSNMPEngine::WalkTable(const std::string& entryOid, const std::vector<uint32_t>& columns,
                             TSNMPTable& table, const std::atomic<bool>* cancel) {
     table.Clear();
-    if (isCancelled(cancel) || IsSkipped())
+    if (isCancelled(cancel) || IsSkipped() || pastDeadline(entryOid))
         return false;
     ConfigureClient();
     int32_t result;
@@ -204,16 +235,25 @@ bool TSNMPEngine::WalkTable(const std::string& entryOid, const std::vector<uint3
         result = Client->WalkTable(
             entryOid, columns,
             [&](uint32_t column, const std::string& rowIndex, const TCorvaneSnmpVarBind& varBind) {
-                if (isCancelled(cancel))
+                if (isCancelled(cancel) || pastDeadline(entryOid))
                     return false;
                 TSNMPValue value;
-                if (value.SetFromVarBind(varBind))
-                    table.AddRow(rowIndex).Set(column, std::move(value));
+                if (!value.SetFromVarBind(varBind))
+                    return true;
+                if (int64_t(table.Count()) >= MaxWalkRows && !table.FindRow(rowIndex)) {
+                    overrun(TSNMPOverrun::TooManyRows, entryOid);
+                    return false;
+                }
+                table.AddRow(rowIndex).Set(column, std::move(value));
                 return true;
             });
     } catch (const ECorvaneInterrupted&) {
         throw;
     } catch (const ECorvaneException&) {
+        return false;
+    }
+    if (Overrun != TSNMPOverrun::None) {
+        table.Clear(); // what such an agent sent is not worth its memory
         return false;
     }
     if (result < 0)

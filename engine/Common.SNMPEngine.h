@@ -18,7 +18,21 @@
 namespace Common::SNMPEngine {
 inline std::atomic<int32_t> SNMPTimeout{2500}; // milliseconds per request
 inline std::atomic<int32_t> SNMPRetries{2};    // retransmissions after the first attempt
+
+// Bounds against an agent that never stops answering: a table walk ends past this many rows
+// (far above real devices), and a query past QueryTimeLimit() milliseconds, the time of this
+// many requests that all time out with the settings above.
+inline constexpr int64_t kMaxWalkRows = 1000000;
+inline constexpr int64_t kQueryRequestCycles = 200;
+int64_t QueryTimeLimit();
 } // namespace Common::SNMPEngine
+
+// Why a query was cut short although the agent kept answering.
+enum class TSNMPOverrun : uint8_t {
+    None,
+    TooManyRows, // a walk passed MaxWalkRows rows
+    Deadline,    // the query passed its time limit
+};
 
 // A programming error of the engine's user (bad settings), never a protocol failure.
 class ESNMPEngineError : public Exception {
@@ -39,7 +53,8 @@ public:
     TSNMPEngine(const TSNMPEngine&) = delete;
     TSNMPEngine& operator=(const TSNMPEngine&) = delete;
 
-    // Forgets the SNMPv3 engine state and the answered flag; clears Lost and FailedVLAN.
+    // Forgets the SNMPv3 engine state and the answered flag; clears Lost, FailedVLAN and the
+    // overrun, and starts the query's time limit.
     void ResetSession();
     // Copies AuthInfo into the client. Throws ESNMPEngineError while algorithms are still Auto
     // (unless skipAutoCheck) and for an unknown version.
@@ -51,7 +66,9 @@ public:
     // is an exception value. A timeout checks whether the agent is lost.
     bool Get(const std::string& oid, TSNMPValue& value);
     // Walks the columns under the entry OID into the table (cleared first). True when the walk
-    // completed and gave at least one row. The cancel flag may be null.
+    // completed and gave at least one row. The cancel flag may be null. A walk past
+    // MaxWalkRows rows or the time limit ends the query as a lost agent does (Overrun tells
+    // which, OverrunAt names the table) and leaves the table empty.
     bool WalkTable(const std::string& entryOid, const std::vector<uint32_t>& columns,
                    TSNMPTable& table, const std::atomic<bool>* cancel);
 
@@ -76,6 +93,9 @@ public:
 
     bool Lost = false;
     int32_t FailedVLAN = 0; // a VLAN whose context stopped answering; 0 none
+    TSNMPOverrun Overrun = TSNMPOverrun::None;
+    std::string OverrunAt; // entry OID of the walk (or the OID read) that passed a bound
+    int64_t MaxWalkRows = Common::SNMPEngine::kMaxWalkRows;
     std::unique_ptr<TCorvaneSnmpClient> Client;
     TSNMPAuthInfo AuthInfo;
     TSNMPProbeAttemptEvent OnProbeAttempt;
@@ -84,4 +104,11 @@ protected:
     static bool isCancelled(const std::atomic<bool>* cancel) {
         return cancel && cancel->load(std::memory_order_relaxed);
     }
+
+private:
+    // True, after marking the query overrun at the OID, once the time limit has passed.
+    bool pastDeadline(const std::string& oid);
+    void overrun(TSNMPOverrun kind, const std::string& oid);
+
+    uint64_t m_deadline = 0; // steady-clock milliseconds; 0 before the first ResetSession
 };

@@ -21,12 +21,8 @@ namespace {
 // An address value as text; false for values that hold no readable address (an odd length,
 // binary junk), which are left out rather than ending the query.
 bool addressText(const TSNMPValue& value, std::string& text) {
-    if (value.Kind != svkOctetString && value.Kind != svkIpAddress)
-        return false;
     TIPAddr address;
-    if (value.Value.size() == 4 || value.Value.size() == 16)
-        address = value.AsIPAddr();
-    else if (!NetUtil::TryStrToIPAddr(value.Value, address))
+    if (!value.TryAsIPAddr(address))
         return false;
     text = NetUtil::IPAddrToStr(address);
     return true;

@@ -9,17 +9,6 @@ using Common::SNMPInfo::SplitIndex;
 
 namespace {
 
-// An address column as an address; false for values holding none (odd lengths, junk text).
-bool readAddress(const TSNMPValue& value, TIPAddr& address) {
-    if (value.Kind != svkOctetString && value.Kind != svkIpAddress)
-        return false;
-    if (value.Value.size() == 4 || value.Value.size() == 16) {
-        address = value.AsIPAddr();
-        return true;
-    }
-    return NetUtil::TryStrToIPAddr(value.Value, address);
-}
-
 int32_t componentOrZero(const std::string& text) {
     int32_t number;
     return Common::SNMPInfo::ParseIndexInteger(text, number) ? number : 0;
@@ -106,10 +95,10 @@ std::vector<std::string> GetNeighbourAddresses(const TSNMPAuthInfo& credentials,
             int32_t type;
             TIPAddr address;
             if (row.HasColumns({19, 20}) && row[19].TryAsInteger(type) && type == 1 &&
-                readAddress(row[20], address))
+                row[20].TryAsIPAddr(address))
                 AddNeighbourAddress(list, address);
             if (row.HasColumns({3, 4}) && row[3].TryAsInteger(type) && type == 1 &&
-                readAddress(row[4], address))
+                row[4].TryAsIPAddr(address))
                 AddNeighbourAddress(list, address);
         }
     }
@@ -143,7 +132,7 @@ std::vector<std::string> GetNeighbourAddresses(const TSNMPAuthInfo& credentials,
                     TIPAddr address;
                     if (arpRow.HasColumns({2, 3}) &&
                         NetUtil::SameMAC(arpRow[2].AsHWAddr(), chassis) &&
-                        readAddress(arpRow[3], address))
+                        arpRow[3].TryAsIPAddr(address))
                         AddNeighbourAddress(list, address);
                 }
             }

@@ -66,12 +66,15 @@ bool wildcardMatch(const std::string& mask, const std::string& name) {
     return m == mask.size();
 }
 
+// A row whose address does not read (a ten-byte IPv6 index, text junk) is skipped: one bad
+// row must not cost the run its other pairs.
 void addRouterPairs(TSNMPTable& table, uint32_t macColumn, TRouterInfoList& items) {
     for (const auto& entry : table) {
         const TSNMPRow& row = *entry.Row;
-        if (!row.HasColumns({macColumn, 3}))
+        TIPAddr address;
+        if (!row.HasColumns({macColumn, 3}) || !row[3].TryAsIPAddr(address))
             continue;
-        items.AddUnique(row[macColumn].AsHWAddr(), row[3].AsIPAddr());
+        items.AddUnique(row[macColumn].AsHWAddr(), address);
     }
 }
 

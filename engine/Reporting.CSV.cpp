@@ -48,7 +48,29 @@ void TCSVReportWriter::WriteHeader(const std::vector<std::string>& values) {
     m_writer->WriteLine(line);
 }
 
-void TCSVReportWriter::WriteCell(const std::string& text) {
+// A plain decimal number, such as the integer cells write: never a formula.
+static bool isPlainNumber(const std::string& text) {
+    size_t i = text[0] == '-' ? 1 : 0;
+    size_t digits = 0, dots = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] == '.' && ++dots == 1)
+            continue;
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        ++digits;
+    }
+    return digits > 0 && dots <= 1;
+}
+
+std::string TCSVReportWriter::FormulaSafe(const std::string& text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text[0]) == std::string_view::npos ||
+        isPlainNumber(text))
+        return text;
+    return "'" + text;
+}
+
+void TCSVReportWriter::WriteCell(const std::string& cellText) {
+    const std::string text = FormulaSafe(cellText);
     const bool needsQuotes = text.find_first_of(std::string(" \"\r\n") + m_separator) !=
                              std::string::npos;
     std::string cell = needsQuotes ? quoted(text) : text;

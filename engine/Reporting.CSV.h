@@ -1,6 +1,7 @@
 #pragma once
 // Comma-separated table writer: the header quoted cell by cell, cells quoted when they hold a
-// blank, a double quote, the separator, CR or LF.
+// blank, a double quote, the separator, CR or LF, and cells that would run as spreadsheet
+// formulas marked as text.
 
 #include "Reporting.Base.h"
 
@@ -22,6 +23,10 @@ public:
     using TReportWriter::WriteCell;
     void WriteCell(const std::string& text) override;
     bool IsFormatted() const override { return false; }
+
+    // A cell that a spreadsheet would run as a formula (starting with "=", "+", "-", "@", TAB
+    // or CR, other than a plain number) gets a leading apostrophe, which shows it as text.
+    static std::string FormulaSafe(const std::string& text);
 
     // The separator a setting of 0 stands for.
     static char DefaultSeparator() { return ','; }

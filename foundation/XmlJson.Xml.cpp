@@ -353,6 +353,8 @@ bool IsQualifiedName(std::string_view name) {
     return !lastWasColon;
 }
 
+static constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";
+
 [[noreturn]] static void invalidChar(char32_t code) {
     char text[40];
     std::snprintf(text, sizeof text, "Invalid XML character U+%.4X", unsigned(code));
@@ -378,8 +380,15 @@ std::string EscapeText(std::string_view text, bool strict) {
             length += low.Bytes;
         }
         // Bytes that are not UTF-8 pass here; the final conversion refuses them.
-        if (strict && code != Common::kBadByte && !IsXmlChar(code))
-            invalidChar(code);
+        if (code != Common::kBadByte && !IsXmlChar(code)) {
+            if (strict)
+                invalidChar(code);
+            // No XML reader accepts these, not even as references: U+FFFD keeps the file
+            // readable.
+            out += kReplacementChar;
+            pos += length;
+            continue;
+        }
         switch (code) {
         case '&':
             out += "&amp;";
@@ -419,6 +428,25 @@ std::string EscapeAttribute(std::string_view text, bool strict) {
         default:
             out += c;
         }
+    }
+    return out;
+}
+
+// Lenient CDATA: characters XML forbids become U+FFFD, as in text.
+static std::string replaceForbidden(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        TTextUnit unit = ReadTextUnit(text, pos);
+        const bool forbidden = unit.Code != Common::kBadByte &&
+                               !Common::IsHighSurrogate(unit.Code) &&
+                               !Common::IsLowSurrogate(unit.Code) && !IsXmlChar(unit.Code);
+        if (forbidden)
+            out += kReplacementChar;
+        else
+            out.append(text.substr(pos, unit.Bytes));
+        pos += unit.Bytes;
     }
     return out;
 }
@@ -482,7 +510,7 @@ void WriteNode(TUnicodeBuilder& builder, const TXmlNode* node, bool indent,
         if (node->Value.find("]]>") != std::string::npos)
             throw EXmlError("CDATA contains ]]>");
         builder.Append("<![CDATA[");
-        builder.Append(node->Value);
+        builder.Append(strict ? node->Value : replaceForbidden(node->Value));
         builder.Append("]]>");
         break;
     case xnComment:

@@ -74,8 +74,24 @@ TEST(ConsoleReportingTest, TableLayout) {
 }
 
 TEST(ConsoleReportingTest, DeviceTextCannotDriveTheTerminal) {
-    EXPECT_EQ(TerminalSafe("ok \x1b[2Jx\x07\x7f"), "ok ?[2Jx??");
-    EXPECT_EQ(TerminalSafe("caf\xC3\xA9 \xC2\x9B" "1m"), "caf\xC3\xA9 ?1m");
+    const struct {
+        const char* name;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"C0 and DEL", "ok \x1b[2Jx\x07\x7f\r\n\t", "ok ?[2Jx?????"},
+        {"C1 as UTF-8", "caf\xC3\xA9 \xC2\x9B" "1m", "caf\xC3\xA9 ?1m"},
+        {"raw C1 byte", "a\x9B" "31mb", "a?31mb"},
+        {"cut sequence", "a\xE2\x82", "a??"},
+        {"overlong ESC", "\xC0\x9B", "??"},
+        {"surrogate", "\xED\xA0\x80", "???"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????"},
+        {"four bytes kept", "\xF0\x9F\x98\x80 \xE2\x82\xAC", "\xF0\x9F\x98\x80 \xE2\x82\xAC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TerminalSafe(c.text), c.shown);
+    }
     auto tree = ReportingFixture::MakeTree();
     tree->Find({TGUID{}, 256})->IfDescr = "evil\x1b]0;title\x07";
     EXPECT_NE(table(*tree, {"/column:Port name"}, {}).find("evil?]0;title?"), std::string::npos);

@@ -3,6 +3,7 @@
 // Debian vectors package, and small byte helpers for the crypto tests.
 
 #include "Corvane.Crypto.Types.h"
+#include "TestSupport.h"
 
 #include <functional>
 #include <map>
@@ -34,5 +35,5 @@ std::string CryptoErrorOf(const std::function<void()>& call);
 } // namespace CryptoVectors
 
 #define VELMORA_REQUIRE_VECTORS()                                                                  \
-    if (::CryptoVectors::VectorsDir().empty())                                                     \
-    GTEST_SKIP() << "python3-cryptography-vectors is not installed"
+    VELMORA_REQUIRE_PACKAGE(!::CryptoVectors::VectorsDir().empty(),                                \
+                            "python3-cryptography-vectors is not installed")

@@ -99,6 +99,48 @@ TEST(CommonCmdLineTest, BadConnectionStringsGiveTheirMessage) {
     }
 }
 
+TEST(CommonCmdLineTest, SecretsMayComeFromTheEnvironment) {
+    ASSERT_EQ(setenv("VELMORA_TEST_COMMUNITY", "s3cret:x", 1), 0);
+    ASSERT_EQ(setenv("VELMORA_TEST_AUTH", "auth pass", 1), 0);
+    ASSERT_EQ(setenv("VELMORA_TEST_PRIV", "", 1), 0);
+    unsetenv("VELMORA_TEST_UNSET");
+    const struct {
+        const char* text;
+        const char* community;
+        const char* authPass;
+        const char* privPass;
+        const char* context;
+        const char* error;
+    } cases[] = {
+        {"h:1:env:VELMORA_TEST_COMMUNITY", "s3cret:x", "", "", "", ""},
+        {"h:2:env:VELMORA_TEST_COMMUNITY:extra", "s3cret:x", "", "", "", ""},
+        {"h:3:u:authNoPriv:sha1:env:VELMORA_TEST_AUTH:ctx", "", "auth pass", "", "ctx", ""},
+        {"h:3:u:authPriv:sha1:env:VELMORA_TEST_AUTH:aes:env:VELMORA_TEST_PRIV:ctx", "",
+         "auth pass", "", "ctx", ""},
+        {"h:3:u:authPriv:sha1:plain:aes:env:VELMORA_TEST_AUTH", "", "plain", "auth pass", "", ""},
+        // Without a name, or quoted, "env" is the secret itself.
+        {"h:2:env", "env", "", "", "", ""},
+        {"h:2:\"env\":VELMORA_TEST_COMMUNITY", "env", "", "", "", ""},
+        {"h:2:\"env:VELMORA_TEST_COMMUNITY\"", "env:VELMORA_TEST_COMMUNITY", "", "", "", ""},
+        {"h:2:env:VELMORA_TEST_UNSET", "", "", "", "",
+         "Environment variable \"VELMORA_TEST_UNSET\" is not set"},
+        {"h:2:env:", "", "", "", "", "Environment variable \"\" is not set"},
+        {"h:3:u:authPriv:md5:env:VELMORA_TEST_AUTH:des:env:VELMORA_TEST_UNSET", "", "auth pass",
+         "", "", "Environment variable \"VELMORA_TEST_UNSET\" is not set"},
+        {"h:3:u:authPriv:md5:env:VELMORA_TEST_AUTH:des", "", "auth pass", "", "",
+         "Insufficient arguments"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TSNMPAuthInfo target;
+        EXPECT_EQ(parseError(c.text, target), c.error);
+        EXPECT_EQ(target.Community, c.community);
+        EXPECT_EQ(target.AuthPass, c.authPass);
+        EXPECT_EQ(target.PrivPass, c.privPass);
+        EXPECT_EQ(target.ContextName, c.context);
+    }
+}
+
 TEST(CommonCmdLineTest, VersionErrorsKeepTheHost) {
     for (const char* text : {"10.0.0.9:x:public", "10.0.0.9:4:public"}) {
         SCOPED_TRACE(text);

@@ -1,6 +1,7 @@
 #include "Common.SNMPEngine.h"
 
 #include "EnginePeers.h"
+#include "SnmpFakeAgent.h"
 #include "SnmpdPeer.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,44 @@
 #include <algorithm>
 
 using namespace EnginePeers;
+
+namespace {
+
+// An agent that answers sysUpTime.0 and, under the column, every GetNext and GetBulk with the
+// next rows for ever (perReply of them, or what GetBulk asked for when perReply is 0).
+// rowsUntilEnd > 0 ends the column after that many rows.
+TFakeAgent::Responder endlessColumn(const std::string& column, int perReply,
+                                    int64_t rowsUntilEnd = 0) {
+    return [=](const TCorvaneSnmpMessage& request) -> std::vector<TFakeReply> {
+        TCorvaneSnmpVarBindArray out;
+        if (request.PduType == pduGet) {
+            out.push_back({"1.3.6.1.2.1.1.3.0", kSnmpTagTimeTicks, {0x01}});
+            return {{TFakeAgent::Response(request, out)}};
+        }
+        const std::string& asked = request.VarBinds.at(0).Oid;
+        int64_t row = 0;
+        if (asked.starts_with(column + "."))
+            row = std::stoll(asked.substr(column.size() + 1));
+        const int count = perReply > 0 ? perReply : std::max<int32_t>(1, request.ErrorIndex);
+        for (int i = 0; i < count; ++i) {
+            ++row;
+            if (rowsUntilEnd > 0 && row > rowsUntilEnd)
+                out.push_back({"1.3.6.1.2.1.99.1", kSnmpTagInteger, {0x01}});
+            else
+                out.push_back({column + "." + std::to_string(row), kSnmpTagOctetString, {'x'}});
+        }
+        return {{TFakeAgent::Response(request, out)}};
+    };
+}
+
+void targetAgent(TSNMPEngine& engine, const TFakeAgent& agent) {
+    engine.AuthInfo.HostName = "127.0.0.1";
+    engine.AuthInfo.Version = snmpV2c;
+    engine.AuthInfo.Community = "public";
+    engine.Client->Port = agent.Port();
+}
+
+} // namespace
 
 TEST(SNMPEngineTest, ConfigureClientMapsCredentials) {
     TSNMPEngine engine;
@@ -374,4 +413,77 @@ TEST(SNMPEngineSnmpdPeer, ProbeAlgorithmsKeepsTheTargetsSecurityLevel) {
         ASSERT_FALSE(attempts.empty());
         EXPECT_EQ(attempts.front(), "SHA-256"); // no attempt without authentication
     }
+}
+
+TEST(SNMPEngineBoundsTest, QueryTimeLimitFollowsTheSettings) {
+    const struct {
+        int32_t timeout, retries;
+        int64_t limit;
+    } cases[] = {{2500, 2, 1000000}, {5, 2, 2000}, {1000, 0, 200000}, {1000, -5, 200000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.timeout);
+        TFastTimeouts settings(c.timeout, c.retries);
+        EXPECT_EQ(Common::SNMPEngine::QueryTimeLimit(), c.limit);
+    }
+}
+
+TEST(SNMPEngineBoundsTest, EndlessTableStopsAtTheRowCeiling) {
+    const std::string column = "1.3.6.1.2.1.2.2.1.2";
+    TFakeAgent agent(endlessColumn(column, 0));
+    TSNMPEngine engine;
+    targetAgent(engine, agent);
+    engine.MaxWalkRows = 1000;
+    engine.ResetSession();
+    engine.PingAgent();
+    TSNMPTable table;
+    EXPECT_FALSE(engine.WalkTable("1.3.6.1.2.1.2.2.1", {2}, table, nullptr));
+    EXPECT_TRUE(table.Empty());
+    EXPECT_EQ(engine.Overrun, TSNMPOverrun::TooManyRows);
+    EXPECT_EQ(engine.OverrunAt, "1.3.6.1.2.1.2.2.1");
+    EXPECT_TRUE(engine.StoppedResponding());
+    // The query is over: nothing more is asked.
+    const size_t asked = agent.Requests().size();
+    TSNMPValue value;
+    EXPECT_FALSE(engine.Get("1.3.6.1.2.1.1.3.0", value));
+    EXPECT_FALSE(engine.WalkTable("1.3.6.1.2.1.31.1.1.1", {1}, table, nullptr));
+    EXPECT_EQ(agent.Requests().size(), asked);
+    // A new query starts afresh.
+    engine.ResetSession();
+    EXPECT_EQ(engine.Overrun, TSNMPOverrun::None);
+    EXPECT_TRUE(engine.Get("1.3.6.1.2.1.1.3.0", value));
+}
+
+TEST(SNMPEngineBoundsTest, TableOfExactlyTheCeilingIsKept) {
+    const std::string column = "1.3.6.1.2.1.2.2.1.2";
+    TFakeAgent agent(endlessColumn(column, 0, 1000));
+    TSNMPEngine engine;
+    targetAgent(engine, agent);
+    engine.MaxWalkRows = 1000;
+    engine.ResetSession();
+    TSNMPTable table;
+    EXPECT_TRUE(engine.WalkTable("1.3.6.1.2.1.2.2.1", {2}, table, nullptr));
+    EXPECT_EQ(table.Count(), 1000u);
+    EXPECT_EQ(engine.Overrun, TSNMPOverrun::None);
+    EXPECT_FALSE(engine.Lost);
+}
+
+TEST(SNMPEngineBoundsTest, SlowEndlessTableStopsAtTheDeadline) {
+    // 5 ms per request and two sends give the query 2 s; one row per reply stays far below
+    // the row ceiling in that time.
+    TFastTimeouts fast(5, 2);
+    const std::string column = "1.3.6.1.2.1.17.4.3.1.2";
+    TFakeAgent agent(endlessColumn(column, 1));
+    TSNMPEngine engine;
+    targetAgent(engine, agent);
+    engine.ResetSession();
+    engine.PingAgent();
+    TSNMPTable table;
+    // A busy machine may let one walk time out; the time limit holds for the whole query.
+    for (int walk = 0; walk < 20 && engine.Overrun == TSNMPOverrun::None; ++walk)
+        EXPECT_FALSE(engine.WalkTable("1.3.6.1.2.1.17.4.3.1", {2}, table, nullptr));
+    EXPECT_EQ(engine.Overrun, TSNMPOverrun::Deadline);
+    EXPECT_EQ(engine.OverrunAt, "1.3.6.1.2.1.17.4.3.1");
+    EXPECT_TRUE(table.Empty());
+    TSNMPValue value;
+    EXPECT_FALSE(engine.Get("1.3.6.1.2.1.1.3.0", value));
 }

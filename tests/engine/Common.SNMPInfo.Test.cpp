@@ -1,5 +1,7 @@
 #include "Common.SNMPInfo.h"
 
+#include "SnmpFakeAgent.h"
+
 #include <gtest/gtest.h>
 
 static TSNMPRow portRow(int32_t ifIndex, const std::string& name) {
@@ -830,4 +832,27 @@ TEST(SNMPRouterNetnsPeer, RouterTablesMatchNetSnmp) {
     EXPECT_EQ(pairs.size(), expected.size());
     EXPECT_NE(std::find(pairs.begin(), pairs.end(), "0242C6120A05 198.18.10.5"), pairs.end());
     EXPECT_NE(std::find(pairs.begin(), pairs.end(), "0242C6120A06 2001:db8::5"), pairs.end());
+}
+
+TEST(SNMPRouterInfoTest, RowWhoseAddressDoesNotReadIsSkipped) {
+    // ipNetToPhysicalPhysAddress rows: ifIndex, address type, length, address bytes.
+    const std::string column = "1.3.6.1.2.1.4.35.1.4";
+    const TBytes macA = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
+    const TBytes macB = {0x00, 0x11, 0x22, 0x33, 0x44, 0x66};
+    TFakeMib mib;
+    mib.Set("1.3.6.1.2.1.1.3.0", kSnmpTagTimeTicks, {0x01});
+    mib.Set(column + ".1.1.4.10.0.0.5", kSnmpTagOctetString, macA);
+    // Type 2 (IPv6) with ten address bytes, which no address reads.
+    mib.Set(column + ".1.2.10.27.91.50.109.7.27.93.50.74.7", kSnmpTagOctetString, macB);
+    mib.Set(column + ".2.1.4.10.0.0.6", kSnmpTagOctetString, macB);
+    TFakeAgent agent([&mib](const TCorvaneSnmpMessage& request) { return mib.Answer(request); });
+    TSNMPRouterInfo router;
+    router.AuthInfo.HostName = "127.0.0.1";
+    router.AuthInfo.Version = snmpV2c;
+    router.AuthInfo.Community = "public";
+    router.Client->Port = agent.Port();
+    router.Query(nullptr);
+    ASSERT_EQ(router.Items.Count(), 2u);
+    EXPECT_TRUE(router.Items.Contains(mac("00-11-22-33-44-55"), NetUtil::ParseIPAddr("10.0.0.5")));
+    EXPECT_TRUE(router.Items.Contains(mac("00-11-22-33-44-66"), NetUtil::ParseIPAddr("10.0.0.6")));
 }

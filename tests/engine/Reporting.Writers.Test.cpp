@@ -77,6 +77,17 @@ TEST(ReportingWritersTest, CsvQuotesCellsThatNeedIt) {
         {"a,b", "\"a,b\""},
         {"two\r\nlines", "\"two\r\nlines\""},
         {"", ""},
+        {"=cmd|' /C calc'!A0", "\"'=cmd|' /C calc'!A0\""},
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+1+1", "'+1+1"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"\rx", "\"'\rx\""},
+        {"-", "'-"},
+        {"-42", "-42"},
+        {"-1.5", "-1.5"},
+        {"a=b", "a=b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell);

@@ -470,7 +470,8 @@ TEST(XmlJsonXmlTest, WriterRefusesWhatWouldNotReadBack) {
          "<r><?p?></r>"},
         {"control char strict", true, [](TXmlNode* r) { r->AddText("\x01"); },
          "error: Invalid XML character U+0001"},
-        {"control char lenient", false, [](TXmlNode* r) { r->AddText("\x01"); }, "<r>\x01</r>"},
+        {"control char lenient", false, [](TXmlNode* r) { r->AddText("\x01"); },
+         "<r>\xEF\xBF\xBD</r>"},
         {"lone surrogate", false, [](TXmlNode* r) { r->AddText("\xED\xB0\x80"); },
          "error: Unpaired UTF-16 surrogate in XML text"},
     };
@@ -480,6 +481,43 @@ TEST(XmlJsonXmlTest, WriterRefusesWhatWouldNotReadBack) {
         doc.Strict = c.strict;
         c.build(doc.CreateRoot("r", false));
         EXPECT_EQ(saveVerdict(doc), c.verdict);
+    }
+}
+
+TEST(XmlJsonXmlTest, LenientSaveReplacesForbiddenCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const struct {
+        const char* name;
+        std::string value;
+        std::string text;      // as written in a text node
+        std::string attribute; // as written in an attribute value
+    } cases[] = {
+        {"ESC and BEL", "a\x1B[31mb\x07", "a" + fffd + "[31mb" + fffd, "a" + fffd + "[31mb" + fffd},
+        {"NUL", std::string("x\0y", 3), "x" + fffd + "y", "x" + fffd + "y"},
+        {"U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF", fffd + fffd, fffd + fffd},
+        {"tab, LF and CR stay", "\t\n\r", "\t\n\r", "&#9;&#10;&#13;"},
+        {"DEL and C1 stay", "\x7F\xC2\x85", "\x7F\xC2\x85", "\x7F\xC2\x85"},
+        {"pairs stay", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+    };
+    const std::string xmllint = TestSupport::FindProgram("xmllint");
+    ASSERT_FALSE(xmllint.empty()) << "xmllint missing (libxml2-utils)";
+    TestSupport::TTempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TXmlDocument doc;
+        doc.Strict = false;
+        TXmlNode* root = doc.CreateRoot("r", false);
+        root->AddAttribute("v", c.value);
+        root->AddText(c.value);
+        root->AddCData(c.value);
+        const std::string saved = doc.SaveToString();
+        EXPECT_EQ(saved, "<r v=\"" + c.attribute + "\">" + c.text + "<![CDATA[" + c.text +
+                             "]]></r>");
+        TXmlDocument back;
+        back.Strict = true;
+        back.LoadFromString(saved);
+        TestSupport::WriteFile(dir.File("r.xml"), saved);
+        EXPECT_EQ(TestSupport::RunCommand({xmllint, "--noout", "--nonet", dir.File("r.xml")}), 0);
     }
 }
 

@@ -24,6 +24,11 @@ extern char** environ;
 
 namespace TestSupport {
 
+bool InCI() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
 std::string TestDataDir() {
     const char* env = std::getenv("VELMORA_TESTDATA_DIR");
     std::string dir = env && *env ? env : VELMORA_TESTDATA_DIR;

@@ -28,6 +28,18 @@ std::string SourceDir();
     if (outPath.empty())                                                                           \
     GTEST_SKIP() << "test data '" << relative << "' not found (set VELMORA_TESTDATA_DIR)"
 
+// True when CI=true: every package of scripts/install-deps is then installed.
+bool InCI();
+
+// Skips the current test with a message when a package of scripts/install-deps is missing; under
+// CI=true it fails instead, since a skip there would hide a broken setup.
+#define VELMORA_REQUIRE_PACKAGE(present, message)                                                  \
+    if (present) {                                                                                 \
+    } else if (::TestSupport::InCI())                                                              \
+        FAIL() << message << " (CI=true, and scripts/install-deps installs it)";                   \
+    else                                                                                           \
+        GTEST_SKIP() << message
+
 // A private temporary folder made with mkdtemp, removed with its contents on destruction.
 class TTempDir {
 public:
