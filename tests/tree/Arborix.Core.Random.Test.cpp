@@ -55,9 +55,22 @@ public:
         visibleOrders(0, true, rows, preOrder, postOrder);
         ASSERT_EQ(m_tree.VisibleRowCount(), rows);
         EXPECT_EQ(walkVisible(false), preOrder);
-        EXPECT_EQ(walkVisibleBackwards(), std::vector<int64_t>(preOrder.rbegin(), preOrder.rend()));
+        EXPECT_EQ(walkVisibleBackwards(), reversed(preOrder));
+        checkPositions(preOrder);
+        std::vector<int64_t> allPre;
+        std::vector<int64_t> allPost;
+        allOrders(0, allPre, allPost);
+        EXPECT_EQ(walk(&TBaseArborixTree::GetNext, m_tree.GetFirst(false), false), allPre);
+        EXPECT_EQ(walk(&TBaseArborixTree::GetPrevious, m_tree.GetLast(nullptr, false), false),
+                  reversed(allPre));
         m_tree.TreeOptions.PaintOptions.Include(toChildrenAbove);
         EXPECT_EQ(walkVisible(true), postOrder);
+        EXPECT_EQ(
+            walk(&TBaseArborixTree::GetPreviousVisible, m_tree.GetLastVisible(nullptr, true), true),
+            reversed(postOrder));
+        EXPECT_EQ(walk(&TBaseArborixTree::GetNext, m_tree.GetFirst(true), true), allPost);
+        EXPECT_EQ(walk(&TBaseArborixTree::GetPrevious, m_tree.GetLast(nullptr, true), true),
+                  reversed(allPost));
         m_tree.TreeOptions.PaintOptions.Exclude(toChildrenAbove);
     }
 
@@ -308,6 +321,53 @@ private:
             visibleOrders(child, shown && model.expanded, rows, preOrder, postOrder);
         if (row)
             postOrder.push_back(id);
+    }
+
+    static std::vector<int64_t> reversed(const std::vector<int64_t>& ids) {
+        return {ids.rbegin(), ids.rend()};
+    }
+
+    void allOrders(int64_t id, std::vector<int64_t>& preOrder, std::vector<int64_t>& postOrder) {
+        if (id != 0)
+            preOrder.push_back(id);
+        for (int64_t child : m_model[id].children)
+            allOrders(child, preOrder, postOrder);
+        if (id != 0)
+            postOrder.push_back(id);
+    }
+
+    std::vector<int64_t> walk(PArborixNode (TBaseArborixTree::*step)(PArborixNode, bool),
+                              PArborixNode first, bool childrenAbove) {
+        std::vector<int64_t> ids;
+        for (PArborixNode run = first; run && ids.size() <= m_model.size();
+             run = (m_tree.*step)(run, childrenAbove))
+            ids.push_back(NodeId(m_tree, run));
+        return ids;
+    }
+
+    // A few rows looked up by y against the model's row tops.
+    void checkPositions(const std::vector<int64_t>& rows) {
+        uint32_t total = 0;
+        for (int64_t id : rows)
+            total += m_model[id].height;
+        for (int i = 0; i < 3; ++i) {
+            const int32_t y = pick(0, int(total) + 10);
+            int64_t expected = 0;
+            uint32_t top = 0;
+            for (int64_t id : rows) {
+                if (uint32_t(y) < top + m_model[id].height) {
+                    expected = id;
+                    break;
+                }
+                top += m_model[id].height;
+            }
+            int32_t rowTop = -1;
+            PArborixNode found = m_tree.NodeAtPosition(0, y, false, rowTop);
+            ASSERT_EQ(found ? NodeId(m_tree, found) : 0, expected) << "y " << y;
+            if (found) {
+                ASSERT_EQ(uint32_t(rowTop), top) << "y " << y;
+            }
+        }
     }
 
     std::vector<int64_t> walkVisible(bool childrenAbove) {
