@@ -1,11 +1,17 @@
 #include "Common.Lang.h"
 #include "TestSupport.h"
 #include "VelmoraCli.h"
+#include "XmlJson.Common.h"
+#include "XmlJson.Xml.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <sstream>
+
+#include <sys/resource.h>
 
 using TestSupport::ReadFile;
 
@@ -46,7 +52,8 @@ TRunResult runMain(const std::vector<std::string>& params) {
 TRunResult runInNamespace(const std::vector<std::string>& cliArgs, bool agents,
                           const std::string& v3Users = {}, const std::string& show = {},
                           const std::string& recording = {},
-                          const std::string& snmpdAddress = {}) {
+                          const std::string& snmpdAddress = {},
+                          const std::vector<std::string>& environment = {}) {
     TestSupport::TTempDir dir;
     const std::string demo = TestSupport::SourceDir() + "/resources/demo";
     const std::string script = R"(
@@ -84,20 +91,63 @@ exec "$DEMO/lan.sh" "$RUN/data" bash -c "$inner" velmora-test "$@"
                                      "RECORDING=" + recording,
                                      "COMMUNITY=" + community,
                                      "AGENT_ARGS=" + agentArgs,
-                                     "SNMPD_ADDRESS=" + snmpdAddress,
-                                     "unshare",
-                                     "--user",
-                                     "--map-root-user",
-                                     "--net",
-                                     "bash",
-                                     "-c",
-                                     script,
-                                     "velmora-test",
-                                     VELMORA_CLI_PATH};
+                                     "SNMPD_ADDRESS=" + snmpdAddress};
+    argv.insert(argv.end(), environment.begin(), environment.end());
+    for (const char* arg : {"unshare", "--user", "--map-root-user", "--net", "bash", "-c"})
+        argv.push_back(arg);
+    argv.insert(argv.end(), {script, "velmora-test", VELMORA_CLI_PATH});
     argv.insert(argv.end(), cliArgs.begin(), cliArgs.end());
     TRunResult result;
     result.exitCode = TestSupport::RunCommand(argv, &result.out);
     return result;
+}
+
+// Runs VelmoraCli in a private user and network namespace beside the hostile agent, which
+// listens on 127.0.0.1:161 there; the program's standard output goes to out.txt in dir, its
+// files land in dir. With interrupt, the program gets SIGINT once the agent has been asked for
+// its endless table, and its command line is kept in cmdline.txt first.
+int runBesideHostileAgent(const TestSupport::TTempDir& dir, const std::vector<std::string>& cliArgs,
+                          bool interrupt = false, const std::vector<std::string>& environment = {}) {
+    const std::string script = R"(
+set -u
+ip link set lo up
+"$AGENT" 127.0.0.1 161 "$RUN" >"$RUN/agent.log" 2>&1 &
+agent=$!
+trap 'kill $agent 2>/dev/null; wait $agent 2>/dev/null' EXIT
+for _ in $(seq 250); do [ -e "$RUN/ready" ] && break; sleep 0.02; done
+cd "$RUN"
+set -m # a process group of its own, so that SIGINT reaches the background job
+"$@" >out.txt &
+cli=$!
+if [ -n "$INTERRUPT" ]; then
+    for _ in $(seq 500); do [ -e "$RUN/endless" ] && break; sleep 0.02; done
+    sleep 0.3
+    tr '\0' '\n' </proc/$cli/cmdline >cmdline.txt
+    kill -INT $cli
+fi
+wait $cli
+exit $?
+)";
+    std::vector<std::string> argv = {"env", "AGENT=" VELMORA_HOSTILE_AGENT_PATH, "RUN=" + dir.Path(),
+                                     std::string("INTERRUPT=") + (interrupt ? "1" : "")};
+    argv.insert(argv.end(), environment.begin(), environment.end());
+    argv.insert(argv.end(), {"unshare", "--user", "--map-root-user", "--net", "bash", "-c", script,
+                             "velmora-test", VELMORA_CLI_PATH});
+    argv.insert(argv.end(), cliArgs.begin(), cliArgs.end());
+    std::string log;
+    return TestSupport::RunCommand(argv, &log);
+}
+
+// Lines a terminal shows as they are: UTF-8 without C0 controls (but LF), DEL or C1 controls.
+void expectPlainTerminalText(const std::string& text) {
+    EXPECT_NO_THROW(XmlJson::Common::Utf8ToUnicode(text, false));
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t c = uint8_t(text[i]);
+        EXPECT_FALSE((c < 0x20 && c != '\n') || c == 0x7F) << "byte " << int(c) << " at " << i;
+        if (c == 0xC2 && i + 1 < text.size()) {
+            EXPECT_FALSE(uint8_t(text[i + 1]) >= 0x80 && uint8_t(text[i + 1]) <= 0x9F) << i;
+        }
+    }
 }
 
 class EnglishTexts : public ::testing::Environment {
@@ -213,10 +263,11 @@ TEST(VelmoraCliPeer, ProbesSnmpV3Algorithms) {
     const std::string users = "--v3-user=demo-v3 --v3-auth-key=authpass-sha256 "
                               "--v3-auth-proto=SHA256 --v3-priv-key=privpass-aes "
                               "--v3-priv-proto=AES";
+    // Both passwords from the environment.
     const TRunResult found = runInNamespace(
-        {"-switch:198.18.10.2:3:demo-v3:authPriv:auto:authpass-sha256:auto:privpass-aes",
+        {"-switch:198.18.10.2:3:demo-v3:authPriv:auto:env:VELMORA_AUTH:auto:env:VELMORA_PRIV",
          "-column:Port ID,MAC address"},
-        true, users);
+        true, users, {}, {}, {}, {"VELMORA_AUTH=authpass-sha256", "VELMORA_PRIV=privpass-aes"});
     EXPECT_EQ(found.exitCode, 0) << found.out;
     EXPECT_NE(found.out.find("B8-27-EB-00-00-02"), std::string::npos) << found.out;
 
@@ -292,4 +343,93 @@ TEST(VelmoraCliPeer, ReadsTheAddressTableOfANetSnmpRouter) {
         << result.out;
     EXPECT_EQ(result.out.find("No SNMP response"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("Port ID IP address"), std::string::npos) << result.out;
+}
+
+// The agent's VLAN membership table never ends: the walk stops at its row ceiling, the run
+// ends by itself with what it read, and nothing the agent sent reaches the terminal raw.
+TEST(VelmoraCliPeer, HostileAgentRunEndsWithSafeOutput) {
+    TestSupport::TTempDir dir;
+    EXPECT_EQ(runBesideHostileAgent(dir, {"-switch:127.0.0.1:2:hostile",
+                                          "-router:127.0.0.1:2:router", "-neighbr", "-verbose",
+                                          "-output:r.xml"}),
+              0);
+    const std::string out = ReadFile(dir.File("out.txt"));
+    EXPECT_NE(out.find("\n127.0.0.1 sent more than 1000000 rows for the table "
+                       "1.3.6.1.4.1.9.9.68.1.2.2.1; the scan was stopped and the results are "
+                       "incomplete.\n"),
+              std::string::npos)
+        << out.substr(0, 2000);
+    // The router row with a ten-byte address is skipped; the good rows give addresses.
+    EXPECT_NE(out.find("02-00-00-00-00-01"), std::string::npos);
+    EXPECT_NE(out.find("10.0.0.2"), std::string::npos);
+    expectPlainTerminalText(out);
+#ifndef __SANITIZE_ADDRESS__
+    // A million rows of one column and nothing more: the program's peak stays well bounded.
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 1024 * 1024) << "kB";
+#endif
+
+    const std::string xmllint = TestSupport::FindProgram("xmllint");
+    ASSERT_FALSE(xmllint.empty()) << "xmllint missing (libxml2-utils)";
+    EXPECT_EQ(TestSupport::RunCommand({xmllint, "--noout", "--nonet", dir.File("r.xml")}), 0);
+    TXmlDocument report;
+    report.LoadFromFile(dir.File("r.xml"));
+    EXPECT_EQ(report.GetDocumentElement()->Name, "Velmora");
+}
+
+// Texts with escapes, formulas, broken UTF-8 and 3,000-byte names: the reports still read in
+// standard tools, and no CSV cell runs as a formula.
+TEST(VelmoraCliPeer, HostileTextsGiveReportsThatStandardToolsRead) {
+    TestSupport::TTempDir dir;
+    for (const char* file : {"r.csv", "r.json"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(runBesideHostileAgent(dir, {"-switch:127.0.0.1:2:texts",
+                                              "-router:127.0.0.1:2:router", "-neighbr",
+                                              std::string("-output:") + file}),
+                  0);
+        expectPlainTerminalText(ReadFile(dir.File("out.txt")));
+    }
+    const std::string check = R"(
+import csv, json, re, sys
+rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8-sig')))[1:-1]
+assert len(rows) == 5, rows
+assert len({len(r) for r in rows}) == 1, [len(r) for r in rows]
+for cell in (c for r in rows for c in r):
+    assert not re.match(r'[=+\-@\t\r]', cell) or re.fullmatch(r'-?[0-9.]+', cell), cell
+assert any(c.startswith("'=cmd") for r in rows for c in r)
+ports = json.load(open(sys.argv[2], encoding='utf-8'))
+assert len(json.dumps(ports)) > 6000
+)";
+    std::string out;
+    EXPECT_EQ(TestSupport::RunCommand(
+                  {"/usr/bin/python3", "-c", check, dir.File("r.csv"), dir.File("r.json")}, &out),
+              0)
+        << out;
+}
+
+// Ctrl+C during a long walk: the run stops, writes what it read, says so and exits with 130;
+// the community came from the environment and never showed on the command line.
+TEST(VelmoraCliPeer, InterruptWritesWhatWasRead) {
+    TestSupport::TTempDir dir;
+    EXPECT_EQ(runBesideHostileAgent(dir,
+                                    {"-switch:127.0.0.1:2:env:VELMORA_SWITCH_COMMUNITY",
+                                     "-router:127.0.0.1:2:router", "-output:r.csv"},
+                                    true, {"VELMORA_SWITCH_COMMUNITY=slow"}),
+              130);
+    const std::string out = ReadFile(dir.File("out.txt"));
+    EXPECT_TRUE(out.ends_with("\n\nThe scan was interrupted; the results are incomplete.\n"))
+        << out.substr(0, 2000);
+    const std::string csv = ReadFile(dir.File("r.csv"));
+    for (const char* mac : {"02-00-00-00-00-01", "02-00-00-00-00-04"})
+        EXPECT_NE(csv.find(mac), std::string::npos) << mac;
+    EXPECT_NE(csv.find("10.0.0.1"), std::string::npos);
+    const std::string cmdline = ReadFile(dir.File("cmdline.txt"));
+    EXPECT_NE(cmdline.find("-output:r.csv"), std::string::npos) << cmdline;
+    EXPECT_EQ(cmdline.find("slow"), std::string::npos) << cmdline;
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"agent.log", "cmdline.txt", "endless", "out.txt",
+                                            "r.csv", "ready"}));
 }
