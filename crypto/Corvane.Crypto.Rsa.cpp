@@ -7,6 +7,9 @@
 #include "Corvane.Crypto.Functions.h"
 #include "Corvane.Crypto.Support.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Corvane::Crypto {
 
 namespace {
@@ -30,6 +33,209 @@ struct TLimbWipe {
 struct TByteWipe {
     TBytes& bytes;
     ~TByteWipe() { WipeBytes(bytes); }
+};
+
+// Montgomery arithmetic modulo an odd public modulus in 64-bit limbs (least significant first),
+// for powers with a public exponent: everything is public, so it may branch on values.
+class TPublicMontgomery {
+public:
+    explicit TPublicMontgomery(const TBytes& modulus)
+        : m_modulus(modulus), m_size(modulus.size()), m_limbs((modulus.size() + 7) / 8),
+          m_n(fromBytes(modulus)) {
+        uint64_t inverse = 1; // Newton's iteration doubles the correct low bits each step
+        for (int i = 0; i < 6; ++i)
+            inverse *= 2 - m_n[0] * inverse;
+        m_factor = 0 - inverse;
+    }
+
+    // Base^Exponent mod the modulus as big-endian bytes of the modulus's length; Base is below
+    // the modulus and Exponent is not zero.
+    TBytes power(const TBytes& base, const TBytes& exponent) const {
+        const TLimbs b = fromBytes(base);
+        TLimbs baseM(m_limbs), x(m_limbs);
+        // A chain or a server key checks several signatures under one modulus in a row.
+        thread_local TBytes cachedModulus;
+        thread_local TLimbs cachedRSquared;
+        if (cachedModulus != m_modulus) {
+            cachedRSquared = rSquared();
+            cachedModulus = m_modulus;
+        }
+        multiply(baseM, b, cachedRSquared);
+        // Left to right over the exponent's bits, from the one below the top bit.
+        size_t first = 0;
+        while (exponent[first] == 0)
+            ++first;
+        int top = 7;
+        while (((exponent[first] >> top) & 1) == 0)
+            --top;
+        x = baseM;
+        for (size_t k = first; k < exponent.size(); ++k)
+            for (int bit = k == first ? top - 1 : 7; bit >= 0; --bit) {
+                square(x, x);
+                if ((exponent[k] >> bit) & 1)
+                    multiply(x, x, baseM);
+            }
+        TLimbs one(m_limbs, 0);
+        one[0] = 1;
+        multiply(x, x, one);
+        TBytes out(m_size);
+        for (size_t k = 0; k < m_size; ++k)
+            out[m_size - 1 - k] = uint8_t(x[k / 8] >> (8 * (k % 8)));
+        return out;
+    }
+
+private:
+    using TLimbs = std::vector<uint64_t>;
+    using u128 = unsigned __int128;
+
+    TLimbs fromBytes(const TBytes& bytes) const {
+        TLimbs limbs(m_limbs, 0);
+        for (size_t k = 0; k < bytes.size() && k < 8 * m_limbs; ++k)
+            limbs[k / 8] |= uint64_t(bytes[bytes.size() - 1 - k]) << (8 * (k % 8));
+        return limbs;
+    }
+
+    bool belowModulus(const uint64_t* a) const {
+        for (size_t i = m_limbs; i-- > 0;)
+            if (a[i] != m_n[i])
+                return a[i] < m_n[i];
+        return false;
+    }
+
+    void subtractModulus(uint64_t* a) const {
+        uint64_t borrow = 0;
+        for (size_t i = 0; i < m_limbs; ++i) {
+            const u128 d = u128(a[i]) - m_n[i] - borrow;
+            a[i] = uint64_t(d);
+            borrow = uint64_t(d >> 64) & 1;
+        }
+    }
+
+    // a := 2 a mod n for a below n.
+    void twice(TLimbs& a) const {
+        uint64_t carry = 0;
+        for (auto& limb : a) {
+            const uint64_t next = limb >> 63;
+            limb = limb << 1 | carry;
+            carry = next;
+        }
+        if (carry != 0 || !belowModulus(a.data()))
+            subtractModulus(a.data());
+    }
+
+    // r = a b / R mod n (R = 2^(64 limbs)); r may be a or b. Each row adds a b[i] and m n in
+    // one pass with two carry chains; t stays below 2n, so its top word is 0 or 1.
+    void multiply(TLimbs& r, const TLimbs& a, const TLimbs& b) const {
+        const size_t n = m_limbs;
+        TLimbs scratch(n + 1, 0);
+        // Plain pointers: the loops then keep them in registers.
+        uint64_t* __restrict t = scratch.data();
+        const uint64_t* __restrict ap = a.data();
+        const uint64_t* __restrict np = m_n.data();
+        const uint64_t factor = m_factor;
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t bi = b[i];
+            u128 product = u128(ap[0]) * bi + t[0];
+            uint64_t productCarry = uint64_t(product >> 64);
+            const uint64_t m = uint64_t(product) * factor;
+            u128 reduction = u128(m) * np[0] + uint64_t(product);
+            uint64_t reductionCarry = uint64_t(reduction >> 64);
+#pragma GCC unroll 4
+            for (size_t j = 1; j < n; ++j) {
+                product = u128(ap[j]) * bi + t[j] + productCarry;
+                productCarry = uint64_t(product >> 64);
+                reduction = u128(m) * np[j] + uint64_t(product) + reductionCarry;
+                reductionCarry = uint64_t(reduction >> 64);
+                t[j - 1] = uint64_t(reduction);
+            }
+            const u128 top = u128(t[n]) + productCarry + reductionCarry;
+            t[n - 1] = uint64_t(top);
+            t[n] = uint64_t(top >> 64);
+        }
+        if (t[n] != 0 || !belowModulus(t))
+            subtractModulus(t);
+        std::copy(t, t + n, r.begin());
+    }
+
+    // r = a^2 / R mod n: the cross products once, doubled, plus the squares, then a separate
+    // reduction; about a quarter fewer products than multiply(r, a, a).
+    void square(TLimbs& r, const TLimbs& a) const {
+        const size_t n = m_limbs;
+        TLimbs scratch(2 * n, 0);
+        uint64_t* __restrict t = scratch.data();
+        const uint64_t* __restrict ap = a.data();
+        const uint64_t* __restrict np = m_n.data();
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const uint64_t ai = ap[i];
+            uint64_t carry = 0;
+#pragma GCC unroll 4
+            for (size_t j = i + 1; j < n; ++j) {
+                const u128 s = u128(ai) * ap[j] + t[i + j] + carry;
+                t[i + j] = uint64_t(s);
+                carry = uint64_t(s >> 64);
+            }
+            t[i + n] = carry;
+        }
+        for (size_t k = 2 * n; k-- > 1;)
+            t[k] = t[k] << 1 | t[k - 1] >> 63;
+        t[0] <<= 1;
+        uint64_t carry = 0;
+        for (size_t i = 0; i < n; ++i) {
+            u128 s = u128(ap[i]) * ap[i] + t[2 * i] + carry;
+            t[2 * i] = uint64_t(s);
+            s = u128(t[2 * i + 1]) + uint64_t(s >> 64);
+            t[2 * i + 1] = uint64_t(s);
+            carry = uint64_t(s >> 64);
+        }
+        // Montgomery reduction of the 2n-word square; overflow holds the word at 2n.
+        uint64_t overflow = 0;
+        const uint64_t factor = m_factor;
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t m = t[i] * factor;
+            uint64_t rowCarry = 0;
+#pragma GCC unroll 4
+            for (size_t j = 0; j < n; ++j) {
+                const u128 s = u128(m) * np[j] + t[i + j] + rowCarry;
+                t[i + j] = uint64_t(s);
+                rowCarry = uint64_t(s >> 64);
+            }
+            const u128 s = u128(t[i + n]) + rowCarry + overflow;
+            t[i + n] = uint64_t(s);
+            overflow = uint64_t(s >> 64);
+        }
+        if (overflow != 0 || !belowModulus(t + n))
+            subtractModulus(t + n);
+        std::copy(t + n, t + 2 * n, r.begin());
+    }
+
+    // R^2 mod n without a division: R mod n by doubling the top power of two below n, the
+    // Montgomery form of 2^t (R 2^t) by t more doublings, then squarings until 2^(64 limbs);
+    // t is kept near 128, where a doubling costs far less than a squaring.
+    TLimbs rSquared() const {
+        size_t bits = 64 * m_limbs;
+        while (((m_n[(bits - 1) / 64] >> ((bits - 1) % 64)) & 1) == 0)
+            --bits;
+        TLimbs a(m_limbs, 0);
+        a[(bits - 1) / 64] = uint64_t(1) << ((bits - 1) % 64);
+        for (size_t k = bits - 1; k < 64 * m_limbs; ++k)
+            twice(a);
+        size_t t = 64 * m_limbs, squarings = 0;
+        while (t % 2 == 0 && t > 128) {
+            t /= 2;
+            ++squarings;
+        }
+        for (size_t k = 0; k < t; ++k)
+            twice(a);
+        for (size_t k = 0; k < squarings; ++k)
+            square(a, a);
+        return a;
+    }
+
+    TBytes m_modulus;
+    size_t m_size;
+    size_t m_limbs;
+    TLimbs m_n;
+    uint64_t m_factor = 0;
 };
 
 } // namespace
@@ -161,6 +367,18 @@ bool RsaVerify(uint8_t HashKind, uint8_t Padding, const TBytes& Digest, const TB
 TBytes ModPowPublic(const TBytes& Base, const TBytes& Exponent, const TBytes& Modulus) {
     if (Modulus.empty() || Exponent.empty())
         fail("Exponent and modulus must not be empty");
+    // Odd moduli from 3 up, bases below them and non-zero exponents take the fixed-limb
+    // Montgomery path; the rest (and the values it leaves out) the general one.
+    TBytes modulus, exponent, base;
+    StripLeadingZeros(modulus, Modulus);
+    StripLeadingZeros(exponent, Exponent);
+    StripLeadingZeros(base, Base);
+    if (!modulus.empty() && (modulus.back() & 1) != 0 && (modulus.size() > 1 || modulus[0] > 1) &&
+        !exponent.empty() && LessBigEndian(base, modulus)) {
+        TBytes value = TPublicMontgomery(modulus).power(base, exponent);
+        value.insert(value.begin(), Modulus.size() - value.size(), 0);
+        return value;
+    }
     auto m = TBigInteger::CreateFromBytes(Modulus);
     if (m->IsNegativeOrZero())
         fail("Modulus must be positive");

@@ -166,16 +166,31 @@ TEST(CorvaneCryptoRsaTest, MaskGenerationAndPowers) {
     EXPECT_EQ(CryptoErrorOf([] { Corvane::Crypto::Mgf1(3, TBytes{}, -1); }),
               "Mask length must not be negative");
 
+    // The public power (fixed 64-bit limbs) against the secret one (32-bit limbs, constant
+    // time): moduli across limb boundaries, top bits clear, leading zero bytes, RSA exponents.
     std::mt19937 rng(33);
-    for (int i = 0; i < 30; ++i) {
-        TBytes modulus = RandomBytes(rng, 1 + rng() % 40);
-        modulus[0] |= 0x80;
+    for (int i = 0; i < 150; ++i) {
+        TBytes modulus = RandomBytes(rng, 1 + rng() % 80);
+        if (i % 3 == 0)
+            modulus[0] |= 0x80;
+        modulus[0] |= 1;
         modulus.back() |= 1;
-        TBytes base = RandomBytes(rng, modulus.size());
-        base[0] &= 0x7f;
-        TBytes exponent = RandomBytes(rng, 1 + rng() % modulus.size());
-        EXPECT_EQ(Corvane::Crypto::ModPowSecret(base, exponent, modulus),
-                  Corvane::Crypto::ModPowPublic(base, exponent, modulus));
+        if (i % 7 == 0)
+            modulus.insert(modulus.begin(), 0);
+        // One significant byte fewer than the modulus: below it, as wide as it.
+        const size_t significant = modulus.size() - (modulus[0] == 0 ? 1 : 0);
+        TBytes base = RandomBytes(rng, significant - 1);
+        base.insert(base.begin(), modulus.size() - base.size(), 0);
+        const TBytes exponents[] = {RandomBytes(rng, 1 + rng() % modulus.size()), TBytes{3},
+                                    TBytes{1, 0, 1}, TBytes{0, 1}};
+        for (const TBytes& exponent : exponents) {
+            SCOPED_TRACE(testing::Message() << "case " << i << ", exponent "
+                                            << CryptoVectors::ToHex(exponent));
+            if (exponent.size() > modulus.size())
+                continue;
+            ASSERT_EQ(Corvane::Crypto::ModPowPublic(base, exponent, modulus),
+                      Corvane::Crypto::ModPowSecret(base, exponent, modulus));
+        }
     }
     const struct {
         const char* name;
