@@ -52,6 +52,11 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel && *cancel ? 1 : 0;
+}
+
 void initialiseOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -122,6 +127,11 @@ bool TUrlClient::Fetch(const std::string& method, const std::string& url, const 
     curl_easy_setopt(h, CURLOPT_CAINFO, roots.c_str());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &received);
+    if (CancelFlag) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, checkCancel);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, CancelFlag);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
     // curl's own defaults would add fields the caller did not ask for.
     curl.headers = curl_slist_append(curl.headers, "Expect:");
     curl.headers = curl_slist_append(curl.headers, ContentType.empty()

@@ -3,6 +3,7 @@
 // redirects limited to http and https (never from https down to http) and certificate checks
 // that nothing turns off. Independent of the in-house HTTP stack. One thread per client.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,8 @@ public:
     bool FollowRedirects = true; // False returns a 3xx as it is
     std::string ContentType;     // sent as Content-Type when not empty
     int32_t StatusCode = 0;      // of the last response; 0 when none arrived
+    // When set, another thread may set the flag to abort a running Fetch (which then fails).
+    const std::atomic<bool>* CancelFlag = nullptr;
 };
 
 namespace Net::UrlClient {

@@ -237,17 +237,29 @@ TEST(CorvaneHttpSyncTest, CancelAndBodyLimit) {
     }
 }
 
-TEST(CorvaneHttpSyncTest, BudgetEndsASilentExchange) {
-    TSilentListener listener;
-    TCorvaneHttpClient client;
-    client.TotalTimeout = 1500;
-    client.ConnectTimeout = 10000;
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(client.Execute("GET", url(listener.Port(), "/")));
-    EXPECT_EQ(client.LastError, "exchange exceeded its total timeout");
-    EXPECT_EQ(client.LastErrorCode, 0);
-    // Not a timing assert: only that the 10 s per-read timeout did not apply.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
+TEST(CorvaneHttpSyncTest, BudgetBoundsConnectAndReads) {
+    const struct {
+        const char* name;
+        bool stallConnect; // a full accept queue drops the SYN, so the connect waits
+        int32_t budget;
+        size_t writes; // 0: the connect was cut short; 1: the wait for the answer was
+    } cases[] = {{"silent listener", false, 1500, 1}, {"stalled connect", true, 1000, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSilentListener listener;
+        if (c.stallConnect)
+            listener.FillBacklog();
+        TCountingClient client;
+        client.TotalTimeout = c.budget;
+        client.ConnectTimeout = 10000;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(client.Execute("GET", url(listener.Port(), "/")));
+        EXPECT_EQ(client.LastError, "exchange exceeded its total timeout");
+        EXPECT_EQ(client.LastErrorCode, 0);
+        EXPECT_EQ(client.Writes.size(), c.writes);
+        // Not a timing assert: only that the 10 s connect and read timeouts did not apply.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
+    }
 }
 
 class CorvaneHttpSyncPeer : public ::testing::Test {

@@ -94,5 +94,21 @@ TSilentListener::TSilentListener() {
 }
 
 TSilentListener::~TSilentListener() {
+    for (int fd : m_fillers)
+        ::close(fd);
     ::close(m_fd);
+}
+
+void TSilentListener::FillBacklog() {
+    // Linux queues backlog + 1 connections; beyond that it drops the SYN and the client waits.
+    for (int i = 0; i < 17 + 1; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(m_port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        m_fillers.push_back(fd);
+    }
+    ::usleep(50000);
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Reads each request head (and a Content-Length body), records it, writes the reply and closes.
 class TScriptedServer {
@@ -43,8 +44,11 @@ public:
     TSilentListener(const TSilentListener&) = delete;
     TSilentListener& operator=(const TSilentListener&) = delete;
     uint16_t Port() const { return m_port; }
+    // Fills the accept queue with connections of its own, so that further connects stall.
+    void FillBacklog();
 
 private:
     int m_fd = -1;
     uint16_t m_port = 0;
+    std::vector<int> m_fillers;
 };
