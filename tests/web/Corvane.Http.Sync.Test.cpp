@@ -163,7 +163,8 @@ TEST(CorvaneHttpSyncTest, RetriesOnceWhenAKeptConnectionIsDead) {
 TEST(CorvaneHttpSyncTest, NoRetryAfterResponseBytes) {
     // The bytes after the first response are the start of the second, which is cut short.
     TScriptedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"
-                           "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc");
+                           "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc",
+                           true);
     TCorvaneHttpClient client;
     client.KeepAlive = true;
     ASSERT_TRUE(client.Execute("GET", url(server.Port(), "/")));

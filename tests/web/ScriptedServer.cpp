@@ -23,7 +23,8 @@ static int listenLoopback(uint16_t& port) {
     return fd;
 }
 
-TScriptedServer::TScriptedServer(std::string reply) : m_reply(std::move(reply)) {
+TScriptedServer::TScriptedServer(std::string reply, bool awaitNextRequest)
+    : m_reply(std::move(reply)), m_awaitNextRequest(awaitNextRequest) {
     m_listenFd = listenLoopback(m_port);
     m_thread = std::thread([this] { serve(); });
 }
@@ -53,7 +54,7 @@ void TScriptedServer::serve() {
     }
 }
 
-void TScriptedServer::answer(int fd) {
+std::string TScriptedServer::readRequest(int fd) {
     std::string request;
     char buffer[65536];
     size_t bodyNeeded = std::string::npos;
@@ -76,10 +77,13 @@ void TScriptedServer::answer(int fd) {
             break;
         request.append(buffer, size_t(got));
     }
-    {
-        std::scoped_lock lock(m_mutex);
-        m_received += request;
-    }
+    std::scoped_lock lock(m_mutex);
+    m_received += request;
+    return request;
+}
+
+void TScriptedServer::answer(int fd) {
+    readRequest(fd);
     size_t sent = 0;
     while (sent < m_reply.size()) {
         ssize_t n = ::send(fd, m_reply.data() + sent, m_reply.size() - sent, MSG_NOSIGNAL);
@@ -87,6 +91,8 @@ void TScriptedServer::answer(int fd) {
             break;
         sent += size_t(n);
     }
+    if (m_awaitNextRequest)
+        readRequest(fd);
 }
 
 TSilentListener::TSilentListener() {

@@ -10,9 +10,11 @@
 #include <vector>
 
 // Reads each request head (and a Content-Length body), records it, writes the reply and closes.
+// With awaitNextRequest it first reads the connection's next request too (so that closing
+// sends no reset while it is unread), recording it without an answer.
 class TScriptedServer {
 public:
-    explicit TScriptedServer(std::string reply);
+    explicit TScriptedServer(std::string reply, bool awaitNextRequest = false);
     ~TScriptedServer();
     TScriptedServer(const TScriptedServer&) = delete;
     TScriptedServer& operator=(const TScriptedServer&) = delete;
@@ -25,8 +27,10 @@ public:
 private:
     void serve();
     void answer(int fd);
+    std::string readRequest(int fd);
 
     std::string m_reply;
+    bool m_awaitNextRequest;
     int m_listenFd = -1;
     uint16_t m_port = 0;
     std::atomic<int> m_connections{0};
