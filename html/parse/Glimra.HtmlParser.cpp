@@ -1,5 +1,7 @@
 #include "Glimra.HtmlParser.h"
 
+#include "Glimra.HtmlTreeBuilder.h"
+
 #include <cassert>
 
 TGlimraHtmlNode::~TGlimraHtmlNode() {
@@ -99,3 +101,18 @@ std::unique_ptr<TGlimraHtmlNode> TGlimraHtmlNode::CloneShallow() const {
     clone->Attributes = Attributes;
     return clone;
 }
+
+namespace Glimra::HtmlParser {
+
+std::unique_ptr<TGlimraHtmlNode> ParseDocument(std::string_view text) {
+    TGlimraTreeBuilder builder(text);
+    return builder.Run();
+}
+
+std::unique_ptr<TGlimraHtmlNode> ParseFragment(std::string_view text,
+                                               std::string_view contextName) {
+    TGlimraTreeBuilder builder(text);
+    return builder.RunFragment(contextName);
+}
+
+} // namespace Glimra::HtmlParser

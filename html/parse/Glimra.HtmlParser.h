@@ -70,3 +70,13 @@ private:
     // Index of the child, searching from the back; Children.size() when absent.
     size_t indexOf(PGlimraHtmlNode child) const;
 };
+
+namespace Glimra::HtmlParser {
+// Parses a whole document (UTF-8); the caller owns the returned nkDocument node. Never fails:
+// every text gives a bounded tree. Without a DOCTYPE the mode is qmQuirks.
+std::unique_ptr<TGlimraHtmlNode> ParseDocument(std::string_view text);
+// Parses the inner HTML of an element named contextName (any case) in no-quirks mode; the
+// result holds one "html" element whose children are the fragment.
+std::unique_ptr<TGlimraHtmlNode> ParseFragment(std::string_view text,
+                                               std::string_view contextName);
+} // namespace Glimra::HtmlParser
