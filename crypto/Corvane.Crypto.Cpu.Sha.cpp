@@ -20,7 +20,7 @@ alignas(16) const uint32_t kSha256K[64] = {
 
 #define VELMORA_SHA_TARGET __attribute__((target("sha,ssse3,sse4.1")))
 
-VELMORA_SHA_TARGET __m128i sha1Rounds4(__m128i abcd, __m128i e, int group) {
+VELMORA_SHA_TARGET inline __m128i sha1Rounds4(__m128i abcd, __m128i e, int group) {
     switch (group / 5) {
     case 0:
         return _mm_sha1rnds4_epu32(abcd, e, 0);
@@ -47,6 +47,8 @@ VELMORA_SHA_TARGET uint32_t Sha1CompressNi(const TCorvaneHashBlocksArgs* Args) {
         const __m128i eSave = e0;
         __m128i w[4];
         __m128i abcdPrev = abcd;
+        // Unrolled, so the four message registers and the round constants are fixed.
+#pragma GCC unroll 20
         for (int group = 0; group < 20; ++group) {
             __m128i& wg = w[group & 3];
             if (group < 4)
@@ -85,6 +87,7 @@ VELMORA_SHA_TARGET uint32_t Sha256CompressNi(const TCorvaneHashBlocksArgs* Args)
         const __m128i save0 = state0;
         const __m128i save1 = state1;
         __m128i w[4];
+#pragma GCC unroll 16
         for (int group = 0; group < 16; ++group) {
             __m128i& wg = w[group & 3];
             if (group < 4) {
