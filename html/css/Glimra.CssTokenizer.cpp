@@ -44,22 +44,52 @@ std::string TGlimraCssToken::GetIdentName() const {
     return Glimra::TextUtils::LowerAscii(Name);
 }
 
-std::string TGlimraCssToken::ToText(bool withSpaces) const {
-    if (!IsFunctionOrBlock())
-        return SourceText;
-    std::string inner = TokensToText(Children, 0, -1, withSpaces);
-    switch (Kind) {
+// Appends instead of returning, so that nested values cost time linear in the text.
+static void appendTokensText(std::string& out, const TGlimraCssTokenList& list, size_t start,
+                             size_t end, bool withSpaces);
+
+static void appendTokenText(std::string& out, const TGlimraCssToken& token, bool withSpaces) {
+    const char* brackets = nullptr;
+    switch (token.Kind) {
     case kFunctionValue:
-        return Name + "(" + inner + ")";
+        out += token.Name;
+        brackets = "()";
+        break;
     case kParenBlock:
-        return "(" + inner + ")";
+        brackets = "()";
+        break;
     case kBracketBlock:
-        return "[" + inner + "]";
+        brackets = "[]";
+        break;
     case kBraceBlock:
-        return "{" + inner + "}";
+        brackets = "{}";
+        break;
     default:
-        return inner;
+        if (!token.IsFunctionOrBlock()) {
+            out += token.SourceText;
+            return;
+        }
     }
+    if (brackets)
+        out += brackets[0];
+    appendTokensText(out, token.Children, 0, token.Children.size(), withSpaces);
+    if (brackets)
+        out += brackets[1];
+}
+
+static void appendTokensText(std::string& out, const TGlimraCssTokenList& list, size_t start,
+                             size_t end, bool withSpaces) {
+    for (size_t i = start; i < end; ++i) {
+        if (withSpaces && i > start)
+            out += ' ';
+        appendTokenText(out, *list[i], withSpaces);
+    }
+}
+
+std::string TGlimraCssToken::ToText(bool withSpaces) const {
+    std::string text;
+    appendTokenText(text, *this, withSpaces);
+    return text;
 }
 
 std::unique_ptr<TGlimraCssToken> TGlimraCssToken::Clone(const TGlimraCssToken* token) {
@@ -432,11 +462,7 @@ std::string TokensToText(const TGlimraCssTokenList& list, size_t start, int64_t 
     size_t end = list.size();
     if (count >= 0 && start + uint64_t(count) < end)
         end = start + size_t(count);
-    for (size_t i = start; i < end; ++i) {
-        if (withSpaces && i > start)
-            text += ' ';
-        text += list[i]->ToText(withSpaces);
-    }
+    appendTokensText(text, list, start, end, withSpaces);
     return text;
 }
 

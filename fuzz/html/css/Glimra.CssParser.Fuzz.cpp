@@ -4,11 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view css(reinterpret_cast<const char*>(data), size);
     TGlimraCssTokenList tokens = Glimra::CssTokenizer::Tokenize(css);
+    // Without comments or characters that preprocessing rewrites, the slices cover the text.
+    if (css.find("/*") == std::string_view::npos &&
+        css.find_first_of(std::string_view("\0\r\f", 3)) == std::string_view::npos &&
+        Glimra::CssTokenizer::TokensToText(tokens, 0, -1, false) != css)
+        std::abort();
     (void)Glimra::CssParser::ParseRuleList(tokens, true);
     TGlimraCssRawDeclarationList declarations;
     TGlimraCssRawRuleList nested;
