@@ -85,7 +85,21 @@ const char* const kSchemas[] = {
     "\"Items\" SEQ[] { \"First\" INT, \"Second\" INT }",
     // asn1_WRAPPED_CHOICE_DESC
     "SEQ { \"Value\" [0] CHOICE { \"IntegerValue\" INT, \"OpaqueValue\" ANY } }",
+    // asn1_BASIC_CONSTRAINTS_DESC (X.509 extension values from here on)
+    "SEQ { \"CA\" OPTIONAL BOOL, \"PathLenConstraint\" OPTIONAL INT }",
+    // asn1_KEY_USAGE_DESC
+    "\"KeyUsage\" BIT",
+    // asn1_EXT_KEY_USAGE_DESC
+    "\"KeyPurposes\" SEQ[] { \"KeyPurposeId\" OID }",
+    // asn1_GENERAL_NAMES_DESC: each name keeps its context tag (2 dNSName, 7 iPAddress, ...)
+    "\"GeneralNames\" SEQ[] { \"GeneralName\" ANY }",
+    // asn1_SUBJECT_KEY_ID_DESC
+    "\"KeyIdentifier\" OCTSTR",
+    // asn1_AUTHORITY_KEY_ID_DESC
+    "SEQ { \"AuthorityKeyIdentifier\" OPTIONAL [0] IMPLICIT OCTSTR,"
+    " \"AuthorityCertIssuer\" OPTIONAL ANY, \"AuthorityCertSerialNumber\" OPTIONAL ANY }",
 };
+static_assert(std::size(kSchemas) == asn1_AUTHORITY_KEY_ID_DESC + 1);
 
 [[noreturn]] void badSchema() { throw ECorvaneCryptoError::CreateCode(seInvalidDataFormat); }
 
@@ -515,12 +529,12 @@ void TCorvaneCryptoASN1Compiler::CompileSchema(const std::string& text, size_t s
 namespace {
 
 std::mutex g_schemaLock;
-std::array<std::unique_ptr<TCorvaneCryptoRootLexemInfo>, asn1_WRAPPED_CHOICE_DESC + 1> g_schemaCache;
+std::array<std::unique_ptr<TCorvaneCryptoRootLexemInfo>, std::size(kSchemas)> g_schemaCache;
 
 } // namespace
 
 const char* Corvane::Crypto::Asn1::SchemaText(TCorvaneCryptoASN1Description description) {
-    if (description > asn1_WRAPPED_CHOICE_DESC)
+    if (description >= std::size(kSchemas))
         throw ECorvaneCryptoError::CreateCode(seInvalidInputArgs);
     return kSchemas[description];
 }

@@ -1,5 +1,5 @@
 #pragma once
-// ASN.1: a small schema language compiled into element trees, the twelve built-in schemas with
+// ASN.1: a small schema language compiled into element trees, the built-in schemas with
 // their process-wide cache, and the strict DER reader that matches data against a tree and
 // decodes element values. Failures raise ECorvaneCryptoError with a code; a structure that
 // does not match its schema makes a load return false.
@@ -54,6 +54,12 @@ enum TCorvaneCryptoASN1Description : uint8_t {
     asn1_COMPLEX_CHOICE_DESC,
     asn1_PREDEFINED_ARRAY_DESC,
     asn1_WRAPPED_CHOICE_DESC,
+    asn1_BASIC_CONSTRAINTS_DESC,
+    asn1_KEY_USAGE_DESC,
+    asn1_EXT_KEY_USAGE_DESC,
+    asn1_GENERAL_NAMES_DESC,
+    asn1_SUBJECT_KEY_ID_DESC,
+    asn1_AUTHORITY_KEY_ID_DESC,
 };
 
 // Flags of a lexem (a bit mask).

@@ -68,7 +68,7 @@ CreateSymmetricAlgorithm(TCorvaneCryptoCipherAlgorithm algorithm) {
 }
 
 uint8_t CheckAsn1Format(uint8_t kind) {
-    if (kind > 4)
+    if (kind > 10)
         throw ECorvaneCryptoError("Unsupported ASN.1 format");
     return kind;
 }

@@ -9,6 +9,7 @@
 #include "Corvane.Crypto.SymmetricAlgorithm.h"
 #include "Corvane.Crypto.Support.h"
 #include "Corvane.Crypto.Types.h"
+#include "DateTime.h"
 
 #include <cstdint>
 #include <memory>
@@ -104,7 +105,7 @@ std::unique_ptr<THashAlgorithm> CreateHashAlgorithm(TCorvaneCryptoHashKind kind)
 THashAlgorithmClass HashAlgorithmClass(TCorvaneCryptoHashKind kind);
 // "Unsupported cipher algorithm" for an algorithm outside the enumeration.
 std::unique_ptr<TSymmetricAlgorithm> CreateSymmetricAlgorithm(TCorvaneCryptoCipherAlgorithm algorithm);
-// The ASN.1 document kind when it is 0..4; "Unsupported ASN.1 format" otherwise.
+// The ASN.1 document kind when it is 0..10; "Unsupported ASN.1 format" otherwise.
 uint8_t CheckAsn1Format(uint8_t kind);
 
 void CheckRange(const TBytes& bytes, int32_t offset, int32_t count);
@@ -190,8 +191,11 @@ class TCorvaneCryptoASN1Compiler;
 class TCorvaneCryptoLexemInfo;
 
 // One DER structure read against a built-in schema: format 0 X.509 certificate, 1 ECDSA
-// signature value, 2 PKCS#1 RSA public key, 3 PKCS#1 RSA private key, 4 RSASSA-PSS parameters.
-// Values are read by element name (case-insensitive). Wipes its copy of the data when freed.
+// signature value, 2 PKCS#1 RSA public key, 3 PKCS#1 RSA private key, 4 RSASSA-PSS parameters,
+// and the X.509 extension values 5 basicConstraints, 6 keyUsage, 7 extKeyUsage, 8 GeneralNames
+// (subjectAltName), 9 subjectKeyIdentifier, 10 authorityKeyIdentifier.
+// Values are read by element name (case-insensitive); items of repeated elements by name and
+// index. Wipes its copy of the data when freed.
 class TCorvaneCryptoAsn1Document {
 public:
     // "Unsupported ASN.1 format", "The ASN.1 document is malformed" when the data does not
@@ -205,9 +209,29 @@ public:
     TBytes ReadInteger(const std::string& name);
     // Dotted text of an OBJECT IDENTIFIER; seCannotConvert for another type.
     std::string ReadOid(const std::string& name);
+    // False for an optional element the data leaves out.
+    bool IsPresent(const std::string& name);
+    // The element's whole encoding: identifier, length and content; empty when absent.
+    TBytes ReadRaw(const std::string& name);
+    // absentValue for an absent element (a field with DEFAULT); seCannotConvert for another type.
+    bool ReadBoolean(const std::string& name, bool absentValue);
+    // A UTCTime or GeneralizedTime as local time; seCannotConvert for another type.
+    TDateTime ReadDateTime(const std::string& name);
+
+    // Items of a repeated element (SEQUENCE OF, SET OF); 0 when it is absent.
+    int32_t GetItemCount(const std::string& name);
+    // Values inside item index of a repeated element: its element child by name, or the item's
+    // single element when child is empty. seInvalidInputArgs for an index out of range.
+    TBytes ReadItemBytes(const std::string& name, int32_t index, const std::string& child);
+    TBytes ReadItemRaw(const std::string& name, int32_t index, const std::string& child);
+    std::string ReadItemOid(const std::string& name, int32_t index, const std::string& child);
+    bool ReadItemBoolean(const std::string& name, int32_t index, const std::string& child,
+                         bool absentValue);
 
 private:
     TCorvaneCryptoLexemInfo* element(const std::string& name);
+    TCorvaneCryptoLexemInfo* itemElement(const std::string& name, int32_t index,
+                                         const std::string& child);
 
     std::unique_ptr<TCorvaneCryptoASN1Compiler> m_compiler;
 };

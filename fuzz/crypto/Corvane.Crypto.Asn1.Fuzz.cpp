@@ -10,14 +10,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    const auto description = TCorvaneCryptoASN1Description(data[0] % (asn1_WRAPPED_CHOICE_DESC + 1));
+    const auto description = TCorvaneCryptoASN1Description(data[0] % (asn1_AUTHORITY_KEY_ID_DESC + 1));
     const TBytes der(data + 1, data + size);
     TCorvaneCryptoASN1Compiler compiler;
     try {
         if (!compiler.Load(description, der))
             return 0;
         for (const char* name : {"PublicKeyAlgorithm", "SubjectPublicKey", "PubMod", "Value",
-                                 "AttrValue", "NotBefore", "R", "ExtnID", "Items"}) {
+                                 "AttrValue", "NotBefore", "R", "ExtnID", "Items", "GeneralName",
+                                 "KeyPurposeId", "PathLenConstraint"}) {
             try {
                 if (TCorvaneCryptoLexemInfo* element = compiler.GetElement(name)) {
                     (void)element->ReadUnicodeText();

@@ -212,7 +212,7 @@ TEST(CorvaneCryptoAsn1Test, DocumentOfAnRsaPublicKey) {
     TCorvaneCryptoAsn1Document key(2, Hex("3006020105020103"));
     EXPECT_EQ(key.ReadInteger("PubMod"), (TBytes{5}));
     EXPECT_EQ(key.ReadInteger("pubexp"), (TBytes{3}));
-    EXPECT_EQ(CryptoErrorOf([] { TCorvaneCryptoAsn1Document(5, {}); }), "Unsupported ASN.1 format");
+    EXPECT_EQ(CryptoErrorOf([] { TCorvaneCryptoAsn1Document(11, {}); }), "Unsupported ASN.1 format");
     EXPECT_EQ(CryptoErrorOf([] { TCorvaneCryptoAsn1Document(2, Hex("300602010502010300")); }),
               "The ASN.1 document is malformed");
     EXPECT_EQ(CryptoErrorOf([&] { key.ReadBytes(""); }), "ASN.1 element name must not be empty");
@@ -221,6 +221,70 @@ TEST(CorvaneCryptoAsn1Test, DocumentOfAnRsaPublicKey) {
     EXPECT_EQ(codeOf([&] { key.ReadOid("PubMod"); }), seCannotConvert);
     EXPECT_EQ(codeOf([] { TCorvaneCryptoAsn1Document(2, Hex("308201")); }),
               seInvalidDataFormat);
+}
+
+TEST(CorvaneCryptoAsn1Test, DocumentsOfCertificateExtensions) {
+    const struct {
+        const char* name;
+        uint8_t format;
+        const char* der;
+        std::function<void(TCorvaneCryptoAsn1Document&)> check;
+    } cases[] = {
+        {"basicConstraints cA, pathLen 0", 5, "30060101ff020100",
+         [](TCorvaneCryptoAsn1Document& d) {
+             EXPECT_TRUE(d.ReadBoolean("CA", false));
+             EXPECT_EQ(d.ReadInteger("PathLenConstraint"), TBytes{0});
+         }},
+        {"basicConstraints empty", 5, "3000",
+         [](TCorvaneCryptoAsn1Document& d) {
+             EXPECT_FALSE(d.ReadBoolean("CA", false));
+             EXPECT_FALSE(d.IsPresent("PathLenConstraint"));
+             EXPECT_TRUE(d.ReadRaw("PathLenConstraint").empty());
+         }},
+        {"basicConstraints pathLen only", 5, "3003020105",
+         [](TCorvaneCryptoAsn1Document& d) {
+             EXPECT_FALSE(d.IsPresent("CA"));
+             EXPECT_EQ(d.ReadInteger("PathLenConstraint"), TBytes{5});
+         }},
+        {"keyUsage", 6, "030205a0",
+         [](TCorvaneCryptoAsn1Document& d) { EXPECT_EQ(d.ReadBytes("KeyUsage"), TBytes{0xa0}); }},
+        {"extKeyUsage", 7, "301406082b0601050507030106082b06010505070302",
+         [](TCorvaneCryptoAsn1Document& d) {
+             ASSERT_EQ(d.GetItemCount("KeyPurposes"), 2);
+             EXPECT_EQ(d.ReadItemOid("KeyPurposes", 0, ""), "1.3.6.1.5.5.7.3.1");
+             EXPECT_EQ(d.ReadItemOid("KeyPurposes", 1, "KeyPurposeId"), "1.3.6.1.5.5.7.3.2");
+             EXPECT_EQ(codeOf([&] { d.ReadItemOid("KeyPurposes", 2, ""); }), seInvalidInputArgs);
+         }},
+        {"GeneralNames", 8, "300e8206612e7465737487047f000001",
+         [](TCorvaneCryptoAsn1Document& d) {
+             ASSERT_EQ(d.GetItemCount("GeneralNames"), 2);
+             EXPECT_EQ(d.ReadItemRaw("GeneralNames", 0, ""), Hex("8206612e74657374"));
+             EXPECT_EQ(d.ReadItemRaw("GeneralNames", 1, "GeneralName"), Hex("87047f000001"));
+         }},
+        {"subjectKeyIdentifier", 9, "0403010203",
+         [](TCorvaneCryptoAsn1Document& d) {
+             EXPECT_EQ(d.ReadBytes("KeyIdentifier"), Hex("010203"));
+         }},
+        {"authorityKeyIdentifier", 10, "30058003010203",
+         [](TCorvaneCryptoAsn1Document& d) {
+             EXPECT_EQ(d.ReadBytes("AuthorityKeyIdentifier"), Hex("010203"));
+             EXPECT_FALSE(d.IsPresent("AuthorityCertIssuer"));
+         }},
+        {"authorityKeyIdentifier without key id", 10, "3006a10430023000",
+         [](TCorvaneCryptoAsn1Document& d) {
+             EXPECT_FALSE(d.IsPresent("AuthorityKeyIdentifier"));
+             EXPECT_TRUE(d.ReadBytes("AuthorityKeyIdentifier").empty());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCorvaneCryptoAsn1Document doc(c.format, Hex(c.der));
+        c.check(doc);
+    }
+    EXPECT_EQ(CryptoErrorOf([] { TCorvaneCryptoAsn1Document(5, Hex("30030101ff00")); }),
+              "The ASN.1 document is malformed");
+    EXPECT_EQ(CryptoErrorOf([] { TCorvaneCryptoAsn1Document(7, Hex("3003020101")); }),
+              "The ASN.1 document is malformed");
 }
 
 // The certificates of the vectors package: its DER files, and the certificates of its PEM files
@@ -284,6 +348,28 @@ TEST(CorvaneCryptoAsn1Test, CertificatesAgreeWithOpenSsl) {
                     BN_free(bn);
                     EXPECT_EQ(rsa.ReadInteger(name), expected) << name;
                 }
+            }
+            const auto encoded = [](auto* value, auto encode) {
+                unsigned char* out = nullptr;
+                const int length = encode(value, &out);
+                TBytes bytes(out, out + std::max(length, 0));
+                OPENSSL_free(out);
+                return bytes;
+            };
+            EXPECT_EQ(doc.ReadRaw("Subject"), encoded(X509_get_subject_name(x509), i2d_X509_NAME));
+            EXPECT_EQ(doc.ReadRaw("Issuer"), encoded(X509_get_issuer_name(x509), i2d_X509_NAME));
+            EXPECT_EQ(doc.ReadRaw("TBSCertificate"), encoded(x509, i2d_re_X509_tbs));
+            ASSERT_EQ(doc.GetItemCount("Extensions"), X509_get_ext_count(x509));
+            for (int i = 0; i < X509_get_ext_count(x509); ++i) {
+                X509_EXTENSION* extension = X509_get_ext(x509, i);
+                char id[128];
+                OBJ_obj2txt(id, sizeof id, X509_EXTENSION_get_object(extension), 1);
+                EXPECT_EQ(doc.ReadItemOid("Extensions", i, "ExtnID"), id);
+                EXPECT_EQ(doc.ReadItemBoolean("Extensions", i, "Critical", false),
+                          X509_EXTENSION_get_critical(extension) != 0);
+                const ASN1_OCTET_STRING* data = X509_EXTENSION_get_data(extension);
+                EXPECT_EQ(doc.ReadItemBytes("Extensions", i, "ExtnValue"),
+                          TBytes(data->data, data->data + data->length));
             }
             TBytes longer = der;
             longer.push_back(0);

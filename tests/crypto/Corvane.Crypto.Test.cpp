@@ -97,7 +97,7 @@ TEST(CorvaneCryptoTest, RejectedArgumentsGiveExactMessages) {
         {"HKDF negative", [&] { HkdfExpand(hkSHA256, TBytes(32), {}, -1); },
          "HKDF output length must not be negative"},
         {"random -1", [&] { RandomBytes(-1); }, "Random byte count must not be negative"},
-        {"ASN.1 format 5", [&] { CheckAsn1Format(5); }, "Unsupported ASN.1 format"},
+        {"ASN.1 format 11", [&] { CheckAsn1Format(11); }, "Unsupported ASN.1 format"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
