@@ -1,0 +1,95 @@
+#include "TestPki.h"
+
+#include "TestSupport.h"
+#include "TlsTestSupport.h"
+
+#include <sys/stat.h>
+
+namespace TlsTest {
+
+const char* const TTestPki::kCaExtensions = "basicConstraints=critical,CA:TRUE\n"
+                                            "keyUsage=critical,keyCertSign,cRLSign\n";
+const char* const TTestPki::kLeafExtensions = "basicConstraints=critical,CA:FALSE\n"
+                                              "keyUsage=critical,digitalSignature\n"
+                                              "extendedKeyUsage=serverAuth\n"
+                                              "subjectAltName=DNS:server.test,IP:127.0.0.1\n";
+
+TTestPki::TTestPki(std::string dir) : m_dir(std::move(dir)) {
+    mkdir((m_dir + "/newcerts").c_str(), 0700);
+    TestSupport::WriteFile(m_dir + "/index.txt", "");
+    TestSupport::WriteFile(m_dir + "/ca.cnf", "[ca]\ndefault_ca = ca_default\n"
+                                              "[ca_default]\n"
+                                              "database = " +
+                                                  m_dir +
+                                                  "/index.txt\n"
+                                                  "new_certs_dir = " +
+                                                  m_dir +
+                                                  "/newcerts\n"
+                                                  "serial = " +
+                                                  m_dir +
+                                                  "/serial\n"
+                                                  "rand_serial = yes\n"
+                                                  "default_md = sha256\n"
+                                                  "policy = policy_any\n"
+                                                  "unique_subject = no\n"
+                                                  "[policy_any]\ncommonName = supplied\n"
+                                                  "[req]\ndistinguished_name = dn\nprompt = no\n"
+                                                  "[dn]\nCN = unused\n");
+}
+
+std::string TTestPki::newKey(const std::string& name, const std::string& key) {
+    const std::string path = m_dir + "/" + name + ".key";
+    if (key == "rsa")
+        Openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", path});
+    else
+        Openssl({"genpkey", "-algorithm", "EC", "-pkeyopt",
+                 key == "k256" ? "ec_paramgen_curve:secp256k1" : "ec_paramgen_curve:P-256",
+                 "-pkeyopt", "ec_param_enc:named_curve", "-out", path});
+    return path;
+}
+
+TPkiCert TTestPki::Root(const std::string& name, const std::string& key) {
+    TPkiCert cert{name, newKey(name, key), m_dir + "/" + name + ".pem", {}};
+    const std::string config = m_dir + "/" + name + ".cnf";
+    TestSupport::WriteFile(config, "[req]\ndistinguished_name = dn\nprompt = no\n"
+                                   "x509_extensions = v3\n[dn]\nCN = " +
+                                       name + "\n[v3]\n" + kCaExtensions +
+                                       "subjectKeyIdentifier = hash\n");
+    Openssl({"req", "-x509", "-new", "-key", cert.KeyPath, "-config", config, "-sha256", "-days",
+             "7300", "-out", cert.PemPath});
+    Openssl({"x509", "-in", cert.PemPath, "-outform", "DER", "-out", m_dir + "/" + name + ".der"});
+    cert.Der = ReadBytes(m_dir + "/" + name + ".der");
+    return cert;
+}
+
+TPkiCert TTestPki::Issue(const std::string& name, const TPkiCert& issuer,
+                         const std::string& extensions, const TIssueOptions& options) {
+    TPkiCert cert{name, newKey(name, options.Key), m_dir + "/" + name + ".pem", {}};
+    const std::string request = m_dir + "/" + name + ".csr", ext = m_dir + "/" + name + ".ext";
+    Openssl({"req", "-new", "-key", cert.KeyPath, "-subj", "/CN=" + name, "-config",
+             m_dir + "/ca.cnf", "-out", request});
+    TestSupport::WriteFile(ext, "[ext]\n" + extensions);
+    std::vector<std::string> args{
+        "ca",          "-batch",       "-config",  m_dir + "/ca.cnf", "-cert",    issuer.PemPath,
+        "-keyfile",    issuer.KeyPath, "-in",      request,           "-out",     cert.PemPath,
+        "-startdate",  options.Start,  "-enddate", options.End,       "-extfile", ext,
+        "-extensions", "ext",          "-md",      options.Digest,    "-notext"};
+    for (const std::string& option : options.SignatureOptions)
+        args.insert(args.end(), {"-sigopt", option});
+    Openssl(args);
+    const std::string der = m_dir + "/" + name + ".der";
+    Openssl({"x509", "-in", cert.PemPath, "-outform", "DER", "-out", der});
+    cert.Der = ReadBytes(der);
+    return cert;
+}
+
+std::string TTestPki::PemFile(const std::string& name, const std::vector<const TPkiCert*>& certs) {
+    std::string text;
+    for (const TPkiCert* cert : certs)
+        text += TestSupport::ReadFile(cert->PemPath);
+    const std::string path = m_dir + "/" + name + ".bundle.pem";
+    TestSupport::WriteFile(path, text);
+    return path;
+}
+
+} // namespace TlsTest
