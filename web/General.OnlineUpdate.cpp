@@ -218,7 +218,8 @@ void TOnlineUpdate::handleResult(TOnlineThread& thread) {
             if (NewVersionFunction(thread.LocalVersion, thread.RemoteVersion))
                 openProductPage();
         } else if (auto dialog = hook(&Hooks::updateDialog)) {
-            dialog(thread.LocalVersion, thread.RemoteVersion, ProductPageUrl, Language);
+            if (dialog(thread.LocalVersion, thread.RemoteVersion, Language))
+                openProductPage();
         }
         return;
     }

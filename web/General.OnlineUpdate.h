@@ -121,11 +121,11 @@ std::string TranslateUpdateText(const std::string& language, const std::string& 
 using TMessageBoxFunction = std::function<int32_t(
     TBoxKind kind, const std::string& title, const std::string& html,
     const std::vector<std::string>& buttons, int32_t defaultIndex, int32_t cancelIndex)>;
-// The built-in dialog for a new version (local, remote, product page URL, language), used when
-// no NewVersionFunction is assigned.
+// The built-in dialog for a new version, used when no NewVersionFunction is assigned: True when
+// "Download Now" was chosen (the checker then opens the product page).
 using TUpdateDialogFunction =
-    std::function<void(const std::string& localVersion, const std::string& remoteVersion,
-                       const std::string& productPageUrl, const std::string& language)>;
+    std::function<bool(const std::string& localVersion, const std::string& remoteVersion,
+                       const std::string& language)>;
 // The application's standard message box (kind 0 information, 1 error, 2 question with Yes and
 // No); True when Yes was chosen.
 using TStandardMessageFunction = std::function<bool(uint8_t kind, const std::string& text)>;

@@ -418,16 +418,24 @@ TEST_F(GeneralOnlineUpdatePeer, FrontEndPromptsThroughTheMessageBox) {
 
 TEST_F(GeneralOnlineUpdatePeer, BuiltInDialogWithoutNewVersionFunction) {
     std::vector<std::string> dialogs;
-    SetUpdateDialog([&](const std::string& local, const std::string& remote,
-                        const std::string& page, const std::string& language) {
-        dialogs.push_back(local + "|" + remote + "|" + page + "|" + language);
-    });
+    bool download = false;
+    SetUpdateDialog(
+        [&](const std::string& local, const std::string& remote, const std::string& language) {
+            dialogs.push_back(local + "|" + remote + "|" + language);
+            return download;
+        });
     auto update = makeChecker("/products/velmora/case.txt");
     update->NewVersionFunction = nullptr;
-    update->Check(false);
-    ASSERT_TRUE(queue.RunOne());
+    update->Language = "German";
+    for (bool choice : {false, true}) {
+        download = choice;
+        update->Check(true);
+        ASSERT_TRUE(queue.RunOne());
+    }
     SetUpdateDialog(nullptr);
-    EXPECT_EQ(dialogs, std::vector<std::string>{"1.0.0|1.0.0-RC|" + productPage() + "|English"});
+    EXPECT_EQ(dialogs,
+              (std::vector<std::string>{"1.0.0|1.0.0-RC|German", "1.0.0|1.0.0-RC|German"}));
+    EXPECT_EQ(opened, std::vector<std::string>{productPage()});
 }
 
 TEST_F(GeneralOnlineUpdatePeer, AutomaticCheckAfterMoreThanSevenDays) {
