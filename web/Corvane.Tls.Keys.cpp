@@ -42,22 +42,8 @@ void TCorvaneTlsTranscript::reserve(int64_t size) {
     const int64_t needed = int64_t(Count) + size;
     if (size < 0 || needed > kMaxTranscript)
         fail("TLS handshake transcript is too large", 50);
-    int64_t capacity = int64_t(Data.size());
-    if (capacity >= needed)
-        return;
-    capacity = std::max<int64_t>(capacity, 1024);
-    while (capacity < needed) {
-        if (capacity > 16777216) {
-            capacity = needed;
-            break;
-        }
-        capacity *= 2;
-    }
-    TBytes bigger(size_t(capacity), 0);
-    if (Count > 0)
-        std::memcpy(bigger.data(), Data.data(), size_t(Count));
-    WipeBytes(Data);
-    Data.swap(bigger);
+    if (int64_t(Data.size()) < needed)
+        Corvane::Tls::Types::growBuffer(Data, Count, needed, 1024, 16777216);
 }
 
 void TCorvaneTlsTranscript::AddMessage(const TBytes& message) {

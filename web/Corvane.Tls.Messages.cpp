@@ -34,22 +34,8 @@ void TCorvaneTlsWriter::Reserve(int32_t n) {
     if (kMaxBytes - Count < n)
         misuse("TLS message size overflow");
     const int64_t needed = int64_t(Count) + n;
-    int64_t capacity = int64_t(Data.size());
-    if (capacity >= needed)
-        return;
-    capacity = std::max<int64_t>(capacity, 64);
-    while (capacity < needed) {
-        if (capacity > (int64_t(1) << 30) - 1) {
-            capacity = needed;
-            break;
-        }
-        capacity *= 2;
-    }
-    TBytes bigger(size_t(capacity), 0);
-    if (Count > 0)
-        std::memcpy(bigger.data(), Data.data(), size_t(Count));
-    Corvane::Tls::Types::WipeBytes(Data);
-    Data.swap(bigger);
+    if (int64_t(Data.size()) < needed)
+        Corvane::Tls::Types::growBuffer(Data, Count, needed, 64, (int64_t(1) << 30) - 1);
 }
 
 void TCorvaneTlsWriter::WriteUInt8(uint8_t value) {

@@ -153,6 +153,23 @@ void SequenceToBytes(const TCorvaneTlsRecordProtection& protection, TBytes& byte
     SequenceToBytes(protection.Sequence, bytes);
 }
 
+void growBuffer(TBytes& data, int64_t used, int64_t needed, int64_t floor, int64_t exactAbove) {
+    int64_t capacity = std::max<int64_t>(int64_t(data.size()), floor);
+    while (capacity < needed) {
+        if (capacity > exactAbove) {
+            capacity = needed;
+            break;
+        }
+        capacity *= 2;
+    }
+    // A plain resize would leave the old block unwiped when it moves.
+    TBytes bigger(size_t(capacity), 0);
+    if (used > 0)
+        std::memcpy(bigger.data(), data.data(), size_t(used));
+    WipeBytes(data);
+    data.swap(bigger);
+}
+
 } // namespace Corvane::Tls::Types
 
 // ---- Byte queue
@@ -179,21 +196,7 @@ void TCorvaneTlsByteQueue::Reserve(int32_t n) {
         if (capacity - Tail >= n)
             return;
     }
-    int64_t grown = std::max<int64_t>(capacity, 256);
-    while (grown < needed) {
-        if (grown > (int64_t(1) << 30) - 1) {
-            grown = needed;
-            break;
-        }
-        grown *= 2;
-    }
-    // A plain resize keeps the content; the old block is released by the vector, so copy
-    // through a new array to zero it first.
-    TBytes bigger(size_t(grown), 0);
-    if (Tail > 0)
-        std::memcpy(bigger.data(), Data.data(), size_t(Tail));
-    Corvane::Crypto::WipeBytes(Data);
-    Data.swap(bigger);
+    Corvane::Tls::Types::growBuffer(Data, Tail, needed, 256, (int64_t(1) << 30) - 1);
 }
 
 void TCorvaneTlsByteQueue::Append(const TBytes& data, int32_t offset, int32_t count) {

@@ -88,4 +88,9 @@ void CloneBytes(TBytes& dest, const TBytes& source);
 void SequenceToBytes(const TCorvaneTlsRecordProtection& protection, TBytes& bytes);
 void SequenceToBytes(uint64_t sequence, TBytes& bytes);
 
+// Grows data (of which the first used bytes are live) to hold needed bytes: the capacity starts
+// at max(capacity, floor) and doubles, but becomes exactly needed once a too-small capacity is
+// above exactAbove. The content moves into a zeroed array; the old one is wiped.
+void growBuffer(TBytes& data, int64_t used, int64_t needed, int64_t floor, int64_t exactAbove);
+
 } // namespace Corvane::Tls::Types

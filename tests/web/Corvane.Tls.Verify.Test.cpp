@@ -96,6 +96,7 @@ TEST(CorvaneTlsVerifyTest, ChainsAgreeWithOpensslVerify) {
     const TPkiCert underFuture = pki.Issue("underfuture", futureInter, leafExt);
     const TPkiCert wild = pki.Issue("wild", inter, extensions("DNS:*.example.test"));
     const TPkiCert partial = pki.Issue("partial", inter, extensions("DNS:f*.example.test"));
+    const TPkiCert topWild = pki.Issue("topwild", inter, extensions("DNS:*.test"));
     const TPkiCert dnsIp = pki.Issue("dnsip", inter, extensions("DNS:127.0.0.1"));
     const TPkiCert ip6 = pki.Issue("ip6", inter, extensions("IP:::1"));
     const TPkiCert cnOnly = pki.Issue("server.test", inter,
