@@ -6,20 +6,6 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int valueOf(char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
-
 } // namespace
 
 std::string Encode(const uint8_t* data, size_t size) {
@@ -54,10 +40,10 @@ bool Decode(std::string_view text, std::vector<uint8_t>& bytes) {
         return false;
     bytes.reserve(text.size() / 4 * 3);
     for (size_t i = 0; i < text.size(); i += 4) {
-        int a = valueOf(text[i]), b = valueOf(text[i + 1]);
+        int a = ValueOf(text[i]), b = ValueOf(text[i + 1]);
         bool last = i + 4 == text.size();
-        int c = last && text[i + 2] == '=' ? -2 : valueOf(text[i + 2]);
-        int d = last && text[i + 3] == '=' ? -2 : valueOf(text[i + 3]);
+        int c = last && text[i + 2] == '=' ? -2 : ValueOf(text[i + 2]);
+        int d = last && text[i + 3] == '=' ? -2 : ValueOf(text[i + 3]);
         if (a < 0 || b < 0 || c == -1 || d == -1 || (c == -2 && d != -2)) {
             bytes.clear();
             return false;

@@ -1,5 +1,6 @@
 #include "Glimra.DataUri.h"
 
+#include "Base64.h"
 #include "Glimra.Url.h"
 
 #include <algorithm>
@@ -27,20 +28,6 @@ namespace {
 
 constexpr std::string_view kBase64Marker = ";base64,";
 constexpr size_t kChunkSize = 4096;
-
-int base64Value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
 
 // Lenient (MIME) Base64 over a source stream: bytes outside the alphabet are skipped, "=" ends
 // the data, and a final group of two or three characters gives one or two bytes.
@@ -86,7 +73,7 @@ private:
                 finish();
                 return;
             }
-            int value = base64Value(c);
+            int value = Base64::ValueOf(char(c));
             if (value < 0)
                 continue;
             m_bits = (m_bits << 6) | uint32_t(value);

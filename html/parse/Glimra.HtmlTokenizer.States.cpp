@@ -154,7 +154,7 @@ bool TGlimraTokenizer::stepTag(TGlimraToken& token) {
     }
 }
 
-bool TGlimraTokenizer::stepAttribute(TGlimraToken& token) {
+bool TGlimraTokenizer::stepAttributeName(TGlimraToken& token) {
     int32_t c = m_current;
     switch (m_state) {
     case tsBeforeAttributeName:
@@ -183,7 +183,7 @@ bool TGlimraTokenizer::stepAttribute(TGlimraToken& token) {
         }
         appendName(m_attributeName, c);
         return false;
-    case tsAfterAttributeName:
+    default: // after attribute name
         if (isSpace(c))
             return false;
         if (c == '/') {
@@ -205,6 +205,12 @@ bool TGlimraTokenizer::stepAttribute(TGlimraToken& token) {
         startAttribute();
         reconsumeIn(tsAttributeName);
         return false;
+    }
+}
+
+bool TGlimraTokenizer::stepAttributeValue(TGlimraToken& token) {
+    int32_t c = m_current;
+    switch (m_state) {
     case tsBeforeAttributeValue:
         if (isSpace(c))
             return false;
@@ -574,33 +580,34 @@ bool TGlimraTokenizer::emitDoctypeMissingId(TGlimraToken& token, int32_t c) {
     return false;
 }
 
+void TGlimraTokenizer::openDoctypeId(int32_t quote, bool isPublic) {
+    if (isPublic) {
+        m_publicId.clear();
+        m_state = quote == '"' ? tsDoctypePublicIdDoubleQuoted : tsDoctypePublicIdSingleQuoted;
+    } else {
+        m_systemId.clear();
+        m_state = quote == '"' ? tsDoctypeSystemIdDoubleQuoted : tsDoctypeSystemIdSingleQuoted;
+    }
+}
+
 bool TGlimraTokenizer::stepDoctypeIds(TGlimraToken& token) {
     int32_t c = m_current;
     switch (m_state) {
     case tsAfterDoctypePublicKeyword:
     case tsBeforeDoctypePublicId:
-        if (isSpace(c)) {
-            m_state = tsBeforeDoctypePublicId;
-            return false;
-        }
-        if (c == '"' || c == '\'') {
-            m_publicId.clear();
-            m_state = c == '"' ? tsDoctypePublicIdDoubleQuoted : tsDoctypePublicIdSingleQuoted;
-            return false;
-        }
-        return emitDoctypeMissingId(token, c);
     case tsAfterDoctypeSystemKeyword:
-    case tsBeforeDoctypeSystemId:
+    case tsBeforeDoctypeSystemId: {
+        bool isPublic = m_state <= tsBeforeDoctypePublicId;
         if (isSpace(c)) {
-            m_state = tsBeforeDoctypeSystemId;
+            m_state = isPublic ? tsBeforeDoctypePublicId : tsBeforeDoctypeSystemId;
             return false;
         }
         if (c == '"' || c == '\'') {
-            m_systemId.clear();
-            m_state = c == '"' ? tsDoctypeSystemIdDoubleQuoted : tsDoctypeSystemIdSingleQuoted;
+            openDoctypeId(c, isPublic);
             return false;
         }
         return emitDoctypeMissingId(token, c);
+    }
     case tsDoctypePublicIdDoubleQuoted:
     case tsDoctypePublicIdSingleQuoted:
     case tsDoctypeSystemIdDoubleQuoted:
@@ -628,8 +635,7 @@ bool TGlimraTokenizer::stepDoctypeIds(TGlimraToken& token) {
         if (c == '>')
             return emitDoctype(token);
         if (c == '"' || c == '\'') {
-            m_systemId.clear();
-            m_state = c == '"' ? tsDoctypeSystemIdDoubleQuoted : tsDoctypeSystemIdSingleQuoted;
+            openDoctypeId(c, false);
             return false;
         }
         return emitDoctypeMissingId(token, c);

@@ -68,12 +68,14 @@ bool TGlimraTokenizer::NextToken(TGlimraToken& token) {
         case tsBeforeAttributeName:
         case tsAttributeName:
         case tsAfterAttributeName:
+            emitted = stepAttributeName(token);
+            break;
         case tsBeforeAttributeValue:
         case tsAttributeValueDoubleQuoted:
         case tsAttributeValueSingleQuoted:
         case tsAttributeValueUnquoted:
         case tsAfterAttributeValueQuoted:
-            emitted = stepAttribute(token);
+            emitted = stepAttributeValue(token);
             break;
         case tsBogusComment:
         case tsCommentStart:

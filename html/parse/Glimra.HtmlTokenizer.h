@@ -80,7 +80,8 @@ private:
     // One step of the state machine; true when it wrote a token.
     bool stepText(TGlimraToken& token);
     bool stepTag(TGlimraToken& token);
-    bool stepAttribute(TGlimraToken& token);
+    bool stepAttributeName(TGlimraToken& token);
+    bool stepAttributeValue(TGlimraToken& token);
     bool stepRawEndTag(TGlimraToken& token);
     bool stepScript(TGlimraToken& token);
     bool stepComment(TGlimraToken& token);
@@ -109,6 +110,7 @@ private:
     bool emitComment(TGlimraToken& token);
     bool emitDoctype(TGlimraToken& token);
     bool emitDoctypeMissingId(TGlimraToken& token, int32_t c);
+    void openDoctypeId(int32_t quote, bool isPublic);
     // A character reference in text: its code points, or a literal "&".
     bool emitReference(TGlimraToken& token);
     void appendReference(std::string& value);

@@ -23,7 +23,7 @@ void TGlimraTreeBuilder::inBody(TGlimraToken& token) {
         if (token.CodePoint == 0 && token.Data.empty())
             return;
         ReconstructFormattingElements();
-        insertCharacter(token);
+        InsertCharacter(token);
         if (!isSpaceCodePoint(token.CodePoint))
             m_framesetOk = false;
         return;
@@ -76,6 +76,24 @@ void TGlimraTreeBuilder::inBodyStartTag(TGlimraToken& token) {
     InsertElementForToken(token, nsHtml);
 }
 
+// A new list item closes the open one of its kind ("li", or "dd" and "dt" alike) unless a
+// special element other than address, div and p lies between.
+void TGlimraTreeBuilder::closeOpenListItem(std::string_view name) {
+    for (size_t i = m_open.size(); i > 0; --i) {
+        PGlimraHtmlNode node = m_open[i - 1];
+        const std::string& open = node->Name;
+        bool sameKind = name == "li" ? open == "li" : (open == "dd" || open == "dt");
+        if (sameKind && node->Namespace == nsHtml) {
+            std::string closing = open;
+            GenerateImpliedEndTags(closing);
+            PopUntilNamed(closing);
+            return;
+        }
+        if (isSpecialName(open) && !isOneOf(open, {"address", "div", "p"}))
+            return;
+    }
+}
+
 // Start tags of block-level and list elements, forms and raw text.
 bool TGlimraTreeBuilder::inBodyBlockStartTag(TGlimraToken& token) {
     const std::string& name = token.Name;
@@ -109,18 +127,7 @@ bool TGlimraTreeBuilder::inBodyBlockStartTag(TGlimraToken& token) {
             m_form = form;
     } else if (name == "li" || name == "dd" || name == "dt") {
         m_framesetOk = false;
-        for (size_t i = m_open.size(); i > 0; --i) {
-            PGlimraHtmlNode node = m_open[i - 1];
-            std::string_view closes = node->Name;
-            bool match = name == "li" ? closes == "li" : (closes == "dd" || closes == "dt");
-            if (match && node->Namespace == nsHtml) {
-                GenerateImpliedEndTags(closes);
-                PopUntilNamed(std::string(closes));
-                break;
-            }
-            if (isSpecialName(node->Name) && !isOneOf(node->Name, {"address", "div", "p"}))
-                break;
-        }
+        closeOpenListItem(name);
         closeP();
         InsertElementForToken(token, nsHtml);
     } else if (name == "plaintext") {
@@ -219,13 +226,7 @@ bool TGlimraTreeBuilder::inBodyInlineStartTag(TGlimraToken& token) {
     } else if (name == "input") {
         ReconstructFormattingElements();
         insertAndPop(token);
-        bool hidden = false;
-        for (const auto& attribute : token.Attributes)
-            if (attribute.Name == "type") {
-                hidden = AsciiCase::equalsIgnoreCase(attribute.Value, "hidden");
-                break;
-            }
-        if (!hidden)
+        if (!isHiddenInput(token))
             m_framesetOk = false;
     } else if (isOneOf(name, {"param", "source", "track"})) {
         insertAndPop(token);

@@ -125,7 +125,7 @@ bool TGlimraTreeBuilder::goesToForeignContent(const TGlimraToken& token) const {
     return true;
 }
 
-void TGlimraTreeBuilder::processForeignContent(TGlimraToken& token) {
+void TGlimraTreeBuilder::ProcessForeignContent(TGlimraToken& token) {
     auto popToHtmlContent = [&] {
         while (PGlimraHtmlNode node = CurrentNode()) {
             if (node->Namespace == nsHtml || isMathmlTextIntegrationPoint(node) ||
@@ -141,7 +141,7 @@ void TGlimraTreeBuilder::processForeignContent(TGlimraToken& token) {
             AppendPendingText("\xEF\xBF\xBD");
             return;
         }
-        insertCharacter(token);
+        InsertCharacter(token);
         if (!isSpaceCodePoint(token.CodePoint))
             m_framesetOk = false;
         return;
@@ -180,12 +180,12 @@ void TGlimraTreeBuilder::processForeignContent(TGlimraToken& token) {
     if (token.Name == "p" || token.Name == "br") {
         popToHtmlContent();
         m_reprocess = false;
-        return processInMode(token);
+        return ProcessInMode(token);
     }
     for (size_t i = m_open.size(); i > 1; --i) {
         PGlimraHtmlNode node = m_open[i - 1];
         if (i < m_open.size() && node->Namespace == nsHtml)
-            return processInMode(token);
+            return ProcessInMode(token);
         if (AsciiCase::equalsIgnoreCase(node->Name, token.Name)) {
             m_open.resize(i - 1);
             return;

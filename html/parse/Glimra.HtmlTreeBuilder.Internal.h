@@ -1,7 +1,9 @@
 #pragma once
 // Name classes and limits shared by the tree builder's parts.
 
+#include "AsciiCase.h"
 #include "Glimra.HtmlParser.h"
+#include "Glimra.HtmlTokenizer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +45,14 @@ inline bool isHtml(PGlimraHtmlNode node, std::string_view name) {
 // Tab, LF, FF, CR and space.
 constexpr bool isSpaceCodePoint(int32_t c) {
     return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+// An input start tag whose first "type" attribute is "hidden" in any case.
+inline bool isHiddenInput(const TGlimraToken& token) {
+    for (const auto& attribute : token.Attributes)
+        if (attribute.Name == "type")
+            return AsciiCase::equalsIgnoreCase(attribute.Value, "hidden");
+    return false;
 }
 
 bool isSpecialName(std::string_view name);

@@ -19,16 +19,16 @@ bool isEnd(const TGlimraToken& token, std::initializer_list<std::string_view> na
 }
 } // namespace
 
-void TGlimraTreeBuilder::processToken(TGlimraToken& token) {
+void TGlimraTreeBuilder::ProcessToken(TGlimraToken& token) {
     if (token.Kind != tkComment && token.Kind != tkCharacter)
         FlushPendingText();
     if (goesToForeignContent(token))
-        processForeignContent(token);
+        ProcessForeignContent(token);
     else
-        processInMode(token);
+        ProcessInMode(token);
 }
 
-void TGlimraTreeBuilder::processInMode(TGlimraToken& token) {
+void TGlimraTreeBuilder::ProcessInMode(TGlimraToken& token) {
     switch (m_mode) {
     case imInitial: return initialMode(token);
     case imBeforeHtml: return beforeHtml(token);
@@ -109,7 +109,7 @@ void TGlimraTreeBuilder::endTemplate() {
 
 void TGlimraTreeBuilder::inHead(TGlimraToken& token) {
     if (isSpaceToken(token))
-        return insertCharacter(token);
+        return InsertCharacter(token);
     if (token.Kind == tkComment)
         return InsertComment(token.Data);
     if (token.Kind == tkDoctype)
@@ -177,7 +177,7 @@ void TGlimraTreeBuilder::inHeadNoscript(TGlimraToken& token) {
 
 void TGlimraTreeBuilder::afterHead(TGlimraToken& token) {
     if (isSpaceToken(token))
-        return insertCharacter(token);
+        return InsertCharacter(token);
     if (token.Kind == tkComment)
         return InsertComment(token.Data);
     if (token.Kind == tkDoctype)
@@ -226,7 +226,7 @@ void TGlimraTreeBuilder::afterHead(TGlimraToken& token) {
 
 void TGlimraTreeBuilder::text(TGlimraToken& token) {
     if (token.Kind == tkCharacter)
-        return insertCharacter(token);
+        return InsertCharacter(token);
     if (token.Kind == tkEndOfFile) {
         PopCurrentNode();
         reprocessIn(m_savedMode);
@@ -236,6 +236,67 @@ void TGlimraTreeBuilder::text(TGlimraToken& token) {
         PopCurrentNode();
         m_mode = m_savedMode;
     }
+}
+
+// The start tags that "in table" handles itself; false sends the token on with foster
+// parenting.
+bool TGlimraTreeBuilder::inTableStartTag(TGlimraToken& token) {
+    const std::string& name = token.Name;
+    if (name == "caption") {
+        PopUntilOneOf({"table", "template", "html"});
+        PushMarker();
+        InsertElementForToken(token, nsHtml);
+        m_mode = imInCaption;
+        return true;
+    }
+    if (name == "colgroup") {
+        PopUntilOneOf({"table", "template", "html"});
+        InsertElementForToken(token, nsHtml);
+        m_mode = imInColumnGroup;
+        return true;
+    }
+    if (name == "col") {
+        PopUntilOneOf({"table", "template", "html"});
+        InsertElementByName("colgroup");
+        reprocessIn(imInColumnGroup);
+        return true;
+    }
+    if (isOneOf(name, {"tbody", "tfoot", "thead"})) {
+        PopUntilOneOf({"table", "template", "html"});
+        InsertElementForToken(token, nsHtml);
+        m_mode = imInTableBody;
+        return true;
+    }
+    if (isOneOf(name, {"td", "th", "tr"})) {
+        PopUntilOneOf({"table", "template", "html"});
+        InsertElementByName("tbody");
+        reprocessIn(imInTableBody);
+        return true;
+    }
+    if (name == "table") {
+        if (!HasElementInScope("table", Scope::Table))
+            return true;
+        PopUntilNamed("table");
+        ResetInsertionMode();
+        m_reprocess = true;
+        return true;
+    }
+    if (isOneOf(name, {"style", "script", "template"})) {
+        inHead(token);
+        return true;
+    }
+    if (name == "input" && isHiddenInput(token)) {
+        insertAndPop(token);
+        return true;
+    }
+    if (name == "form") {
+        if (StackHasElement("template") || m_form)
+            return true;
+        m_form = InsertElementForToken(token, nsHtml);
+        PopCurrentNode();
+        return true;
+    }
+    return false;
 }
 
 void TGlimraTreeBuilder::inTable(TGlimraToken& token) {
@@ -252,65 +313,8 @@ void TGlimraTreeBuilder::inTable(TGlimraToken& token) {
     if (token.Kind == tkDoctype)
         return;
     if (token.Kind == tkStartTag) {
-        const std::string& name = token.Name;
-        if (name == "caption") {
-            PopUntilOneOf({"table", "template", "html"});
-            PushMarker();
-            InsertElementForToken(token, nsHtml);
-            m_mode = imInCaption;
+        if (inTableStartTag(token))
             return;
-        }
-        if (name == "colgroup") {
-            PopUntilOneOf({"table", "template", "html"});
-            InsertElementForToken(token, nsHtml);
-            m_mode = imInColumnGroup;
-            return;
-        }
-        if (name == "col") {
-            PopUntilOneOf({"table", "template", "html"});
-            InsertElementByName("colgroup");
-            reprocessIn(imInColumnGroup);
-            return;
-        }
-        if (isOneOf(name, {"tbody", "tfoot", "thead"})) {
-            PopUntilOneOf({"table", "template", "html"});
-            InsertElementForToken(token, nsHtml);
-            m_mode = imInTableBody;
-            return;
-        }
-        if (isOneOf(name, {"td", "th", "tr"})) {
-            PopUntilOneOf({"table", "template", "html"});
-            InsertElementByName("tbody");
-            reprocessIn(imInTableBody);
-            return;
-        }
-        if (name == "table") {
-            if (!HasElementInScope("table", Scope::Table))
-                return;
-            PopUntilNamed("table");
-            ResetInsertionMode();
-            m_reprocess = true;
-            return;
-        }
-        if (isOneOf(name, {"style", "script", "template"}))
-            return inHead(token);
-        if (name == "input") {
-            bool hidden = false;
-            for (const auto& attribute : token.Attributes)
-                if (attribute.Name == "type") {
-                    hidden = AsciiCase::equalsIgnoreCase(attribute.Value, "hidden");
-                    break;
-                }
-            if (hidden)
-                return insertAndPop(token);
-        }
-        if (name == "form") {
-            if (StackHasElement("template") || m_form)
-                return;
-            m_form = InsertElementForToken(token, nsHtml);
-            PopCurrentNode();
-            return;
-        }
     } else if (token.Kind == tkEndTag) {
         const std::string& name = token.Name;
         if (name == "table") {
@@ -375,7 +379,7 @@ void TGlimraTreeBuilder::inCaption(TGlimraToken& token) {
 
 void TGlimraTreeBuilder::inColumnGroup(TGlimraToken& token) {
     if (isSpaceToken(token))
-        return insertCharacter(token);
+        return InsertCharacter(token);
     if (token.Kind == tkComment)
         return InsertComment(token.Data);
     if (token.Kind == tkDoctype)
@@ -509,7 +513,7 @@ void TGlimraTreeBuilder::inSelect(TGlimraToken& token) {
     if (token.Kind == tkCharacter) {
         if (token.CodePoint == 0 && token.Data.empty())
             return;
-        return insertCharacter(token);
+        return InsertCharacter(token);
     }
     if (token.Kind == tkComment)
         return InsertComment(token.Data);
@@ -637,7 +641,7 @@ void TGlimraTreeBuilder::afterBody(TGlimraToken& token) {
 
 void TGlimraTreeBuilder::inFrameset(TGlimraToken& token) {
     if (isSpaceToken(token))
-        return insertCharacter(token);
+        return InsertCharacter(token);
     if (token.Kind == tkComment)
         return InsertComment(token.Data);
     if (isStart(token, {"html"}))
@@ -662,7 +666,7 @@ void TGlimraTreeBuilder::inFrameset(TGlimraToken& token) {
 
 void TGlimraTreeBuilder::afterFrameset(TGlimraToken& token) {
     if (isSpaceToken(token))
-        return insertCharacter(token);
+        return InsertCharacter(token);
     if (token.Kind == tkComment)
         return InsertComment(token.Data);
     if (isStart(token, {"html"}))

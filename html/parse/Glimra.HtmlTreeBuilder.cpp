@@ -123,14 +123,14 @@ std::unique_ptr<TGlimraHtmlNode> TGlimraTreeBuilder::runLoop() {
             m_tokenizer.NextToken(m_token);
         m_reprocess = false;
         TGlimraToken& token = m_token;
-        if ((token.Kind == tkStartTag || token.Kind == tkEndTag) && dropByDepthLimit(token))
+        if ((token.Kind == tkStartTag || token.Kind == tkEndTag) && DropByDepthLimit(token))
             continue;
         if (m_skipNextNewline) {
             m_skipNextNewline = false;
             if (token.Kind == tkCharacter && token.CodePoint == '\n' && token.Data == "\n")
                 continue;
         }
-        processToken(token);
+        ProcessToken(token);
         PGlimraHtmlNode adjusted = AdjustedCurrentNode();
         m_tokenizer.SetAllowCdata(adjusted && adjusted->Namespace != nsHtml);
         if (token.Kind == tkEndOfFile) {
@@ -145,7 +145,7 @@ std::unique_ptr<TGlimraHtmlNode> TGlimraTreeBuilder::runLoop() {
     return std::move(m_document);
 }
 
-bool TGlimraTreeBuilder::dropByDepthLimit(const TGlimraToken& token) {
+bool TGlimraTreeBuilder::DropByDepthLimit(const TGlimraToken& token) {
     if (m_open.size() < kDepthLimit) {
         m_droppedNames.clear();
         return false;
@@ -311,7 +311,7 @@ void TGlimraTreeBuilder::InsertComment(const std::string& text, PGlimraHtmlNode 
     parent->AppendChild(std::move(comment));
 }
 
-void TGlimraTreeBuilder::insertCharacter(const TGlimraToken& token) {
+void TGlimraTreeBuilder::InsertCharacter(const TGlimraToken& token) {
     AppendPendingText(token.Data);
 }
 
@@ -435,93 +435,107 @@ void TGlimraTreeBuilder::AdoptionAgency(const std::string& subject) {
         PopCurrentNode();
         return;
     }
-    for (int outer = 0; outer < kMaxAdoptionIterations; ++outer) {
-        ptrdiff_t formattingIndex = -1;
-        for (size_t i = m_formatting.size(); i > 0; --i) {
-            PGlimraHtmlNode entry = m_formatting[i - 1];
-            if (entry == formattingMarker())
-                break;
-            if (entry->Name == subject) {
-                formattingIndex = ptrdiff_t(i - 1);
-                break;
-            }
-        }
-        if (formattingIndex < 0)
+    for (int round = 0; round < kMaxAdoptionIterations; ++round)
+        if (!adoptionRound(subject))
             return;
-        PGlimraHtmlNode formattingElement = m_formatting[size_t(formattingIndex)];
-        ptrdiff_t stackIndex = stackIndexOf(formattingElement);
-        if (stackIndex < 0) {
-            m_formatting.erase(m_formatting.begin() + formattingIndex);
-            return;
+}
+
+bool TGlimraTreeBuilder::adoptionRound(const std::string& subject) {
+    ptrdiff_t formattingIndex = -1;
+    for (size_t i = m_formatting.size(); i > 0; --i) {
+        PGlimraHtmlNode entry = m_formatting[i - 1];
+        if (entry == formattingMarker())
+            break;
+        if (entry->Name == subject) {
+            formattingIndex = ptrdiff_t(i - 1);
+            break;
         }
-        if (!HasElementInScope(subject))
-            return;
-        PGlimraHtmlNode furthestBlock = nullptr;
-        for (size_t i = size_t(stackIndex) + 1; i < m_open.size(); ++i)
-            if (isSpecialName(m_open[i]->Name)) {
-                furthestBlock = m_open[i];
-                break;
-            }
-        if (!furthestBlock) {
-            m_open.resize(size_t(stackIndex));
-            m_formatting.erase(m_formatting.begin() + formattingIndex);
-            return;
-        }
-        PGlimraHtmlNode commonAncestor = m_open[size_t(stackIndex) - 1];
-        ptrdiff_t bookmark = formattingIndex;
-        PGlimraHtmlNode last = furthestBlock;
-        std::unique_ptr<TGlimraHtmlNode> detachedLast; // owns last while it is out of the tree
-        ptrdiff_t nodeIndex = stackIndexOf(furthestBlock);
-        for (int inner = 1;; ++inner) {
-            --nodeIndex;
-            PGlimraHtmlNode node = m_open[size_t(nodeIndex)];
-            if (node == formattingElement)
-                break;
-            ptrdiff_t nodeFormatting = formattingIndexOf(node);
-            if (inner > 3 && nodeFormatting >= 0) {
-                m_formatting.erase(m_formatting.begin() + nodeFormatting);
-                if (nodeFormatting < bookmark)
-                    --bookmark;
-                nodeFormatting = -1;
-            }
-            if (nodeFormatting < 0) {
-                m_open.erase(m_open.begin() + nodeIndex);
-                continue;
-            }
-            std::unique_ptr<TGlimraHtmlNode> copy = node->CloneShallow();
-            m_formatting[size_t(nodeFormatting)] = copy.get();
-            m_open[size_t(nodeIndex)] = copy.get();
-            if (detachedLast)
-                copy->AppendChild(std::move(detachedLast));
-            else
-                copy->AppendChild(last);
-            if (last == furthestBlock)
-                bookmark = nodeFormatting + 1;
-            last = copy.get();
-            detachedLast = std::move(copy);
-        }
-        if (detachedLast)
-            commonAncestor->AppendChild(std::move(detachedLast));
-        else
-            commonAncestor->AppendChild(last);
-        std::unique_ptr<TGlimraHtmlNode> copy = formattingElement->CloneShallow();
-        copy->TakeChildren(furthestBlock);
-        PGlimraHtmlNode newElement = furthestBlock->AppendChild(std::move(copy));
-        ptrdiff_t oldIndex = formattingIndexOf(formattingElement);
-        if (oldIndex >= 0) {
-            m_formatting.erase(m_formatting.begin() + oldIndex);
-            if (oldIndex < bookmark)
-                --bookmark;
-        }
-        bookmark = std::clamp<ptrdiff_t>(bookmark, 0, ptrdiff_t(m_formatting.size()));
-        m_formatting.insert(m_formatting.begin() + bookmark, newElement);
-        removeFromStack(formattingElement);
-        ptrdiff_t blockIndex = stackIndexOf(furthestBlock);
-        if (blockIndex >= 0)
-            m_open.insert(m_open.begin() + blockIndex + 1, newElement);
-        else
-            m_open.push_back(newElement);
     }
+    if (formattingIndex < 0)
+        return false;
+    PGlimraHtmlNode formattingElement = m_formatting[size_t(formattingIndex)];
+    ptrdiff_t stackIndex = stackIndexOf(formattingElement);
+    if (stackIndex < 0) {
+        m_formatting.erase(m_formatting.begin() + formattingIndex);
+        return false;
+    }
+    if (!HasElementInScope(subject))
+        return false;
+    PGlimraHtmlNode furthestBlock = nullptr;
+    for (size_t i = size_t(stackIndex) + 1; i < m_open.size() && !furthestBlock; ++i)
+        if (isSpecialName(m_open[i]->Name))
+            furthestBlock = m_open[i];
+    if (!furthestBlock) {
+        m_open.resize(size_t(stackIndex));
+        m_formatting.erase(m_formatting.begin() + formattingIndex);
+        return false;
+    }
+    PGlimraHtmlNode commonAncestor = m_open[size_t(stackIndex) - 1];
+    ptrdiff_t bookmark = formattingIndex;
+    reparentAboveFormattingElement(formattingElement, furthestBlock, commonAncestor, bookmark);
+
+    std::unique_ptr<TGlimraHtmlNode> copy = formattingElement->CloneShallow();
+    copy->TakeChildren(furthestBlock);
+    PGlimraHtmlNode newElement = furthestBlock->AppendChild(std::move(copy));
+    ptrdiff_t oldIndex = formattingIndexOf(formattingElement);
+    if (oldIndex >= 0) {
+        m_formatting.erase(m_formatting.begin() + oldIndex);
+        if (oldIndex < bookmark)
+            --bookmark;
+    }
+    bookmark = std::clamp<ptrdiff_t>(bookmark, 0, ptrdiff_t(m_formatting.size()));
+    m_formatting.insert(m_formatting.begin() + bookmark, newElement);
+    removeFromStack(formattingElement);
+    ptrdiff_t blockIndex = stackIndexOf(furthestBlock);
+    if (blockIndex >= 0)
+        m_open.insert(m_open.begin() + blockIndex + 1, newElement);
+    else
+        m_open.push_back(newElement);
+    return true;
+}
+
+// The inner loop: walks down from the furthest block to the formatting element, dropping or
+// copying the formatting elements between them and chaining the copies around the furthest
+// block; the top of the chain goes into the common ancestor.
+void TGlimraTreeBuilder::reparentAboveFormattingElement(PGlimraHtmlNode formattingElement,
+                                                        PGlimraHtmlNode furthestBlock,
+                                                        PGlimraHtmlNode commonAncestor,
+                                                        ptrdiff_t& bookmark) {
+    PGlimraHtmlNode last = furthestBlock;
+    std::unique_ptr<TGlimraHtmlNode> detachedLast; // owns last while it is out of the tree
+    ptrdiff_t nodeIndex = stackIndexOf(furthestBlock);
+    for (int inner = 1;; ++inner) {
+        // Removing a node from the stack leaves the one below it at nodeIndex - 1.
+        PGlimraHtmlNode node = m_open[size_t(--nodeIndex)];
+        if (node == formattingElement)
+            break;
+        ptrdiff_t nodeFormatting = formattingIndexOf(node);
+        if (inner > 3 && nodeFormatting >= 0) {
+            m_formatting.erase(m_formatting.begin() + nodeFormatting);
+            if (nodeFormatting < bookmark)
+                --bookmark;
+            nodeFormatting = -1;
+        }
+        if (nodeFormatting < 0) {
+            m_open.erase(m_open.begin() + nodeIndex);
+            continue;
+        }
+        std::unique_ptr<TGlimraHtmlNode> copy = node->CloneShallow();
+        m_formatting[size_t(nodeFormatting)] = copy.get();
+        m_open[size_t(nodeIndex)] = copy.get();
+        if (detachedLast)
+            copy->AppendChild(std::move(detachedLast));
+        else
+            copy->AppendChild(last);
+        if (last == furthestBlock)
+            bookmark = nodeFormatting + 1;
+        last = copy.get();
+        detachedLast = std::move(copy);
+    }
+    if (detachedLast)
+        commonAncestor->AppendChild(std::move(detachedLast));
+    else
+        commonAncestor->AppendChild(last);
 }
 
 void TGlimraTreeBuilder::ClosePElement() {

@@ -43,11 +43,11 @@ private:
 
     // Run loop and dispatch
     std::unique_ptr<TGlimraHtmlNode> runLoop();
-    bool dropByDepthLimit(const TGlimraToken& token);
-    void processToken(TGlimraToken& token);
+    bool DropByDepthLimit(const TGlimraToken& token);
+    void ProcessToken(TGlimraToken& token);
     bool goesToForeignContent(const TGlimraToken& token) const;
-    void processInMode(TGlimraToken& token);
-    void processForeignContent(TGlimraToken& token);
+    void ProcessInMode(TGlimraToken& token);
+    void ProcessForeignContent(TGlimraToken& token);
 
     // Insertion modes
     void initialMode(TGlimraToken& token);
@@ -59,11 +59,13 @@ private:
     void inBody(TGlimraToken& token);
     void inBodyStartTag(TGlimraToken& token);
     bool inBodyBlockStartTag(TGlimraToken& token);
+    void closeOpenListItem(std::string_view name);
     bool inBodyInlineStartTag(TGlimraToken& token);
     void inBodyEndTag(TGlimraToken& token);
     void inBodyOtherEndTag(const std::string& name);
     void text(TGlimraToken& token);
     void inTable(TGlimraToken& token);
+    bool inTableStartTag(TGlimraToken& token);
     void inTableText(TGlimraToken& token);
     void inCaption(TGlimraToken& token);
     void inColumnGroup(TGlimraToken& token);
@@ -110,7 +112,7 @@ private:
     }
     void InsertComment(const std::string& text, PGlimraHtmlNode parent = nullptr);
     void AppendPendingText(std::string_view text);
-    void insertCharacter(const TGlimraToken& token);
+    void InsertCharacter(const TGlimraToken& token);
     void FlushPendingText();
     bool fosterParentingApplies() const;
     // Where a foster-parented node goes: into parent, before the table (null: at the end).
@@ -122,6 +124,11 @@ private:
     void ReconstructFormattingElements();
     void ClearFormattingToLastMarker();
     void AdoptionAgency(const std::string& subject);
+    // One outer round of the adoption agency; false when it is done.
+    bool adoptionRound(const std::string& subject);
+    void reparentAboveFormattingElement(PGlimraHtmlNode formattingElement,
+                                        PGlimraHtmlNode furthestBlock,
+                                        PGlimraHtmlNode commonAncestor, ptrdiff_t& bookmark);
     ptrdiff_t formattingIndexOf(PGlimraHtmlNode node) const;
 
     void ClosePElement();

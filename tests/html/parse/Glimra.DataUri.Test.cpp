@@ -1,5 +1,6 @@
 #include "Glimra.DataUri.h"
 
+#include "Base64.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +24,11 @@ std::string referenceDecode(const std::string& base64) {
     return out;
 }
 
+// Base64 of the bytes with a line break after every lineLength characters.
 std::string encode(const std::string& bytes, size_t lineLength) {
-    static const char alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t group = uint32_t(uint8_t(bytes[i])) << 16;
-        if (i + 1 < bytes.size())
-            group |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-        if (i + 2 < bytes.size())
-            group |= uint8_t(bytes[i + 2]);
-        out += alphabet[group >> 18];
-        out += alphabet[(group >> 12) & 63];
-        out += i + 1 < bytes.size() ? alphabet[(group >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? alphabet[group & 63] : '=';
-        if (lineLength && (i / 3 + 1) % (lineLength / 4) == 0)
-            out += "\r\n";
-    }
+    std::string plain = Base64::Encode(bytes), out;
+    for (size_t i = 0; i < plain.size(); i += lineLength)
+        out += plain.substr(i, lineLength) + "\r\n";
     return out;
 }
 
