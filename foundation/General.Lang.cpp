@@ -4,6 +4,7 @@
 #include "TextTrim.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -312,7 +313,11 @@ std::string Format(std::string_view format, const std::vector<TFormatArg>& args)
         while (digitsEnd < format.size() && format[digitsEnd] >= '0' && format[digitsEnd] <= '9')
             ++digitsEnd;
         if (digitsEnd < format.size() && format[digitsEnd] == ':' && digitsEnd > specStart) {
-            next = size_t(std::stoul(std::string(format.substr(specStart, digitsEnd - specStart))));
+            // An index past every argument, however many digits it has, is a bad format.
+            const auto [end, error] =
+                std::from_chars(format.data() + specStart, format.data() + digitsEnd, next);
+            if (error != std::errc())
+                badFormat(format);
             i = digitsEnd + 1;
         }
         std::string spec = "%";

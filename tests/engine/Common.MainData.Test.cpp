@@ -223,3 +223,33 @@ TEST_F(CommonMainDataTest, ListRules) {
     EXPECT_EQ(fresh.Switch.Version, snmpV1);
     EXPECT_EQ(fresh.ToString(), " []");
 }
+
+TEST_F(CommonMainDataTest, DamagedCountsStopAtTheEntriesOfTheSection) {
+    // One real entry each, and Counts that a damaged or hostile file could hold.
+    TXMLIniFile ini(settings());
+    ini.WriteInteger("IgnoredPorts", "Count", 2000000000);
+    ini.WriteString("IgnoredPorts", "List0Name", "uplinks");
+    ini.WriteInteger("ScanRanges", "Count", 1);
+    ini.WriteString("ScanRanges", "List0Name", "lan");
+    ini.WriteInteger("ScanRanges", "List0RangeCount", 2147483647);
+    ini.WriteString("ScanRanges", "List0Range0", "10.0.0.1-10.0.0.9");
+    ini.WriteInteger("Devices", "Count", 1999999999);
+    ini.WriteInteger("Devices", "Version", 1);
+    ini.WriteString("Devices", "Device0Name", "core");
+    ini.WriteInteger("DeviceLists", "Count", 2000000000);
+
+    TIgnoredPortsList ignored;
+    ignored.LoadFromIni(ini);
+    ASSERT_GE(ignored.Count(), 1u);
+    EXPECT_LE(ignored.Count(), 2u); // no more entries than keys
+    EXPECT_EQ(ignored[0].Name, "uplinks");
+    TScanRangesList ranges;
+    ranges.LoadFromIni(ini);
+    ASSERT_EQ(ranges.Count(), 1u);
+    ASSERT_EQ(ranges[0].Ranges.size(), 1u);
+    TDeviceList devices;
+    devices.LoadFromIni(ini);
+    ASSERT_GE(devices.Count(), 1u);
+    EXPECT_LE(devices.Count(), 3u);
+    EXPECT_EQ(devices[0].Name, "core");
+}

@@ -226,7 +226,7 @@ TEST(GeneralLangTest, FormatChecksItsArguments) {
               "3 of x,   2.2% ff");
     EXPECT_EQ(Format("%1:s %0:s", {std::string("a"), std::string("b")}), "b a");
     EXPECT_EQ(Format("%-3d|%03d", {int64_t(7), int64_t(7)}), "7  |007");
-    for (const char* bad : {"%s", "%d %d", "%q", "%"}) {
+    for (const char* bad : {"%s", "%d %d", "%q", "%", "%1:d", "%99999999999999999999999:d"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(Format(bad, {int64_t(1)}), EFormatError);
     }
