@@ -1,5 +1,5 @@
 #pragma once
-// Animated image formats besides GIF: animated PNG.
+// Animated image formats besides GIF (animated PNG and WebP) and premultiplied still WebP.
 
 #include "Glimra.AnimatedImage.h"
 
@@ -17,5 +17,22 @@ bool IsApngStream(TStream* stream);
 // false; a file cut short keeps the frames finished before. False leaves the record empty.
 // Only a wrong signature puts the stream position back.
 bool DecodeApng(TStream* stream, TGlimraRawAnimation& animation);
+
+// A still WebP image as premultiplied BGRA ((c x a + 127) div 255). False, with the buffer
+// empty, for no data or a failed decode; width and height then hold what the decoder saw.
+bool DecodeWebPPremultiplied(const uint8_t* data, int64_t length, int32_t& width, int32_t& height,
+                             TBytes& buffer);
+// Releases a buffer of DecodeWebPPremultiplied.
+void FreeDecodedPixels(TBytes& buffer);
+
+// True when the next 24 bytes are a RIFF WebP header and a VP8X chunk with the animation flag.
+// The position is put back in every case.
+bool IsAnimatedWebPStream(TStream* stream);
+
+// True with at least one frame: the VP8X canvas size, the ANIM loop count (0 forever, also
+// without ANIM) and the composited ANMF frames. A damaged or truncated frame ends the frames;
+// those before it are kept. False leaves the record empty. The stream position is always left
+// where it was.
+bool DecodeAnimatedWebP(TStream* stream, TGlimraRawAnimation& animation);
 
 } // namespace Glimra::ImageDecode

@@ -1,12 +1,15 @@
 // Animated PNG decoding next to libpng: the PngSuite images as one-frame animations (ours)
-// against libpng reading the same images with expand, strip-16, grey-to-RGB and a filler.
+// against libpng reading the same images with expand, strip-16, grey-to-RGB and a filler; and
+// lossless WebP next to libwebp on the suites' VP8L files.
 
 #include "Glimra.ImageDecode.h"
+#include "Glimra.WebP.Decoder.h"
 
 #include "TestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <webp/decode.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -148,8 +151,57 @@ void PngSuiteLibpng(benchmark::State& state) {
             benchmark::DoNotOptimize(libpngDecode(file, pixels));
 }
 
+const std::vector<std::string>& losslessSet() {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> out;
+        std::string dir = TestSupport::TestDataPath("webp");
+        if (dir.empty())
+            return out;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+            if (entry.path().extension() != ".webp" ||
+                entry.path().string().find("derived-invalid") != std::string::npos)
+                continue;
+            std::string bytes = TestSupport::ReadFile(entry.path().string());
+            Glimra::WebP::Decoder::TChunkRef chunk;
+            if (bytes.size() > 12 && Glimra::WebP::Decoder::FindChunk(
+                                         reinterpret_cast<const uint8_t*>(bytes.data()) + 12,
+                                         bytes.size() - 12, "VP8L", chunk))
+                out.push_back(bytes);
+        }
+        return out;
+    }();
+    return files;
+}
+
+void LosslessOurs(benchmark::State& state) {
+    if (losslessSet().empty())
+        state.SkipWithError("WebP suites not found (set VELMORA_TESTDATA_DIR)");
+    std::vector<uint8_t> pixels;
+    for (auto _ : state)
+        for (const std::string& file : losslessSet()) {
+            int32_t width = 0, height = 0;
+            benchmark::DoNotOptimize(Glimra::WebP::Decoder::DecodeBGRA(
+                reinterpret_cast<const uint8_t*>(file.data()), file.size(), width, height, pixels));
+        }
+}
+
+void LosslessLibwebp(benchmark::State& state) {
+    if (losslessSet().empty())
+        state.SkipWithError("WebP suites not found (set VELMORA_TESTDATA_DIR)");
+    for (auto _ : state)
+        for (const std::string& file : losslessSet()) {
+            int width = 0, height = 0;
+            uint8_t* pixels = WebPDecodeBGRA(reinterpret_cast<const uint8_t*>(file.data()),
+                                             file.size(), &width, &height);
+            benchmark::DoNotOptimize(pixels);
+            WebPFree(pixels);
+        }
+}
+
 } // namespace
 
 BENCHMARK(PngSuiteOurs);
 BENCHMARK(PngSuiteLibpng);
+BENCHMARK(LosslessOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(LosslessLibwebp)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
