@@ -4,6 +4,7 @@
 #include "Glimra.HtmlTreeBuilder.Internal.h"
 
 #include <algorithm>
+#include <cassert>
 #include <unordered_set>
 
 using namespace Glimra::HtmlTreeBuilder;
@@ -291,6 +292,7 @@ PGlimraHtmlNode TGlimraTreeBuilder::InsertElementForToken(const TGlimraToken& to
         inserted = parent->AppendChild(std::move(element));
     }
     m_open.push_back(inserted);
+    assert(m_open.size() <= kMaxOpenElements && "the depth filter keeps the stack bounded");
     return inserted;
 }
 
