@@ -77,6 +77,5 @@ namespace Glimra::HtmlParser {
 std::unique_ptr<TGlimraHtmlNode> ParseDocument(std::string_view text);
 // Parses the inner HTML of an element named contextName (any case) in no-quirks mode; the
 // result holds one "html" element whose children are the fragment.
-std::unique_ptr<TGlimraHtmlNode> ParseFragment(std::string_view text,
-                                               std::string_view contextName);
+std::unique_ptr<TGlimraHtmlNode> ParseFragment(std::string_view text, std::string_view contextName);
 } // namespace Glimra::HtmlParser

@@ -350,8 +350,8 @@ bool TGlimraTokenizer::stepScript(TGlimraToken& token) {
     case tsScriptEscapeStart:
     case tsScriptEscapeStartDash:
         if (c == '-') {
-            m_state = m_state == tsScriptEscapeStart ? tsScriptEscapeStartDash
-                                                     : tsScriptEscapedDashDash;
+            m_state =
+                m_state == tsScriptEscapeStart ? tsScriptEscapeStartDash : tsScriptEscapedDashDash;
             return emitCharacter(token, '-');
         }
         reconsumeIn(tsScriptData);

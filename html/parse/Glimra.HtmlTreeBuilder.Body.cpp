@@ -47,8 +47,8 @@ void TGlimraTreeBuilder::inBodyStartTag(TGlimraToken& token) {
             addMissingAttributes(m_open.front(), token);
         return;
     }
-    if (isOneOf(name, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script",
-                       "style", "template", "title"}))
+    if (isOneOf(name, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style",
+                       "template", "title"}))
         return inHead(token);
     if (name == "body") {
         if (m_open.size() < 2 || !isHtml(m_open[1], "body"))
@@ -101,10 +101,11 @@ bool TGlimraTreeBuilder::inBodyBlockStartTag(TGlimraToken& token) {
         if (HasElementInScope("p", Scope::Button))
             ClosePElement();
     };
-    if (isOneOf(name, {"address", "article", "aside", "blockquote", "center", "details",
-                       "dialog", "dir", "div", "dl", "fieldset", "figcaption", "figure", "footer",
-                       "header", "hgroup", "main", "menu", "nav", "ol", "p", "search", "section",
-                       "summary", "ul"})) {
+    if (isOneOf(name,
+                {"address", "article", "aside",   "blockquote", "center",     "details", "dialog",
+                 "dir",     "div",     "dl",      "fieldset",   "figcaption", "figure",  "footer",
+                 "header",  "hgroup",  "main",    "menu",       "nav",        "ol",      "p",
+                 "search",  "section", "summary", "ul"})) {
         closeP();
         InsertElementForToken(token, nsHtml);
     } else if (isHeadingName(name)) {
@@ -165,11 +166,11 @@ bool TGlimraTreeBuilder::inBodyBlockStartTag(TGlimraToken& token) {
         ReconstructFormattingElements();
         InsertElementForToken(token, nsHtml);
         m_framesetOk = false;
-        bool tableMode = m_mode == imInTable || m_mode == imInCaption ||
-                         m_mode == imInTableBody || m_mode == imInRow || m_mode == imInCell;
+        bool tableMode = m_mode == imInTable || m_mode == imInCaption || m_mode == imInTableBody ||
+                         m_mode == imInRow || m_mode == imInCell;
         m_mode = tableMode ? imInSelectInTable : imInSelect;
-    } else if (isOneOf(name, {"caption", "col", "colgroup", "frame", "head", "tbody", "td",
-                              "tfoot", "th", "thead", "tr"})) {
+    } else if (isOneOf(name, {"caption", "col", "colgroup", "frame", "head", "tbody", "td", "tfoot",
+                              "th", "thead", "tr"})) {
         // Ignored outside tables.
     } else {
         return false;
@@ -270,10 +271,11 @@ void TGlimraTreeBuilder::inBodyEndTag(TGlimraToken& token) {
         m_reprocess = name == "html";
         return;
     }
-    if (isOneOf(name, {"address", "article", "aside", "blockquote", "button", "center",
-                       "details", "dialog", "dir", "div", "dl", "fieldset", "figcaption",
-                       "figure", "footer", "header", "hgroup", "listing", "main", "menu", "nav",
-                       "ol", "pre", "search", "section", "summary", "ul"})) {
+    if (isOneOf(name,
+                {"address", "article", "aside",  "blockquote", "button",   "center",     "details",
+                 "dialog",  "dir",     "div",    "dl",         "fieldset", "figcaption", "figure",
+                 "footer",  "header",  "hgroup", "listing",    "main",     "menu",       "nav",
+                 "ol",      "pre",     "search", "section",    "summary",  "ul"})) {
         if (!HasElementInScope(name))
             return;
         GenerateImpliedEndTags();

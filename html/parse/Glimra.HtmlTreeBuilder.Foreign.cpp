@@ -42,8 +42,7 @@ bool isHtmlIntegrationPoint(PGlimraHtmlNode node) {
 TGlimraQuirksMode TGlimraTreeBuilder::QuirksModeForDoctype(std::string_view name,
                                                            std::string_view publicId,
                                                            std::string_view systemId,
-                                                           bool forceQuirks,
-                                                           bool systemIdPresent) {
+                                                           bool forceQuirks, bool systemIdPresent) {
     std::string pub = lowered(publicId);
     std::string sys = lowered(systemId);
     if (forceQuirks || lowered(name) != "html")
@@ -83,11 +82,11 @@ TGlimraQuirksMode TGlimraTreeBuilder::QuirksModeForDoctype(std::string_view name
         return qmQuirks;
     if (sys == "http://www.ibm.com/data/dtd/v11/ibmxhtml1-transitional.dtd")
         return qmQuirks;
-    if (startsWithOneOf(pub, {"-//w3c//dtd xhtml 1.0 frameset//",
-                              "-//w3c//dtd xhtml 1.0 transitional//"}))
+    if (startsWithOneOf(
+            pub, {"-//w3c//dtd xhtml 1.0 frameset//", "-//w3c//dtd xhtml 1.0 transitional//"}))
         return qmLimitedQuirks;
-    if (startsWithOneOf(pub, {"-//w3c//dtd html 4.01 frameset//",
-                              "-//w3c//dtd html 4.01 transitional//"}))
+    if (startsWithOneOf(
+            pub, {"-//w3c//dtd html 4.01 frameset//", "-//w3c//dtd html 4.01 transitional//"}))
         return systemIdPresent ? qmLimitedQuirks : qmQuirks;
     return qmNoQuirks;
 }
@@ -98,9 +97,8 @@ void TGlimraTreeBuilder::initialMode(TGlimraToken& token) {
     if (token.Kind == tkComment)
         return InsertComment(token.Data, m_document.get());
     if (token.Kind == tkDoctype) {
-        m_document->QuirksMode =
-            QuirksModeForDoctype(token.Name, token.PublicId, token.SystemId, token.ForceQuirks,
-                                 !token.SystemId.empty());
+        m_document->QuirksMode = QuirksModeForDoctype(token.Name, token.PublicId, token.SystemId,
+                                                      token.ForceQuirks, !token.SystemId.empty());
         m_mode = imBeforeHtml;
         return;
     }
@@ -151,13 +149,13 @@ void TGlimraTreeBuilder::ProcessForeignContent(TGlimraToken& token) {
     case tkEndOfFile:
         return;
     case tkStartTag: {
-        bool breakout =
-            isOneOf(token.Name, {"b", "big", "blockquote", "body", "br", "center", "code", "dd",
-                                 "div", "dl", "dt", "em", "embed", "h1", "h2", "h3", "h4", "h5",
-                                 "h6", "head", "hr", "i", "img", "li", "listing", "menu", "meta",
-                                 "nobr", "ol", "p", "pre", "ruby", "s", "small", "span",
-                                 "strong", "strike", "sub", "sup", "table", "tt", "u", "ul",
-                                 "var"});
+        bool breakout = isOneOf(
+            token.Name,
+            {"b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
+             "dl",     "dt",   "em",         "embed", "h1",   "h2",     "h3",      "h4",   "h5",
+             "h6",     "head", "hr",         "i",     "img",  "li",     "listing", "menu", "meta",
+             "nobr",   "ol",   "p",          "pre",   "ruby", "s",      "small",   "span", "strong",
+             "strike", "sub",  "sup",        "table", "tt",   "u",      "ul",      "var"});
         if (!breakout && token.Name == "font")
             for (const auto& attribute : token.Attributes)
                 if (isOneOf(attribute.Name, {"color", "face", "size"}))

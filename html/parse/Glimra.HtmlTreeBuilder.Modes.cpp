@@ -30,29 +30,52 @@ void TGlimraTreeBuilder::ProcessToken(TGlimraToken& token) {
 
 void TGlimraTreeBuilder::ProcessInMode(TGlimraToken& token) {
     switch (m_mode) {
-    case imInitial: return initialMode(token);
-    case imBeforeHtml: return beforeHtml(token);
-    case imBeforeHead: return beforeHead(token);
-    case imInHead: return inHead(token);
-    case imInHeadNoscript: return inHeadNoscript(token);
-    case imAfterHead: return afterHead(token);
-    case imInBody: return inBody(token);
-    case imText: return text(token);
-    case imInTable: return inTable(token);
-    case imInTableText: return inTableText(token);
-    case imInCaption: return inCaption(token);
-    case imInColumnGroup: return inColumnGroup(token);
-    case imInTableBody: return inTableBody(token);
-    case imInRow: return inRow(token);
-    case imInCell: return inCell(token);
-    case imInSelect: return inSelect(token);
-    case imInSelectInTable: return inSelectInTable(token);
-    case imInTemplate: return inTemplate(token);
-    case imAfterBody: return afterBody(token);
-    case imInFrameset: return inFrameset(token);
-    case imAfterFrameset: return afterFrameset(token);
-    case imAfterAfterBody: return afterAfterBody(token);
-    case imAfterAfterFrameset: return afterAfterFrameset(token);
+    case imInitial:
+        return initialMode(token);
+    case imBeforeHtml:
+        return beforeHtml(token);
+    case imBeforeHead:
+        return beforeHead(token);
+    case imInHead:
+        return inHead(token);
+    case imInHeadNoscript:
+        return inHeadNoscript(token);
+    case imAfterHead:
+        return afterHead(token);
+    case imInBody:
+        return inBody(token);
+    case imText:
+        return text(token);
+    case imInTable:
+        return inTable(token);
+    case imInTableText:
+        return inTableText(token);
+    case imInCaption:
+        return inCaption(token);
+    case imInColumnGroup:
+        return inColumnGroup(token);
+    case imInTableBody:
+        return inTableBody(token);
+    case imInRow:
+        return inRow(token);
+    case imInCell:
+        return inCell(token);
+    case imInSelect:
+        return inSelect(token);
+    case imInSelectInTable:
+        return inSelectInTable(token);
+    case imInTemplate:
+        return inTemplate(token);
+    case imAfterBody:
+        return afterBody(token);
+    case imInFrameset:
+        return inFrameset(token);
+    case imAfterFrameset:
+        return afterFrameset(token);
+    case imAfterAfterBody:
+        return afterAfterBody(token);
+    case imAfterAfterFrameset:
+        return afterAfterFrameset(token);
     }
 }
 
@@ -359,8 +382,9 @@ void TGlimraTreeBuilder::inTableText(TGlimraToken& token) {
 
 void TGlimraTreeBuilder::inCaption(TGlimraToken& token) {
     bool endCaption = isEnd(token, {"caption"});
-    if (endCaption || isStart(token, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th",
-                                      "thead", "tr"}) ||
+    if (endCaption ||
+        isStart(token,
+                {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"}) ||
         isEnd(token, {"table"})) {
         if (!HasElementInScope("caption", Scope::Table))
             return;
@@ -371,8 +395,8 @@ void TGlimraTreeBuilder::inCaption(TGlimraToken& token) {
         m_reprocess = !endCaption;
         return;
     }
-    if (isEnd(token, {"body", "col", "colgroup", "html", "tbody", "td", "tfoot", "th", "thead",
-                      "tr"}))
+    if (isEnd(token,
+              {"body", "col", "colgroup", "html", "tbody", "td", "tfoot", "th", "thead", "tr"}))
         return;
     inBody(token);
 }
@@ -451,9 +475,9 @@ void TGlimraTreeBuilder::inRow(TGlimraToken& token) {
         return;
     }
     bool endRow = isEnd(token, {"tr"});
-    bool closesRow = isStart(token, {"caption", "col", "colgroup", "tbody", "tfoot", "thead",
-                                     "tr"}) ||
-                     isEnd(token, {"table"});
+    bool closesRow =
+        isStart(token, {"caption", "col", "colgroup", "tbody", "tfoot", "thead", "tr"}) ||
+        isEnd(token, {"table"});
     if (isEnd(token, {"tbody", "tfoot", "thead"})) {
         if (!HasElementInScope(token.Name, Scope::Table))
             return;
@@ -484,8 +508,7 @@ void TGlimraTreeBuilder::inCell(TGlimraToken& token) {
         return;
     }
     bool closesCell =
-        isStart(token, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead",
-                        "tr"});
+        isStart(token, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
     if (isEnd(token, {"table", "tbody", "tfoot", "thead", "tr"})) {
         if (!HasElementInScope(token.Name, Scope::Table))
             return;
@@ -571,7 +594,7 @@ void TGlimraTreeBuilder::inSelect(TGlimraToken& token) {
 
 void TGlimraTreeBuilder::inSelectInTable(TGlimraToken& token) {
     std::initializer_list<std::string_view> tableNames = {"caption", "table", "tbody", "tfoot",
-                                                          "thead", "tr", "td", "th"};
+                                                          "thead",   "tr",    "td",    "th"};
     if (isStart(token, tableNames)) {
         PopUntilNamed("select");
         ResetInsertionMode();

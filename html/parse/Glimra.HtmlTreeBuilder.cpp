@@ -12,17 +12,97 @@ using namespace Glimra::HtmlTreeBuilder;
 namespace Glimra::HtmlTreeBuilder {
 
 bool isSpecialName(std::string_view name) {
-    static const std::unordered_set<std::string_view> names = {
-        "address", "applet", "area", "article", "aside", "base", "basefont", "bgsound",
-        "blockquote", "body", "br", "button", "caption", "center", "col", "colgroup", "dd",
-        "details", "dir", "div", "dl", "dt", "embed", "fieldset", "figcaption", "figure",
-        "footer", "form", "frame", "frameset", "h1", "h2", "h3", "h4", "h5", "h6", "head",
-        "header", "hgroup", "hr", "html", "iframe", "img", "input", "keygen", "li", "link",
-        "listing", "main", "marquee", "menu", "meta", "nav", "noembed", "noframes", "noscript",
-        "object", "ol", "p", "param", "plaintext", "pre", "script", "search", "section",
-        "select", "source", "style", "summary", "table", "tbody", "td", "template", "textarea",
-        "tfoot", "th", "thead", "title", "tr", "track", "ul", "wbr", "xmp", "mi", "mo", "mn",
-        "ms", "mtext", "annotation-xml", "foreignobject", "desc"};
+    static const std::unordered_set<std::string_view> names = {"address",
+                                                               "applet",
+                                                               "area",
+                                                               "article",
+                                                               "aside",
+                                                               "base",
+                                                               "basefont",
+                                                               "bgsound",
+                                                               "blockquote",
+                                                               "body",
+                                                               "br",
+                                                               "button",
+                                                               "caption",
+                                                               "center",
+                                                               "col",
+                                                               "colgroup",
+                                                               "dd",
+                                                               "details",
+                                                               "dir",
+                                                               "div",
+                                                               "dl",
+                                                               "dt",
+                                                               "embed",
+                                                               "fieldset",
+                                                               "figcaption",
+                                                               "figure",
+                                                               "footer",
+                                                               "form",
+                                                               "frame",
+                                                               "frameset",
+                                                               "h1",
+                                                               "h2",
+                                                               "h3",
+                                                               "h4",
+                                                               "h5",
+                                                               "h6",
+                                                               "head",
+                                                               "header",
+                                                               "hgroup",
+                                                               "hr",
+                                                               "html",
+                                                               "iframe",
+                                                               "img",
+                                                               "input",
+                                                               "keygen",
+                                                               "li",
+                                                               "link",
+                                                               "listing",
+                                                               "main",
+                                                               "marquee",
+                                                               "menu",
+                                                               "meta",
+                                                               "nav",
+                                                               "noembed",
+                                                               "noframes",
+                                                               "noscript",
+                                                               "object",
+                                                               "ol",
+                                                               "p",
+                                                               "param",
+                                                               "plaintext",
+                                                               "pre",
+                                                               "script",
+                                                               "search",
+                                                               "section",
+                                                               "select",
+                                                               "source",
+                                                               "style",
+                                                               "summary",
+                                                               "table",
+                                                               "tbody",
+                                                               "td",
+                                                               "template",
+                                                               "textarea",
+                                                               "tfoot",
+                                                               "th",
+                                                               "thead",
+                                                               "title",
+                                                               "tr",
+                                                               "track",
+                                                               "ul",
+                                                               "wbr",
+                                                               "xmp",
+                                                               "mi",
+                                                               "mo",
+                                                               "mn",
+                                                               "ms",
+                                                               "mtext",
+                                                               "annotation-xml",
+                                                               "foreignobject",
+                                                               "desc"};
     return names.count(name) != 0;
 }
 
@@ -56,9 +136,8 @@ bool isDefaultBoundary(PGlimraHtmlNode node) {
         return node->Namespace == nsMathMl;
     if (isOneOf(name, {"foreignobject", "desc", "title"}))
         return node->Namespace == nsSvg;
-    return node->Namespace == nsHtml &&
-           isOneOf(name, {"applet", "caption", "html", "table", "td", "th", "marquee", "object",
-                          "template"});
+    return node->Namespace == nsHtml && isOneOf(name, {"applet", "caption", "html", "table", "td",
+                                                       "th", "marquee", "object", "template"});
 }
 
 bool isBoundary(PGlimraHtmlNode node, int scope) {
@@ -153,11 +232,11 @@ bool TGlimraTreeBuilder::DropByDepthLimit(const TGlimraToken& token) {
     }
     if (token.Kind == tkStartTag) {
         if (m_open.size() < kMaxOpenElements &&
-            isOneOf(token.Name, {"area", "base", "basefont", "bgsound", "br", "col", "embed",
-                                 "hr", "img", "image", "input", "keygen", "link", "meta",
-                                 "param", "source", "track", "wbr", "style", "script",
-                                 "textarea", "title", "xmp", "iframe", "noembed", "noframes",
-                                 "plaintext"}))
+            isOneOf(token.Name,
+                    {"area",  "base",   "basefont", "bgsound", "br",       "col",      "embed",
+                     "hr",    "img",    "image",    "input",   "keygen",   "link",     "meta",
+                     "param", "source", "track",    "wbr",     "style",    "script",   "textarea",
+                     "title", "xmp",    "iframe",   "noembed", "noframes", "plaintext"}))
             return false;
         if (m_droppedNames.size() < kMaxDroppedNames)
             m_droppedNames.push_back(token.Name);
@@ -223,8 +302,8 @@ bool TGlimraTreeBuilder::hasOneInScope(std::initializer_list<std::string_view> n
 
 void TGlimraTreeBuilder::GenerateImpliedEndTags(std::string_view except) {
     while (PGlimraHtmlNode node = CurrentNode()) {
-        if (!isOneOf(node->Name, {"dd", "dt", "li", "optgroup", "option", "p", "rb", "rp", "rt",
-                                  "rtc"}) ||
+        if (!isOneOf(node->Name,
+                     {"dd", "dt", "li", "optgroup", "option", "p", "rb", "rp", "rt", "rtc"}) ||
             node->Name == except)
             return;
         PopCurrentNode();

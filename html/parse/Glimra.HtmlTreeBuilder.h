@@ -15,10 +15,29 @@
 #include <vector>
 
 enum TGlimraInsertionMode : uint8_t {
-    imInitial, imBeforeHtml, imBeforeHead, imInHead, imInHeadNoscript, imAfterHead, imInBody,
-    imText, imInTable, imInTableText, imInCaption, imInColumnGroup, imInTableBody, imInRow,
-    imInCell, imInSelect, imInSelectInTable, imInTemplate, imAfterBody, imInFrameset,
-    imAfterFrameset, imAfterAfterBody, imAfterAfterFrameset
+    imInitial,
+    imBeforeHtml,
+    imBeforeHead,
+    imInHead,
+    imInHeadNoscript,
+    imAfterHead,
+    imInBody,
+    imText,
+    imInTable,
+    imInTableText,
+    imInCaption,
+    imInColumnGroup,
+    imInTableBody,
+    imInRow,
+    imInCell,
+    imInSelect,
+    imInSelectInTable,
+    imInTemplate,
+    imAfterBody,
+    imInFrameset,
+    imAfterFrameset,
+    imAfterAfterBody,
+    imAfterAfterFrameset
 };
 
 class TGlimraTreeBuilder {
@@ -104,8 +123,7 @@ private:
 
     // Insertion
     PGlimraHtmlNode InsertElementForToken(const TGlimraToken& token, TGlimraHtmlNamespace ns);
-    PGlimraHtmlNode InsertElementByName(std::string_view name,
-                                        TGlimraHtmlNamespace ns = nsHtml);
+    PGlimraHtmlNode InsertElementByName(std::string_view name, TGlimraHtmlNamespace ns = nsHtml);
     void insertAndPop(const TGlimraToken& token) {
         InsertElementForToken(token, nsHtml);
         PopCurrentNode();

@@ -139,8 +139,8 @@ std::string PercentDecode(std::string_view text) {
         char c = text[i];
         if (c == '%' && i + 2 < text.size() && HexDigits::valueOf(text[i + 1]) >= 0 &&
             HexDigits::valueOf(text[i + 2]) >= 0) {
-            out.push_back(char(HexDigits::valueOf(text[i + 1]) * 16 +
-                               HexDigits::valueOf(text[i + 2])));
+            out.push_back(
+                char(HexDigits::valueOf(text[i + 1]) * 16 + HexDigits::valueOf(text[i + 2])));
             i += 2;
         } else {
             out.push_back(c == '+' ? ' ' : c);

@@ -31,8 +31,8 @@ BENCHMARK(GlimraTokenize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void GumboParse(benchmark::State& state) {
     const std::string& text = HtmlBenchInput::input(state.range(0));
     for (auto _ : state) {
-        GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, text.data(),
-                                                       text.size());
+        GumboOutput* output =
+            gumbo_parse_with_options(&kGumboDefaultOptions, text.data(), text.size());
         benchmark::DoNotOptimize(output);
         gumbo_destroy_output(&kGumboDefaultOptions, output);
     }

@@ -23,7 +23,7 @@ inline std::string tagDense() {
 
 // Long paragraphs of prose with a few inline elements and some non-ASCII text.
 inline std::string textDense() {
-    static const char* const words[] = {"switch", "port", "mapper", "r\xC3\xA9seau",
+    static const char* const words[] = {"switch", "port",   "mapper",       "r\xC3\xA9seau",
                                         "VLAN",   "uplink", "\xE2\x86\x92", "trunk"};
     std::string text = "<!DOCTYPE html><html><body>";
     for (int i = 0; text.size() < kTargetSize; ++i) {
@@ -42,9 +42,9 @@ inline std::string tablePage() {
                        "<th>Host</thead><tbody>";
     for (int i = 0; i < 10000; ++i) {
         std::string n = std::to_string(i);
-        text += "<tr class=" + std::string(i % 2 ? "odd" : "even") + "><td>Gi1/0/" + n +
-                "<td>" + std::to_string(i % 400) + "<td>00-1A-2B-" + n + "<td><a href=\"h" + n +
-                "\">host-" + n + "</a>\n";
+        text += "<tr class=" + std::string(i % 2 ? "odd" : "even") + "><td>Gi1/0/" + n + "<td>" +
+                std::to_string(i % 400) + "<td>00-1A-2B-" + n + "<td><a href=\"h" + n + "\">host-" +
+                n + "</a>\n";
     }
     return text + "</tbody></table></body></html>";
 }

@@ -39,13 +39,8 @@ TEST(GlimraDataUriTest, DecodesNoisyBase64LikeTheReference) {
     for (int i = 0; i < 10000; ++i)
         big.push_back(char((i * 7919) >> 3));
     const std::string payloads[] = {
-        "aGVsbG8gd29ybGQ=",
-        "aGVs bG8g\r\nd29y\tbGQ",
-        " a G V s * b G 8 - _ ! ~ \n",
-        "YQ==",
-        "YWI=",
-        "AP8A/wD+",
-        encode(big, 76),
+        "aGVsbG8gd29ybGQ=", "aGVs bG8g\r\nd29y\tbGQ", " a G V s * b G 8 - _ ! ~ \n", "YQ==", "YWI=",
+        "AP8A/wD+",         encode(big, 76),
     };
     for (const auto& payload : payloads) {
         SCOPED_TRACE(payload.substr(0, 40));

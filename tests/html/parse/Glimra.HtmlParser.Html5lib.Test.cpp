@@ -34,7 +34,11 @@ struct PrintNode {
 bool isValidUtf8(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
         auto lead = uint8_t(text[i]);
-        size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+        size_t length = lead < 0x80    ? 1
+                        : lead >= 0xF0 ? 4
+                        : lead >= 0xE0 ? 3
+                        : lead >= 0xC2 ? 2
+                                       : 0;
         if (length == 0 || i + length > text.size())
             return false;
         if (length == 3 && lead == 0xED && uint8_t(text[i + 1]) >= 0xA0)
@@ -47,7 +51,7 @@ bool isValidUtf8(const std::string& text) {
 std::string foreignAttributeName(const std::string& name) {
     static const std::set<std::string> prefixed = {
         "xlink:actuate", "xlink:arcrole", "xlink:href", "xlink:role", "xlink:show",
-        "xlink:title",   "xlink:type",    "xml:lang",   "xml:space", "xmlns:xlink"};
+        "xlink:title",   "xlink:type",    "xml:lang",   "xml:space",  "xmlns:xlink"};
     if (name == "xmlns")
         return "xmlns xmlns";
     if (prefixed.count(name)) {
@@ -150,8 +154,8 @@ PrintNode parseExpected(const std::vector<std::string>& lines) {
             std::string name = body.substr(0, equals);
             std::string value = readUntil(name + "=\"", "\"");
             if (parent.name.starts_with("svg ") &&
-                (name == "viewTarget" || name == "xChannelSelector" ||
-                 name == "yChannelSelector" || name == "zoomAndPan"))
+                (name == "viewTarget" || name == "xChannelSelector" || name == "yChannelSelector" ||
+                 name == "zoomAndPan"))
                 for (char& c : name)
                     c = AsciiCase::lower(c);
             parent.attributes.emplace_back(name, value);

@@ -114,8 +114,8 @@ std::vector<std::string> actualLines(const std::string& input, int32_t state,
         }
         switch (token.Kind) {
         case tkDoctype:
-            lines.push_back("DOCTYPE|" + token.Name + "|" + token.PublicId + "|" +
-                            token.SystemId + "|" + (token.ForceQuirks ? "quirks" : "ok"));
+            lines.push_back("DOCTYPE|" + token.Name + "|" + token.PublicId + "|" + token.SystemId +
+                            "|" + (token.ForceQuirks ? "quirks" : "ok"));
             break;
         case tkStartTag: {
             std::map<std::string, std::string> attributes;
@@ -144,9 +144,12 @@ std::vector<std::string> actualLines(const std::string& input, int32_t state,
 
 int32_t stateNamed(const std::string& name) {
     static const std::map<std::string, int32_t> states = {
-        {"Data state", tsData},           {"PLAINTEXT state", tsPlaintext},
-        {"RCDATA state", tsRcdata},       {"RAWTEXT state", tsRawtext},
-        {"Script data state", tsScriptData}, {"CDATA section state", tsCdataSection},
+        {"Data state", tsData},
+        {"PLAINTEXT state", tsPlaintext},
+        {"RCDATA state", tsRcdata},
+        {"RAWTEXT state", tsRawtext},
+        {"Script data state", tsScriptData},
+        {"CDATA section state", tsCdataSection},
     };
     auto found = states.find(name);
     return found == states.end() ? -1 : found->second;

@@ -70,7 +70,8 @@ TEST(GlimraHtmlTokenizerTest, ReadsCharacterReferences) {
     runCases({
         {"longest name", "&CounterClockwiseContourIntegral;", {"#8755 \u2233", "EOF"}},
         {"two code points in one token", "&NotEqualTilde;", {"#8770 \u2242\u0338", "EOF"}},
-        {"legacy prefix of an unknown name", "&notit;",
+        {"legacy prefix of an unknown name",
+         "&notit;",
          {"#172 \u00ac", "#105 i", "#116 t", "#59 ;", "EOF"}},
         {"longer name wins over legacy prefix", "&notin;", {"#8713 \u2209", "EOF"}},
         {"AMP in capitals", "&AMP;", {"#38 &", "EOF"}},
@@ -91,7 +92,8 @@ TEST(GlimraHtmlTokenizerTest, ReadsCharacterReferences) {
         {"at the end", "&", {"#38 &", "EOF"}},
         {"in RCDATA", "&lt;", {"#60 <", "EOF"}, tsRcdata},
         {"not in RAWTEXT", "&lt;", {"#38 &", "#108 l", "#116 t", "#59 ;", "EOF"}, tsRawtext},
-        {"in attributes", "<a b='&amp;&ampx&amp=&lt&notit;&#x41'>",
+        {"in attributes",
+         "<a b='&amp;&ampx&amp=&lt&notit;&#x41'>",
          {"<a b=&&ampx&amp=<&notit;A>", "EOF"}},
         {"unquoted attribute", "<a b=&gt>", {"<a b=>>", "EOF"}},
     });
@@ -99,7 +101,8 @@ TEST(GlimraHtmlTokenizerTest, ReadsCharacterReferences) {
 
 TEST(GlimraHtmlTokenizerTest, HandlesInputBytes) {
     runCases({
-        {"CR LF and CR become LF", "a\r\nb\rc",
+        {"CR LF and CR become LF",
+         "a\r\nb\rc",
          {"#97 a", "#10 \n", "#98 b", "#10 \n", "#99 c", "EOF"}},
         {"CR LF in an attribute", "<a b='1\r\n2\r3'>", {"<a b=1\n2\n3>", "EOF"}},
         {"NUL in data", std::string("a\0b", 3), {"#97 a", "#0 ", "#98 b", "EOF"}},
@@ -107,7 +110,8 @@ TEST(GlimraHtmlTokenizerTest, HandlesInputBytes) {
         {"NUL in RAWTEXT", std::string("\0", 1), {"#65533 \ufffd", "EOF"}, tsRawtext},
         {"NUL in script data", std::string("\0", 1), {"#65533 \ufffd", "EOF"}, tsScriptData},
         {"NUL in PLAINTEXT", std::string("\0", 1), {"#65533 \ufffd", "EOF"}, tsPlaintext},
-        {"NUL in names and values", std::string("<a\0 b\0='\0'>", 11),
+        {"NUL in names and values",
+         std::string("<a\0 b\0='\0'>", 11),
          {"<a\ufffd b\ufffd=\ufffd>", "EOF"}},
         {"invalid UTF-8", "\xC3(\xE2\x82", {"#65533 \ufffd", "#40 (", "#65533 \ufffd", "EOF"}},
         {"byte-order mark is a character", "\xEF\xBB\xBFx", {"#65279 \ufeff", "#120 x", "EOF"}},
@@ -178,13 +182,17 @@ TEST(GlimraHtmlTokenizerTest, ReadsCommentsCdataAndEndOfInput) {
 TEST(GlimraHtmlTokenizerTest, ReadsDoctypes) {
     runCases({
         {"plain", "<!DOCTYPE html>", {"<!DOCTYPE html [] []>", "EOF"}},
-        {"PUBLIC without identifier", "<!DOCTYPE html PUBLIC>",
+        {"PUBLIC without identifier",
+         "<!DOCTYPE html PUBLIC>",
          {"<!DOCTYPE html [] [] quirks>", "EOF"}},
-        {"stray letter after system identifier", "<!doctype html SYSTEM \"about:x\" y>",
+        {"stray letter after system identifier",
+         "<!doctype html SYSTEM \"about:x\" y>",
          {"<!DOCTYPE html [] [about:x]>", "EOF"}},
-        {"stray letter after PUBLIC", "<!DOCTYPE html PUBLIC x \"a\">",
+        {"stray letter after PUBLIC",
+         "<!DOCTYPE html PUBLIC x \"a\">",
          {"<!DOCTYPE html [] [] quirks>", "EOF"}},
-        {"both identifiers", "<!DocType HTML public '-//W3C//DTD' 'http://x'>",
+        {"both identifiers",
+         "<!DocType HTML public '-//W3C//DTD' 'http://x'>",
          {"<!DOCTYPE html [-//W3C//DTD] [http://x]>", "EOF"}},
         {"cut short", "<!DOCTYPE html", {"<!DOCTYPE html [] [] quirks>", "EOF"}},
         {"no name", "<!DOCTYPE>", {"<!DOCTYPE  [] [] quirks>", "EOF"}},
@@ -214,8 +222,8 @@ TEST(GlimraHtmlEntitiesTest, LooksUpNamesAndLegacySet) {
     const struct {
         int64_t value;
         uint32_t codePoint;
-    } numeric[] = {{0x80, 0x20AC}, {0x81, 0x81}, {0x9F, 0x178}, {0x7F, 0x7F}, {0xFDD0, 0xFDD0},
-                   {0xDFFF, 0xFFFD}, {0x10FFFF, 0x10FFFF}, {-1, 0xFFFD}};
+    } numeric[] = {{0x80, 0x20AC},   {0x81, 0x81},     {0x9F, 0x178},        {0x7F, 0x7F},
+                   {0xFDD0, 0xFDD0}, {0xDFFF, 0xFFFD}, {0x10FFFF, 0x10FFFF}, {-1, 0xFFFD}};
     for (const auto& n : numeric) {
         SCOPED_TRACE(n.value);
         EXPECT_EQ(Glimra::HtmlEntities::MapNumericReference(n.value), n.codePoint);

@@ -91,8 +91,7 @@ TEST(GlimraHtmlParserTest, BuildsDocumentsAndFragments) {
         {"x<frameset>", "html(head,body(\"x\"))"},
         {"<p><table>", "html(head,body(p(table)))"},
         {"<!DOCTYPE html><p><table>", "html(head,body(p,table))"},
-        {"<b><span><b><b><b>x</b></b></b></b>y",
-         "html(head,body(b(span(b(b(b(\"x\"))),\"y\"))))"},
+        {"<b><span><b><b><b>x</b></b></b></b>y", "html(head,body(b(span(b(b(b(\"x\"))),\"y\"))))"},
         {"<td>x", "html(head,body(\"x\"))"},
         {"<p><b>z</p><table>y", "html(head,body(p(b(\"z\")),\"y\",table))"},
         {"x<table>y", "html(head,body(\"x\",\"y\",table))"},
@@ -110,8 +109,7 @@ TEST(GlimraHtmlParserTest, BuildsDocumentsAndFragments) {
         {"<svg><g></svg>x", "html(head,body(svg:svg(svg:g),\"x\"))"},
         {"<math><mtext><mglyph></mglyph><b>",
          "html(head,body(math:math(math:mtext(math:mglyph,b))))"},
-        {"<math><annotation-xml><svg>",
-         "html(head,body(math:math(math:annotation-xml(svg:svg))))"},
+        {"<math><annotation-xml><svg>", "html(head,body(math:math(math:annotation-xml(svg:svg))))"},
         {"<math><annotation-xml encoding=TEXT/HTML><div>",
          "html(head,body(math:math(math:annotation-xml[encoding=TEXT/HTML](div))))"},
         {"<math definitionurl=x>", "html(head,body(math:math[definitionURL=x]))"},
@@ -242,9 +240,10 @@ TEST(GlimraHtmlParserTest, KeepsTheLimits) {
 TEST(GlimraHtmlParserTest, BoundsHostileInput) {
     std::mt19937 random(7);
     std::string soup;
-    const char* const pieces[] = {"<a>", "<p>", "</a>", "<table>", "<td>", "<b>", "</b>", "x",
-                                  "<svg>", "<math>", "<template>", "</template>", "<select>",
-                                  "</p>", "<tr>", "<i>", "</div>", "<div>", "<nobr>", "&amp;"};
+    const char* const pieces[] = {"<a>",        "<p>",         "</a>",     "<table>", "<td>",
+                                  "<b>",        "</b>",        "x",        "<svg>",   "<math>",
+                                  "<template>", "</template>", "<select>", "</p>",    "<tr>",
+                                  "<i>",        "</div>",      "<div>",    "<nobr>",  "&amp;"};
     for (int i = 0; i < 200000; ++i)
         soup += pieces[random() % std::size(pieces)];
     const struct {
