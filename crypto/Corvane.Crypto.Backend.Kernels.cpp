@@ -85,6 +85,9 @@ TAesCtrKernel GetAesCtrKernel() {
 TGhashBlocksKernel GetGhashBlocksKernel() {
     return CanUseClMul() && Features().HasSSSE3 ? GhashBlocks : nullptr;
 }
+TAesGcmKernel GetAesGcmKernel() {
+    return CanUseAesNi() && CanUseClMul() && Features().HasSSSE3 ? AesGcmBlocks : nullptr;
+}
 TSha32BlocksKernel GetSha1Kernel() {
     return CanUseShaNi() ? Sha1Blocks : nullptr;
 }
@@ -173,6 +176,13 @@ bool GhashPreparePowers(TGhashPowers& Powers, const uint8_t* H) {
 bool GhashBlocks(uint8_t* X, const uint8_t* Powers, const uint8_t* Data, uint64_t Blocks) {
     TCorvaneGhashBlocksArgs args{X, Powers, Data, Blocks};
     return Corvane::Crypto::Cpu::GhashBlocksClMul(&args) == 0;
+}
+
+bool AesGcmBlocks(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_t* RoundKeys,
+                  int32_t Rounds, bool Encrypting, uint8_t* X, const uint8_t* Powers) {
+    TCorvaneAesGcmArgs args{Data,   Blocks, Counter, RoundKeys, Rounds, Encrypting ? 1 : 0,
+                            X,      Powers};
+    return Corvane::Crypto::Cpu::AesGcmBlocksNi(&args) == 0;
 }
 
 bool Sha1Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks) {

@@ -108,6 +108,11 @@ using TAesCtrKernel = bool (*)(uint8_t* Data, uint64_t Blocks, uint8_t* Counter,
 using TGhashBlocksKernel = bool (*)(uint8_t* X, const uint8_t* Powers, const uint8_t* Data,
                                     uint64_t Blocks);
 using TGhashPowers = uint8_t[128];
+// GCM over whole blocks in one pass: counter mode with 32-bit counting (Counter ends at the
+// block after the last one used) and X := GHASH continued over the ciphertext.
+using TAesGcmKernel = bool (*)(uint8_t* Data, uint64_t Blocks, uint8_t* Counter,
+                               const uint8_t* RoundKeys, int32_t Rounds, bool Encrypting,
+                               uint8_t* X, const uint8_t* Powers);
 using TSha32BlocksKernel = bool (*)(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 using TSha64BlocksKernel = bool (*)(uint64_t* State, const uint8_t* Data, uint64_t Blocks);
 using TChaChaBlockKernel = bool (*)(uint8_t* Block, const uint32_t* State);
@@ -131,6 +136,7 @@ TAesBlockKernel GetAesDecryptKernel();
 TGhashKernel GetGhashKernel();
 TAesCtrKernel GetAesCtrKernel();
 TGhashBlocksKernel GetGhashBlocksKernel();
+TAesGcmKernel GetAesGcmKernel();
 TSha32BlocksKernel GetSha1Kernel();
 TSha32BlocksKernel GetSha256Kernel();
 TSha64BlocksKernel GetSha512Kernel();
@@ -147,6 +153,8 @@ bool AesCtrBlocks(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_
 // Fills Powers with H, H^2, ..., H^8 for GhashBlocks; false when the multiply kernel fails.
 bool GhashPreparePowers(TGhashPowers& Powers, const uint8_t* H);
 bool GhashBlocks(uint8_t* X, const uint8_t* Powers, const uint8_t* Data, uint64_t Blocks);
+bool AesGcmBlocks(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_t* RoundKeys,
+                  int32_t Rounds, bool Encrypting, uint8_t* X, const uint8_t* Powers);
 bool Sha1Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 bool Sha256Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 bool Sha512Blocks(uint64_t* State, const uint8_t* Data, uint64_t Blocks);

@@ -189,6 +189,7 @@ void TCipher_Rijndael::Init(const uint8_t* key, size_t keyLength, const uint8_t*
     GhashKernel = Corvane::Crypto::Backend::GetGhashKernel();
     CtrKernel = Corvane::Crypto::Backend::GetAesCtrKernel();
     GhashBlocksKernel = Corvane::Crypto::Backend::GetGhashBlocksKernel();
+    GcmKernel = Corvane::Crypto::Backend::GetAesGcmKernel();
     SecureZero(HashPowers, sizeof HashPowers);
     HashPowersReady = false;
     SecureZero(DecryptionRoundKeys, sizeof DecryptionRoundKeys);
@@ -317,11 +318,34 @@ void TCipher_Rijndael::AeadBegin() {
     AuthUpdate(AAD.data(), AAD.size());
 }
 
+bool TCipher_Rijndael::BulkAead(uint8_t* data, size_t blocks, bool encrypting) {
+    if (GcmKernel == nullptr || !HashPowersReady || Mode != smGCM)
+        return false;
+    uint8_t counter[16];
+    std::memcpy(counter, IV.data(), 16);
+    PutUInt32BE(GetUInt32BE(counter, 12) + 1, counter, 12);
+    const bool done = GcmKernel(data, blocks, counter, KeySchedule.data(), Rounds, encrypting,
+                                GhashAccumulator, HashPowers);
+    if (done) // IV keeps the last counter used
+        PutUInt32BE(GetUInt32BE(counter, 12) - 1, IV.data(), 12);
+    SecureZero(counter, sizeof counter);
+    return done;
+}
+
 void TCipher_Rijndael::AuthUpdate(const uint8_t* data, size_t count) {
     if (HashPowersReady && count >= 16 &&
         GhashBlocksKernel(GhashAccumulator, HashPowers, data, count / 16)) {
         data += count / 16 * 16;
         count %= 16;
+    }
+    if (HashPowersReady && count > 0) {
+        // A short last piece counts zero-padded to a whole block.
+        uint8_t padded[16] = {};
+        std::memcpy(padded, data, count);
+        const bool done = GhashBlocksKernel(GhashAccumulator, HashPowers, padded, 1);
+        SecureZero(padded, sizeof padded);
+        if (done)
+            return;
     }
     for (size_t pos = 0; pos < count; pos += 16) {
         const size_t piece = count - pos < 16 ? count - pos : 16;

@@ -28,6 +28,7 @@ public:
     Corvane::Crypto::Backend::TGhashKernel GhashKernel = nullptr;
     Corvane::Crypto::Backend::TAesCtrKernel CtrKernel = nullptr;
     Corvane::Crypto::Backend::TGhashBlocksKernel GhashBlocksKernel = nullptr;
+    Corvane::Crypto::Backend::TAesGcmKernel GcmKernel = nullptr;
     Corvane::Crypto::Backend::TGhashPowers HashPowers{}; // H .. H^8, set when HashPowersReady
     bool HashPowersReady = false;
 
@@ -39,6 +40,7 @@ protected:
     void AuthFinish(uint64_t messageLength) override;
     size_t BulkBlockCount(size_t n) override;
     void BulkProcess(uint8_t* data, size_t blocks, bool incrementFirst) override;
+    bool BulkAead(uint8_t* data, size_t blocks, bool encrypting) override;
     void IncrementCounter() override;
 
 private:

@@ -63,6 +63,19 @@ struct TCorvaneGhashBlocksArgs {
     uint64_t Blocks;
 };
 
+// GCM over whole blocks in one pass: counter mode as TCorvaneAesCtrArgs with 32-bit counting,
+// and X := GHASH continued over the ciphertext (the output when encrypting, the input when not).
+struct TCorvaneAesGcmArgs {
+    uint8_t* Data;
+    uint64_t Blocks;
+    uint8_t* Counter; // 16 bytes
+    const uint8_t* RoundKeys;
+    int32_t Rounds;    // 10, 12 or 14
+    int32_t Encrypting;
+    uint8_t* X;            // 16 bytes, in GCM byte order
+    const uint8_t* Powers; // H .. H^8
+};
+
 struct TCorvaneHashBlocksArgs {
     void* State; // 5 or 8 32-bit words, or 8 64-bit words
     const uint8_t* Data;
@@ -100,6 +113,7 @@ uint32_t AesDecryptBlockNi(const TCorvaneAesBlockArgs* Args);
 uint32_t AesCtrBlocksNi(const TCorvaneAesCtrArgs* Args);
 uint32_t ClMul128(const TCorvaneClMulArgs* Args);
 uint32_t GhashBlocksClMul(const TCorvaneGhashBlocksArgs* Args);
+uint32_t AesGcmBlocksNi(const TCorvaneAesGcmArgs* Args);
 uint32_t ChaCha20BlockSse2(const TCorvaneChaChaBlockArgs* Args);
 uint32_t ChaCha20Blocks4Sse2(const TCorvaneChaChaBlocksArgs* Args);
 uint32_t ChaCha20Blocks8Avx2(const TCorvaneChaChaBlocksArgs* Args);

@@ -135,6 +135,7 @@ void TSymmetricAlgorithm::AuthUpdate(const uint8_t*, size_t) {}
 void TSymmetricAlgorithm::AuthFinish(uint64_t) {}
 size_t TSymmetricAlgorithm::BulkBlockCount(size_t) { return 0; }
 void TSymmetricAlgorithm::BulkProcess(uint8_t*, size_t, bool) {}
+bool TSymmetricAlgorithm::BulkAead(uint8_t*, size_t, bool) { return false; }
 
 void TSymmetricAlgorithm::IncrementCounter() {
     // Branch-free carry: the counter of a secret nonce stays out of the branch predictor.
@@ -271,6 +272,8 @@ void TSymmetricAlgorithm::aeadTransform(uint8_t* data, size_t count, bool encryp
     for (size_t done = 0; done < bulk; done += kPieceBlocks) {
         const size_t blocks = bulk - done < kPieceBlocks ? bulk - done : kPieceBlocks;
         uint8_t* piece = data + done * bs;
+        if (BulkAead(piece, blocks, encrypting))
+            continue;
         if (encrypting) {
             BulkProcess(piece, blocks, true);
             AuthUpdate(piece, blocks * bs);

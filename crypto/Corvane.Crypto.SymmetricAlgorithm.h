@@ -97,6 +97,9 @@ protected:
     // Whole blocks a bulk kernel takes of n; 0 without one.
     virtual size_t BulkBlockCount(size_t n);
     virtual void BulkProcess(uint8_t* data, size_t blocks, bool incrementFirst);
+    // Both halves of the authenticated mode over whole blocks in one pass (the counter as
+    // BulkProcess with incrementFirst, then AuthUpdate); false leaves them to those two.
+    virtual bool BulkAead(uint8_t* data, size_t blocks, bool encrypting);
     // Checks the key size, builds the key schedule, then calls InitEnd(ivSource).
     virtual void Init(const uint8_t* key, size_t keyLength, const uint8_t* ivSource) = 0;
     // IV + 1 as one big-endian number of BlockSize bytes.
