@@ -39,7 +39,7 @@ inline bool isOneOf(std::string_view name, std::initializer_list<std::string_vie
 }
 
 inline bool isHtml(PGlimraHtmlNode node, std::string_view name) {
-    return node && node->Namespace == nsHtml && node->Name == name;
+    return node && node->Namespace == nsHtml && sameName(node->Name, name);
 }
 
 // Tab, LF, FF, CR and space.
