@@ -5,8 +5,12 @@
 
 namespace {
 
-// A field element mod 2^255-19 in ten signed limbs of alternately 26 and 25 bits.
-using Fe = int32_t[10];
+// A field element mod 2^255-19 in five unsigned limbs of 51 bits (a little more between
+// carries), least significant first; products go through 128-bit sums.
+using Fe = uint64_t[5];
+using u128 = unsigned __int128;
+
+constexpr uint64_t kMask51 = (uint64_t(1) << 51) - 1;
 
 void wipe(void* p, size_t n) {
     volatile uint8_t* v = static_cast<volatile uint8_t*>(p);
@@ -15,7 +19,7 @@ void wipe(void* p, size_t n) {
 }
 
 void feZero(Fe h) {
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 5; ++i)
         h[i] = 0;
 }
 
@@ -25,137 +29,132 @@ void feOne(Fe h) {
 }
 
 void feCopy(Fe h, const Fe f) {
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 5; ++i)
         h[i] = f[i];
 }
 
 void feAdd(Fe h, const Fe f, const Fe g) {
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 5; ++i)
         h[i] = f[i] + g[i];
 }
 
+// f - g + 2p, so no limb goes negative; g must be carried (limbs just above 51 bits at most).
 void feSub(Fe h, const Fe f, const Fe g) {
-    for (int i = 0; i < 10; ++i)
-        h[i] = f[i] - g[i];
+    h[0] = f[0] + 0xfffffffffffdaull - g[0];
+    for (int i = 1; i < 5; ++i)
+        h[i] = f[i] + 0xffffffffffffeull - g[i];
 }
 
 // Swaps f and g when bit is 1, without branching on it.
 void feCswap(Fe f, Fe g, uint32_t bit) {
-    int32_t mask = -int32_t(bit);
-    for (int i = 0; i < 10; ++i) {
-        int32_t x = (f[i] ^ g[i]) & mask;
+    const uint64_t mask = 0 - uint64_t(bit);
+    for (int i = 0; i < 5; ++i) {
+        const uint64_t x = (f[i] ^ g[i]) & mask;
         f[i] ^= x;
         g[i] ^= x;
     }
 }
 
-uint64_t load3(const uint8_t* s) {
-    return uint64_t(s[0]) | uint64_t(s[1]) << 8 | uint64_t(s[2]) << 16;
+uint64_t load8(const uint8_t* s) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = v << 8 | s[i];
+    return v;
 }
 
-uint64_t load4(const uint8_t* s) {
-    return load3(s) | uint64_t(s[3]) << 24;
-}
-
-// Carries 64-bit limb values down into the 26/25-bit shape: one pass up the limbs (the top
-// carry wraps to limb 0 times 19), then limb 0 once more into limb 1.
-void feCarry(Fe h, int64_t t[10]) {
-#pragma GCC unroll 10
-    for (int i = 0; i < 10; ++i) {
-        const int bits = (i & 1) ? 25 : 26;
-        const int64_t c = (t[i] + (int64_t(1) << (bits - 1))) >> bits;
-        t[i] -= c * (int64_t(1) << bits);
-        if (i == 9)
-            t[0] += c * 19;
-        else
-            t[i + 1] += c;
+// Carries 128-bit column sums down to 51-bit limbs: one pass up (the top carry wraps to limb 0
+// times 19), then limb 0 once more into limb 1.
+inline void feCarry(Fe h, u128 t[5]) {
+    for (int i = 0; i < 4; ++i) {
+        t[i + 1] += uint64_t(t[i] >> 51);
+        t[i] = uint64_t(t[i]) & kMask51;
     }
-    const int64_t c = (t[0] + (int64_t(1) << 25)) >> 26;
-    t[0] -= c * (int64_t(1) << 26);
-    t[1] += c;
-    for (int i = 0; i < 10; ++i)
-        h[i] = int32_t(t[i]);
+    const uint64_t top = uint64_t(t[4] >> 51);
+    const uint64_t h0 = uint64_t(t[0]) + top * 19;
+    h[0] = h0 & kMask51;
+    h[1] = uint64_t(t[1]) + (h0 >> 51);
+    h[2] = uint64_t(t[2]);
+    h[3] = uint64_t(t[3]);
+    h[4] = uint64_t(t[4]) & kMask51;
 }
 
 void feFromBytes(Fe h, const uint8_t s[32]) {
-    int64_t t[10];
-    t[0] = int64_t(load4(s));
-    t[1] = int64_t(load3(s + 4) << 6);
-    t[2] = int64_t(load3(s + 7) << 5);
-    t[3] = int64_t(load3(s + 10) << 3);
-    t[4] = int64_t(load3(s + 13) << 2);
-    t[5] = int64_t(load4(s + 16));
-    t[6] = int64_t(load3(s + 20) << 7);
-    t[7] = int64_t(load3(s + 23) << 5);
-    t[8] = int64_t(load3(s + 26) << 4);
-    t[9] = int64_t((load3(s + 29) & 0x7fffff) << 2);
-    // Each t[i] now holds the bits from limb i's offset upwards; the carry trims them to size.
-    feCarry(h, t);
+    const uint64_t w0 = load8(s), w1 = load8(s + 8), w2 = load8(s + 16), w3 = load8(s + 24);
+    h[0] = w0 & kMask51;
+    h[1] = (w0 >> 51 | w1 << 13) & kMask51;
+    h[2] = (w1 >> 38 | w2 << 26) & kMask51;
+    h[3] = (w2 >> 25 | w3 << 39) & kMask51;
+    h[4] = (w3 >> 12) & kMask51; // the top bit of u is ignored
 }
 
 // Fully reduces h and writes it little-endian.
 void feToBytes(uint8_t s[32], const Fe h) {
-    int32_t t[10];
-    for (int i = 0; i < 10; ++i)
+    uint64_t t[5];
+    for (int i = 0; i < 5; ++i)
         t[i] = h[i];
-    // q = floor(h / p), computed from the top down; then h - q*p is in [0, p).
-    int32_t q = (19 * t[9] + (int32_t(1) << 24)) >> 25;
-    for (int i = 0; i < 10; ++i)
-        q = (t[i] + q) >> ((i & 1) ? 25 : 26);
+    // Two carry passes bring every limb to 51 bits with the value below 2^255 + 19.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 4; ++i) {
+            t[i + 1] += t[i] >> 51;
+            t[i] &= kMask51;
+        }
+        t[0] += (t[4] >> 51) * 19;
+        t[4] &= kMask51;
+    }
+    // q = 1 exactly when t >= p: t + 19 then reaches 2^255.
+    uint64_t q = (t[0] + 19) >> 51;
+    for (int i = 1; i < 5; ++i)
+        q = (t[i] + q) >> 51;
     t[0] += 19 * q;
-    for (int i = 0; i < 9; ++i) {
-        int bits = (i & 1) ? 25 : 26;
-        int32_t c = t[i] >> bits;
-        t[i + 1] += c;
-        t[i] -= c * (int32_t(1) << bits);
+    for (int i = 0; i < 4; ++i) {
+        t[i + 1] += t[i] >> 51;
+        t[i] &= kMask51;
     }
-    int32_t c = t[9] >> 25;
-    t[9] -= c * (int32_t(1) << 25);
-
-    uint8_t out[32] = {};
-    int bitPos = 0;
-    for (int i = 0; i < 10; ++i) {
-        int bits = (i & 1) ? 25 : 26;
-        uint32_t v = uint32_t(t[i]);
-        for (int b = 0; b < bits; ++b, ++bitPos)
-            out[bitPos >> 3] |= uint8_t(((v >> b) & 1) << (bitPos & 7));
-    }
-    std::memcpy(s, out, 32);
-    wipe(out, sizeof out);
+    t[4] &= kMask51;
+    const uint64_t w[4] = {t[0] | t[1] << 51, t[1] >> 13 | t[2] << 38, t[2] >> 26 | t[3] << 25,
+                           t[3] >> 39 | t[4] << 12};
+    for (int i = 0; i < 32; ++i)
+        s[i] = uint8_t(w[i / 8] >> (8 * (i % 8)));
     wipe(t, sizeof t);
+    wipe(const_cast<uint64_t*>(w), sizeof w);
 }
 
-void feMul(Fe h, const Fe f, const Fe g) {
-    // Limb i sits at bit offset ceil(25.5 * i); a product of two odd limbs carries one extra bit,
-    // hence the doubled odd limbs. Products that wrap past 2^255 come back times 19.
-    int64_t f2[10], g19[10];
-    for (int i = 0; i < 10; ++i) {
-        f2[i] = (i & 1) ? 2 * int64_t(f[i]) : int64_t(f[i]);
-        g19[i] = 19 * int64_t(g[i]);
-    }
-    int64_t t[10] = {};
-#pragma GCC unroll 10
-    for (int i = 0; i < 10; ++i) {
-        const int64_t fi = f[i];
-        const int64_t fi2 = f2[i];
-#pragma GCC unroll 10
-        for (int j = 0; j < 10 - i; ++j)
-            t[i + j] += ((i & j & 1) ? fi2 : fi) * g[j];
-#pragma GCC unroll 10
-        for (int j = 10 - i; j < 10; ++j)
-            t[i + j - 10] += ((i & j & 1) ? fi2 : fi) * g19[j];
+inline void feMul(Fe h, const Fe f, const Fe g) {
+    // Products that wrap past 2^255 come back times 19.
+    uint64_t g19[5];
+    for (int i = 0; i < 5; ++i)
+        g19[i] = 19 * g[i];
+    u128 t[5] = {};
+#pragma GCC unroll 5
+    for (int i = 0; i < 5; ++i) {
+#pragma GCC unroll 5
+        for (int j = 0; j < 5; ++j) {
+            if (i + j < 5)
+                t[i + j] += u128(f[i]) * g[j];
+            else
+                t[i + j - 5] += u128(f[i]) * g19[j];
+        }
     }
     feCarry(h, t);
 }
 
-void feSq(Fe h, const Fe f) {
-    feMul(h, f, f);
+inline void feSq(Fe h, const Fe f) {
+    // The cross products once, doubled.
+    const uint64_t d0 = 2 * f[0], d1 = 2 * f[1], d2 = 2 * f[2], d3 = 2 * f[3];
+    const uint64_t f3x19 = 19 * f[3], f4x19 = 19 * f[4];
+    u128 t[5];
+    t[0] = u128(f[0]) * f[0] + u128(d1) * f4x19 + u128(2 * f[2]) * f3x19;
+    t[1] = u128(d0) * f[1] + u128(d2) * f4x19 + u128(f[3]) * f3x19;
+    t[2] = u128(d0) * f[2] + u128(f[1]) * f[1] + u128(d3) * f4x19;
+    t[3] = u128(d0) * f[3] + u128(d1) * f[2] + u128(f[4]) * f4x19;
+    t[4] = u128(d0) * f[4] + u128(d1) * f[3] + u128(f[2]) * f[2];
+    feCarry(h, t);
 }
 
 void feMul121666(Fe h, const Fe f) {
-    int64_t t[10];
-    for (int i = 0; i < 10; ++i)
-        t[i] = int64_t(f[i]) * 121666;
+    u128 t[5];
+    for (int i = 0; i < 5; ++i)
+        t[i] = u128(f[i]) * 121666;
     feCarry(h, t);
 }
 
@@ -250,7 +249,7 @@ void X25519ScalarMult(uint8_t out[32], const uint8_t scalar[32], const uint8_t u
     feToBytes(out, x2);
 
     wipe(e, sizeof e);
-    for (int32_t* fe : {x1, x2, z2, x3, z3, a, b, aa, bb, c, d, ee})
+    for (uint64_t* fe : {x1, x2, z2, x3, z3, a, b, aa, bb, c, d, ee})
         wipe(fe, sizeof(Fe));
 }
 

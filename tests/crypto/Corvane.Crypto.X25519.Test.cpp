@@ -92,6 +92,12 @@ TEST(CorvaneCryptoX25519Test, AgreesWithOpenSslOnRandomKeys) {
         for (auto& b : peer)
             b = uint8_t(rng());
         peer[31] &= 0x7f; // OpenSSL does not mask the top bit of a raw public key
+        if (i % 10 == 0) {
+            // Non-canonical u: p + k (bytes ed+k ff .. ff 7f) for small k.
+            std::fill(peer.begin(), peer.end(), 0xff);
+            peer[0] = uint8_t(0xed + i / 10);
+            peer[31] = 0x7f;
+        }
         TBytes expected = opensslShared(priv, peer);
         if (expected.empty())
             continue; // small-order peer: OpenSSL refuses, we raise (tested below)
