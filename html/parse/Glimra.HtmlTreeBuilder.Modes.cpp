@@ -636,14 +636,10 @@ void TGlimraTreeBuilder::inTemplate(TGlimraToken& token) {
     }
     if (token.Kind == tkEndTag)
         return;
-    // End of file
+    // End of file: close the open template and try again in the mode that leaves.
     if (!StackHasElement("template"))
         return;
-    PopUntilNamed("template");
-    ClearFormattingToLastMarker();
-    if (!m_templateModes.empty())
-        m_templateModes.pop_back();
-    ResetInsertionMode();
+    endTemplate();
     m_reprocess = true;
 }
 
