@@ -503,7 +503,8 @@ void undoCrossColour(const TTransform& t, std::vector<uint32_t>& pixels) {
 void undoSubtractGreen(std::vector<uint32_t>& pixels) {
     for (uint32_t& pixel : pixels) {
         const uint32_t green = (pixel >> 8) & 0xFF;
-        pixel = (pixel & 0xFF00FF00) | (((pixel & 0x00FF00FF) + (green << 16 | green)) & 0x00FF00FF);
+        pixel =
+            (pixel & 0xFF00FF00) | (((pixel & 0x00FF00FF) + (green << 16 | green)) & 0x00FF00FF);
     }
 }
 
@@ -605,9 +606,9 @@ bool DecodeLosslessStream(const uint8_t* data, size_t size, int32_t width, int32
     return false;
 }
 
-bool DecodeLossless(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, int32_t& width,
-                    int32_t& height) {
-    pixels.clear();
+bool DecodeLosslessArgb(const uint8_t* data, size_t size, std::vector<uint32_t>& argb,
+                        int32_t& width, int32_t& height) {
+    argb.clear();
     width = height = 0;
     if (data == nullptr || size < 5 || data[0] != 0x2F)
         return false;
@@ -617,10 +618,22 @@ bool DecodeLossless(const uint8_t* data, size_t size, std::vector<uint8_t>& pixe
     in.readBits(1); // alpha always comes from the pixels
     if (in.readBits(3) != 0)
         return false;
-    std::vector<uint32_t> argb;
     try {
-        if (!decodeStream(in, width, height, true, argb))
-            return false;
+        if (decodeStream(in, width, height, true, argb))
+            return true;
+    } catch (const std::bad_alloc&) {
+    }
+    argb.clear();
+    return false;
+}
+
+bool DecodeLossless(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, int32_t& width,
+                    int32_t& height) {
+    pixels.clear();
+    std::vector<uint32_t> argb;
+    if (!DecodeLosslessArgb(data, size, argb, width, height))
+        return false;
+    try {
         pixels.resize(argb.size() * 4);
     } catch (const std::bad_alloc&) {
         pixels.clear();

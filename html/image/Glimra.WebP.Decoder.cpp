@@ -41,10 +41,16 @@ bool DecodeBGRA(const uint8_t* data, size_t length, int32_t& width, int32_t& hei
     const size_t chunksLength = length - 12;
     TChunkRef chunk;
     if (FindChunk(chunks, chunksLength, "VP8L", chunk)) {
-        if (!DecodeLossless(chunk.Payload, chunk.Size, pixels, width, height))
+        std::vector<uint32_t> argb;
+        if (!DecodeLosslessArgb(chunk.Payload, chunk.Size, argb, width, height))
             return false;
-        for (size_t i = 0; i + 3 < pixels.size(); i += 4)
-            std::swap(pixels[i], pixels[i + 2]);
+        pixels.resize(argb.size() * 4);
+        for (size_t i = 0; i < argb.size(); ++i) {
+            const uint32_t p = argb[i];
+            const uint8_t bgra[4] = {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16),
+                                     uint8_t(p >> 24)};
+            std::memcpy(pixels.data() + i * 4, bgra, 4);
+        }
         return true;
     }
     // FIXME: lossy "VP8 " images and their ALPH chunk are not decoded yet.

@@ -27,6 +27,10 @@ bool DecodeBGRA(const uint8_t* data, size_t length, int32_t& width, int32_t& hei
 bool DecodeLossless(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, int32_t& width,
                     int32_t& height);
 
+// The same as 32-bit ARGB values.
+bool DecodeLosslessArgb(const uint8_t* data, size_t size, std::vector<uint32_t>& argb,
+                        int32_t& width, int32_t& height);
+
 // An image stream without the 5-byte header (lossless ALPH data) of a known size, as 32-bit
 // ARGB values; false refuses it.
 bool DecodeLosslessStream(const uint8_t* data, size_t size, int32_t width, int32_t height,
