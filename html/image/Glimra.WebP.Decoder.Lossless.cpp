@@ -281,6 +281,12 @@ int32_t subSize(int32_t size, int bits) {
 bool decodeStream(BitReader& in, int32_t width, int32_t height, bool isMain,
                   std::vector<uint32_t>& pixels);
 
+// Byte-wise sum modulo 256.
+uint32_t addPixels(uint32_t a, uint32_t b) {
+    return (((a & 0xFF00FF00) + (b & 0xFF00FF00)) & 0xFF00FF00) |
+           (((a & 0x00FF00FF) + (b & 0x00FF00FF)) & 0x00FF00FF);
+}
+
 bool readTransform(BitReader& in, int32_t& width, int32_t height, TTransform& transform) {
     transform.Type = int(in.readBits(2));
     transform.Width = width;
@@ -299,11 +305,8 @@ bool readTransform(BitReader& in, int32_t& width, int32_t height, TTransform& tr
         std::vector<uint32_t> palette;
         if (!decodeStream(in, colours, 1, false, palette))
             return false;
-        for (size_t i = 1; i < palette.size(); ++i) {
-            const uint32_t a = palette[i], b = palette[i - 1];
-            palette[i] = (((a & 0xFF00FF00) + (b & 0xFF00FF00)) & 0xFF00FF00) |
-                         (((a & 0x00FF00FF) + (b & 0x00FF00FF)) & 0x00FF00FF);
-        }
+        for (size_t i = 1; i < palette.size(); ++i)
+            palette[i] = addPixels(palette[i], palette[i - 1]);
         palette.resize(size_t(1) << (8 >> transform.Bits), 0);
         transform.Data = std::move(palette);
         width = subSize(width, transform.Bits);
@@ -377,11 +380,6 @@ bool decodePixels(BitReader& in, int32_t width, int32_t height, int cacheBits,
         }
     }
     return !in.endOfData();
-}
-
-uint32_t addPixels(uint32_t a, uint32_t b) {
-    return (((a & 0xFF00FF00) + (b & 0xFF00FF00)) & 0xFF00FF00) |
-           (((a & 0x00FF00FF) + (b & 0x00FF00FF)) & 0x00FF00FF);
 }
 
 uint32_t average2(uint32_t a, uint32_t b) {

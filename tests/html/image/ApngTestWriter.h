@@ -61,16 +61,32 @@ inline std::string Fctl(uint32_t sequence, const TFrame& f) {
     return Chunk("fcTL", data);
 }
 
-// Rows of raw sample bytes, each given filter type 0, compressed.
-inline std::string Compress(const std::vector<std::string>& rows, int level = 6) {
-    std::string raw;
-    for (const std::string& row : rows)
-        raw += '\0' + row;
+// Bytes compressed as one zlib stream.
+inline std::string CompressRaw(const std::string& raw, int level = 6) {
     uLongf size = compressBound(uLong(raw.size()));
     std::string out(size, '\0');
     compress2(reinterpret_cast<Bytef*>(out.data()), &size,
               reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), level);
     out.resize(size);
+    return out;
+}
+
+// Rows of raw sample bytes, each given filter type 0, compressed.
+inline std::string Compress(const std::vector<std::string>& rows, int level = 6) {
+    std::string raw;
+    for (const std::string& row : rows)
+        raw += '\0' + row;
+    return CompressRaw(raw, level);
+}
+
+// Bytes as lower-case hexadecimal pairs.
+inline std::string Hex(const std::vector<uint8_t>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
     return out;
 }
 

@@ -226,13 +226,7 @@ TEST(GlimraImageDecodeApngTest, PixelFormats) {
                            Chunk("IDAT", c.data) + Chunk("IEND", "");
         TDecoded decoded = decode(file);
         ASSERT_TRUE(decoded.ok);
-        std::string hex;
-        for (uint8_t b : decoded.anim.Frames[0].Pixels) {
-            char text[3];
-            std::snprintf(text, sizeof text, "%02x", b);
-            hex += text;
-        }
-        EXPECT_EQ(hex, c.expected);
+        EXPECT_EQ(Hex(decoded.anim.Frames[0].Pixels), c.expected);
     }
 }
 
@@ -251,25 +245,15 @@ TEST(GlimraImageDecodeApngTest, FiltersMatchTheirDefinitions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.filter));
-        std::string raw = first + std::string(1, c.filter) + c.row;
-        uLongf size = compressBound(uLong(raw.size()));
-        std::string data(size, '\0');
-        compress2(reinterpret_cast<Bytef*>(data.data()), &size,
-                  reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 6);
-        data.resize(size);
+        const std::string data = CompressRaw(first + std::string(1, c.filter) + c.row);
         TFrame f = frame(2);
         f.Height = 2;
         std::string file = Signature() + Ihdr(2, 2, 8, 2) + Actl(1, 0) + Fctl(0, f) +
                            Chunk("IDAT", data) + Chunk("IEND", "");
         TDecoded decoded = decode(file);
         ASSERT_TRUE(decoded.ok);
-        std::string hex;
-        for (size_t i = 8; i < 16; ++i) {
-            char text[3];
-            std::snprintf(text, sizeof text, "%02x", decoded.anim.Frames[0].Pixels[i]);
-            hex += text;
-        }
-        EXPECT_EQ(hex, c.expected);
+        const TBytes& pixels = decoded.anim.Frames[0].Pixels;
+        EXPECT_EQ(Hex(TBytes(pixels.begin() + 8, pixels.begin() + 16)), c.expected);
     }
 }
 
@@ -284,15 +268,7 @@ TEST(GlimraImageDecodeApngTest, RefusedFiles) {
     TFrame hugeX = frame(1, 0x7FFFFFFF);
     TFrame zeroWidth = frame(0);
     TFrame wide16 = frame(1u << 26);
-    std::string badFilter = Compress({rgbaRow("RR")});
-    {
-        std::string raw = "\x05" + rgbaRow("RR");
-        uLongf size = compressBound(uLong(raw.size()));
-        badFilter.assign(size, '\0');
-        compress2(reinterpret_cast<Bytef*>(badFilter.data()), &size,
-                  reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 6);
-        badFilter.resize(size);
-    }
+    const std::string badFilter = CompressRaw("\x05" + rgbaRow("RR"));
     const struct {
         const char* name;
         std::string bytes;
