@@ -411,6 +411,12 @@ void TRun::reportStoppedResponding(const TSNMPInfo& poller) {
               << host << " sent more than " << poller.MaxWalkRows << " rows for the table "
               << poller.OverrunAt << "; the scan was stopped and the results are incomplete.\n";
         return;
+    case TSNMPOverrun::TooMuchData:
+        m_out << "\n"
+              << host << " sent more than " << poller.MaxWalkBytes / (1024 * 1024)
+              << " MiB for the table " << poller.OverrunAt
+              << "; the scan was stopped and the results are incomplete.\n";
+        return;
     case TSNMPOverrun::Deadline:
         m_out << "\n"
               << host << " did not finish within " << Common::SNMPEngine::QueryTimeLimit() / 1000
@@ -432,7 +438,7 @@ std::string Banner() {
 }
 
 void ShowUsage(const std::string& programName, std::ostream& out) {
-    const std::string& p = programName;
+    const std::string p = TerminalSafe(programName);
     out << Banner() << "\n"
         << "\n"
         << "Usage: " << p

@@ -231,6 +231,7 @@ bool TSNMPEngine::WalkTable(const std::string& entryOid, const std::vector<uint3
         return false;
     ConfigureClient();
     int32_t result;
+    int64_t bytes = 0;
     try {
         result = Client->WalkTable(
             entryOid, columns,
@@ -240,8 +241,15 @@ bool TSNMPEngine::WalkTable(const std::string& entryOid, const std::vector<uint3
                 TSNMPValue value;
                 if (!value.SetFromVarBind(varBind))
                     return true;
-                if (int64_t(table.Count()) >= MaxWalkRows && !table.FindRow(rowIndex)) {
+                const bool newRow = !table.FindRow(rowIndex);
+                if (newRow && int64_t(table.Count()) >= MaxWalkRows) {
                     overrun(TSNMPOverrun::TooManyRows, entryOid);
+                    return false;
+                }
+                bytes += int64_t(value.OID.size() + value.Value.size() +
+                                 (newRow ? rowIndex.size() : 0));
+                if (bytes > MaxWalkBytes) {
+                    overrun(TSNMPOverrun::TooMuchData, entryOid);
                     return false;
                 }
                 table.AddRow(rowIndex).Set(column, std::move(value));

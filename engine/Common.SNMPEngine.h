@@ -20,9 +20,10 @@ inline std::atomic<int32_t> SNMPTimeout{2500}; // milliseconds per request
 inline std::atomic<int32_t> SNMPRetries{2};    // retransmissions after the first attempt
 
 // Bounds against an agent that never stops answering: a table walk ends past this many rows
-// (far above real devices), and a query past QueryTimeLimit() milliseconds, the time of this
-// many requests that all time out with the settings above.
+// or bytes of cells (far above real devices), and a query past QueryTimeLimit() milliseconds,
+// the time of this many requests that all time out with the settings above.
 inline constexpr int64_t kMaxWalkRows = 1000000;
+inline constexpr int64_t kMaxWalkBytes = 256 * 1024 * 1024;
 inline constexpr int64_t kQueryRequestCycles = 200;
 int64_t QueryTimeLimit();
 } // namespace Common::SNMPEngine
@@ -31,6 +32,7 @@ int64_t QueryTimeLimit();
 enum class TSNMPOverrun : uint8_t {
     None,
     TooManyRows, // a walk passed MaxWalkRows rows
+    TooMuchData, // a walk passed MaxWalkBytes bytes
     Deadline,    // the query passed its time limit
 };
 
@@ -67,8 +69,8 @@ public:
     bool Get(const std::string& oid, TSNMPValue& value);
     // Walks the columns under the entry OID into the table (cleared first). True when the walk
     // completed and gave at least one row. The cancel flag may be null. A walk past
-    // MaxWalkRows rows or the time limit ends the query as a lost agent does (Overrun tells
-    // which, OverrunAt names the table) and leaves the table empty.
+    // MaxWalkRows rows, MaxWalkBytes bytes or the time limit ends the query as a lost agent
+    // does (Overrun tells which, OverrunAt names the table) and leaves the table empty.
     bool WalkTable(const std::string& entryOid, const std::vector<uint32_t>& columns,
                    TSNMPTable& table, const std::atomic<bool>* cancel);
 
@@ -96,6 +98,7 @@ public:
     TSNMPOverrun Overrun = TSNMPOverrun::None;
     std::string OverrunAt; // entry OID of the walk (or the OID read) that passed a bound
     int64_t MaxWalkRows = Common::SNMPEngine::kMaxWalkRows;
+    int64_t MaxWalkBytes = Common::SNMPEngine::kMaxWalkBytes; // OIDs, indexes and values kept
     std::unique_ptr<TCorvaneSnmpClient> Client;
     TSNMPAuthInfo AuthInfo;
     TSNMPProbeAttemptEvent OnProbeAttempt;

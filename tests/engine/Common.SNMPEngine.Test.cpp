@@ -13,10 +13,10 @@ using namespace EnginePeers;
 namespace {
 
 // An agent that answers sysUpTime.0 and, under the column, every GetNext and GetBulk with the
-// next rows for ever (perReply of them, or what GetBulk asked for when perReply is 0).
-// rowsUntilEnd > 0 ends the column after that many rows.
+// next rows for ever (perReply of them, or what GetBulk asked for when perReply is 0), each
+// an octet string of valueSize bytes. rowsUntilEnd > 0 ends the column after that many rows.
 TFakeAgent::Responder endlessColumn(const std::string& column, int perReply,
-                                    int64_t rowsUntilEnd = 0) {
+                                    int64_t rowsUntilEnd = 0, size_t valueSize = 1) {
     return [=](const TCorvaneSnmpMessage& request) -> std::vector<TFakeReply> {
         TCorvaneSnmpVarBindArray out;
         if (request.PduType == pduGet) {
@@ -33,7 +33,8 @@ TFakeAgent::Responder endlessColumn(const std::string& column, int perReply,
             if (rowsUntilEnd > 0 && row > rowsUntilEnd)
                 out.push_back({"1.3.6.1.2.1.99.1", kSnmpTagInteger, {0x01}});
             else
-                out.push_back({column + "." + std::to_string(row), kSnmpTagOctetString, {'x'}});
+                out.push_back({column + "." + std::to_string(row), kSnmpTagOctetString,
+                               TBytes(valueSize, 'x')});
         }
         return {{TFakeAgent::Response(request, out)}};
     };
@@ -451,6 +452,22 @@ TEST(SNMPEngineBoundsTest, EndlessTableStopsAtTheRowCeiling) {
     engine.ResetSession();
     EXPECT_EQ(engine.Overrun, TSNMPOverrun::None);
     EXPECT_TRUE(engine.Get("1.3.6.1.2.1.1.3.0", value));
+}
+
+TEST(SNMPEngineBoundsTest, BulkyTableStopsAtTheByteCeiling) {
+    // Few rows, each with a large value: the byte ceiling ends the walk first.
+    const std::string column = "1.3.6.1.2.1.2.2.1.2";
+    TFakeAgent agent(endlessColumn(column, 1, 0, 10000));
+    TSNMPEngine engine;
+    targetAgent(engine, agent);
+    engine.MaxWalkBytes = 100000;
+    engine.ResetSession();
+    TSNMPTable table;
+    EXPECT_FALSE(engine.WalkTable("1.3.6.1.2.1.2.2.1", {2}, table, nullptr));
+    EXPECT_EQ(engine.Overrun, TSNMPOverrun::TooMuchData);
+    EXPECT_EQ(engine.OverrunAt, "1.3.6.1.2.1.2.2.1");
+    EXPECT_TRUE(table.Empty());
+    EXPECT_LE(agent.Requests().size(), 11u);
 }
 
 TEST(SNMPEngineBoundsTest, TableOfExactlyTheCeilingIsKept) {
