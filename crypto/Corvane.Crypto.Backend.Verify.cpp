@@ -134,6 +134,54 @@ template <int N> struct TModulus {
             std::memcpy(r, t, sizeof reduced);
     }
 
+    // r = a^2 / R mod M: the cross products once, doubled, plus the squares, then the same
+    // reduction one word at a time.
+    void sqr(u64* r, const u64* a) const {
+        u64 t[2 * N + 1] = {};
+#pragma GCC unroll 9
+        for (int i = 0; i + 1 < N; ++i) {
+            u64 carry = 0;
+#pragma GCC unroll 9
+            for (int j = i + 1; j < N; ++j) {
+                const u128 s = u128(a[i]) * a[j] + t[i + j] + carry;
+                t[i + j] = u64(s);
+                carry = u64(s >> 64);
+            }
+            t[i + N] = carry;
+        }
+#pragma GCC unroll 18
+        for (int k = 2 * N - 1; k > 0; --k)
+            t[k] = t[k] << 1 | t[k - 1] >> 63;
+        t[0] <<= 1;
+        u64 carry = 0;
+#pragma GCC unroll 9
+        for (int i = 0; i < N; ++i) {
+            u128 s = u128(a[i]) * a[i] + t[2 * i] + carry;
+            t[2 * i] = u64(s);
+            s = u128(t[2 * i + 1]) + u64(s >> 64);
+            t[2 * i + 1] = u64(s);
+            carry = u64(s >> 64);
+        }
+        u64 overflow = 0;
+#pragma GCC unroll 9
+        for (int i = 0; i < N; ++i) {
+            const u64 m = t[i] * Factor;
+            u64 rowCarry = 0;
+#pragma GCC unroll 9
+            for (int j = 0; j < N; ++j) {
+                const u128 s = u128(m) * M[j] + t[i + j] + rowCarry;
+                t[i + j] = u64(s);
+                rowCarry = u64(s >> 64);
+            }
+            const u128 s = u128(t[i + N]) + rowCarry + overflow;
+            t[i + N] = u64(s);
+            overflow = u64(s >> 64);
+        }
+        u64 reduced[N];
+        const u64 borrow = subtract(reduced, t + N, M);
+        std::memcpy(r, overflow != 0 || borrow == 0 ? reduced : t + N, sizeof reduced);
+    }
+
     void toMont(u64* r, const u64* a) const { mul(r, a, RSquared); }
     void fromMont(u64* r, const u64* a) const {
         const u64 one[N] = {1};
@@ -153,7 +201,7 @@ template <int N> struct TModulus {
         std::memcpy(acc, One, sizeof acc);
         for (int nibble = 16 * N - 1; nibble >= 0; --nibble) {
             for (int k = 0; k < 4; ++k)
-                mul(acc, acc, acc);
+                sqr(acc, acc);
             const int digit = int(e[nibble / 16] >> (4 * (nibble % 16))) & 15;
             if (digit != 0)
                 mul(acc, acc, table[digit]);
@@ -187,8 +235,8 @@ template <int N> struct TCurve {
         }
         u64 delta[N], gamma[N], beta[N], alpha[N], t1[N], t2[N];
         const auto& f = Field;
-        f.mul(delta, p.Z, p.Z);
-        f.mul(gamma, p.Y, p.Y);
+        f.sqr(delta, p.Z);
+        f.sqr(gamma, p.Y);
         f.mul(beta, p.X, gamma);
         f.sub(t1, p.X, delta);
         f.add(t2, p.X, delta);
@@ -196,16 +244,16 @@ template <int N> struct TCurve {
         f.add(t1, alpha, alpha);
         f.add(alpha, t1, alpha); // 3 (X - delta)(X + delta)
         f.add(r.Z, p.Y, p.Z);
-        f.mul(r.Z, r.Z, r.Z);
+        f.sqr(r.Z, r.Z);
         f.sub(r.Z, r.Z, gamma);
         f.sub(r.Z, r.Z, delta); // (Y + Z)^2 - gamma - delta
         f.add(beta, beta, beta);
         f.add(beta, beta, beta); // 4 beta
-        f.mul(r.X, alpha, alpha);
+        f.sqr(r.X, alpha);
         f.sub(r.X, r.X, beta);
         f.sub(r.X, r.X, beta); // alpha^2 - 8 beta
         f.sub(t1, beta, r.X);
-        f.mul(t2, gamma, gamma);
+        f.sqr(t2, gamma);
         f.add(t2, t2, t2);
         f.add(t2, t2, t2);
         f.add(t2, t2, t2); // 8 gamma^2
@@ -232,11 +280,11 @@ template <int N> struct TCurve {
             }
             return;
         }
-        f.mul(hh, h, h);
+        f.sqr(hh, h);
         f.mul(hhh, h, hh);
         f.mul(v, u1, hh);
         u64 x3[N], y3[N], z3[N];
-        f.mul(x3, rr, rr);
+        f.sqr(x3, rr);
         f.sub(x3, x3, hhh);
         f.sub(x3, x3, v);
         f.sub(x3, x3, v);
@@ -267,8 +315,8 @@ template <int N> struct TCurve {
         }
         const auto& f = Field;
         u64 z1z1[N], z2z2[N], u1[N], u2[N], s1[N], s2[N], t[N];
-        f.mul(z1z1, p.Z, p.Z);
-        f.mul(z2z2, q.Z, q.Z);
+        f.sqr(z1z1, p.Z);
+        f.sqr(z2z2, q.Z);
         f.mul(u1, p.X, z2z2);
         f.mul(u2, q.X, z1z1);
         f.mul(t, q.Z, z2z2);
@@ -295,7 +343,7 @@ template <int N> struct TCurve {
             return;
         }
         u64 z1z1[N], u2[N], s2[N], t[N];
-        f.mul(z1z1, p.Z, p.Z);
+        f.sqr(z1z1, p.Z);
         f.mul(u2, q.X, z1z1);
         f.mul(t, p.Z, z1z1);
         f.mul(s2, y, t);
