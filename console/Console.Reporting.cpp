@@ -1,6 +1,7 @@
 #include "Console.Reporting.h"
 
 #include "Common.CmdLine.h"
+#include "XmlJson.Common.h"
 
 #include <algorithm>
 
@@ -70,53 +71,20 @@ bool IsColumnShown(int32_t column, const TShownColumns& shown) {
     }
 }
 
-// Length of the well-formed UTF-8 sequence at text[i] and its code point; 0 when the bytes
-// there are not one (stray continuation, overlong form, surrogate, beyond U+10FFFF, cut short).
-static size_t utf8Sequence(const std::string& text, size_t i, char32_t& code) {
-    const uint8_t lead = uint8_t(text[i]);
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    }
-    size_t length;
-    char32_t minimum;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, minimum = 0x80, code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, minimum = 0x800, code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, minimum = 0x10000, code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (length > text.size() - i)
-        return 0;
-    for (size_t k = 1; k < length; ++k) {
-        const uint8_t next = uint8_t(text[i + k]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 std::string TerminalSafe(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
-        char32_t code = 0;
-        const size_t length = utf8Sequence(text, i, code);
+        const XmlJson::Common::TTextUnit unit = XmlJson::Common::ReadTextUnit(text, i);
+        const char32_t code = unit.Code;
         // A byte that is not UTF-8 could be a C1 control to a terminal reading 8-bit codes.
-        if (length == 0 || code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
+        if (code == XmlJson::Common::kBadByte || code < 0x20 || (code >= 0x7F && code <= 0x9F) ||
+            (code >= 0xD800 && code <= 0xDFFF))
             out += '?';
-            i += length == 0 ? 1 : length;
-            continue;
-        }
-        out.append(text, i, length);
-        i += length;
+        else
+            out.append(text, i, unit.Bytes);
+        i += unit.Bytes;
     }
     return out;
 }

@@ -84,7 +84,7 @@ TEST(ConsoleReportingTest, DeviceTextCannotDriveTheTerminal) {
         {"raw C1 byte", "a\x9B" "31mb", "a?31mb"},
         {"cut sequence", "a\xE2\x82", "a??"},
         {"overlong ESC", "\xC0\x9B", "??"},
-        {"surrogate", "\xED\xA0\x80", "???"},
+        {"surrogate", "\xED\xA0\x80", "?"},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????"},
         {"four bytes kept", "\xF0\x9F\x98\x80 \xE2\x82\xAC", "\xF0\x9F\x98\x80 \xE2\x82\xAC"},
     };
