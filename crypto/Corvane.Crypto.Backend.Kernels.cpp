@@ -180,8 +180,8 @@ bool GhashBlocks(uint8_t* X, const uint8_t* Powers, const uint8_t* Data, uint64_
 
 bool AesGcmBlocks(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_t* RoundKeys,
                   int32_t Rounds, bool Encrypting, uint8_t* X, const uint8_t* Powers) {
-    TCorvaneAesGcmArgs args{Data,   Blocks, Counter, RoundKeys, Rounds, Encrypting ? 1 : 0,
-                            X,      Powers};
+    TCorvaneAesGcmArgs args{Data, Blocks, Counter, RoundKeys, Rounds, Encrypting ? 1 : 0,
+                            X,    Powers};
     return Corvane::Crypto::Cpu::AesGcmBlocksNi(&args) == 0;
 }
 

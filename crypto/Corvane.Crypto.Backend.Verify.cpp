@@ -23,7 +23,7 @@ using u128 = unsigned __int128;
 // form a R mod m with R = 2^(64 N).
 template <int N> struct TModulus {
     u64 M[N] = {};
-    u64 Factor = 0; // -M^-1 mod 2^64
+    u64 Factor = 0;  // -M^-1 mod 2^64
     u64 One[N] = {}; // R mod M
     u64 RSquared[N] = {};
 
@@ -182,7 +182,9 @@ template <int N> struct TModulus {
         std::memcpy(r, overflow != 0 || borrow == 0 ? reduced : t + N, sizeof reduced);
     }
 
-    void toMont(u64* r, const u64* a) const { mul(r, a, RSquared); }
+    void toMont(u64* r, const u64* a) const {
+        mul(r, a, RSquared);
+    }
     void fromMont(u64* r, const u64* a) const {
         const u64 one[N] = {1};
         mul(r, a, one);

@@ -25,10 +25,9 @@ inline __m128i counterBlock(uint64_t startHigh, uint64_t startLow, uint64_t inde
 }
 
 template <int Lanes>
-__attribute__((target("aes,sse2"))) inline void ctrGroup(uint8_t* data, const __m128i* keys,
-                                                         int32_t rounds, uint64_t high,
-                                                         uint64_t low, uint64_t first,
-                                                         bool wholeBlock) {
+__attribute__((target("aes,sse2"))) inline void
+ctrGroup(uint8_t* data, const __m128i* keys, int32_t rounds, uint64_t high, uint64_t low,
+         uint64_t first, bool wholeBlock) {
     // The lanes stay in registers only when their loops are unrolled.
     __m128i b[Lanes];
 #pragma GCC unroll 8
@@ -89,8 +88,8 @@ VELMORA_CLMUL inline __m128i reduce(const Product& p) {
     low = _mm_or_si128(_mm_slli_epi64(low, 1), _mm_slli_si128(lowCarry, 8));
     high = _mm_or_si128(_mm_slli_epi64(high, 1),
                         _mm_or_si128(_mm_slli_si128(highCarry, 8), _mm_srli_si128(lowCarry, 8)));
-    const __m128i fold = _mm_xor_si128(_mm_xor_si128(_mm_slli_epi64(low, 63), _mm_slli_epi64(low, 62)),
-                                       _mm_slli_epi64(low, 57));
+    const __m128i fold = _mm_xor_si128(
+        _mm_xor_si128(_mm_slli_epi64(low, 63), _mm_slli_epi64(low, 62)), _mm_slli_epi64(low, 57));
     low = _mm_xor_si128(low, _mm_slli_si128(fold, 8));
     __m128i result = _mm_xor_si128(high, low);
     result = _mm_xor_si128(result, shiftRight<1>(low));
@@ -241,7 +240,6 @@ __attribute__((target("aes,sse2"))) uint32_t AesCtrBlocksNi(const TCorvaneAesCtr
                      counterBlock(high, low, done, wholeBlock));
     return 0;
 }
-
 
 VELMORA_CLMUL uint32_t GhashBlocksClMul(const TCorvaneGhashBlocksArgs* Args) {
     TGhashKey key;

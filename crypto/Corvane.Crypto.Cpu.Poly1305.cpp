@@ -14,9 +14,7 @@ namespace {
 struct Lanes2 {
     using V = __m128i;
     static constexpr int Blocks = 2;
-    static V load(const uint32_t* row) {
-        return _mm_loadu_si128(reinterpret_cast<const V*>(row));
-    }
+    static V load(const uint32_t* row) { return _mm_loadu_si128(reinterpret_cast<const V*>(row)); }
     static V mul(V a, V b) { return _mm_mul_epu32(a, b); }
     static V add(V a, V b) { return _mm_add_epi64(a, b); }
     static V band(V a, V b) { return _mm_and_si128(a, b); }

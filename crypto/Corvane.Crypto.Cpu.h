@@ -70,7 +70,7 @@ struct TCorvaneAesGcmArgs {
     uint64_t Blocks;
     uint8_t* Counter; // 16 bytes
     const uint8_t* RoundKeys;
-    int32_t Rounds;    // 10, 12 or 14
+    int32_t Rounds; // 10, 12 or 14
     int32_t Encrypting;
     uint8_t* X;            // 16 bytes, in GCM byte order
     const uint8_t* Powers; // H .. H^8

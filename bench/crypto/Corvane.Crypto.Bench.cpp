@@ -164,7 +164,10 @@ BENCHMARK_CAPTURE(evpCipher, Aes128Gcm, EVP_aes_128_gcm(), true)
     ->Arg(1500)
     ->Arg(kSize)
     ->Arg(kLargest);
-BENCHMARK_CAPTURE(ownAead, ChaCha20Poly1305, caChaCha20Poly1305)->Arg(1500)->Arg(kSize)->Arg(kLargest);
+BENCHMARK_CAPTURE(ownAead, ChaCha20Poly1305, caChaCha20Poly1305)
+    ->Arg(1500)
+    ->Arg(kSize)
+    ->Arg(kLargest);
 BENCHMARK_CAPTURE(evpCipher, ChaCha20Poly1305, EVP_chacha20_poly1305(), true)
     ->Arg(1500)
     ->Arg(kSize)
