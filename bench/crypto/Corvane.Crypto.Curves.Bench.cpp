@@ -1,4 +1,6 @@
 // Key agreement and signatures next to OpenSSL on the same machine (OpenSSL as a yardstick).
+// Compare medians of interleaved repetitions: --benchmark_repetitions=9
+// --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
 #include "Corvane.Crypto.h"
 

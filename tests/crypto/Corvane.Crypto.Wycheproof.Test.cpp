@@ -1,4 +1,4 @@
-// Wycheproof suites for AES-GCM, ChaCha20-Poly1305, HMAC and HKDF through the facade.
+// Wycheproof suites for AES-GCM, ChaCha20-Poly1305, HMAC, HKDF and ECDSA through the facade.
 
 #include "Corvane.Crypto.h"
 
@@ -134,5 +134,60 @@ TEST(CorvaneCryptoWycheproofTest, HkdfSuites) {
                                                    ECorvaneCryptoError);
                               }),
                   20);
+    }
+}
+
+namespace {
+
+// A DER INTEGER of big-endian bytes, minimal and non-negative.
+TBytes derInteger(TBytes value) {
+    while (value.size() > 1 && value[0] == 0)
+        value.erase(value.begin());
+    if (value.empty() || value[0] & 0x80)
+        value.insert(value.begin(), 0);
+    TBytes out{0x02, uint8_t(value.size())};
+    out.insert(out.end(), value.begin(), value.end());
+    return out;
+}
+
+} // namespace
+
+// ECDSA verification over the DER suites and, for P-384, the r || s suite re-encoded as DER
+// (its wrong-length signatures have no DER form and are left out).
+TEST(CorvaneCryptoWycheproofTest, EcdsaSuites) {
+    VELMORA_REQUIRE_TESTDATA("wycheproof", folder);
+    const struct {
+        const char* file;
+        uint8_t curve;
+        TCorvaneCryptoHashKind kind;
+        size_t rawHalf; // 0 for DER signatures
+    } suites[] = {{"ecdsa_secp256r1_sha256_test.json", 0, hkSHA256, 0},
+                  {"ecdsa_secp384r1_sha384_p1363_test.json", 1, hkSHA384, 48},
+                  {"ecdsa_secp521r1_sha512_test.json", 2, hkSHA512, 0}};
+    for (const auto& s : suites) {
+        SCOPED_TRACE(s.file);
+        auto doc = loadSuite(folder, s.file);
+        int run = 0;
+        forEachTest(*doc, [&](const TJsonNode* group, const TJsonNode* test,
+                              const std::string& result) {
+            const TBytes key = bytes(group->FindMember("publicKey"), "uncompressed");
+            TBytes sig = bytes(test, "sig");
+            if (s.rawHalf != 0) {
+                if (sig.size() != 2 * s.rawHalf) {
+                    EXPECT_EQ(result, "invalid");
+                    return;
+                }
+                const auto middle = sig.begin() + ptrdiff_t(s.rawHalf);
+                TBytes body = derInteger(TBytes(sig.begin(), middle));
+                const TBytes second = derInteger(TBytes(middle, sig.end()));
+                body.insert(body.end(), second.begin(), second.end());
+                sig = {0x30, uint8_t(body.size())};
+                sig.insert(sig.end(), body.begin(), body.end());
+            }
+            const TBytes digest = Corvane::Crypto::HashBytes(s.kind, bytes(test, "msg"));
+            EXPECT_EQ(Corvane::Crypto::EcdsaVerify(s.curve, digest, sig, key), result == "valid");
+            ++run;
+        });
+        EXPECT_GT(run, 100);
     }
 }
