@@ -1,0 +1,287 @@
+#include "Arborix.Header.h"
+
+#include "ArborixHeaderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST(ArborixHeaderTest, DensityHeightFollowsDensityResolutionAndGroupView) {
+    const struct {
+        TArborixDensity density;
+        int32_t ppi;
+        bool groupView;
+        int32_t expected;
+    } cases[] = {
+        {vdCompact, 96, false, 18},  {vdStandard, 96, false, 25},  {vdExpanded, 96, false, 30},
+        {vdCompact, 96, true, 36},   {vdStandard, 96, true, 50},   {vdExpanded, 96, true, 60},
+        {vdCompact, 144, false, 27}, {vdStandard, 144, false, 38}, {vdExpanded, 144, true, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.density) + " at " + std::to_string(c.ppi) +
+                     (c.groupView ? " grouped" : ""));
+        THeaderFixture f;
+        f.Tree.Ppi = c.ppi;
+        TArborixHeader header(f.Tree);
+        f.Tree.TreeDensity = c.density;
+        if (c.groupView)
+            header.SetOptions(header.Options() + TArborixHeaderOptions{hoGroupView});
+        EXPECT_EQ(header.DensityHeight(), c.expected);
+        header.ResetToDensityHeight();
+        EXPECT_EQ(header.Height(), c.expected);
+    }
+}
+
+TEST(ArborixHeaderTest, HeightStaysWithinLimitsAndPercentages) {
+    const struct {
+        const char* name;
+        int32_t minPct, maxPct;
+        int32_t requested, expected;
+    } cases[] = {
+        {"max percent caps at 65", 0, 20, 100, 65},
+        {"below max percent", 0, 20, 40, 40},
+        {"min percent raises", 10, 0, 12, 33},
+        {"min height without percentages", 0, 0, 3, 10},
+        {"max height without percentages", 0, 0, 20000, 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        THeaderFixture f(2);
+        f.Header.FixedAreaConstraints().SetMaxHeightPercent(c.maxPct);
+        f.Header.FixedAreaConstraints().SetMinHeightPercent(c.minPct);
+        f.Header.SetHeight(c.requested);
+        EXPECT_EQ(f.Header.Height(), c.expected);
+        EXPECT_TRUE(f.Header.ExplicitHeight());
+    }
+}
+
+TEST(ArborixHeaderTest, HeightWithoutWindowIsStoredAndRescaledLater) {
+    THeaderFixture f(1);
+    f.Tree.Window = false;
+    f.Header.FixedAreaConstraints().SetMaxHeightPercent(20);
+    f.Header.SetHeight(100);
+    EXPECT_EQ(f.Header.Height(), 100);
+    EXPECT_TRUE(f.Header.States().Contains(hdsRescalePending));
+    f.Tree.Window = true;
+    f.Header.EnforceFixedArea();
+    EXPECT_EQ(f.Header.Height(), 80) << "20% of 300 + 100";
+    EXPECT_FALSE(f.Header.States().Contains(hdsRescalePending));
+}
+
+TEST(ArborixHeaderTest, ConstraintSettersKeepMinimumBelowMaximum) {
+    THeaderFixture f;
+    TArborixFixedAreaConstraints& limits = f.Header.FixedAreaConstraints();
+    limits.SetMinWidthPercent(40);
+    limits.SetMaxWidthPercent(30);
+    EXPECT_EQ(limits.MinWidthPercent(), 30);
+    limits.SetMinWidthPercent(50);
+    EXPECT_EQ(limits.MaxWidthPercent(), 50);
+    limits.SetMaxWidthPercent(0);
+    limits.SetMinWidthPercent(70);
+    EXPECT_EQ(limits.MaxWidthPercent(), 0) << "no maximum stays no maximum";
+    limits.SetMaxHeightPercent(150);
+    EXPECT_EQ(limits.MaxHeightPercent(), 100);
+}
+
+TEST(ArborixHeaderTest, SortColumnIsClampedToTheColumns) {
+    const struct {
+        TColumnIndex value, expected;
+    } cases[] = {{10, 2}, {-5, -1}, {1, 1}, {2, 2}, {-1, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        THeaderFixture f(3);
+        f.Header.SetSortColumn(c.value);
+        EXPECT_EQ(f.Header.SortColumn(), c.expected);
+    }
+    THeaderFixture loading(3);
+    loading.Tree.IsLoading = true;
+    loading.Header.SetSortColumn(10);
+    EXPECT_EQ(loading.Header.SortColumn(), 10) << "stored as is while loading";
+}
+
+TEST(ArborixHeaderTest, GroupViewDoublesAndHalvesAnExplicitHeight) {
+    THeaderFixture f(2);
+    const TArborixHeaderOptions grouped = f.Header.Options() + TArborixHeaderOptions{hoGroupView};
+    const TArborixHeaderOptions plain = f.Header.Options();
+    f.Header.SetOptions(grouped);
+    EXPECT_EQ(f.Header.Height(), 50);
+    f.Header.SetOptions(plain);
+    EXPECT_EQ(f.Header.Height(), 25);
+    f.Header.SetOptions(grouped);
+    f.Header.SetHeight(51);
+    f.Header.SetOptions(plain);
+    EXPECT_EQ(f.Header.Height(), 25);
+    f.Header.SetOptions(grouped);
+    EXPECT_EQ(f.Header.Height(), 50);
+}
+
+TEST(ArborixHeaderTest, BorderGrabZoneRunsFromThreeLeftToFiveRight) {
+    // Borders at 100, 200 and 300; column 0 is fixed in the scrolled case.
+    const struct {
+        int32_t offsetX, x;
+        TColumnIndex expected;
+        int32_t anchor;
+    } cases[] = {
+        {0, 97, NoColumn, 0},
+        {0, 98, 0, 0},
+        {0, 104, 0, 0},
+        {0, 105, NoColumn, 0},
+        {0, 198, 1, 100},
+        {0, 304, 2, 200},
+        {0, 305, NoColumn, 0},
+        // Scrolled by 40: the fixed border stays at 100, the others move left.
+        {40, 101, 0, 0},
+        {40, 158, 1, 60},
+        {40, 60, NoColumn, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("offset " + std::to_string(c.offsetX) + " x " + std::to_string(c.x));
+        THeaderFixture f(3);
+        if (c.offsetX) {
+            f.Column(0).SetFixed(true);
+            f.Tree.OffsetX = c.offsetX;
+        }
+        const bool hit = f.Header.FindBorderAt({c.x, 10});
+        EXPECT_EQ(hit, c.expected >= 0);
+        EXPECT_EQ(f.Header.Columns().TrackedColumn, c.expected);
+        if (hit) {
+            EXPECT_EQ(f.Header.TrackAnchor.X, c.anchor);
+        }
+    }
+}
+
+TEST(ArborixHeaderTest, BorderOfAFixedColumnCountsBelowTheHeader) {
+    THeaderFixture f(3);
+    f.Header.SetOptions(f.Header.Options() + TArborixHeaderOptions{hoVisible});
+    EXPECT_TRUE(f.Header.BorderHit({100, 10}));
+    EXPECT_FALSE(f.Header.BorderHit({100, 100})) << "not fixed";
+    f.Column(0).SetFixed(true);
+    EXPECT_TRUE(f.Header.BorderHit({100, 100}));
+    EXPECT_FALSE(f.Header.BorderHit({100, 400})) << "below the content";
+}
+
+// Presses at From, moves through the points and releases at the last one.
+static void drag(TArborixHeader& header, TArborixPoint from,
+                 std::initializer_list<TArborixPoint> path) {
+    header.MouseDown(from);
+    TArborixPoint last = from;
+    for (TArborixPoint p : path) {
+        header.MouseMove(p);
+        last = p;
+    }
+    header.MouseUp(last);
+}
+
+TEST(ArborixHeaderTest, DraggingABorderResizesTheColumnOrItsNeighbour) {
+    THeaderFixture f(3);
+    f.Header.SetOptions(f.Header.Options() + TArborixHeaderOptions{hoVisible});
+    drag(f.Header, {101, 10}, {{120, 12}, {140, 12}});
+    EXPECT_EQ(f.Column(0).Width(), 140);
+    EXPECT_EQ(f.Column(1).LeftOffset(), 140);
+    EXPECT_TRUE(f.Header.States().Empty());
+
+    THeaderFixture autoSized(3);
+    autoSized.Header.SetAutoSizeIndex(0);
+    autoSized.Header.SetOptions(autoSized.Header.Options() +
+                                TArborixHeaderOptions{hoVisible, hoAutoResize});
+    ASSERT_EQ(autoSized.Column(0).Width(), 200);
+    drag(autoSized.Header, {200, 10}, {{230, 10}});
+    EXPECT_EQ(autoSized.Column(1).Width(), 70);
+    EXPECT_EQ(autoSized.Column(0).Width(), 230);
+    EXPECT_EQ(autoSized.Column(2).Width(), 100);
+}
+
+TEST(ArborixHeaderTest, CursorShowsWhatADragWouldDo) {
+    THeaderFixture f(3);
+    f.Header.SetOptions(f.Header.Options() + TArborixHeaderOptions{hoVisible, hoHeightResize});
+    const struct {
+        TArborixPoint p;
+        TArborixCursor expected;
+    } cases[] = {{{50, 10}, crDefault}, {{101, 10}, crHSplit}, {{50, 24}, crVSplit},
+                 {{50, 27}, crVSplit},  {{50, 28}, crDefault}, {{101, 60}, crDefault}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.p.X) + "," + std::to_string(c.p.Y));
+        f.Header.MouseMove(c.p);
+        EXPECT_EQ(f.Tree.Cursor, c.expected);
+    }
+}
+
+TEST(ArborixHeaderTest, DraggingTheBottomEdgeSetsTheHeight) {
+    THeaderFixture f(2);
+    f.Header.SetOptions(f.Header.Options() +
+                        TArborixHeaderOptions{hoVisible, hoHeightResize, hoHeightDblClickResize});
+    drag(f.Header, {50, 25}, {{50, 30}, {50, 41}});
+    EXPECT_EQ(f.Header.Height(), 41);
+    EXPECT_TRUE(f.Header.ExplicitHeight());
+    EXPECT_TRUE(f.Header.DoubleClick({50, 40}, mbLeft));
+    EXPECT_EQ(f.Header.Height(), 25);
+
+    f.Header.SetMinHeight(0);
+    f.Header.SetDefaultHeight(0);
+    f.Header.SetHeight(41);
+    EXPECT_FALSE(f.Header.DoubleClick({50, 40}, mbLeft));
+    EXPECT_EQ(f.Header.Height(), 41) << "a zero default height does nothing";
+}
+
+TEST(ArborixHeaderTest, DroppedColumnsMoveOrRaiseDraggedOut) {
+    const struct {
+        const char* name;
+        TArborixPoint drop;
+        std::vector<TColumnIndex> order;
+        const char* event;
+    } cases[] = {
+        {"after the last column", {280, 10}, {1, 2, 0}, "dragged 0 from 0"},
+        {"before the last column", {210, 10}, {1, 0, 2}, "dragged 0 from 0"},
+        {"outside the window", {280, -30}, {0, 1, 2}, "dragged out 0 at 280,-30"},
+        {"onto itself", {60, 10}, {0, 1, 2}, "dragged out 0 at 60,10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        THeaderFixture f(3);
+        f.Header.SetOptions(f.Header.Options() + TArborixHeaderOptions{hoVisible});
+        drag(f.Header, {50, 10}, {{52, 10}, {70, 10}, {c.drop.X, 10}, c.drop});
+        EXPECT_EQ(f.Header.Columns().DisplayOrder(), c.order);
+        EXPECT_EQ(f.Tree.Events, std::vector<std::string>{c.event});
+        EXPECT_EQ(f.Tree.Cursor, crDefault);
+    }
+}
+
+TEST(ArborixHeaderTest, ClicksSortByTheColumn) {
+    THeaderFixture f(3);
+    f.Header.SetOptions(f.Header.Options() +
+                        TArborixHeaderOptions{hoVisible, hoHeaderClickAutoSort});
+    f.Column(1).DefaultSortDirection = sdDescending;
+    const auto click = [&](int32_t x) {
+        f.Header.MouseDown({x, 10});
+        f.Header.MouseUp({x, 10});
+        return std::make_pair(f.Header.SortColumn(), f.Header.SortDirection());
+    };
+    EXPECT_EQ(click(150), std::make_pair(1, sdDescending));
+    EXPECT_EQ(click(150), std::make_pair(1, sdAscending));
+    EXPECT_EQ(click(250), std::make_pair(2, sdAscending));
+    f.Header.SetSortDirection(sdNone);
+    EXPECT_EQ(click(250), std::make_pair(2, sdDescending));
+    EXPECT_EQ(f.Header.Columns().ClickedColumn, 2);
+    EXPECT_EQ(f.Tree.Events.front(), "sort 1 0") << "the new column sorts before its direction";
+}
+
+TEST(ArborixHeaderTest, EnforcedMaximumShrinksFixedColumnsEvenly) {
+    THeaderFixture f(3);
+    f.Column(0).SetFixed(true);
+    f.Column(1).SetFixed(true);
+    f.Header.FixedAreaConstraints().SetMaxWidthPercent(25);
+    EXPECT_EQ(f.Column(0).Width(), 50);
+    EXPECT_EQ(f.Column(1).Width(), 50);
+    EXPECT_EQ(f.Column(2).LeftOffset(), 100);
+}
+
+TEST(ArborixHeaderTest, DistributedOddPixelsAlternateBetweenColumns) {
+    THeaderFixture f(2);
+    const struct {
+        int32_t changeBy, first, second;
+    } steps[] = {{3, 102, 101}, {3, 103, 103}, {-3, 102, 101}, {-3, 100, 100}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.changeBy);
+        f.Header.DistributeWidth(s.changeBy, 0, 1, {coVisible});
+        EXPECT_EQ(f.Column(0).Width(), s.first);
+        EXPECT_EQ(f.Column(1).Width(), s.second);
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// A header owner without a window system: fixed client size, recorded events and cursor.
+
+#include "Arborix.Header.h"
+
+#include <string>
+#include <vector>
+
+class TFakeHeaderTree : public TArborixHeaderTree {
+public:
+    bool WindowExists() const override { return Window; }
+    bool Loading() const override { return IsLoading; }
+    int32_t ScaleToFont(int32_t value) const override { return (value * Ppi + 48) / 96; }
+    int32_t ClientWidth() const override { return Width; }
+    int32_t ClientHeight() const override { return Height; }
+    int32_t HorizontalOffset() const override { return OffsetX; }
+    int32_t HorizontalContentWidth() const override {
+        return Header ? Header->Columns().VisibleColumnsExtent() : 0;
+    }
+    TArborixDensity Density() const override { return TreeDensity; }
+    bool PointInWindow(TArborixPoint p) const override {
+        return p.X >= 0 && p.X < Width && p.Y >= 0 &&
+               p.Y < Height + (Header ? Header->Height() : 0);
+    }
+    void SetCursor(TArborixCursor cursor) override { Cursor = cursor; }
+    void SortTree(TColumnIndex column, TSortDirection direction) override {
+        Events.push_back("sort " + std::to_string(column) + " " + std::to_string(direction));
+    }
+    void HeaderDragged(TColumnIndex column, TColumnPosition oldPosition) override {
+        Events.push_back("dragged " + std::to_string(column) + " from " +
+                         std::to_string(oldPosition));
+    }
+    void HeaderDraggedOut(TColumnIndex column, TArborixPoint p) override {
+        Events.push_back("dragged out " + std::to_string(column) + " at " + std::to_string(p.X) +
+                         "," + std::to_string(p.Y));
+    }
+    void ColumnResized(TColumnIndex column) override { Resized.push_back(column); }
+
+    TArborixHeader* Header = nullptr;
+    bool Window = true;
+    bool IsLoading = false;
+    int32_t Ppi = 96;
+    int32_t Width = 400;
+    int32_t Height = 300;
+    int32_t OffsetX = 0;
+    TArborixDensity TreeDensity = vdStandard;
+    TArborixCursor Cursor = crDefault;
+    std::vector<std::string> Events;
+    std::vector<TColumnIndex> Resized;
+};
+
+// A fake owner with its header and Count columns of the given width.
+struct THeaderFixture {
+    explicit THeaderFixture(int count = 0, int32_t width = 100) : Header(Tree) {
+        Tree.Header = &Header;
+        for (int i = 0; i < count; ++i)
+            Header.Columns().Add().SetWidth(width);
+    }
+    TArborixTreeColumn& Column(TColumnIndex i) { return Header.Columns()[i]; }
+
+    TFakeHeaderTree Tree;
+    TArborixHeader Header;
+};

@@ -1,0 +1,234 @@
+#pragma once
+// The tree's header band: height rules, sort column and direction, the fixed-area limits,
+// proportional resizing, fitting, and the mouse handling of borders, bottom edge and columns.
+
+#include "Arborix.Columns.h"
+#include "Arborix.Types.h"
+
+#include <cstdint>
+
+enum TArborixHeaderOption : uint8_t {
+    hoAutoResize,
+    hoColumnResize,
+    hoDblClickResize,
+    hoDrag,
+    hoGroupView,
+    hoHotTrack,
+    hoOwnerDraw,
+    hoShowHint,
+    hoShowImages,
+    hoShowSortGlyphs,
+    hoVisible,
+    hoAutoSpring,
+    hoFullRepaintOnResize,
+    hoHeightResize,
+    hoHeightDblClickResize,
+    hoHeaderClickAutoSort,
+};
+using TArborixHeaderOptions = TArborixSet<TArborixHeaderOption, uint16_t>;
+
+enum TArborixHeaderState : uint8_t {
+    hdsColumnMoving,
+    hdsColumnMovePending,
+    hdsColumnSizing,
+    hdsColumnSizePending,
+    hdsHeightSizing,
+    hdsHeightSizePending,
+    hdsDistributing,
+    hdsRescaling,
+    hdsRescalePending,
+};
+using TArborixHeaderStates = TArborixSet<TArborixHeaderState, uint16_t>;
+
+enum TArborixHeaderStyle : uint8_t { hsThickButtons, hsFlatButtons, hsPlates };
+enum TSmartAutoFitType : uint8_t { smaAllColumns, smaNoColumn, smaUseColumnOption };
+enum TArborixCursor : uint8_t { crDefault, crHSplit, crVSplit, crDrag };
+
+// Percentages of the client size, 0 meaning no limit. A maximum below its minimum pulls the
+// minimum down to it; a minimum above a set maximum pushes the maximum up.
+class TArborixFixedAreaConstraints {
+public:
+    explicit TArborixFixedAreaConstraints(TArborixHeader& owner) : m_owner(owner) {}
+    int32_t MaxHeightPercent() const { return m_maxHeight; }
+    int32_t MaxWidthPercent() const { return m_maxWidth; }
+    int32_t MinHeightPercent() const { return m_minHeight; }
+    int32_t MinWidthPercent() const { return m_minWidth; }
+    void SetMaxHeightPercent(int32_t value) { setMax(m_maxHeight, m_minHeight, value); }
+    void SetMaxWidthPercent(int32_t value) { setMax(m_maxWidth, m_minWidth, value); }
+    void SetMinHeightPercent(int32_t value) { setMin(m_minHeight, m_maxHeight, value); }
+    void SetMinWidthPercent(int32_t value) { setMin(m_minWidth, m_maxWidth, value); }
+
+private:
+    void setMax(int32_t& max, int32_t& min, int32_t value);
+    void setMin(int32_t& min, int32_t& max, int32_t value);
+    TArborixHeader& m_owner;
+    int32_t m_maxHeight = 0;
+    int32_t m_maxWidth = 0;
+    int32_t m_minHeight = 0;
+    int32_t m_minWidth = 0;
+};
+
+// What the header and its columns need of the tree: geometry, repaints, sorting, the cursor and
+// the header events. Defaults answer as a tree without window and without handlers would.
+class TArborixHeaderTree {
+public:
+    virtual ~TArborixHeaderTree() = default;
+
+    virtual bool WindowExists() const = 0;
+    virtual bool Loading() const { return false; }
+    virtual bool InUpdate() const { return false; }
+    virtual int32_t ScaleToFont(int32_t value) const = 0;
+    // Client area below the header.
+    virtual int32_t ClientWidth() const = 0;
+    virtual int32_t ClientHeight() const = 0;
+    // Horizontal scroll offset (0 or positive) and the width of the scrollable content.
+    virtual int32_t HorizontalOffset() const { return 0; }
+    virtual int32_t HorizontalContentWidth() const = 0;
+    virtual bool RightToLeft() const { return false; }
+    virtual int32_t Indent() const { return 18; }
+    virtual TArborixDensity Density() const { return vdStandard; }
+    virtual bool AutoSortEnabled() const { return false; }
+    // Whether P (client coordinates) lies inside the tree's window.
+    virtual bool PointInWindow(TArborixPoint p) const = 0;
+    // The system's drag start distance in pixels.
+    virtual int32_t DragThreshold() const { return 4; }
+
+    virtual void RefreshHeaderRect() {}
+    virtual void InvalidateTree() {}
+    virtual void InvalidateHeaderArea(const TArborixRect& /*rect*/) {}
+    virtual void UpdateHorizontalRange() {}
+    // The tree's handling after column Column changed its width.
+    virtual void ColumnResized(TColumnIndex /*column*/) {}
+    virtual void SortTree(TColumnIndex /*column*/, TSortDirection /*direction*/) {}
+    virtual void SetCursor(TArborixCursor /*cursor*/) {}
+    virtual void SetMouseCapture(bool /*captured*/) {}
+    virtual void MainColumnChanged(TColumnIndex /*column*/) {}
+
+    // Header events.
+    virtual void HeaderClick(const TArborixHeaderHitInfo& /*info*/) {}
+    virtual void HeaderDblClick(const TArborixHeaderHitInfo& /*info*/) {}
+    virtual void CanSplitterResizeColumn(TArborixPoint /*p*/, TColumnIndex /*column*/,
+                                         bool& /*allowed*/) {}
+    virtual void CanSplitterResizeHeader(TArborixPoint /*p*/, bool& /*allowed*/) {}
+    virtual void HeaderDragging(TColumnIndex /*column*/, bool& /*allowed*/) {}
+    virtual void HeaderDragged(TColumnIndex /*column*/, TColumnPosition /*oldPosition*/) {}
+    virtual void HeaderDraggedOut(TColumnIndex /*column*/, TArborixPoint /*dropPoint*/) {}
+    virtual void ColumnWidthTracking(TColumnIndex /*column*/, TArborixPoint /*p*/,
+                                     bool& /*allowed*/) {}
+    virtual void HeaderHeightTracking(TArborixPoint& /*p*/, bool& /*allowed*/) {}
+    virtual void HeaderHeightDblClickResize(TArborixPoint& /*p*/, bool& /*allowed*/) {}
+    virtual void AfterColumnWidthTracking(TColumnIndex /*column*/) {}
+    virtual void AfterHeaderHeightTracking() {}
+    // Width of the widest cell of Column; 0 in a tree without cells.
+    virtual int32_t WidestCellWidth(TColumnIndex /*column*/, bool /*smart*/) { return 0; }
+};
+
+class TArborixHeader {
+public:
+    explicit TArborixHeader(TArborixHeaderTree& tree);
+    TArborixHeader(const TArborixHeader&) = delete;
+    TArborixHeader& operator=(const TArborixHeader&) = delete;
+
+    TArborixHeaderTree& OwnerTree() const { return m_tree; }
+    TArborixTreeColumns& Columns() { return m_columns; }
+    const TArborixTreeColumns& Columns() const { return m_columns; }
+    TArborixFixedAreaConstraints& FixedAreaConstraints() { return m_constraints; }
+    const TArborixFixedAreaConstraints& FixedAreaConstraints() const { return m_constraints; }
+    TArborixHeaderStates States() const { return m_states; }
+
+    // Height -------------------------------------------------------------------------------
+    int32_t Height() const { return m_height; }
+    // Marks the height explicit, then applies it within the limits.
+    void SetHeight(int32_t value);
+    void ApplyHeight(int32_t value);
+    int32_t DensityHeight() const;
+    void ResetToDensityHeight();
+    bool ExplicitHeight() const { return m_explicitHeight; }
+    int32_t DefaultHeight() const { return m_defaultHeight; }
+    void SetDefaultHeight(int32_t value);
+    int32_t MinHeight() const { return m_minHeight; }
+    void SetMinHeight(int32_t value);
+    int32_t MaxHeight() const { return m_maxHeight; }
+    void SetMaxHeight(int32_t value);
+
+    TArborixHeaderOptions Options() const { return m_options; }
+    void SetOptions(TArborixHeaderOptions value);
+
+    // Sorting ------------------------------------------------------------------------------
+    TColumnIndex SortColumn() const { return m_sortColumn; }
+    void SetSortColumn(TColumnIndex value);
+    void ApplySortColumn(TColumnIndex value);
+    TSortDirection SortDirection() const { return m_sortDirection; }
+    void SetSortDirection(TSortDirection value);
+
+    TColumnIndex AutoSizeIndex() const { return m_autoSizeIndex; }
+    void SetAutoSizeIndex(TColumnIndex value);
+    // -1 while there are no columns.
+    TColumnIndex MainColumn() const { return m_columns.Count() == 0 ? NoColumn : m_mainColumn; }
+    void SetMainColumn(TColumnIndex value);
+
+    // Geometry -----------------------------------------------------------------------------
+    bool PointInHeader(TArborixPoint p) const;
+    bool PointOnHeaderEdge(TArborixPoint p) const;
+    bool MayDragHeaderEdge(TArborixPoint p) const;
+    // Whether P lies on a draggable column border; sets TrackedColumn and TrackAnchor.
+    bool FindBorderAt(TArborixPoint p);
+    bool BorderHit(TArborixPoint p);
+    bool HasGroupText() const;
+    void InvalidateHeader(TColumnIndex column, bool expandToBorder);
+    void InvalidateGroupOf(TColumnIndex column);
+
+    // Column operations --------------------------------------------------------------------
+    // Applies the fixed-area percentages to the height and the fixed columns.
+    void EnforceFixedArea();
+    void DistributeWidth(int32_t changeBy, TColumnIndex rangeStart, TColumnIndex rangeEnd,
+                         TArborixColumnOptions options);
+    void SpringColumns(int32_t headerWidth);
+    void FitColumnsToContent(TSmartAutoFitType type, TColumnPosition rangeStart, int32_t rangeEnd);
+    void RestorePreviousWidths();
+    bool ColumnFocusable(TColumnIndex column) const;
+    void ClampMainColumn();
+    void ConstraintsChanged();
+
+    // Messages, in tree client coordinates; each returns whether the header consumed it.
+    bool MouseDown(TArborixPoint p);
+    bool MouseMove(TArborixPoint p);
+    bool MouseUp(TArborixPoint p);
+    bool DoubleClick(TArborixPoint p, TMouseButton button);
+    // Focus loss or Escape: ends any drag or tracking.
+    bool CancelTracking();
+    void WindowResized();
+
+    TColor Background = clBtnFace;
+    TArborixHeaderStyle Style = hsFlatButtons;
+    int32_t ImagesWidth = 0;
+    bool ParentFont = false;
+    int32_t SpringBaseWidth = 0;
+    TArborixPoint DragOrigin;
+    TArborixPoint TrackAnchor;
+    TArborixPoint EdgeGrabPoint;
+
+private:
+    friend class TArborixTreeColumns;
+    friend class TArborixTreeColumn;
+    void trackMouseMove(TArborixPoint p);
+    void trackDrop(TArborixPoint p);
+    void dropColumn(TArborixPoint p);
+    void clearTracking();
+
+    TArborixHeaderTree& m_tree;
+    TArborixFixedAreaConstraints m_constraints;
+    TArborixTreeColumns m_columns;
+    TArborixHeaderStates m_states;
+    TArborixHeaderOptions m_options = {hoColumnResize, hoDrag, hoHotTrack, hoShowSortGlyphs};
+    int32_t m_height;
+    int32_t m_defaultHeight;
+    int32_t m_minHeight;
+    int32_t m_maxHeight = 10000;
+    bool m_explicitHeight = false;
+    TColumnIndex m_sortColumn = NoColumn;
+    TSortDirection m_sortDirection = sdAscending;
+    TColumnIndex m_autoSizeIndex = NoColumn;
+    TColumnIndex m_mainColumn = NoColumn;
+    bool m_applyingProportionalResize = false;
+};
