@@ -177,16 +177,18 @@ void THash_MD5::Transform(const uint8_t* block) {
     for (int i = 0; i < 16; ++i)
         x[i] = GetUInt32LE(block, 4 * i);
     uint32_t a = Words[0], b = Words[1], c = Words[2], d = Words[3];
+    // Unrolled, every round's function, word index and rotation is a constant.
+#pragma GCC unroll 64
     for (int i = 0; i < 64; ++i) {
         uint32_t f;
         int g;
         switch (i / 16) {
         case 0:
-            f = (b & c) | (~b & d);
+            f = d ^ (b & (c ^ d)); // (b & c) | (~b & d)
             g = i;
             break;
         case 1:
-            f = (d & b) | (~d & c);
+            f = c ^ (d & (b ^ c)); // (d & b) | (~d & c)
             g = (5 * i + 1) % 16;
             break;
         case 2:
