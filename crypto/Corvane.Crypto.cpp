@@ -357,6 +357,18 @@ TBytes TCorvaneCryptoCipher::transformCfb128(const TBytes& data, const TBytes& i
             std::memcpy(keystream, shift, 16);
             m_algorithm->EncryptBlock(keystream);
             const size_t piece = std::min<size_t>(16, data.size() - pos);
+            if (piece == 16) {
+                // A whole block in two words; the next shift register is the ciphertext.
+                uint64_t in[2], key[2], out[2];
+                std::memcpy(in, data.data() + pos, 16);
+                std::memcpy(key, keystream, 16);
+                out[0] = in[0] ^ key[0];
+                out[1] = in[1] ^ key[1];
+                std::memcpy(result.data() + pos, out, 16);
+                std::memcpy(shift, encrypting ? out : in, 16);
+                Corvane::Crypto::BigInteger::SecureZero(key, sizeof key);
+                continue;
+            }
             for (size_t i = 0; i < piece; ++i) {
                 result[pos + i] = data[pos + i] ^ keystream[i];
                 shift[i] = encrypting ? result[pos + i] : data[pos + i];
