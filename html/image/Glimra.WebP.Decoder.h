@@ -1,5 +1,6 @@
 #pragma once
-// WebP decoding: the RIFF container with its ALPH chunk, and the lossless (VP8L) bitstream.
+// WebP decoding: the RIFF container with its ALPH chunk, the lossy (VP8) and the lossless (VP8L)
+// bitstreams.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,12 @@ bool FindChunk(const uint8_t* data, size_t length, const char fourCC[4], TChunkR
 // may hold the bitstream's size when a later step fails.
 bool DecodeBGRA(const uint8_t* data, size_t length, int32_t& width, int32_t& height,
                 std::vector<uint8_t>& pixels);
+
+// A "VP8 " payload (a key frame) to blue, green, red bytes with alpha 255. Width and height are
+// reported once the header is read, also when decoding then fails; false never leaves a
+// partial image.
+bool DecodeLossy(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, int32_t& width,
+                 int32_t& height);
 
 // A "VP8L" payload to red, green, blue, alpha bytes. Width and height come from the header
 // before the pixels are decoded; false refuses the image (never a partial one).

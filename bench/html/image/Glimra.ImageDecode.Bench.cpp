@@ -1,6 +1,6 @@
 // Animated PNG decoding next to libpng: the PngSuite images as one-frame animations (ours)
 // against libpng reading the same images with expand, strip-16, grey-to-RGB and a filler; and
-// lossless WebP next to libwebp on the suites' VP8L files.
+// lossy and lossless WebP next to libwebp on the suites' VP8 and VP8L files.
 
 #include "Glimra.ImageDecode.h"
 #include "Glimra.WebP.Decoder.h"
@@ -151,45 +151,52 @@ void PngSuiteLibpng(benchmark::State& state) {
             benchmark::DoNotOptimize(libpngDecode(file, pixels));
 }
 
-const std::vector<std::string>& losslessSet() {
-    static const std::vector<std::string> files = [] {
-        std::vector<std::string> out;
-        std::string dir = TestSupport::TestDataPath("webp");
-        if (dir.empty())
-            return out;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-            if (entry.path().extension() != ".webp" ||
-                entry.path().string().find("derived-invalid") != std::string::npos)
-                continue;
-            std::string bytes = TestSupport::ReadFile(entry.path().string());
-            Glimra::WebP::Decoder::TChunkRef chunk;
-            if (bytes.size() > 12 && Glimra::WebP::Decoder::FindChunk(
-                                         reinterpret_cast<const uint8_t*>(bytes.data()) + 12,
-                                         bytes.size() - 12, "VP8L", chunk))
-                out.push_back(bytes);
-        }
+std::vector<std::string> webpSet(const char* fourCC) {
+    std::vector<std::string> out;
+    std::string dir = TestSupport::TestDataPath("webp");
+    if (dir.empty())
         return out;
-    }();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.path().extension() != ".webp" ||
+            entry.path().string().find("derived-invalid") != std::string::npos)
+            continue;
+        std::string bytes = TestSupport::ReadFile(entry.path().string());
+        Glimra::WebP::Decoder::TChunkRef chunk;
+        if (bytes.size() > 12 &&
+            Glimra::WebP::Decoder::FindChunk(reinterpret_cast<const uint8_t*>(bytes.data()) + 12,
+                                             bytes.size() - 12, fourCC, chunk))
+            out.push_back(bytes);
+    }
+    return out;
+}
+
+const std::vector<std::string>& losslessSet() {
+    static const std::vector<std::string> files = webpSet("VP8L");
     return files;
 }
 
-void LosslessOurs(benchmark::State& state) {
-    if (losslessSet().empty())
+const std::vector<std::string>& lossySet() {
+    static const std::vector<std::string> files = webpSet("VP8 ");
+    return files;
+}
+
+void webpOurs(benchmark::State& state, const std::vector<std::string>& files) {
+    if (files.empty())
         state.SkipWithError("WebP suites not found (set VELMORA_TESTDATA_DIR)");
     std::vector<uint8_t> pixels;
     for (auto _ : state)
-        for (const std::string& file : losslessSet()) {
+        for (const std::string& file : files) {
             int32_t width = 0, height = 0;
             benchmark::DoNotOptimize(Glimra::WebP::Decoder::DecodeBGRA(
                 reinterpret_cast<const uint8_t*>(file.data()), file.size(), width, height, pixels));
         }
 }
 
-void LosslessLibwebp(benchmark::State& state) {
-    if (losslessSet().empty())
+void webpLibwebp(benchmark::State& state, const std::vector<std::string>& files) {
+    if (files.empty())
         state.SkipWithError("WebP suites not found (set VELMORA_TESTDATA_DIR)");
     for (auto _ : state)
-        for (const std::string& file : losslessSet()) {
+        for (const std::string& file : files) {
             int width = 0, height = 0;
             uint8_t* pixels = WebPDecodeBGRA(reinterpret_cast<const uint8_t*>(file.data()),
                                              file.size(), &width, &height);
@@ -198,10 +205,25 @@ void LosslessLibwebp(benchmark::State& state) {
         }
 }
 
+void LossyOurs(benchmark::State& state) {
+    webpOurs(state, lossySet());
+}
+void LossyLibwebp(benchmark::State& state) {
+    webpLibwebp(state, lossySet());
+}
+void LosslessOurs(benchmark::State& state) {
+    webpOurs(state, losslessSet());
+}
+void LosslessLibwebp(benchmark::State& state) {
+    webpLibwebp(state, losslessSet());
+}
+
 } // namespace
 
 BENCHMARK(PngSuiteOurs);
 BENCHMARK(PngSuiteLibpng);
+BENCHMARK(LossyOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(LossyLibwebp)->Unit(benchmark::kMillisecond);
 BENCHMARK(LosslessOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(LosslessLibwebp)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,5 +1,5 @@
-// WebP against libwebp: every still image of the suites that is lossless, the lossless
-// animation against the demuxer's composited frames, and the damaged files.
+// WebP against libwebp: every still image of the suites, the animations against the demuxer's
+// composited frames, and the damaged files.
 
 #include "Glimra.ImageDecode.h"
 #include "Glimra.WebP.Decoder.h"
@@ -56,14 +56,14 @@ std::vector<uint8_t> toRgba(const std::vector<uint8_t>& bgra) {
 
 } // namespace
 
-TEST(GlimraWebPDecoderSuiteTest, LosslessStillImagesEqualLibwebp) {
+TEST(GlimraWebPDecoderSuiteTest, StillImagesEqualLibwebp) {
     VELMORA_REQUIRE_TESTDATA("webp", dir);
     size_t compared = 0;
     for (const std::string& path : webpFiles(dir)) {
         if (path.find("derived-invalid") != std::string::npos)
             continue;
         const std::string bytes = TestSupport::ReadFile(path);
-        if (!hasTopLevelChunk(bytes, "VP8L"))
+        if (!hasTopLevelChunk(bytes, "VP8L") && !hasTopLevelChunk(bytes, "VP8 "))
             continue;
         SCOPED_TRACE(path);
         int theirWidth = 0, theirHeight = 0;
@@ -83,10 +83,10 @@ TEST(GlimraWebPDecoderSuiteTest, LosslessStillImagesEqualLibwebp) {
         }
         WebPFree(theirs);
     }
-    EXPECT_GT(compared, 50u);
+    EXPECT_GT(compared, 130u);
 }
 
-TEST(GlimraWebPDecoderSuiteTest, LosslessImagesMatchTheReferenceChecksums) {
+TEST(GlimraWebPDecoderSuiteTest, ImagesMatchTheReferenceChecksums) {
     VELMORA_REQUIRE_TESTDATA("webp/libwebp-test-data", dir);
     std::map<std::string, std::string> sums;
     std::ifstream list(dir + "/libwebp_tests.md5");
@@ -97,7 +97,8 @@ TEST(GlimraWebPDecoderSuiteTest, LosslessImagesMatchTheReferenceChecksums) {
     for (const std::string& path : webpFiles(dir)) {
         const std::string file = std::filesystem::path(path).filename().string();
         const std::string bytes = TestSupport::ReadFile(path);
-        if (!hasTopLevelChunk(bytes, "VP8L") || sums.count(file + ".pam") == 0)
+        if (sums.count(file + ".pam") == 0 ||
+            (!hasTopLevelChunk(bytes, "VP8L") && !hasTopLevelChunk(bytes, "VP8 ")))
             continue;
         SCOPED_TRACE(file);
         int32_t width = 0, height = 0;
@@ -112,11 +113,14 @@ TEST(GlimraWebPDecoderSuiteTest, LosslessImagesMatchTheReferenceChecksums) {
         EXPECT_EQ(md5Hex(pam), sums[file + ".pam"]);
         ++checked;
     }
-    EXPECT_GT(checked, 5u);
+    EXPECT_GT(checked, 90u);
 }
 
-TEST(GlimraWebPDecoderSuiteTest, LosslessAnimationEqualsTheDemuxer) {
-    VELMORA_REQUIRE_TESTDATA("webp/image-webp/images/animated/random_lossless.webp", path);
+namespace {
+
+// Frames against the demuxer: exact where alpha is 0 or 255, within 2 where blended.
+void compareWithDemuxer(const std::string& path) {
+    SCOPED_TRACE(path);
     const std::string bytes = TestSupport::ReadFile(path);
     TMemoryStream stream(bytes);
     ASSERT_TRUE(Glimra::ImageDecode::IsAnimatedWebPStream(&stream));
@@ -160,6 +164,15 @@ TEST(GlimraWebPDecoderSuiteTest, LosslessAnimationEqualsTheDemuxer) {
     WebPAnimDecoderDelete(decoder);
 }
 
+} // namespace
+
+TEST(GlimraWebPDecoderSuiteTest, AnimationsEqualTheDemuxer) {
+    VELMORA_REQUIRE_TESTDATA("webp", dir);
+    for (const char* file : {"image-webp/images/animated/random_lossless.webp",
+                             "image-webp/images/animated/random_lossy.webp", "pillow/iss634.webp"})
+        compareWithDemuxer(dir + "/" + file);
+}
+
 TEST(GlimraWebPDecoderSuiteTest, DamagedFilesFailCleanly) {
     VELMORA_REQUIRE_TESTDATA("webp/derived-invalid", dir);
     // Frames decoded before the damage may stay.
@@ -188,5 +201,58 @@ TEST(GlimraWebPDecoderSuiteTest, DamagedFilesFailCleanly) {
         const size_t frames = kept == framesKept.end() ? 0 : kept->second;
         EXPECT_EQ(animated, frames > 0);
         EXPECT_EQ(anim.Frames.size(), frames);
+    }
+}
+
+namespace {
+
+// The file with one byte changed at the offset (from the start of the chunk's payload).
+std::string editChunk(std::string bytes, const char* fourCC, size_t offset, uint8_t value) {
+    Glimra::WebP::Decoder::TChunkRef chunk;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    EXPECT_TRUE(Glimra::WebP::Decoder::FindChunk(data + 12, bytes.size() - 12, fourCC, chunk));
+    bytes[size_t(chunk.Payload - data) + offset] = char(value);
+    return bytes;
+}
+
+} // namespace
+
+TEST(GlimraWebPDecoderSuiteTest, LossyEditsAndAlphaRules) {
+    VELMORA_REQUIRE_TESTDATA("webp/libwebp-test-data", dir);
+    const std::string lossy = TestSupport::ReadFile(dir + "/test.webp");
+    const std::string withAlpha = TestSupport::ReadFile(dir + "/lossy_alpha1.webp");
+    Glimra::WebP::Decoder::TChunkRef vp8;
+    ASSERT_TRUE(Glimra::WebP::Decoder::FindChunk(
+        reinterpret_cast<const uint8_t*>(lossy.data()) + 12, lossy.size() - 12, "VP8 ", vp8));
+    const size_t payloadStart =
+        size_t(vp8.Payload - reinterpret_cast<const uint8_t*>(lossy.data()));
+    const struct {
+        const char* name;
+        std::string file;
+        int alpha; // -1: refused; 255: opaque; 0: alpha varies
+    } cases[] = {
+        {"key frame", lossy, 255},
+        {"inter frame", editChunk(lossy, "VP8 ", 0, uint8_t(vp8.Payload[0] | 1)), -1},
+        {"bad start code", editChunk(lossy, "VP8 ", 3, 0), -1},
+        {"token data cut", lossy.substr(0, payloadStart + vp8.Size / 2), -1},
+        {"alpha as stored", withAlpha, 0},
+        {"alpha flag clear", editChunk(withAlpha, "VP8X", 0, 0x00), 255},
+        {"ALPH compression 2", editChunk(withAlpha, "ALPH", 0, 0x02), 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t width = 0, height = 0;
+        std::vector<uint8_t> pixels;
+        const bool decoded = Glimra::WebP::Decoder::DecodeBGRA(
+            reinterpret_cast<const uint8_t*>(c.file.data()), c.file.size(), width, height, pixels);
+        ASSERT_EQ(decoded, c.alpha >= 0);
+        if (!decoded) {
+            EXPECT_TRUE(pixels.empty());
+            continue;
+        }
+        bool opaque = true;
+        for (size_t i = 3; i < pixels.size(); i += 4)
+            opaque &= pixels[i] == 255;
+        EXPECT_EQ(opaque, c.alpha == 255);
     }
 }
