@@ -393,7 +393,7 @@ int32_t TArborixTreeColumns::HorizontalScrollStep() const {
             ++count;
         }
     if (count == 0)
-        return m_header.OwnerTree().Indent();
+        return m_header.OwnerTree().TreeIndent();
     return int32_t(std::lround(double(sum) / double(count)));
 }
 

@@ -2,6 +2,7 @@
 // The tree's columns: one column's caption, limits, options and place, and the collection with
 // its display order, offsets, auto-size column and the hot, pressed, tracked and clicked indexes.
 
+#include "Arborix.Colors.h"
 #include "Arborix.Types.h"
 
 #include <cstdint>
@@ -11,14 +12,6 @@
 
 class TArborixHeader;
 class TArborixTreeColumns;
-
-// LCL colour values: system colours carry the 0x80000000 tag and are resolved at paint time.
-using TColor = int32_t;
-constexpr TColor clNone = 0x1FFFFFFF;
-constexpr TColor clDefault = 0x20000000;
-constexpr TColor clSystemColorTag = TColor(0x80000000);
-constexpr TColor clBtnFace = clSystemColorTag | 15;
-constexpr TColor clWindow = clSystemColorTag | 5;
 
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TBiDiMode : uint8_t {

@@ -322,6 +322,9 @@ protected:
     void AddToSubtreeHeights(PArborixNode node, int64_t value, bool asDelta);
     // Own row height as it counts in SubtreeHeight: 0 while effectively filtered.
     uint32_t ShownOwnHeight(PArborixNode node) const;
+    void AddVisibleRows(int32_t delta) {
+        m_visibleCount = uint32_t(int64_t(m_visibleCount) + delta);
+    }
 
     bool IsReadOnly() const { return TreeOptions.MiscOptions.Contains(toReadOnly); }
     bool AutoSortDue() const;

@@ -85,7 +85,7 @@ public:
     virtual int32_t HorizontalOffset() const { return 0; }
     virtual int32_t HorizontalContentWidth() const = 0;
     virtual bool RightToLeft() const { return false; }
-    virtual int32_t Indent() const { return 18; }
+    virtual int32_t TreeIndent() const { return 18; }
     virtual TArborixDensity Density() const { return vdStandard; }
     virtual bool AutoSortEnabled() const { return false; }
     // Whether P (client coordinates) lies inside the tree's window.

@@ -5,6 +5,7 @@
 #include "Arborix.Types.h"
 
 #include <cstdint>
+#include <optional>
 
 class TArborixTreeHost {
 public:
@@ -27,4 +28,13 @@ public:
     virtual void InvalidateRect(const TArborixRect* rect) = 0;
     // Stops or resumes the window's redrawing (used around update brackets).
     virtual void SetRedraw(bool enabled) = 0;
+
+    // Redraws the window frame only.
+    virtual void RedrawFrame() {}
+    // Re-applies the window styles (scroll bars, repaint on resize).
+    virtual void RecreateWindow() {}
+    virtual bool ThemesEnabled() const { return true; }
+    // The RGB value of a system colour (tag 0x80000000 plus index) in the window's palette;
+    // nullopt for an index the host does not know.
+    virtual std::optional<int32_t> SystemColor(int32_t /*color*/) const { return std::nullopt; }
 };

@@ -1,0 +1,210 @@
+// Option, colour and appearance setters of the tree control and their side effects.
+#include "Arborix.Tree.h"
+
+#include "ArborixTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingHost : TFakeArborixHost {
+    void RedrawFrame() override { ++FrameRedraws; }
+    void RecreateWindow() override { ++Recreations; }
+    bool ThemesEnabled() const override { return Themes; }
+    std::optional<int32_t> SystemColor(int32_t color) const override {
+        if (color == clWindow)
+            return WindowColor;
+        return std::nullopt;
+    }
+    int FrameRedraws = 0;
+    int Recreations = 0;
+    bool Themes = true;
+    int32_t WindowColor = 0xFFFFFF;
+};
+
+struct CountingTree : TCustomArborixTree {
+    using TCustomArborixTree::TCustomArborixTree;
+    void ClearSelection() override { ++Cleared; }
+    int Cleared = 0;
+};
+
+struct Fixture {
+    Fixture() : tree(&host) {
+        host.Tree = &tree;
+        tree.TreeOptions.AutoOptions.Exclude(toAutoSort);
+    }
+    RecordingHost host;
+    CountingTree tree;
+};
+
+} // namespace
+
+TEST(ArborixTreeOptionsTest, FixedIndentBringsShowRoot) {
+    Fixture f;
+    TArborixPaintOptions options = f.tree.TreeOptions.PaintOptions;
+    options.Exclude(toShowRoot);
+    f.tree.SetPaintOptions(options);
+    EXPECT_FALSE(f.tree.TreeOptions.PaintOptions.Contains(toShowRoot));
+    options.Include(toFixedIndent);
+    f.tree.SetPaintOptions(options);
+    EXPECT_TRUE(f.tree.TreeOptions.PaintOptions.Contains(toShowRoot));
+    EXPECT_TRUE(f.tree.TreeOptions.PaintOptions.Contains(toFixedIndent));
+}
+
+TEST(ArborixTreeOptionsTest, AnimationDurationSwitchesAnimatedToggle) {
+    Fixture f;
+    const struct {
+        uint32_t duration;
+        bool animated;
+    } cases[] = {{0, false}, {1, true}, {200, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.duration);
+        f.tree.SetAnimationDuration(c.duration);
+        EXPECT_EQ(f.tree.TreeOptions.AnimationOptions.Contains(toAnimatedToggle), c.animated);
+    }
+}
+
+TEST(ArborixTreeOptionsTest, ColourChangesRedrawFrameOrClientArea) {
+    const struct {
+        TArborixColorIndex index;
+        bool window;
+        int frames, repaints;
+    } cases[] = {{BorderColor, true, 1, 0},
+                 {GridLineColor, true, 0, 1},
+                 {OddRowColor, true, 0, 1},
+                 {BorderColor, false, 0, 0},
+                 {GridLineColor, false, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + (c.window ? " live" : " no window"));
+        Fixture f;
+        f.host.Window = c.window;
+        f.tree.Colors().Set(c.index, 0x123456);
+        f.tree.Colors().Set(c.index, 0x123456); // unchanged: nothing
+        EXPECT_EQ(f.host.FrameRedraws, c.frames);
+        EXPECT_EQ(f.host.Invalidations, c.repaints);
+        EXPECT_EQ(f.tree.Colors().Get(c.index), 0x123456);
+    }
+    Fixture f;
+    EXPECT_EQ(f.tree.Colors().Get(OddRowColor), clNone);
+    EXPECT_EQ(f.tree.Colors().Get(SelectionTextColor), clHighlightText);
+    EXPECT_EQ(f.tree.Colors().Get(BorderColor), clBtnFace);
+}
+
+TEST(ArborixTreeOptionsTest, ShowingFilteredNodesAddsTheirRowsBack) {
+    Fixture f;
+    f.tree.SetRootNodeCount(10);
+    const uint32_t fullHeight = f.tree.RootNode()->SubtreeHeight;
+    PArborixNode second = f.tree.RootNode()->FirstChild->NextSibling;
+    f.tree.SetIsFiltered(second, true);
+    f.tree.SetIsFiltered(second->NextSibling, true);
+    ASSERT_EQ(f.tree.VisibleRowCount(), 8u);
+    ASSERT_EQ(f.tree.RootNode()->SubtreeHeight, fullHeight - 50);
+
+    f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions +
+                           TArborixPaintOptions{toShowFilteredNodes});
+    EXPECT_EQ(f.tree.VisibleRowCount(), 10u);
+    EXPECT_EQ(f.tree.RootNode()->SubtreeHeight, fullHeight);
+    f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions -
+                           TArborixPaintOptions{toShowFilteredNodes});
+    EXPECT_EQ(f.tree.VisibleRowCount(), 8u);
+    EXPECT_EQ(f.tree.RootNode()->SubtreeHeight, fullHeight - 50);
+}
+
+TEST(ArborixTreeOptionsTest, OptionSideEffects) {
+    const struct {
+        const char* name;
+        void (*change)(CountingTree&);
+        int repaints, frames, recreations, cleared;
+    } cases[] = {
+        {"auto span columns",
+         [](CountingTree& t) {
+             t.SetAutoOptions(t.TreeOptions.AutoOptions + TArborixAutoOptions{toAutoSpanColumns});
+         },
+         1, 0, 0, 0},
+        {"auto expand",
+         [](CountingTree& t) {
+             t.SetAutoOptions(t.TreeOptions.AutoOptions + TArborixAutoOptions{toAutoExpand});
+         },
+         0, 0, 0, 0},
+        {"check support",
+         [](CountingTree& t) {
+             t.SetMiscOptions(t.TreeOptions.MiscOptions + TArborixMiscOptions{toCheckSupport});
+         },
+         1, 0, 0, 0},
+        {"full repaint on resize",
+         [](CountingTree& t) {
+             t.SetMiscOptions(t.TreeOptions.MiscOptions -
+                              TArborixMiscOptions{toFullRepaintOnResize});
+         },
+         0, 0, 1, 0},
+        {"multi select",
+         [](CountingTree& t) {
+             t.SetSelectionOptions(t.TreeOptions.SelectionOptions +
+                                   TArborixSelectionOptions{toMultiSelect});
+         },
+         0, 0, 0, 1},
+        {"level constraint",
+         [](CountingTree& t) {
+             t.SetSelectionOptions(t.TreeOptions.SelectionOptions +
+                                   TArborixSelectionOptions{toLevelSelectConstraint});
+         },
+         0, 0, 0, 1},
+        {"theme aware off",
+         [](CountingTree& t) {
+             t.SetPaintOptions(t.TreeOptions.PaintOptions - TArborixPaintOptions{toThemeAware});
+         },
+         1, 1, 0, 0},
+        {"grid lines", [](CountingTree& t) { t.SetGridLinesShown(true); }, 1, 0, 0, 0},
+        {"scroll bars", [](CountingTree& t) { t.ScrollBarOptions().SetScrollBars(ssVertical); }, 0,
+         0, 1, 0},
+        {"always visible", [](CountingTree& t) { t.ScrollBarOptions().SetAlwaysVisible(true); }, 0,
+         0, 1, 0},
+        {"empty list message", [](CountingTree& t) { t.SetEmptyListMessage("No ports"); }, 1, 0, 0,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        c.change(f.tree);
+        EXPECT_EQ(f.host.Invalidations, c.repaints);
+        EXPECT_EQ(f.host.FrameRedraws, c.frames);
+        EXPECT_EQ(f.host.Recreations, c.recreations);
+        EXPECT_EQ(f.tree.Cleared, c.cleared);
+    }
+}
+
+TEST(ArborixTreeOptionsTest, ThemeAwareFollowsThePlatform) {
+    for (bool themes : {true, false}) {
+        SCOPED_TRACE(themes);
+        Fixture f;
+        f.host.Themes = themes;
+        f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions -
+                               TArborixPaintOptions{toThemeAware});
+        EXPECT_FALSE(f.tree.TreeStates().Contains(tsUseThemes));
+        f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions +
+                               TArborixPaintOptions{toThemeAware});
+        EXPECT_EQ(f.tree.TreeStates().Contains(tsUseThemes), themes);
+    }
+}
+
+TEST(ArborixTreeOptionsTest, WithoutExtendedFocusTheMainColumnIsFocused) {
+    Fixture f;
+    for (int i = 0; i < 3; ++i)
+        f.tree.Header().Columns().Add();
+    f.tree.Header().SetMainColumn(1);
+    f.tree.SetSelectionOptions(f.tree.TreeOptions.SelectionOptions +
+                               TArborixSelectionOptions{toExtendedFocus});
+    f.tree.SetFocusedColumn(2);
+    f.tree.SetSelectionOptions(f.tree.TreeOptions.SelectionOptions -
+                               TArborixSelectionOptions{toExtendedFocus});
+    EXPECT_EQ(f.tree.FocusedColumn(), 1);
+}
+
+TEST(ArborixTreeOptionsTest, SystemColoursResolveAtPaintTime) {
+    Fixture f;
+    EXPECT_EQ(f.tree.ResolveColor(clWindow), 0xFFFFFF);
+    f.host.WindowColor = 0x202020; // a palette change, no option written
+    EXPECT_EQ(f.tree.ResolveColor(clWindow), 0x202020);
+    EXPECT_EQ(f.tree.ResolveColor(0x00FF00), 0x00FF00);
+    EXPECT_EQ(f.tree.ResolveColor(clGrayText), clGrayText) << "unknown to this host";
+}
