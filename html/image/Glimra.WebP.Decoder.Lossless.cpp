@@ -12,6 +12,8 @@ constexpr int kMaxTransforms = 4;
 constexpr int kCodeLengthCodes = 19;
 constexpr int kLengthPrefixes = 24;
 constexpr int kDistanceCodes = 40;
+// Green, length prefixes and the largest colour cache.
+constexpr int kMaxAlphabet = 256 + 24 + (1 << 11);
 
 // Least significant bit first over a 64-bit window; bits past the end read as 0 and set the
 // end-of-data flag.
@@ -108,15 +110,15 @@ public:
             next[len] = code;
         }
         // First pass: codes and the depth of each second-level table.
-        std::vector<uint32_t> reversed(size_t(alphabet), 0);
+        uint16_t reversed[kMaxAlphabet];
         int subDepth[1 << kRootBits] = {};
         for (int s = 0; s < alphabet; ++s) {
             int len = lengths[s];
             if (len == 0)
                 continue;
-            reversed[size_t(s)] = reverse(next[len]++, len);
+            reversed[s] = uint16_t(reverse(next[len]++, len));
             if (len > kRootBits) {
-                int& depth = subDepth[reversed[size_t(s)] & 0xFF];
+                int& depth = subDepth[reversed[s] & 0xFF];
                 depth = std::max(depth, len - kRootBits);
             }
         }
@@ -130,7 +132,7 @@ public:
             int len = lengths[s];
             if (len == 0)
                 continue;
-            uint32_t rev = reversed[size_t(s)];
+            uint32_t rev = reversed[s];
             if (len <= kRootBits) {
                 for (uint32_t k = rev; k < (1u << kRootBits); k += 1u << len)
                     m_table[k] = {uint8_t(len), false, uint16_t(s)};
@@ -180,19 +182,19 @@ struct TTransform {
 };
 
 bool readCode(BitReader& in, int alphabet, PrefixCode& code) {
-    std::vector<int> lengths(size_t(alphabet), 0);
+    int lengths[kMaxAlphabet] = {};
     if (in.readBits(1) != 0) {
         const int symbols = int(in.readBits(1)) + 1;
         const int firstBits = in.readBits(1) != 0 ? 8 : 1;
         const int first = int(in.readBits(firstBits));
         if (first >= alphabet)
             return false;
-        lengths[size_t(first)] = 1;
+        lengths[first] = 1;
         if (symbols == 2) {
             const int second = int(in.readBits(8));
             if (second >= alphabet)
                 return false;
-            lengths[size_t(second)] = 1;
+            lengths[second] = 1;
         }
     } else {
         static const int order[kCodeLengthCodes] = {17, 18, 0, 1,  2,  3,  4,  5,  16, 6,
@@ -220,7 +222,7 @@ bool readCode(BitReader& in, int alphabet, PrefixCode& code) {
                 return false;
             const int c = lengthCode.decode(in);
             if (c < 16) {
-                lengths[size_t(symbol++)] = c;
+                lengths[symbol++] = c;
                 if (c != 0)
                     previous = c;
                 continue;
@@ -236,13 +238,13 @@ bool readCode(BitReader& in, int alphabet, PrefixCode& code) {
             }
             if (symbol + repeat > alphabet)
                 return false;
-            std::fill_n(lengths.begin() + symbol, repeat, value);
+            std::fill_n(lengths + symbol, repeat, value);
             symbol += repeat;
         }
     }
     if (in.endOfData())
         return false;
-    return code.build(lengths.data(), alphabet);
+    return code.build(lengths, alphabet);
 }
 
 uint32_t prefixValue(BitReader& in, int prefix) {
