@@ -42,7 +42,6 @@ using TArborixHeaderStates = TArborixSet<TArborixHeaderState, uint16_t>;
 
 enum TArborixHeaderStyle : uint8_t { hsThickButtons, hsFlatButtons, hsPlates };
 enum TSmartAutoFitType : uint8_t { smaAllColumns, smaNoColumn, smaUseColumnOption };
-enum TArborixCursor : uint8_t { crDefault, crHSplit, crVSplit, crDrag };
 
 // Percentages of the client size, 0 meaning no limit. A maximum below its minimum pulls the
 // minimum down to it; a minimum above a set maximum pushes the maximum up.

@@ -34,6 +34,7 @@ public:
     // Re-applies the window styles (scroll bars, repaint on resize).
     virtual void RecreateWindow() {}
     virtual bool ThemesEnabled() const { return true; }
+    virtual void ShowCursor(TArborixCursor /*cursor*/) {}
     // The RGB value of a system colour (tag 0x80000000 plus index) in the window's palette;
     // nullopt for an index the host does not know.
     virtual std::optional<int32_t> SystemColor(int32_t /*color*/) const { return std::nullopt; }

@@ -114,6 +114,11 @@ void TCustomArborixTree::ColumnResized(TColumnIndex column) {
         OnColumnResize(this, column);
 }
 
+void TCustomArborixTree::SetCursor(TArborixCursor cursor) {
+    if (HandleAllocated())
+        Host()->ShowCursor(cursor);
+}
+
 void TCustomArborixTree::HeaderDraggedOut(TColumnIndex column, TArborixPoint dropPoint) {
     if (OnHeaderDraggedOut)
         OnHeaderDraggedOut(this, column, dropPoint);

@@ -134,6 +134,7 @@ public:
     void InvalidateTree() override { Invalidate(); }
     void InvalidateHeaderArea(const TArborixRect& rect) override;
     void ColumnResized(TColumnIndex column) override;
+    void SetCursor(TArborixCursor cursor) override;
 
     std::function<void(TCustomArborixTree* Sender, TColumnIndex Column)> OnColumnResize;
     std::function<void(TCustomArborixTree* Sender, TColumnIndex Column, TArborixPoint DropPoint)>

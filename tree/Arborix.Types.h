@@ -276,6 +276,9 @@ struct TCustomArborixTreeOptions {
                                                  toSimpleDrawSelection};
 };
 
+// Mouse cursors the tree asks its window for.
+enum TArborixCursor : uint8_t { crDefault, crHSplit, crVSplit, crDrag };
+
 // A rectangle in client pixels, right and bottom exclusive.
 struct TArborixRect {
     int32_t Left = 0;

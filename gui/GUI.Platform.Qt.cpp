@@ -1,0 +1,80 @@
+#include "GUI.Platform.Qt.h"
+
+namespace {
+
+struct SystemColorRole {
+    int32_t index;
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+};
+
+// Windows colour indexes against the palette roles that play their part.
+constexpr SystemColorRole kSystemColors[] = {
+    {0, QPalette::Active, QPalette::Window},           // COLOR_SCROLLBAR
+    {1, QPalette::Active, QPalette::Window},           // COLOR_BACKGROUND
+    {2, QPalette::Active, QPalette::Highlight},        // COLOR_ACTIVECAPTION
+    {3, QPalette::Inactive, QPalette::Highlight},      // COLOR_INACTIVECAPTION
+    {4, QPalette::Active, QPalette::Window},           // COLOR_MENU
+    {5, QPalette::Active, QPalette::Base},             // COLOR_WINDOW
+    {6, QPalette::Active, QPalette::Shadow},           // COLOR_WINDOWFRAME
+    {7, QPalette::Active, QPalette::WindowText},       // COLOR_MENUTEXT
+    {8, QPalette::Active, QPalette::Text},             // COLOR_WINDOWTEXT
+    {9, QPalette::Active, QPalette::HighlightedText},  // COLOR_CAPTIONTEXT
+    {10, QPalette::Active, QPalette::Mid},             // COLOR_ACTIVEBORDER
+    {11, QPalette::Inactive, QPalette::Mid},           // COLOR_INACTIVEBORDER
+    {12, QPalette::Active, QPalette::Dark},            // COLOR_APPWORKSPACE
+    {13, QPalette::Active, QPalette::Highlight},       // COLOR_HIGHLIGHT
+    {14, QPalette::Active, QPalette::HighlightedText}, // COLOR_HIGHLIGHTTEXT
+    {15, QPalette::Active, QPalette::Button},          // COLOR_BTNFACE
+    {16, QPalette::Active, QPalette::Dark},            // COLOR_BTNSHADOW
+    {17, QPalette::Disabled, QPalette::Text},          // COLOR_GRAYTEXT
+    {18, QPalette::Active, QPalette::ButtonText},      // COLOR_BTNTEXT
+    {19, QPalette::Inactive, QPalette::WindowText},    // COLOR_INACTIVECAPTIONTEXT
+    {20, QPalette::Active, QPalette::Light},           // COLOR_BTNHIGHLIGHT
+    {21, QPalette::Active, QPalette::Shadow},          // COLOR_3DDKSHADOW
+    {22, QPalette::Active, QPalette::Midlight},        // COLOR_3DLIGHT
+    {23, QPalette::Active, QPalette::ToolTipText},     // COLOR_INFOTEXT
+    {24, QPalette::Active, QPalette::ToolTipBase},     // COLOR_INFOBK
+    {26, QPalette::Active, QPalette::Link},            // COLOR_HOTLIGHT
+    {27, QPalette::Active, QPalette::Highlight},       // COLOR_GRADIENTACTIVECAPTION
+    {28, QPalette::Inactive, QPalette::Highlight},     // COLOR_GRADIENTINACTIVECAPTION
+    {29, QPalette::Active, QPalette::Highlight},       // COLOR_MENUHILIGHT
+    {30, QPalette::Active, QPalette::Window},          // COLOR_MENUBAR
+};
+
+constexpr int32_t kSystemTag = int32_t(0x80000000);
+constexpr int32_t kNone = 0x1FFFFFFF;
+constexpr int32_t kDefault = 0x20000000;
+
+int32_t toColorValue(const QColor& c) {
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
+
+} // namespace
+
+namespace GUI::Platform::Qt {
+
+std::optional<int32_t> SystemColorValue(int32_t color, const QPalette& palette) {
+    if ((color & kSystemTag) == 0)
+        return std::nullopt;
+    const int32_t index = color & 0xFF;
+    for (const SystemColorRole& entry : kSystemColors)
+        if (entry.index == index)
+            return toColorValue(palette.color(entry.group, entry.role));
+    return std::nullopt;
+}
+
+QColor ToQColor(int32_t color, const QPalette& palette) {
+    if (color == kNone || color == kDefault)
+        return {};
+    int32_t value = color;
+    if (color & kSystemTag) {
+        const std::optional<int32_t> resolved = SystemColorValue(color, palette);
+        if (!resolved)
+            return {};
+        value = *resolved;
+    }
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+} // namespace GUI::Platform::Qt

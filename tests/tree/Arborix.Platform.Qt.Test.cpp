@@ -1,0 +1,150 @@
+// The tree widget offscreen: timers, header drags by mouse, cursors and palette colours.
+#include "Arborix.Platform.Qt.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "velmora_tree_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("QT_QPA_PLATFORMTHEME", "", 1);
+        ::setenv("QT_STYLE_OVERRIDE", "Fusion", 1);
+        ::setenv("QT_SCALE_FACTOR", "1", 1);
+        ::setenv("LANG", "C.UTF-8", 1);
+        return new QApplication(argc, argv); // lives for the whole test binary
+    }();
+    return *instance;
+}
+
+// A shown 400 x 300 widget with a visible header over three columns of 100 px.
+std::unique_ptr<TArborixQtTree> makeTree() {
+    application();
+    auto widget = std::make_unique<TArborixQtTree>();
+    widget->SetPixelsPerInch(96);
+    widget->resize(400, 300);
+    TArborixHeader& header = widget->Tree().Header();
+    for (int i = 0; i < 3; ++i)
+        header.Columns().Add().SetWidth(100);
+    header.SetOptions(header.Options() + TArborixHeaderOptions{hoVisible, hoHeightResize});
+    widget->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    return widget;
+}
+
+Qt::CursorShape cursorOf(TArborixQtTree& widget) {
+    return widget.viewport()->cursor().shape();
+}
+
+} // namespace
+
+TEST(ArborixQtTreeGui, TimersOfTwoWidgetsReachTheirOwnTree) {
+    auto first = makeTree();
+    auto second = makeTree();
+    std::vector<std::string> fired;
+    for (TArborixQtTree* widget : {first.get(), second.get()}) {
+        TCustomArborixTree& tree = widget->Tree();
+        tree.SetRootNodeCount(3);
+        tree.SetChangeDelay(widget == first.get() ? 30 : 10);
+        tree.OnChange = [&, widget](TBaseArborixTree* sender, PArborixNode node) {
+            const bool own =
+                sender == &widget->Tree() && TBaseArborixTree::OwnerTreeOf(node) == sender;
+            fired.push_back(std::string(widget == first.get() ? "first" : "second") +
+                            (own ? "" : " (foreign)"));
+        };
+        tree.ReportChange(tree.RootNode()->FirstChild);
+    }
+    EXPECT_TRUE(fired.empty());
+    QTRY_COMPARE_WITH_TIMEOUT(fired.size(), size_t(2), 5000);
+    EXPECT_EQ(fired, (std::vector<std::string>{"second", "first"}));
+}
+
+TEST(ArborixQtTreeGui, DraggingAColumnBorderResizesWithSplitCursor) {
+    auto widget = makeTree();
+    QWidget* viewport = widget->viewport();
+    QTest::mouseMove(viewport, QPoint(50, 10));
+    EXPECT_EQ(cursorOf(*widget), Qt::ArrowCursor);
+    QTest::mouseMove(viewport, QPoint(101, 10));
+    EXPECT_EQ(cursorOf(*widget), Qt::SplitHCursor);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(101, 10));
+    QTest::mouseMove(viewport, QPoint(130, 12));
+    QTest::mouseMove(viewport, QPoint(160, 12));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(160, 12));
+    TArborixTreeColumns& columns = widget->Tree().Header().Columns();
+    EXPECT_EQ(columns[0].Width(), 160);
+    EXPECT_EQ(columns[1].LeftOffset(), 160);
+    EXPECT_EQ(columns[2].Width(), 100);
+}
+
+TEST(ArborixQtTreeGui, DraggingTheHeaderBottomEdgeSetsItsHeight) {
+    auto widget = makeTree();
+    QWidget* viewport = widget->viewport();
+    TArborixHeader& header = widget->Tree().Header();
+    ASSERT_EQ(header.Height(), 25);
+    QTest::mouseMove(viewport, QPoint(50, 25));
+    EXPECT_EQ(cursorOf(*widget), Qt::SplitVCursor);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(50, 25));
+    QTest::mouseMove(viewport, QPoint(50, 35));
+    QTest::mouseMove(viewport, QPoint(50, 47));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(50, 47));
+    EXPECT_EQ(header.Height(), 47);
+    EXPECT_EQ(widget->Tree().ClientHeight(), 300 - 47);
+}
+
+TEST(ArborixQtTreeGui, ColumnDroppedOutsideRaisesDraggedOut) {
+    auto widget = makeTree();
+    QWidget* viewport = widget->viewport();
+    std::vector<std::string> events;
+    TCustomArborixTree& tree = widget->Tree();
+    tree.OnHeaderDraggedOut = [&](TCustomArborixTree*, TColumnIndex column, TArborixPoint p) {
+        events.push_back("out " + std::to_string(column) + " " + std::to_string(p.X) + "," +
+                         std::to_string(p.Y));
+    };
+    tree.OnHeaderDragged = [&](TCustomArborixTree*, TColumnIndex column, TColumnPosition old) {
+        events.push_back("moved " + std::to_string(column) + " from " + std::to_string(old));
+    };
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(150, 10));
+    QTest::mouseMove(viewport, QPoint(170, 10));
+    EXPECT_EQ(cursorOf(*widget), Qt::ClosedHandCursor);
+    QTest::mouseMove(viewport, QPoint(250, 10));
+    QTest::mouseMove(viewport, QPoint(250, 320));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(250, 320));
+    EXPECT_EQ(events, std::vector<std::string>{"out 1 250,320"});
+    EXPECT_EQ(tree.Header().Columns().DisplayOrder(), (std::vector<TColumnIndex>{0, 1, 2}));
+    EXPECT_EQ(cursorOf(*widget), Qt::ArrowCursor);
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(150, 10));
+    QTest::mouseMove(viewport, QPoint(170, 10));
+    QTest::mouseMove(viewport, QPoint(280, 10));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(280, 10));
+    EXPECT_EQ(events.back(), "moved 1 from 1");
+    EXPECT_EQ(tree.Header().Columns().DisplayOrder(), (std::vector<TColumnIndex>{0, 2, 1}));
+}
+
+TEST(ArborixQtTreeGui, PaletteChangeReachesTheNextPaint) {
+    auto widget = makeTree();
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, QColor(250, 250, 250));
+    widget->setPalette(palette);
+    QImage light = widget->grab().toImage();
+    EXPECT_EQ(widget->LastPaintedWindowColor(), QColor(250, 250, 250));
+    EXPECT_EQ(light.pixelColor(200, 200), QColor(250, 250, 250));
+
+    palette.setColor(QPalette::Base, QColor(30, 30, 40));
+    widget->setPalette(palette);
+    QImage dark = widget->grab().toImage();
+    EXPECT_EQ(dark.pixelColor(200, 200), QColor(30, 30, 40));
+    EXPECT_EQ(widget->Tree().Colors().Get(OddRowColor), clNone) << "no option was written";
+}

@@ -1,0 +1,171 @@
+#include "Arborix.Platform.Qt.h"
+
+#include "GUI.Platform.Qt.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QThread>
+#include <QTimerEvent>
+
+#include <mutex>
+
+static TArborixPoint toPoint(const QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    return {p.x(), p.y()};
+}
+
+// The worker reaches the GUI thread through posted calls on the application object.
+static void installGuiPoster() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Arborix::Worker::SetGuiPoster([](std::function<void()> call) {
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+        });
+    });
+}
+
+TArborixQtTree::TArborixQtTree(QWidget* parent) : QAbstractScrollArea(parent) {
+    installGuiPoster();
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    m_tree = std::make_unique<TCustomArborixTree>(this);
+    m_workerLink = std::make_unique<TArborixWorkerLink>(*m_tree);
+    m_attached = true;
+}
+
+TArborixQtTree::~TArborixQtTree() {
+    m_workerLink.reset();
+    m_tree->SetHost(nullptr);
+    m_attached = false;
+    m_tree.reset();
+}
+
+bool TArborixQtTree::IsGuiThread() const {
+    return QThread::currentThread() == thread();
+}
+
+int32_t TArborixQtTree::FontPixelsPerInch() const {
+    return m_ppi ? *m_ppi : logicalDpiY();
+}
+
+TArborixRect TArborixQtTree::ClientRect() const {
+    const QRect r = viewport()->rect();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void TArborixQtTree::SetTimer(uint32_t id, uint32_t elapseMs) {
+    m_timers[id].start(int(elapseMs), this);
+}
+
+void TArborixQtTree::KillTimer(uint32_t id) {
+    const auto it = m_timers.find(id);
+    if (it != m_timers.end())
+        it->second.stop();
+}
+
+void TArborixQtTree::timerEvent(QTimerEvent* event) {
+    for (auto& [id, timer] : m_timers)
+        if (timer.timerId() == event->timerId()) {
+            timer.stop(); // the tree's timers are one-shot
+            m_tree->TimerTick(id);
+            return;
+        }
+    QAbstractScrollArea::timerEvent(event);
+}
+
+void TArborixQtTree::InvalidateRect(const TArborixRect* rect) {
+    if (rect)
+        viewport()->update(
+            QRect(rect->Left, rect->Top, rect->Right - rect->Left, rect->Bottom - rect->Top));
+    else
+        viewport()->update();
+}
+
+void TArborixQtTree::SetRedraw(bool enabled) {
+    viewport()->setUpdatesEnabled(enabled);
+}
+
+void TArborixQtTree::ShowCursor(TArborixCursor cursor) {
+    switch (cursor) {
+    case crHSplit:
+        viewport()->setCursor(Qt::SplitHCursor);
+        break;
+    case crVSplit:
+        viewport()->setCursor(Qt::SplitVCursor);
+        break;
+    case crDrag:
+        viewport()->setCursor(Qt::ClosedHandCursor);
+        break;
+    case crDefault:
+        viewport()->unsetCursor();
+        break;
+    }
+}
+
+std::optional<int32_t> TArborixQtTree::SystemColor(int32_t color) const {
+    return GUI::Platform::Qt::SystemColorValue(color, palette());
+}
+
+void TArborixQtTree::paintEvent(QPaintEvent*) {
+    // FIXME: rows, cells and header captions are not painted yet; only the backgrounds are.
+    QPainter painter(viewport());
+    const QPalette& colors = palette();
+    m_lastWindowColor = GUI::Platform::Qt::ToQColor(m_tree->ResolveColor(clWindow), colors);
+    painter.fillRect(viewport()->rect(), m_lastWindowColor);
+    TArborixHeader& header = m_tree->Header();
+    if (header.Options().Contains(hoVisible)) {
+        const QColor background =
+            GUI::Platform::Qt::ToQColor(m_tree->ResolveColor(header.Background), colors);
+        painter.fillRect(QRect(0, 0, viewport()->width(), header.Height()), background);
+    }
+}
+
+void TArborixQtTree::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_tree->Header().MouseDown(toPoint(event)))
+        return;
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void TArborixQtTree::mouseMoveEvent(QMouseEvent* event) {
+    if (m_tree->Header().MouseMove(toPoint(event)))
+        return;
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void TArborixQtTree::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_tree->Header().MouseUp(toPoint(event)))
+        return;
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void TArborixQtTree::mouseDoubleClickEvent(QMouseEvent* event) {
+    const TMouseButton button = event->button() == Qt::RightButton    ? mbRight
+                                : event->button() == Qt::MiddleButton ? mbMiddle
+                                                                      : mbLeft;
+    if (m_tree->Header().DoubleClick(toPoint(event), button))
+        return;
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
+void TArborixQtTree::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    m_tree->Header().WindowResized();
+}
+
+void TArborixQtTree::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_tree->Header().CancelTracking())
+        return;
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TArborixQtTree::focusOutEvent(QFocusEvent* event) {
+    m_tree->Header().CancelTracking();
+    QAbstractScrollArea::focusOutEvent(event);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The tree control as a Qt widget: a scroll area whose viewport is the client area, header band
+// included. It hosts one TCustomArborixTree, keeps one timer per tree timer id, forwards the
+// mouse to the header and resolves system colours from its palette.
+
+#include "Arborix.Host.h"
+#include "Arborix.Tree.h"
+#include "Arborix.Worker.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+class TArborixQtTree : public QAbstractScrollArea, public TArborixTreeHost {
+public:
+    explicit TArborixQtTree(QWidget* parent = nullptr);
+    ~TArborixQtTree() override;
+
+    TCustomArborixTree& Tree() { return *m_tree; }
+    // Overrides the font resolution (logicalDpiY() otherwise); for tests.
+    void SetPixelsPerInch(std::optional<int32_t> ppi) { m_ppi = ppi; }
+    // The window colour the last paint filled the rows with.
+    QColor LastPaintedWindowColor() const { return m_lastWindowColor; }
+
+    // Host --------------------------------------------------------------------------------
+    bool WindowExists() const override { return m_attached; }
+    bool IsGuiThread() const override;
+    int32_t FontPixelsPerInch() const override;
+    TArborixRect ClientRect() const override;
+    void SetTimer(uint32_t id, uint32_t elapseMs) override;
+    void KillTimer(uint32_t id) override;
+    void InvalidateRect(const TArborixRect* rect) override;
+    void SetRedraw(bool enabled) override;
+    void RedrawFrame() override { update(); }
+    void ShowCursor(TArborixCursor cursor) override;
+    std::optional<int32_t> SystemColor(int32_t color) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    std::unique_ptr<TCustomArborixTree> m_tree;
+    std::unique_ptr<TArborixWorkerLink> m_workerLink;
+    std::map<uint32_t, QBasicTimer> m_timers;
+    std::optional<int32_t> m_ppi;
+    QColor m_lastWindowColor;
+    bool m_attached = false;
+};
