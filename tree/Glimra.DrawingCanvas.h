@@ -1,32 +1,16 @@
 #pragma once
 // Drawing facade, offscreen bitmap and canvas factory as the tree control uses them.
-// FIXME: the abstract canvas, the facade's drawing and the bitmap's surface are stand-ins here;
-// the HTML engine's canvas units replace them with the real implementations.
+// FIXME: the bitmap's surface and the factory's backend are stand-ins here; the canvas backend
+// units replace them.
 
+#include "Glimra.Canvas.h"
 #include "Glimra.WebColor.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-
-// The engine canvas every drawing goes through. Each instance has a process-wide unique id,
-// counted from 1.
-class TGlimraCanvas {
-public:
-    TGlimraCanvas();
-    virtual ~TGlimraCanvas() = default;
-    TGlimraCanvas(const TGlimraCanvas&) = delete;
-    TGlimraCanvas& operator=(const TGlimraCanvas&) = delete;
-
-    int32_t Id() const { return m_id; }
-
-private:
-    int32_t m_id;
-};
-
-class TGlimraImage;         // an image made by an engine canvas
-class TGlimraDeviceContext; // the window surface a paint event draws on
+#include <vector>
 
 struct TGlimraPointF {
     float X = 0;
@@ -99,7 +83,7 @@ public:
                   const TGlimraTextStyle& style);
     // The text when it fits Width, else cut at a grapheme boundary with "…" appended.
     std::string Ellipsize(const std::string& text, float width);
-    void DrawImage(const TGlimraImage* image, float x, float y, float w, float h);
+    void DrawImage(TGlimraImage* image, float x, float y, float w, float h);
 
     float Width = 0;
     float Height = 0;
@@ -109,7 +93,17 @@ public:
     TGlimraDrawingFont Font;
 
 private:
+    uint64_t font();
+    const TGlimraFontMetrics& fontMetrics();
+    void layoutLines(const std::string& text, float widthLimit, const TGlimraTextStyle& style,
+                     std::vector<std::string>& lines);
+
     TGlimraCanvas* m_canvas = nullptr;
+    // The font handle of the attached canvas for the font it was made for.
+    uint64_t m_font = 0;
+    int32_t m_fontCanvasId = 0;
+    TGlimraDrawingFont m_fontFor;
+    TGlimraFontMetrics m_fontMetrics;
 };
 
 // Offscreen 32-bit surface with its own drawing facade.

@@ -35,4 +35,9 @@ bool IsAnimatedWebPStream(TStream* stream);
 // where it was.
 bool DecodeAnimatedWebP(TStream* stream, TGlimraRawAnimation& animation);
 
+// A still image from the stream's start as premultiplied BGRA, rows top-down, stride width x 4.
+// False, with no pixels, for a nil or empty stream and anything that does not decode.
+bool LoadStillImage(TStream* stream, TBytes& pixels, int32_t& width, int32_t& height,
+                    int32_t& stride);
+
 } // namespace Glimra::ImageDecode
