@@ -170,6 +170,55 @@ int32_t TArborixTreeColumn::ScrolledLeft() const {
     return m_leftOffset - m_owner.Header().OwnerTree().HorizontalOffset();
 }
 
+TAlignment TArborixTreeColumn::CaptionAlignment() const {
+    return m_options.Contains(coUseCaptionAlignment) ? m_captionAlignment : Alignment;
+}
+
+void TArborixTreeColumn::SetCaptionAlignment(TAlignment value) {
+    m_captionAlignment = value;
+    m_options.Include(coUseCaptionAlignment);
+    m_owner.Header().InvalidateHeader(m_index, false);
+}
+
+void TArborixTreeColumn::SetBiDiMode(TBiDiMode value) {
+    BiDiMode = value;
+    m_options.Exclude(coParentBidiMode);
+    m_owner.Header().OwnerTree().InvalidateTree();
+}
+
+void TArborixTreeColumn::Assign(const TArborixTreeColumn& source) {
+    const TArborixColumnOptions options = source.m_options;
+    m_options = {};
+    BiDiMode = source.BiDiMode;
+    ImageIndex = source.ImageIndex;
+    Layout = source.Layout;
+    m_margin = source.m_margin;
+    SetMaxWidth(source.m_maxWidth);
+    SetMinWidth(source.m_minWidth);
+    SetPosition(source.m_position);
+    Spacing = source.Spacing;
+    Style = source.Style;
+    SetText(source.m_text);
+    Hint = source.Hint;
+    GroupText = source.GroupText;
+    SetWidth(source.m_width);
+    Alignment = source.Alignment;
+    m_captionAlignment = source.m_captionAlignment;
+    m_color = source.m_color;
+    Tag = source.Tag;
+    SetOptions(options);
+}
+
+bool TArborixTreeColumn::SameAs(const TArborixTreeColumn& other) const {
+    return BiDiMode == other.BiDiMode && ImageIndex == other.ImageIndex && Layout == other.Layout &&
+           m_margin == other.m_margin && m_maxWidth == other.m_maxWidth &&
+           m_minWidth == other.m_minWidth && m_position == other.m_position &&
+           Spacing == other.Spacing && Style == other.Style && m_text == other.m_text &&
+           Hint == other.Hint && GroupText == other.GroupText && m_width == other.m_width &&
+           Alignment == other.Alignment && CaptionAlignment() == other.CaptionAlignment() &&
+           m_color == other.m_color && Tag == other.Tag && m_options == other.m_options;
+}
+
 void TArborixTreeColumn::RestorePreviousWidth() {
     m_owner.ClampColumnWidth(m_index, m_previousWidth);
 }
@@ -484,6 +533,33 @@ void TArborixTreeColumns::MirrorDisplayOrder(bool rightToLeft) {
     for (int32_t i = 0; i < count; ++i)
         m_displayOrder[size_t(i)] = rightToLeft ? count - 1 - i : i;
     RecomputeOffsets(true);
+}
+
+void TArborixTreeColumns::Assign(const TArborixTreeColumns& source) {
+    BeginUpdate();
+    while (Count() > source.Count())
+        Delete(Count() - 1);
+    while (Count() < source.Count())
+        Add();
+    for (int32_t i = 0; i < Count(); ++i) {
+        // Widths and positions are copied below, past every clamp and neighbour rule.
+        (*this)[i].Assign(source[i]);
+        (*this)[i].m_width = source[i].m_width;
+        (*this)[i].m_options = source[i].m_options;
+    }
+    m_displayOrder = source.m_displayOrder;
+    PlacesPending = false;
+    EndUpdate();
+    RecomputeOffsets(true);
+}
+
+bool TArborixTreeColumns::SameAs(const TArborixTreeColumns& other) const {
+    if (Count() != other.Count() || m_displayOrder != other.m_displayOrder)
+        return false;
+    for (int32_t i = 0; i < Count(); ++i)
+        if (!(*this)[i].SameAs(other[i]))
+            return false;
+    return true;
 }
 
 bool TArborixTreeColumns::MayDragBorder(TArborixPoint p, TColumnIndex column) const {

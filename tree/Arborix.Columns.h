@@ -98,6 +98,15 @@ public:
     const std::string& Text() const { return m_text; }
     void SetText(const std::string& value);
 
+    // Alignment unless coUseCaptionAlignment is set; setting it sets that option.
+    TAlignment CaptionAlignment() const;
+    void SetCaptionAlignment(TAlignment value);
+    // Sets the mode and clears coParentBidiMode.
+    void SetBiDiMode(TBiDiMode value);
+    // Copies every published property; Options last.
+    void Assign(const TArborixTreeColumn& source);
+    bool SameAs(const TArborixTreeColumn& other) const;
+
     int32_t LeftOffset() const { return m_leftOffset; }
     int32_t PreviousWidth() const { return m_previousWidth; }
     // Left edge after horizontal scrolling; fixed columns never scroll.
@@ -136,6 +145,7 @@ private:
     TColumnPosition m_position;
     TArborixColumnOptions m_options = DefaultColumnOptions;
     TColor m_color = clWindow;
+    TAlignment m_captionAlignment = taLeftJustify;
     std::string m_text;
     int32_t m_leftOffset = 0;
     int32_t m_previousWidth;
@@ -186,6 +196,9 @@ public:
     void ResizePlaceList();
     void RebuildPlaceList();
     void MirrorDisplayOrder(bool rightToLeft);
+    // Takes over Source's columns and display order.
+    void Assign(const TArborixTreeColumns& source);
+    bool SameAs(const TArborixTreeColumns& other) const;
     bool MayDragBorder(TArborixPoint p, TColumnIndex column) const;
 
     bool TrackHoverColumn(TArborixPoint p);

@@ -471,6 +471,65 @@ void TArborixHeader::RestorePreviousWidths() {
     }
 }
 
+void TArborixHeader::ChangeScale(int32_t m, int32_t d) {
+    if (d == 0)
+        return;
+    const auto scale = [m, d](int32_t v) { return int32_t(int64_t(v) * m / d); };
+    m_defaultHeight = scale(m_defaultHeight);
+    if (m_explicitHeight)
+        ApplyHeight(scale(m_height));
+    else
+        ApplyHeight(DensityHeight());
+    for (int32_t i = 0; i < m_columns.Count(); ++i)
+        m_columns[i].SetWidth(scale(m_columns[i].Width()));
+}
+
+void TArborixHeader::AdaptToResolution(double xProportion, double yProportion) {
+    const auto by = [](int32_t v, double p) { return int32_t(std::lround(v * p)); };
+    if (m_defaultHeight != m_tree.ScaleToFont(25))
+        m_defaultHeight = by(m_defaultHeight, yProportion);
+    if (m_minHeight != m_tree.ScaleToFont(10))
+        m_minHeight = by(m_minHeight, yProportion);
+    if (m_explicitHeight)
+        ApplyHeight(by(m_height, yProportion));
+    else
+        ApplyHeight(DensityHeight());
+    if (m_columns.NewColumnWidth != m_tree.ScaleToFont(50))
+        m_columns.NewColumnWidth = by(m_columns.NewColumnWidth, xProportion);
+    for (int32_t i = 0; i < m_columns.Count(); ++i) {
+        TArborixTreeColumn& c = m_columns[i];
+        if (c.MaxWidth() < 10000)
+            c.m_maxWidth = by(c.MaxWidth(), xProportion);
+        c.m_minWidth = std::min(by(c.MinWidth(), xProportion), c.m_maxWidth);
+        c.SetWidth(by(c.Width(), xProportion));
+        if (c.Spacing != m_tree.ScaleToFont(3))
+            c.Spacing = by(c.Spacing, xProportion);
+        if (c.Margin() != m_tree.ScaleToFont(4))
+            c.SetMargin(by(c.Margin(), xProportion));
+    }
+}
+
+void TArborixHeader::Assign(const TArborixHeader& source) {
+    m_autoSizeIndex = source.m_autoSizeIndex;
+    Background = source.Background;
+    m_columns.Assign(source.m_columns);
+    m_constraints.SetMaxHeightPercent(source.m_constraints.MaxHeightPercent());
+    m_constraints.SetMaxWidthPercent(source.m_constraints.MaxWidthPercent());
+    m_constraints.SetMinHeightPercent(source.m_constraints.MinHeightPercent());
+    m_constraints.SetMinWidthPercent(source.m_constraints.MinWidthPercent());
+    SetMainColumn(source.m_mainColumn);
+    SetOptions(source.m_options);
+    ParentFont = source.ParentFont;
+    SetSortColumn(source.m_sortColumn);
+    SetSortDirection(source.m_sortDirection);
+    Style = source.Style;
+    ImagesWidth = source.ImagesWidth;
+    m_defaultHeight = source.m_defaultHeight;
+    m_explicitHeight = source.m_explicitHeight;
+    ApplyHeight(m_explicitHeight ? source.m_height : DensityHeight());
+    EnforceFixedArea();
+}
+
 // Messages -----------------------------------------------------------------------------------
 
 void TArborixHeader::WindowResized() {

@@ -188,6 +188,12 @@ public:
     bool ColumnFocusable(TColumnIndex column) const;
     void ClampMainColumn();
     void ConstraintsChanged();
+    // Form scaling by M / D.
+    void ChangeScale(int32_t m, int32_t d);
+    // A change of resolution by the given proportions.
+    void AdaptToResolution(double xProportion, double yProportion);
+    // Takes over Source's settings, columns included, then applies the fixed-area rules.
+    void Assign(const TArborixHeader& source);
 
     // Messages, in tree client coordinates; each returns whether the header consumed it.
     bool MouseDown(TArborixPoint p);

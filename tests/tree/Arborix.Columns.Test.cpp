@@ -195,3 +195,57 @@ TEST(ArborixColumnsTest, RandomEditsKeepOrderAndOffsetsConsistent) {
         }
     }
 }
+
+TEST(ArborixColumnsTest, WidthLimitsAreClampedAndReapplied) {
+    const struct {
+        const char* name;
+        bool maximumFirst;
+        int32_t min, max, width;
+        int32_t expectedMin, expectedMax, expectedWidth;
+    } cases[] = {
+        {"defaults", false, 10, 10000, 50, 10, 10000, 50},
+        {"negative minimum", false, -5, 10000, 3, 0, 10000, 3},
+        {"maximum below the width", false, 10, 40, 50, 10, 40, 40},
+        {"maximum below the minimum", false, 30, 20, 50, 30, 30, 30},
+        {"minimum above the maximum", true, 60, 40, 50, 40, 40, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        THeaderFixture f(1, 50);
+        TArborixTreeColumn& column = f.Column(0);
+        if (c.maximumFirst) {
+            column.SetMaxWidth(c.max);
+            column.SetMinWidth(c.min);
+        } else {
+            column.SetMinWidth(c.min);
+            column.SetMaxWidth(c.max);
+        }
+        column.SetWidth(c.width);
+        EXPECT_EQ(column.MinWidth(), c.expectedMin);
+        EXPECT_EQ(column.MaxWidth(), c.expectedMax);
+        EXPECT_EQ(column.Width(), c.expectedWidth);
+    }
+    THeaderFixture f(1);
+    f.Column(0).SetMargin(-1);
+    EXPECT_EQ(f.Column(0).Margin(), 4);
+}
+
+TEST(ArborixColumnsTest, MirroringAndRebuildingThePlaceList) {
+    THeaderFixture f(3);
+    TArborixTreeColumns& columns = f.Header.Columns();
+    columns.MirrorDisplayOrder(true);
+    EXPECT_EQ(columns.DisplayOrder(), (std::vector<TColumnIndex>{2, 1, 0}));
+    EXPECT_EQ(f.Column(0).LeftOffset(), 200);
+    columns.MirrorDisplayOrder(false);
+    EXPECT_EQ(columns.DisplayOrder(), (std::vector<TColumnIndex>{0, 1, 2}));
+
+    // While loading positions are only stored; the rebuild puts each column at its place.
+    f.Tree.IsLoading = true;
+    f.Column(0).SetPosition(2);
+    f.Column(2).SetPosition(0);
+    EXPECT_EQ(columns.DisplayOrder(), (std::vector<TColumnIndex>{0, 1, 2}));
+    f.Tree.IsLoading = false;
+    columns.RebuildPlaceList();
+    EXPECT_EQ(columns.DisplayOrder(), (std::vector<TColumnIndex>{2, 1, 0}));
+    EXPECT_EQ(f.Column(2).LeftOffset(), 0);
+}

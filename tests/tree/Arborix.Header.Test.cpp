@@ -285,3 +285,113 @@ TEST(ArborixHeaderTest, DistributedOddPixelsAlternateBetweenColumns) {
         EXPECT_EQ(f.Column(1).Width(), s.second);
     }
 }
+
+TEST(ArborixHeaderTest, SpringColumnsShareAWidthChange) {
+    THeaderFixture f(3);
+    f.Header.SetOptions(f.Header.Options() + TArborixHeaderOptions{hoAutoSpring});
+    for (TColumnIndex i : {0, 2})
+        f.Column(i).SetOptions(f.Column(i).Options() + TArborixColumnOptions{coAutoSpring});
+    f.Header.SpringColumns(400); // the first call only records the width
+    EXPECT_EQ(f.Column(0).Width(), 100);
+    const struct {
+        int32_t headerWidth, first, middle, last;
+    } steps[] = {{405, 102, 100, 102}, {406, 103, 100, 103}, {396, 98, 100, 98}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.headerWidth);
+        f.Header.SpringColumns(s.headerWidth);
+        EXPECT_EQ(f.Column(0).Width(), s.first);
+        EXPECT_EQ(f.Column(1).Width(), s.middle);
+        EXPECT_EQ(f.Column(2).Width(), s.last);
+    }
+}
+
+TEST(ArborixHeaderTest, FittingMeasuresVisibleResizableColumnsInDisplayOrder) {
+    THeaderFixture f(4);
+    f.Column(3).SetPosition(0);
+    f.Column(1).SetVisible(false);
+    f.Column(2).SetOptions(f.Column(2).Options() + TArborixColumnOptions{coSmartResize});
+    f.Column(0).SetOptions(f.Column(0).Options() - TArborixColumnOptions{coResizable});
+    f.Header.FitColumnsToContent(smaUseColumnOption, 0, -1);
+    EXPECT_EQ(f.Tree.Events, (std::vector<std::string>{"measure 3", "measure 2 smart"}));
+    EXPECT_EQ(f.Column(3).Width(), 90);
+    EXPECT_EQ(f.Column(2).Width(), 80);
+    EXPECT_EQ(f.Column(0).Width(), 100);
+
+    // A double click on a border fits that column alone.
+    f.Tree.Events.clear();
+    f.Header.SetOptions(f.Header.Options() + TArborixHeaderOptions{hoVisible, hoDblClickResize});
+    EXPECT_TRUE(f.Header.DoubleClick({90, 10}, mbLeft));
+    EXPECT_EQ(f.Tree.Events, std::vector<std::string>{"measure 3"});
+}
+
+TEST(ArborixHeaderTest, GroupRowHitsNoColumn) {
+    THeaderFixture f(2);
+    f.Header.SetOptions(f.Header.Options() + TArborixHeaderOptions{hoVisible, hoGroupView});
+    ASSERT_EQ(f.Header.Height(), 50);
+    TArborixTreeColumns& columns = f.Header.Columns();
+    EXPECT_EQ(columns.ColumnAtPoint({50, 10}, true), 0) << "no group text yet";
+    f.Column(0).GroupText = "Port";
+    EXPECT_EQ(columns.ColumnAtPoint({50, 10}, true), InvalidColumn);
+    EXPECT_EQ(columns.ColumnAtPoint({50, 30}, true), 0);
+    EXPECT_TRUE(columns.TrackHoverColumn({150, 30}));
+    EXPECT_EQ(columns.HotColumn, 1);
+    EXPECT_TRUE(columns.TrackHoverColumn({150, 10}));
+    EXPECT_EQ(columns.HotColumn, NoColumn);
+    EXPECT_FALSE(columns.TrackHoverColumn({150, 10}));
+    columns.PressColumnAt({50, 10});
+    EXPECT_EQ(columns.PressedColumn, NoColumn);
+}
+
+TEST(ArborixHeaderTest, EscapeEndsAWidthTrack) {
+    THeaderFixture f(2);
+    f.Header.SetOptions(f.Header.Options() + TArborixHeaderOptions{hoVisible});
+    f.Header.MouseDown({100, 10});
+    f.Header.MouseMove({130, 10});
+    EXPECT_TRUE(f.Header.States().Contains(hdsColumnSizing));
+    EXPECT_TRUE(f.Header.CancelTracking());
+    EXPECT_TRUE(f.Header.States().Empty());
+    EXPECT_EQ(f.Tree.Events, std::vector<std::string>{"tracked 0"});
+    f.Header.MouseMove({160, 10});
+    EXPECT_EQ(f.Column(0).Width(), 130);
+    EXPECT_FALSE(f.Header.CancelTracking());
+}
+
+TEST(ArborixHeaderTest, ScalingAndResolutionChanges) {
+    THeaderFixture f(2);
+    f.Column(1).SetMaxWidth(200);
+    f.Header.ChangeScale(3, 2);
+    EXPECT_EQ(f.Header.DefaultHeight(), 37);
+    EXPECT_EQ(f.Header.Height(), 37) << "follows the density height";
+    EXPECT_EQ(f.Column(0).Width(), 150);
+
+    THeaderFixture g(2);
+    g.Column(1).SetMaxWidth(200);
+    g.Header.SetHeight(30);
+    g.Header.AdaptToResolution(1.5, 2.0);
+    EXPECT_EQ(g.Header.DefaultHeight(), 25) << "a default value stays";
+    EXPECT_EQ(g.Header.Height(), 60);
+    EXPECT_EQ(g.Column(0).Width(), 150);
+    EXPECT_EQ(g.Column(0).MaxWidth(), 10000);
+    EXPECT_EQ(g.Column(1).MaxWidth(), 300);
+    EXPECT_EQ(g.Column(1).MinWidth(), 15);
+}
+
+TEST(ArborixHeaderTest, AssignCopiesColumnsAndSettings) {
+    THeaderFixture source(3);
+    source.Column(2).SetPosition(0);
+    source.Column(1).SetText("Port");
+    source.Column(1).SetCaptionAlignment(taCenter);
+    source.Header.SetSortColumn(1);
+    source.Header.SetHeight(40);
+    THeaderFixture target(1);
+    EXPECT_FALSE(target.Header.Columns().SameAs(source.Header.Columns()));
+    target.Header.Assign(source.Header);
+    EXPECT_TRUE(target.Header.Columns().SameAs(source.Header.Columns()));
+    EXPECT_EQ(target.Header.Columns().DisplayOrder(), (std::vector<TColumnIndex>{2, 0, 1}));
+    EXPECT_EQ(target.Column(1).CaptionAlignment(), taCenter);
+    EXPECT_EQ(target.Column(0).LeftOffset(), 100);
+    EXPECT_EQ(target.Header.SortColumn(), 1);
+    EXPECT_EQ(target.Header.Height(), 40);
+    target.Column(0).SetWidth(70);
+    EXPECT_FALSE(target.Header.Columns().SameAs(source.Header.Columns()));
+}

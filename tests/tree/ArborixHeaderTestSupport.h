@@ -35,6 +35,13 @@ public:
                          "," + std::to_string(p.Y));
     }
     void ColumnResized(TColumnIndex column) override { Resized.push_back(column); }
+    int32_t WidestCellWidth(TColumnIndex column, bool smart) override {
+        Events.push_back("measure " + std::to_string(column) + (smart ? " smart" : ""));
+        return 60 + 10 * column;
+    }
+    void AfterColumnWidthTracking(TColumnIndex column) override {
+        Events.push_back("tracked " + std::to_string(column));
+    }
 
     TArborixHeader* Header = nullptr;
     bool Window = true;
