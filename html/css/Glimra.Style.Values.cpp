@@ -511,14 +511,17 @@ bool Glimra::Style::ParseColor(const TGlimraCssToken* token, TGlimraWebColor& ou
     }
 }
 
-static uint8_t roundChannel(double value) {
-    return uint8_t(std::nearbyint(std::clamp(value, 0.0, 255.0)));
+// Channels are computed in single precision, as the numbers come from the tokenizer: 0.3 x 255
+// is then exactly 76.5 and rounds to 76.
+static uint8_t roundChannel(float value) {
+    return uint8_t(std::nearbyint(std::clamp(value, 0.0f, 255.0f)));
 }
 
-bool Glimra::Style::ParseColorFunction(std::string_view name, const TGlimraCssTokenList& arguments,
+bool Glimra::Style::ParseColorFunction(std::string_view name,
+                                       const TGlimraCssTokenList& arguments,
                                        TGlimraWebColor& out) {
     bool hsl = name == "hsl" || name == "hsla";
-    double components[4] = {0, 0, 0, 255};
+    float components[4] = {0, 0, 0, 255};
     int count = 0;
     for (const auto& token : arguments) {
         int32_t kind = token->Kind;
@@ -526,22 +529,20 @@ bool Glimra::Style::ParseColorFunction(std::string_view name, const TGlimraCssTo
             continue;
         if (count == 4)
             return false;
-        double value = token->Number;
+        float value = token->Number;
         if (kind == kNumber || kind == kPercentage) {
             bool percent = kind == kPercentage;
             if (count == 3)
-                value = std::clamp(percent ? value / 100 * 255 : value * 255, 0.0, 255.0);
+                value = std::clamp(percent ? value / 100 * 255 : value * 255, 0.0f, 255.0f);
             else if (hsl && count == 0)
                 ; // hue in degrees, reduced below
             else if (hsl)
-                value = std::clamp(value, 0.0, 100.0);
+                value = std::clamp(value, 0.0f, 100.0f);
             else
-                value = std::clamp(percent ? value / 100 * 255 : value, 0.0, 255.0);
+                value = std::clamp(percent ? value / 100 * 255 : value, 0.0f, 255.0f);
         } else if (kind == kDimension && hsl && count == 0) {
-            float degrees = 0;
-            if (!ParseAngle(token.get(), degrees, false))
+            if (!ParseAngle(token.get(), value, false))
                 return false;
-            value = degrees;
         } else {
             return false;
         }
@@ -554,13 +555,13 @@ bool Glimra::Style::ParseColorFunction(std::string_view name, const TGlimraCssTo
                                       roundChannel(components[2]), roundChannel(components[3]));
         return true;
     }
-    double hue = std::fmod(components[0], 360.0);
+    double hue = std::fmod(double(components[0]), 360.0);
     if (hue < 0)
         hue += 360;
     double red, green, blue;
     TGlimraWebColor::HslToRgb(hue, components[1], components[2], red, green, blue);
-    out = TGlimraWebColor::Create(roundChannel(red * 255), roundChannel(green * 255),
-                                  roundChannel(blue * 255), roundChannel(components[3]));
+    out = TGlimraWebColor::Create(roundChannel(float(red * 255)), roundChannel(float(green * 255)),
+                                  roundChannel(float(blue * 255)), roundChannel(components[3]));
     return true;
 }
 
