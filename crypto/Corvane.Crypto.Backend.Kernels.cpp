@@ -80,13 +80,15 @@ TGhashKernel GetGhashKernel() {
     return CanUseClMul() ? GhashMultiply : nullptr;
 }
 TAesCtrKernel GetAesCtrKernel() {
-    return CanUseAesNi() ? AesCtrBlocks : nullptr;
+    return CanUseAesNi() && Features().HasSSSE3 ? AesCtrBlocks : nullptr;
 }
 TGhashBlocksKernel GetGhashBlocksKernel() {
     return CanUseClMul() && Features().HasSSSE3 ? GhashBlocks : nullptr;
 }
 TAesGcmKernel GetAesGcmKernel() {
-    return CanUseAesNi() && CanUseClMul() && Features().HasSSSE3 ? AesGcmBlocks : nullptr;
+    if (!CanUseAesNi() || !CanUseClMul() || !Features().HasSSSE3)
+        return nullptr;
+    return Features().HasAVX2 ? AesGcmBlocksAvx : AesGcmBlocks;
 }
 TSha32BlocksKernel GetSha1Kernel() {
     return CanUseShaNi() ? Sha1Blocks : nullptr;
@@ -183,6 +185,13 @@ bool AesGcmBlocks(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_
     TCorvaneAesGcmArgs args{Data, Blocks, Counter, RoundKeys, Rounds, Encrypting ? 1 : 0,
                             X,    Powers};
     return Corvane::Crypto::Cpu::AesGcmBlocksNi(&args) == 0;
+}
+
+bool AesGcmBlocksAvx(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_t* RoundKeys,
+                     int32_t Rounds, bool Encrypting, uint8_t* X, const uint8_t* Powers) {
+    TCorvaneAesGcmArgs args{Data, Blocks, Counter, RoundKeys, Rounds, Encrypting ? 1 : 0,
+                            X,    Powers};
+    return Corvane::Crypto::Cpu::AesGcmBlocksAvx(&args) == 0;
 }
 
 bool Sha1Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks) {

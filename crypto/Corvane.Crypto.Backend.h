@@ -155,6 +155,9 @@ bool GhashPreparePowers(TGhashPowers& Powers, const uint8_t* H);
 bool GhashBlocks(uint8_t* X, const uint8_t* Powers, const uint8_t* Data, uint64_t Blocks);
 bool AesGcmBlocks(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_t* RoundKeys,
                   int32_t Rounds, bool Encrypting, uint8_t* X, const uint8_t* Powers);
+// The same in AVX encoding; GetAesGcmKernel hands it out when AVX2 (so AVX) is usable.
+bool AesGcmBlocksAvx(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_t* RoundKeys,
+                     int32_t Rounds, bool Encrypting, uint8_t* X, const uint8_t* Powers);
 bool Sha1Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 bool Sha256Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 bool Sha512Blocks(uint64_t* State, const uint8_t* Data, uint64_t Blocks);

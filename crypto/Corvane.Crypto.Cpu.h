@@ -114,6 +114,7 @@ uint32_t AesCtrBlocksNi(const TCorvaneAesCtrArgs* Args);
 uint32_t ClMul128(const TCorvaneClMulArgs* Args);
 uint32_t GhashBlocksClMul(const TCorvaneGhashBlocksArgs* Args);
 uint32_t AesGcmBlocksNi(const TCorvaneAesGcmArgs* Args);
+uint32_t AesGcmBlocksAvx(const TCorvaneAesGcmArgs* Args); // needs AVX as well
 uint32_t ChaCha20BlockSse2(const TCorvaneChaChaBlockArgs* Args);
 uint32_t ChaCha20Blocks4Sse2(const TCorvaneChaChaBlocksArgs* Args);
 uint32_t ChaCha20Blocks8Avx2(const TCorvaneChaChaBlocksArgs* Args);

@@ -214,6 +214,57 @@ TEST_F(KernelTest, GhashMatchesTheBitwiseProduct) {
     EXPECT_EQ(x, kept);
 }
 
+// Both encodings of the stitched GCM pass equal counter mode followed by GHASH, in both
+// directions, for every key length, run lengths around the group of eight and counters that
+// wrap their low 32 bits inside a run.
+TEST_F(KernelTest, StitchedGcmEqualsCounterModeThenGhash) {
+    if (!cpu().HasAESNI || !cpu().HasPCLMULQDQ || !cpu().HasSSSE3)
+        GTEST_SKIP() << "no AES, carry-less multiply or SSSE3 instructions";
+    std::mt19937 rng(6);
+    using TGcm = bool (*)(uint8_t*, uint64_t, uint8_t*, const uint8_t*, int32_t, bool, uint8_t*,
+                          const uint8_t*);
+    std::vector<std::pair<const char*, TGcm>> kernels = {{"sse", AesGcmBlocks}};
+    if (cpu().HasAVX2)
+        kernels.push_back({"avx", AesGcmBlocksAvx});
+    for (const auto& [name, kernel] : kernels)
+        for (size_t keySize : {16u, 24u, 32u})
+            for (uint64_t blocks = 0; blocks <= 40; ++blocks)
+                for (bool encrypting : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << name << " key " << keySize << " blocks "
+                                                    << blocks << " encrypting " << encrypting);
+                    int rounds = 0;
+                    const Bytes schedule = expandAesKey(RandomBytes(rng, keySize), rounds);
+                    TGhashPowers powers;
+                    ASSERT_TRUE(GhashPreparePowers(powers, RandomBytes(rng, 16).data()));
+                    Bytes counter = RandomBytes(rng, 16);
+                    if (blocks % 3 == 0) { // the low word wraps after 16 blocks
+                        std::fill(counter.begin() + 12, counter.end() - 1, 0xff);
+                        counter[15] = 0xf0;
+                    }
+                    const Bytes data = RandomBytes(rng, 16 * blocks + 1);
+                    const Bytes x = RandomBytes(rng, 16);
+
+                    Bytes expected(data.begin() + 1, data.end()), expectedX = x,
+                        expectedCounter = counter;
+                    if (!encrypting) {
+                        ASSERT_TRUE(GhashBlocks(expectedX.data(), powers, expected.data(), blocks));
+                    }
+                    ASSERT_TRUE(AesCtrBlocks(expected.data(), blocks, expectedCounter.data(),
+                                             schedule.data(), rounds, 32));
+                    if (encrypting) {
+                        ASSERT_TRUE(GhashBlocks(expectedX.data(), powers, expected.data(), blocks));
+                    }
+
+                    Bytes actual = data, actualX = x, actualCounter = counter; // unaligned + 1
+                    ASSERT_TRUE(kernel(actual.data() + 1, blocks, actualCounter.data(),
+                                       schedule.data(), rounds, encrypting, actualX.data(),
+                                       powers));
+                    ASSERT_EQ(Bytes(actual.begin() + 1, actual.end()), expected);
+                    ASSERT_EQ(actualX, expectedX);
+                    ASSERT_EQ(actualCounter, expectedCounter);
+                }
+}
+
 TEST_F(KernelTest, ShaKernelsMatchOpenSsl) {
     std::mt19937 rng(3);
     const size_t lengths[] = {0, 1, 55, 56, 64, 111, 112, 128, 1000, 4096};
