@@ -35,3 +35,9 @@ class EArgumentNilException : public EArgumentException {
 public:
     using EArgumentException::EArgumentException;
 };
+
+// An argument lies outside the values allowed; the message names the argument.
+class EArgumentOutOfRangeException : public EArgumentException {
+public:
+    using EArgumentException::EArgumentException;
+};

@@ -168,8 +168,15 @@ bool TCorvaneHttpClient::receiveResponse(const std::string& method, bool& gotRes
             m_fill += size_t(got);
             continue;
         }
-        if (Response.Finish() == prComplete)
+        if (Response.Finish() == prComplete) {
+            // A body that ends with the connection is whole only if the peer said so; a TLS
+            // stream cut without close_notify may have been cut by anyone on the path.
+            if (Response.BodyFraming == bfUntilClose && !Transport->EndedCleanly()) {
+                LastError = "connection closed before the response was complete";
+                return false;
+            }
             return true;
+        }
         LastError = Response.ErrorText;
         return false;
     }

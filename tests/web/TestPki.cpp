@@ -41,6 +41,10 @@ std::string TTestPki::newKey(const std::string& name, const std::string& key) {
     const std::string path = m_dir + "/" + name + ".key";
     if (key == "rsa")
         Openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", path});
+    else if (key == "p384" || key == "p521")
+        Openssl({"genpkey", "-algorithm", "EC", "-pkeyopt",
+                 key == "p384" ? "ec_paramgen_curve:P-384" : "ec_paramgen_curve:P-521",
+                 "-pkeyopt", "ec_param_enc:named_curve", "-out", path});
     else
         Openssl({"genpkey", "-algorithm", "EC", "-pkeyopt",
                  key == "k256" ? "ec_paramgen_curve:secp256k1" : "ec_paramgen_curve:P-256",

@@ -15,7 +15,8 @@ struct TPkiCert {
 };
 
 struct TIssueOptions {
-    std::string Key = "ec"; // "ec" (P-256), "rsa" (2048 bits), "k256" (secp256k1)
+    // "ec" (P-256), "p384", "p521", "rsa" (2048 bits), "k256" (secp256k1)
+    std::string Key = "ec";
     std::string Start = "20250101000000Z", End = "20450101000000Z";
     std::string Digest = "sha256";
     std::vector<std::string> SignatureOptions; // openssl ca -sigopt values

@@ -1,0 +1,344 @@
+// The TLS client and its stream against openssl s_server on 127.0.0.1, with certificates of a
+// test CA that only these tests trust.
+
+#include "Corvane.Http.Tls.h"
+#include "Corvane.Transport.Sync.h"
+#include "Corvane.Tls.Verify.h"
+#include "OpensslServerPeer.h"
+#include "ScriptedServer.h"
+#include "TestPki.h"
+#include "TestSupport.h"
+#include "TlsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TestSupport::TOpensslServerPeer;
+using TlsTest::TPkiCert;
+using TlsTest::TTestPki;
+
+const char* const kRsaLeafExtensions = "basicConstraints=critical,CA:FALSE\n"
+                                       "keyUsage=critical,digitalSignature,keyEncipherment\n"
+                                       "extendedKeyUsage=serverAuth\n"
+                                       "subjectAltName=DNS:server.test,IP:127.0.0.1\n";
+
+struct TPki {
+    TestSupport::TTempDir Dir;
+    TTestPki Pki{Dir.Path()};
+    TPkiCert Root, Rsa, Ec256, Ec384, Ec521, Stranger, StrangerLeaf;
+    TCorvaneTlsTrustStore Store;
+    std::string DhParams;
+
+    TPki() {
+        Root = Pki.Root("root");
+        TlsTest::TIssueOptions rsa;
+        rsa.Key = "rsa";
+        Rsa = Pki.Issue("rsa", Root, kRsaLeafExtensions, rsa);
+        Ec256 = Pki.Issue("ec256", Root, TTestPki::kLeafExtensions);
+        TlsTest::TIssueOptions p384, p521;
+        p384.Key = "p384";
+        p521.Key = "p521";
+        Ec384 = Pki.Issue("ec384", Root, TTestPki::kLeafExtensions, p384);
+        Ec521 = Pki.Issue("ec521", Root, TTestPki::kLeafExtensions, p521);
+        Stranger = Pki.Root("stranger");
+        StrangerLeaf = Pki.Issue("strangerleaf", Stranger, TTestPki::kLeafExtensions);
+        Store.AddCertificate(Root.Der);
+        DhParams = Dir.File("dh.pem");
+        TlsTest::Openssl({"genpkey", "-genparam", "-algorithm", "DH", "-pkeyopt",
+                          "group:ffdhe2048", "-out", DhParams});
+    }
+};
+
+std::vector<std::string> certArgs(const TPkiCert& cert) {
+    return {"-cert", cert.PemPath, "-key", cert.KeyPath};
+}
+
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::unique_ptr<TCorvaneTlsTransport> connectTls(uint16_t port, const TCorvaneTlsTrustStore& store,
+                                                 const std::string& name = "127.0.0.1") {
+    auto socket = std::make_unique<TCorvaneTcpSocket>();
+    socket->SetTimeout(5000);
+    socket->Connect("127.0.0.1", port);
+    auto transport = std::make_unique<TCorvaneTlsTransport>(std::move(socket), name, &store);
+    transport->SetTimeout(10000);
+    return transport;
+}
+
+// Sends a GET to an s_server -www and reads the status page to the end of the stream.
+std::string getStatusPage(TCorvaneTlsTransport& transport) {
+    const std::string request = "GET / HTTP/1.0\r\n\r\n";
+    transport.Write(request.data(), request.size());
+    std::string page;
+    char buffer[4096];
+    for (;;) {
+        uint64_t got = transport.Read(buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        page.append(buffer, got);
+    }
+    return page;
+}
+
+std::string errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.Message;
+    }
+    return "no error";
+}
+
+} // namespace
+
+class CorvaneTlsPeer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!TestSupport::FindProgram("openssl").empty())
+            s_pki = new TPki();
+    }
+    static void TearDownTestSuite() {
+        delete s_pki;
+        s_pki = nullptr;
+    }
+    void SetUp() override {
+        VELMORA_REQUIRE_PACKAGE(s_pki != nullptr, "openssl is not installed");
+    }
+    // Starts s_server; fails the test when it does not come up.
+    void start(const std::vector<std::string>& args) {
+        ASSERT_TRUE(m_server.Start(args, s_pki->Dir.Path())) << m_server.Error;
+    }
+
+    static TPki* s_pki;
+    TOpensslServerPeer m_server;
+};
+
+TPki* CorvaneTlsPeer::s_pki = nullptr;
+
+TEST_F(CorvaneTlsPeer, GetsThePageInEveryVersionAndSuite) {
+    const TPki& pki = *s_pki;
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const TPkiCert* cert;
+        TCorvaneTlsVersion version;
+        uint16_t suite;
+        uint16_t group; // 0: not ECDHE
+        const char* cipher; // as s_server names it
+    } cases[] = {
+        {"1.3 AES-128 X25519 RSA-PSS",
+         {"-tls1_3", "-ciphersuites", "TLS_AES_128_GCM_SHA256", "-groups", "X25519"},
+         &pki.Rsa, tvTls13, 0x1301, 0x1D, "TLS_AES_128_GCM_SHA256"},
+        {"1.3 AES-256 P-256 ECDSA P-256",
+         {"-tls1_3", "-ciphersuites", "TLS_AES_256_GCM_SHA384", "-groups", "P-256"},
+         &pki.Ec256, tvTls13, 0x1302, 0x17, "TLS_AES_256_GCM_SHA384"},
+        {"1.3 ChaCha20 P-384 ECDSA P-384",
+         {"-tls1_3", "-ciphersuites", "TLS_CHACHA20_POLY1305_SHA256", "-groups", "P-384"},
+         &pki.Ec384, tvTls13, 0x1303, 0x18,
+         "TLS_CHACHA20_POLY1305_SHA256"},
+        {"1.3 X25519 ECDSA P-521", {"-tls1_3", "-groups", "X25519"}, &pki.Ec521, tvTls13, 0x1301,
+         0x1D, "TLS_AES_128_GCM_SHA256"},
+        {"1.2 ECDHE-RSA AES-128-GCM", {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-GCM-SHA256"},
+         &pki.Rsa, tvTls12, 0xC02F, 0x1D, "ECDHE-RSA-AES128-GCM-SHA256"},
+        {"1.2 ECDHE-RSA AES-256-GCM P-384",
+         {"-tls1_2", "-cipher", "ECDHE-RSA-AES256-GCM-SHA384", "-groups", "P-384"}, &pki.Rsa,
+         tvTls12, 0xC030, 0x18, "ECDHE-RSA-AES256-GCM-SHA384"},
+        {"1.2 ECDHE-ECDSA ChaCha20 P-256",
+         {"-tls1_2", "-cipher", "ECDHE-ECDSA-CHACHA20-POLY1305", "-groups", "P-256"}, &pki.Ec256,
+         tvTls12, 0xCCA9, 0x17, "ECDHE-ECDSA-CHACHA20-POLY1305"},
+        {"1.2 ECDHE-RSA ChaCha20", {"-tls1_2", "-cipher", "ECDHE-RSA-CHACHA20-POLY1305"},
+         &pki.Rsa, tvTls12, 0xCCA8, 0x1D, "ECDHE-RSA-CHACHA20-POLY1305"},
+        {"1.2 ECDHE-RSA CBC-SHA", {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA"}, &pki.Rsa,
+         tvTls12, 0xC013, 0x1D, "ECDHE-RSA-AES128-SHA"},
+        {"1.2 ECDHE-RSA CBC-SHA256", {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA256"}, &pki.Rsa,
+         tvTls12, 0xC027, 0x1D, "ECDHE-RSA-AES128-SHA256"},
+        {"1.2 ECDHE-ECDSA CBC-SHA384", {"-tls1_2", "-cipher", "ECDHE-ECDSA-AES256-SHA384"},
+         &pki.Ec384, tvTls12, 0xC024, 0x1D, "ECDHE-ECDSA-AES256-SHA384"},
+        {"1.2 DHE-RSA AES-128-GCM",
+         {"-tls1_2", "-cipher", "DHE-RSA-AES128-GCM-SHA256", "-dhparam", pki.DhParams}, &pki.Rsa,
+         tvTls12, 0x009E, 0, "DHE-RSA-AES128-GCM-SHA256"},
+        {"1.2 DHE-RSA CBC-SHA256",
+         {"-tls1_2", "-cipher", "DHE-RSA-AES256-SHA256", "-dhparam", pki.DhParams}, &pki.Rsa,
+         tvTls12, 0x006B, 0, "DHE-RSA-AES256-SHA256"},
+        {"1.2 RSA AES-256-GCM", {"-tls1_2", "-cipher", "AES256-GCM-SHA384"}, &pki.Rsa, tvTls12,
+         0x009D, 0, "AES256-GCM-SHA384"},
+        {"1.1 ECDHE-RSA CBC", {"-tls1_1", "-cipher", "ECDHE-RSA-AES128-SHA:@SECLEVEL=0"},
+         &pki.Rsa, tvTls11, 0xC013, 0x1D, "ECDHE-RSA-AES128-SHA"},
+        {"1.1 RSA CBC", {"-tls1_1", "-cipher", "AES256-SHA:@SECLEVEL=0"}, &pki.Rsa, tvTls11,
+         0x0035, 0, "AES256-SHA"},
+        {"1.0 ECDHE-ECDSA CBC", {"-tls1", "-cipher", "ECDHE-ECDSA-AES256-SHA:@SECLEVEL=0"},
+         &pki.Ec256, tvTls10, 0xC00A, 0x1D, "ECDHE-ECDSA-AES256-SHA"},
+        {"1.0 DHE-RSA CBC",
+         {"-tls1", "-cipher", "DHE-RSA-AES128-SHA:@SECLEVEL=0", "-dhparam", pki.DhParams},
+         &pki.Rsa, tvTls10, 0x0033, 0, "DHE-RSA-AES128-SHA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(join(join({"-www"}, certArgs(*c.cert)), c.args));
+        auto transport = connectTls(m_server.Port, pki.Store);
+        std::string page;
+        EXPECT_EQ(errorOf([&] { page = getStatusPage(*transport); }), "no error");
+        EXPECT_NE(page.find(std::string(", Cipher is ") + c.cipher), std::string::npos) << page.substr(std::min(page.size(), page.find("New,")), 80);
+        EXPECT_EQ(transport->Client->Version(), c.version);
+        EXPECT_EQ(transport->Client->SuiteCode(), c.suite);
+        if (c.group != 0) {
+            EXPECT_EQ(transport->Client->KeyShareGroup(), c.group);
+        }
+        EXPECT_TRUE(transport->EndedCleanly());
+        EXPECT_EQ(transport->GetPeerCertificate(0), c.cert->Der);
+        m_server.Stop();
+    }
+}
+
+TEST_F(CorvaneTlsPeer, HttpsClientGetsThePage) {
+    start(join({"-www", "-tls1_3"}, certArgs(s_pki->Ec256)));
+    TCorvaneHttpsClient client;
+    client.TrustStore = &s_pki->Store;
+    ASSERT_TRUE(client.Execute("GET", "HTTPS://127.0.0.1:" + std::to_string(m_server.Port) + "/"))
+        << client.LastError;
+    EXPECT_EQ(client.GetStatusCode(), 200);
+    EXPECT_NE(client.Body.Data.find("New, TLSv1.3, Cipher is TLS_AES_128_GCM_SHA256"),
+              std::string::npos);
+}
+
+TEST_F(CorvaneTlsPeer, RetriesWithTheGroupTheServerAsksFor) {
+    start(join({"-www", "-tls1_3", "-groups", "P-384"}, certArgs(s_pki->Ec256)));
+    auto transport = connectTls(m_server.Port, s_pki->Store);
+    std::string page = getStatusPage(*transport);
+    EXPECT_NE(page.find("New, TLSv1.3"), std::string::npos);
+    EXPECT_TRUE(transport->Client->RetryReceived());
+    EXPECT_EQ(transport->Client->KeyShareGroup(), 0x18);
+}
+
+TEST_F(CorvaneTlsPeer, ReportsTheServersRefusals) {
+    const TPki& pki = *s_pki;
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+        const char* serverLog; // empty: nothing to look for
+    } cases[] = {
+        {"no shared group", join({"-tls1_3", "-groups", "P-521"}, certArgs(pki.Ec256)),
+         "TLS: Peer sent TLS alert 40", ""},
+        {"client certificate required", join({"-tls1_3", "-Verify", "1"}, certArgs(pki.Ec256)),
+         "TLS: Peer sent TLS alert 116", ""},
+        {"unknown root", certArgs(pki.StrangerLeaf),
+         "TLS: Server certificate chain is not trusted", "SSL alert number 42"},
+        {"1.2 unknown root", join({"-tls1_2"}, certArgs(pki.StrangerLeaf)),
+         "TLS: Server certificate chain is not trusted", "SSL alert number 42"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(join({"-www"}, c.args));
+        auto transport = connectTls(m_server.Port, pki.Store);
+        EXPECT_EQ(errorOf([&] { getStatusPage(*transport); }), c.message);
+        if (*c.serverLog) {
+            EXPECT_TRUE(m_server.WaitForLog(c.serverLog)) << m_server.Log();
+        }
+        // A failed client raises the same failure again at once.
+        char byte;
+        EXPECT_EQ(errorOf([&] { transport->Read(&byte, 1); }), c.message);
+        m_server.Stop();
+    }
+}
+
+TEST_F(CorvaneTlsPeer, RefusesALeafForAnotherName) {
+    start(join({"-www"}, certArgs(s_pki->Ec256)));
+    auto transport = connectTls(m_server.Port, s_pki->Store, "localhost");
+    EXPECT_EQ(errorOf([&] { getStatusPage(*transport); }),
+              "TLS: Server certificate does not match the server name");
+    EXPECT_TRUE(m_server.WaitForLog("SSL alert number 42")) << m_server.Log();
+}
+
+TEST_F(CorvaneTlsPeer, AnswersAnEmptyCertificateToAnOptionalRequest) {
+    for (const char* version : {"-tls1_3", "-tls1_2"}) {
+        SCOPED_TRACE(version);
+        start(join({"-www", version, "-verify", "1"}, certArgs(s_pki->Rsa)));
+        auto transport = connectTls(m_server.Port, s_pki->Store);
+        EXPECT_NE(getStatusPage(*transport).find("New, TLSv1."), std::string::npos);
+        m_server.Stop();
+    }
+}
+
+// Without -www, s_server prints what it receives and sends its input lines; "k" and "K" make
+// it update its keys (K asks us to update ours too), "r" asks a TLS 1.2 client to renegotiate.
+TEST_F(CorvaneTlsPeer, FollowsKeyUpdates) {
+    const struct {
+        const char* name;
+        const char* version;
+        const char* command;
+        const char* sentLog;   // what s_server logs for its own message
+        const char* answerLog; // what it logs for our answer, or empty
+    } cases[] = {
+        {"key update", "-tls1_3", "k\n", ">>> TLS 1.3, Handshake [length 0005], KeyUpdate", ""},
+        {"key update requested", "-tls1_3", "K\n",
+         ">>> TLS 1.3, Handshake [length 0005], KeyUpdate",
+         "<<< TLS 1.3, Handshake [length 0005], KeyUpdate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(join({c.version, "-msg"}, certArgs(s_pki->Ec256)));
+        auto transport = connectTls(m_server.Port, s_pki->Store);
+        transport->Write("first\n", 6);
+        ASSERT_TRUE(m_server.WaitForLog("first")) << m_server.Log();
+        m_server.Send(c.command);
+        // s_server drops a whole input read that starts with a command letter.
+        ASSERT_TRUE(m_server.WaitForLog(c.sentLog)) << m_server.Log();
+        m_server.Send("from server\n");
+        std::string received;
+        char buffer[256];
+        while (received.find("from server\n") == std::string::npos) {
+            uint64_t got = transport->Read(buffer, sizeof buffer);
+            ASSERT_GT(got, 0u);
+            received.append(buffer, got);
+        }
+        EXPECT_EQ(received, "from server\n");
+        transport->Write("second\n", 7);
+        EXPECT_TRUE(m_server.WaitForLog("second")) << m_server.Log();
+        if (*c.answerLog) {
+            EXPECT_TRUE(m_server.WaitForLog(c.answerLog)) << m_server.Log();
+        }
+        m_server.Stop();
+    }
+}
+
+TEST_F(CorvaneTlsPeer, SilentServerRunsOutOfTime) {
+    TSilentListener silent;
+    auto socket = std::make_unique<TCorvaneTcpSocket>();
+    socket->Connect("127.0.0.1", silent.Port());
+    TCorvaneTlsTransport transport(std::move(socket), "127.0.0.1", &s_pki->Store);
+    transport.SetTimeout(300);
+    char byte;
+    try {
+        transport.Read(&byte, 1);
+        ADD_FAILURE() << "no error";
+    } catch (const ECorvaneTimeoutError& e) {
+        EXPECT_EQ(e.Code, 10060);
+    }
+}
+
+// OpenSSL treats the declined renegotiation as a failed handshake and ends with alert 40.
+TEST_F(CorvaneTlsPeer, DeclinesRenegotiationWithOneWarning) {
+    start(join({"-tls1_2", "-msg"}, certArgs(s_pki->Ec256)));
+    auto transport = connectTls(m_server.Port, s_pki->Store);
+    transport->Write("first\n", 6);
+    ASSERT_TRUE(m_server.WaitForLog("first")) << m_server.Log();
+    m_server.Send("r\n");
+    ASSERT_TRUE(m_server.WaitForLog("HelloRequest")) << m_server.Log();
+    char buffer[256];
+    EXPECT_EQ(errorOf([&] { transport->Read(buffer, sizeof buffer); }),
+              "TLS: Peer sent TLS alert 40");
+    const std::string log = m_server.Log();
+    const std::string warning = "<<< TLS 1.2, Alert [length 0002], warning no_renegotiation";
+    size_t first = log.find(warning);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(warning, first + 1), std::string::npos) << log;
+}
