@@ -1,0 +1,456 @@
+// The TLS client without a socket: its ClientHello, and what it makes of crafted server records.
+
+#include "Corvane.Tls.h"
+#include "Corvane.Tls.Messages.h"
+#include "TestPki.h"
+#include "TestSupport.h"
+#include "TlsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Corvane::Tls::Messages::BuildHandshakeMessage;
+
+TBytes operator+(TBytes a, const TBytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TBytes u16(uint16_t value) {
+    return {uint8_t(value >> 8), uint8_t(value)};
+}
+
+TBytes u24(uint32_t value) {
+    return {uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+}
+
+TBytes vec8(const TBytes& data) {
+    return TBytes{uint8_t(data.size())} + data;
+}
+
+TBytes vec16(const TBytes& data) {
+    return u16(uint16_t(data.size())) + data;
+}
+
+TBytes vec24(const TBytes& data) {
+    return u24(uint32_t(data.size())) + data;
+}
+
+TBytes ext(uint16_t type, const TBytes& data) {
+    return u16(type) + vec16(data);
+}
+
+TBytes record(uint8_t type, uint16_t version, const TBytes& fragment) {
+    return TBytes{type} + u16(version) + vec16(fragment);
+}
+
+TBytes handshakeRecord(const TBytes& messages, uint16_t version = 0x0303) {
+    return record(22, version, messages);
+}
+
+const TBytes kRetryRandom = TestSupport::HexBytes(
+    "cf21ad74e59a6111be1d8c021e65b891c2a211167abb8c5e079e09e2c8a8339c");
+
+TBytes serverHello(uint16_t version, const TBytes& random, const TBytes& sessionEcho,
+                   uint16_t suite, std::optional<TBytes> extensions, uint8_t compression = 0) {
+    TBytes body = u16(version) + random + vec8(sessionEcho) + u16(suite) + TBytes{compression};
+    if (extensions)
+        body = body + vec16(*extensions);
+    return BuildHandshakeMessage(2, body);
+}
+
+TBytes randomBytes(uint8_t fill) {
+    return TBytes(32, fill);
+}
+
+// A client that has sent its ClientHello; the output queue is drained.
+struct TStarted {
+    explicit TStarted(const std::string& name = "server.test",
+                      const TCorvaneTlsTrustStore* store = nullptr)
+        : Client(name, store) {
+        Client.StartHandshake();
+        Hello = drain();
+    }
+    TBytes drain() {
+        TBytes out(size_t(Client.PendingOutputCount()));
+        Client.ReadOutput(out, 0, int32_t(out.size()));
+        return out;
+    }
+    TCorvaneTlsFeedResult feed(const TBytes& bytes) {
+        return Client.Feed(bytes, 0, int32_t(bytes.size()));
+    }
+    TBytes sessionId() const { return TBytes(Hello.begin() + 44, Hello.begin() + 76); }
+
+    TCorvaneTlsClient Client;
+    TBytes Hello; // the ClientHello record
+};
+
+// The extension types of a ClientHello record, in order, and the data of each.
+std::vector<std::pair<uint16_t, TBytes>> helloExtensions(const TBytes& hello) {
+    TCorvaneTlsReader reader(hello, 5 + 4, int32_t(hello.size()) - 9);
+    TBytes skip;
+    reader.ReadUInt16();
+    reader.ReadBytes(skip, 32);
+    reader.ReadVector8(skip);
+    reader.ReadVector16(skip);
+    reader.ReadVector8(skip);
+    TBytes block;
+    reader.ReadVector16(block);
+    TCorvaneTlsReader extensions(block);
+    std::vector<std::pair<uint16_t, TBytes>> result;
+    while (extensions.Remaining() > 0) {
+        uint16_t type = extensions.ReadUInt16();
+        TBytes data;
+        extensions.ReadVector16(data);
+        result.emplace_back(type, data);
+    }
+    return result;
+}
+
+TBytes fatalAlert(uint8_t description, uint16_t version = 0x0303) {
+    return record(21, version, TBytes{2, description});
+}
+
+} // namespace
+
+TEST(CorvaneTlsTest, ClientHelloOffersTheFixedListAndNamesOnlyDnsNames) {
+    const struct {
+        const char* name;
+        bool sendsName;
+    } cases[] = {{"server.test", true},  {"127.0.0.1", false}, {"::1", false},
+                 {"fe80::1%eth0", false}, {"256.1.1.1", true}, {"1.2.3", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStarted started(c.name);
+        std::vector<uint16_t> types;
+        for (const auto& [type, data] : helloExtensions(started.Hello))
+            types.push_back(type);
+        std::vector<uint16_t> expected = {10, 11, 13, 23, 0xFF01, 43, 51};
+        if (c.sendsName)
+            expected.insert(expected.begin(), 0);
+        EXPECT_EQ(types, expected);
+        EXPECT_EQ(TBytes(started.Hello.begin(), started.Hello.begin() + 3),
+                  (TBytes{22, 0x03, 0x01}));
+        if (c.sendsName) {
+            const TBytes data = helloExtensions(started.Hello)[0].second;
+            std::string name(c.name);
+            EXPECT_EQ(data, vec16(TBytes{0} + vec16(TBytes(name.begin(), name.end()))));
+        }
+    }
+    TStarted started;
+    // 34 suites ending with the renegotiation signal.
+    const TBytes& hello = started.Hello;
+    EXPECT_EQ(hello[5 + 4 + 2 + 32 + 1 + 32], 0);
+    EXPECT_EQ(hello[5 + 4 + 2 + 32 + 1 + 32 + 1], 68);
+    EXPECT_EQ(TBytes(hello.begin() + 78, hello.begin() + 82), (TBytes{0x13, 0x01, 0x13, 0x03}));
+    EXPECT_EQ(TBytes(hello.begin() + 144, hello.begin() + 146), (TBytes{0x00, 0xFF}));
+    const auto extensions = helloExtensions(hello);
+    EXPECT_EQ(extensions.back().second.size(), 2u + 2 + 2 + 32);
+}
+
+TEST(CorvaneTlsTest, RefusesServerNamesItCannotSend) {
+    const struct {
+        std::string name;
+        const char* message;
+    } cases[] = {{std::string(253, 'a'), "no error"},
+                 {std::string(254, 'a'), "TLS server name has an invalid length"},
+                 {"b\xC3\xA4r.test", "TLS server name must be an ASCII DNS name"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        TCorvaneTlsClient client(c.name);
+        TlsTest::TRaised raised = TlsTest::Raised([&] { client.StartHandshake(); });
+        EXPECT_EQ(raised.Message, c.message);
+        EXPECT_EQ(client.State(), *c.message == 'n' ? csHandshaking : csFailed);
+        if (client.State() == csFailed) {
+            EXPECT_EQ(client.PendingOutputCount(), 0);
+            EXPECT_EQ(client.FailureMessage(), c.message);
+        }
+    }
+}
+
+TEST(CorvaneTlsTest, FeedGuardsItsInput) {
+    TCorvaneTlsClient fresh("server.test");
+    TBytes bytes{1, 2, 3};
+    EXPECT_TLS_ERROR(fresh.Feed(bytes, 0, 3), "Start the TLS handshake before input", 80);
+    TStarted started;
+    EXPECT_TLS_ERROR(started.Client.Feed(bytes, 2, 2), "TLS input range is out of bounds", 80);
+    EXPECT_EQ(started.feed({}), frNeedMore);
+    // A maximal header waits for its body; one byte more fails at once.
+    EXPECT_EQ(started.feed(TBytes{23, 3, 3} + u16(18432)), frNeedMore);
+    TStarted tooLarge;
+    EXPECT_EQ(tooLarge.feed(TBytes{23, 3, 3} + u16(18433)), frFailed);
+    EXPECT_EQ(tooLarge.Client.FailureMessage(), "TLS record is too large");
+    EXPECT_EQ(tooLarge.drain(), fatalAlert(22));
+    EXPECT_EQ(tooLarge.feed(bytes), frFailed);
+    EXPECT_EQ(tooLarge.Client.PendingOutputCount(), 0);
+}
+
+TEST(CorvaneTlsTest, HandlesRecordsAroundTheHandshake) {
+    const TBytes hello12 = serverHello(0x0303, randomBytes(7), {}, 0xC02F, std::nullopt);
+    const struct {
+        const char* name;
+        TBytes input;
+        const char* failure; // empty: still handshaking
+        TBytes output;
+    } cases[] = {
+        {"compatibility ChangeCipherSpec", record(20, 0x0303, {1}), "", {}},
+        {"ChangeCipherSpec with 0x0301", record(20, 0x0301, {1}),
+         "Invalid TLS ChangeCipherSpec version", fatalAlert(70)},
+        {"warning alert 90", record(21, 0x0303, {1, 90}), "Peer sent TLS alert 90", {}},
+        {"alert of three bytes", record(21, 0x0303, {1, 90, 0}), "Malformed TLS alert",
+         fatalAlert(50)},
+        {"record version 0x0300", record(22, 0x0300, hello12), "Unsupported TLS record version",
+         fatalAlert(70)},
+        {"application data first", record(23, 0x0303, {1}),
+         "Application data before TLS handshake", fatalAlert(10)},
+        {"unknown content type", record(24, 0x0303, {1}), "Unknown TLS record content type",
+         fatalAlert(10)},
+        // "P/" reads as a length of 20,527.
+        {"HTTP text", TlsTest::Bytes("HTTP/1.1 400 Bad Request\r\n\r\n"),
+         "TLS record is too large", fatalAlert(22)},
+        {"not a ServerHello", handshakeRecord(BuildHandshakeMessage(11, {})),
+         "Expected TLS ServerHello", fatalAlert(10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStarted started;
+        started.feed(c.input);
+        EXPECT_EQ(started.Client.FailureMessage(), c.failure);
+        EXPECT_EQ(started.Client.State(), *c.failure ? csFailed : csHandshaking);
+        EXPECT_EQ(started.drain(), c.output);
+    }
+}
+
+TEST(CorvaneTlsTest, JoinsAndSplitsHandshakeMessagesAcrossRecords) {
+    const TBytes hello = serverHello(0x0303, randomBytes(7), {}, 0xC02F, std::nullopt);
+    TStarted split;
+    const size_t third = hello.size() / 3;
+    EXPECT_EQ(split.feed(handshakeRecord(TBytes(hello.begin(), hello.begin() + third))),
+              frProgress);
+    EXPECT_EQ(split.feed(handshakeRecord(TBytes(hello.begin() + third, hello.end() - 1))),
+              frProgress);
+    EXPECT_EQ(split.Client.Step(), hsServerHello);
+    EXPECT_EQ(split.feed(handshakeRecord(TBytes(hello.end() - 1, hello.end()))), frProgress);
+    EXPECT_EQ(split.Client.Step(), hsLegacyCertificate);
+    EXPECT_FALSE(split.Client.ExtendedMasterSecret());
+
+    // Two messages in one record: both are handled, the second one rejected in its step.
+    TStarted joined;
+    EXPECT_EQ(joined.feed(handshakeRecord(hello + BuildHandshakeMessage(14, {}))), frFailed);
+    EXPECT_EQ(joined.Client.FailureMessage(), "Expected TLS Certificate");
+}
+
+TEST(CorvaneTlsTest, ChecksTheServerHello) {
+    TBytes downgrade = randomBytes(7);
+    const std::string marker = "DOWNGRD\x01";
+    std::copy(marker.begin(), marker.end(), downgrade.begin() + 24);
+    const TBytes versions13 = ext(43, u16(0x0304));
+    const struct {
+        const char* name;
+        bool tls13; // echo the session ID
+        uint16_t version, suite;
+        std::optional<TBytes> extensions;
+        TBytes random;
+        const char* failure;
+        uint8_t alert;
+        uint8_t compression;
+    } cases[] = {
+        {"downgrade marker", false, 0x0303, 0xC02F, std::nullopt, downgrade,
+         "TLS downgrade marker received", 47, 0},
+        {"1.2 suite under 1.3", true, 0x0303, 0xC02F, versions13, randomBytes(7),
+         "Server selected an unoffered cipher", 47, 0},
+        {"duplicate extension", false, 0x0303, 0xC02F, ext(23, {}) + ext(23, {}),
+         randomBytes(7), "Duplicate TLS extension", 47, 0},
+        {"compression", false, 0x0303, 0xC02F, std::nullopt, randomBytes(7),
+         "TLS compression is unsupported", 47, 1},
+        {"unsolicited extension", false, 0x0303, 0xC02F, ext(16, {}), randomBytes(7),
+         "Unsolicited TLS ServerHello extension", 110, 0},
+        {"renegotiation data", false, 0x0303, 0xC02F, ext(0xFF01, {1, 9}), randomBytes(7),
+         "TLS renegotiation is unsupported", 40, 0},
+        {"version 0x0300", false, 0x0300, 0xC02F, std::nullopt, randomBytes(7),
+         "Invalid TLS ServerHello version", 70, 0},
+        {"1.3 with legacy 0x0302", true, 0x0302, 0x1301, versions13, randomBytes(7),
+         "Unsupported selected TLS version", 70, 0},
+        {"1.3 without key share", true, 0x0303, 0x1301, versions13, randomBytes(7),
+         "TLS ServerHello has no key share", 109, 0},
+        {"1.3 with extended master secret", true, 0x0303, 0x1301,
+         versions13 + ext(23, {}) + ext(51, u16(0x1D) + vec16(TBytes(32, 9))), randomBytes(7),
+         "Invalid TLS 1.3 ServerHello extension", 110, 0},
+        {"1.3 wrong key share", true, 0x0303, 0x1301,
+         versions13 + ext(51, u16(0x17) + vec16(TBytes(65, 4))), randomBytes(7),
+         "Server selected the wrong key share", 47, 0},
+        {"1.3 X25519 share of 31 bytes", true, 0x0303, 0x1301,
+         versions13 + ext(51, u16(0x1D) + vec16(TBytes(31, 9))), randomBytes(7),
+         "Invalid X25519 server key share", 47, 0},
+        {"retry for the offered group", true, 0x0303, 0x1301,
+         versions13 + ext(51, u16(0x1D)), kRetryRandom, "Invalid TLS retry key-share group", 47,
+         0},
+        {"retry without version", true, 0x0303, 0x1301, ext(51, u16(0x17)), kRetryRandom,
+         "HelloRetryRequest has no TLS version", 109, 0},
+        {"retry with an empty cookie", true, 0x0303, 0x1301,
+         versions13 + ext(51, u16(0x17)) + ext(44, vec16({})), kRetryRandom,
+         "Empty TLS retry cookie", 47, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStarted started;
+        TBytes echo = c.tls13 ? started.sessionId() : TBytes{};
+        started.feed(handshakeRecord(
+            serverHello(c.version, c.random, echo, c.suite, c.extensions, c.compression)));
+        EXPECT_EQ(started.Client.FailureMessage(), c.failure);
+        EXPECT_EQ(started.drain(), fatalAlert(c.alert));
+    }
+}
+
+TEST(CorvaneTlsTest, RetriesWithTheRequestedGroupAndCookie) {
+    TStarted started;
+    const TBytes cookie{1, 2, 3};
+    started.feed(handshakeRecord(
+        serverHello(0x0303, kRetryRandom, started.sessionId(), 0x1301,
+                    ext(43, u16(0x0304)) + ext(51, u16(0x17)) + ext(44, vec16(cookie)))));
+    ASSERT_EQ(started.Client.FailureMessage(), "");
+    EXPECT_TRUE(started.Client.RetryReceived());
+    EXPECT_EQ(started.Client.Step(), hsServerHello);
+    TBytes second = started.drain();
+    EXPECT_EQ(TBytes(second.begin(), second.begin() + 3), (TBytes{22, 3, 3}));
+    // Same random and session ID.
+    EXPECT_EQ(TBytes(second.begin() + 11, second.begin() + 76),
+              TBytes(started.Hello.begin() + 11, started.Hello.begin() + 76));
+    auto extensions = helloExtensions(second);
+    ASSERT_EQ(extensions.size(), 9u);
+    EXPECT_EQ(extensions[7].first, 44);
+    EXPECT_EQ(extensions[7].second, vec16(cookie));
+    const TBytes& share = extensions[8].second;
+    ASSERT_EQ(share.size(), 2u + 2 + 2 + 65);
+    EXPECT_EQ(TBytes(share.begin(), share.begin() + 7), (TBytes{0, 69, 0, 0x17, 0, 65, 4}));
+
+    // A second retry is refused.
+    started.feed(handshakeRecord(serverHello(0x0303, kRetryRandom, started.sessionId(), 0x1301,
+                                             ext(43, u16(0x0304)) + ext(51, u16(0x18)))));
+    EXPECT_EQ(started.Client.FailureMessage(), "Second TLS HelloRetryRequest");
+}
+
+// The TLS 1.2 path up to the key exchange, with a certificate of a test CA.
+class CorvaneTlsLegacyTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (TestSupport::FindProgram("openssl").empty())
+            return;
+        s_dir = new TestSupport::TTempDir();
+        TlsTest::TTestPki pki(s_dir->Path());
+        TlsTest::TPkiCert root = pki.Root("root");
+        TlsTest::TIssueOptions rsa;
+        rsa.Key = "rsa";
+        s_rsa = new TBytes(pki.Issue("rsa", root, TlsTest::TTestPki::kLeafExtensions, rsa).Der);
+        s_ec = new TBytes(pki.Issue("ec", root, TlsTest::TTestPki::kLeafExtensions).Der);
+        s_store = new TCorvaneTlsTrustStore();
+        s_store->AddCertificate(root.Der);
+    }
+    static void TearDownTestSuite() {
+        delete s_rsa;
+        delete s_ec;
+        delete s_store;
+        delete s_dir;
+    }
+    void SetUp() override {
+        VELMORA_REQUIRE_PACKAGE(s_store != nullptr, "openssl is not installed");
+    }
+    // ServerHello for the suite and Certificate with the leaf.
+    static TBytes helloAndCertificate(uint16_t suite, const TBytes& leaf) {
+        return serverHello(0x0303, randomBytes(7), {}, suite, std::nullopt) +
+               BuildHandshakeMessage(11, vec24(vec24(leaf)));
+    }
+
+    static TestSupport::TTempDir* s_dir;
+    static TBytes* s_rsa;
+    static TBytes* s_ec;
+    static TCorvaneTlsTrustStore* s_store;
+};
+
+TestSupport::TTempDir* CorvaneTlsLegacyTest::s_dir = nullptr;
+TBytes* CorvaneTlsLegacyTest::s_rsa = nullptr;
+TBytes* CorvaneTlsLegacyTest::s_ec = nullptr;
+TCorvaneTlsTrustStore* CorvaneTlsLegacyTest::s_store = nullptr;
+
+TEST_F(CorvaneTlsLegacyTest, ChecksDheParametersBeforeTheSignature) {
+    TBytes p1023(128, 0xFF);
+    p1023[0] = 0x7F;
+    TBytes pMinusOne = p1023;
+    pMinusOne.back() = 0xFE;
+    TBytes even = p1023;
+    even.back() = 0xFE;
+    const struct {
+        const char* name;
+        TBytes p, g, ys;
+        const char* failure;
+    } cases[] = {
+        {"1,023-bit prime", p1023, {2}, {2}, "TLS ServerKeyExchange signature failed"},
+        {"prime with a leading zero", TBytes{0} + p1023, {2}, {2},
+         "TLS ServerKeyExchange signature failed"},
+        {"127-byte prime", TBytes(127, 0xFF), {2}, {2}, "Unsupported TLS DHE modulus"},
+        {"even prime", even, {2}, {2}, "Unsupported TLS DHE modulus"},
+        {"generator 1", p1023, {1}, {2}, "Invalid TLS DHE generator"},
+        {"generator p - 1", p1023, pMinusOne, {2}, "Invalid TLS DHE generator"},
+        {"share 1", p1023, {2}, {0, 1}, "Invalid TLS DHE server share"},
+        {"share p - 1", p1023, {2}, pMinusOne, "Invalid TLS DHE server share"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStarted started("127.0.0.1", s_store);
+        TBytes keyExchange = vec16(c.p) + vec16(c.g) + vec16(c.ys) + u16(0x0401) + vec16({1});
+        started.feed(handshakeRecord(helloAndCertificate(0x009E, *s_rsa) +
+                                     BuildHandshakeMessage(12, keyExchange)));
+        EXPECT_EQ(started.Client.FailureMessage(), c.failure);
+    }
+}
+
+TEST_F(CorvaneTlsLegacyTest, FollowsTheStepsOfEachKeyExchange) {
+    const struct {
+        const char* name;
+        uint16_t suite;
+        const TBytes* leaf;
+        TBytes then;
+        const char* failure;
+    } cases[] = {
+        {"RSA key exchange wants ServerHelloDone", 0x009C, s_rsa,
+         BuildHandshakeMessage(12, {}), "Expected TLS ServerHelloDone"},
+        {"EC key under ECDHE_RSA", 0xC02F, s_ec, {},
+         "Certificate key does not match the selected cipher suite"},
+        {"ECDHE wants ServerKeyExchange", 0xC02F, s_rsa, BuildHandshakeMessage(14, {}),
+         "Expected TLS ServerKeyExchange"},
+        {"unsupported ECDHE group", 0xC02B, s_ec,
+         BuildHandshakeMessage(12, TBytes{3} + u16(0x19) + vec8(TBytes(133, 4))),
+         "Unsupported TLS ECDHE group"},
+        {"short P-256 point", 0xC02B, s_ec,
+         BuildHandshakeMessage(12, TBytes{3} + u16(0x17) + vec8(TBytes(64, 4))),
+         "Invalid P-256 server key share"},
+        {"empty signature", 0xC02B, s_ec,
+         BuildHandshakeMessage(12, TBytes{3} + u16(0x1D) + vec8(TBytes(32, 9)) + u16(0x0403) +
+                                       vec16({})),
+         "Empty ServerKeyExchange signature"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStarted started("127.0.0.1", s_store);
+        started.feed(handshakeRecord(helloAndCertificate(c.suite, *c.leaf) + c.then));
+        EXPECT_EQ(started.Client.FailureMessage(), c.failure);
+    }
+    // The server's ChangeCipherSpec before the client's flight.
+    TStarted early("127.0.0.1", s_store);
+    early.feed(handshakeRecord(helloAndCertificate(0x009C, *s_rsa)) + record(20, 0x0303, {1}));
+    EXPECT_EQ(early.Client.FailureMessage(), "Unexpected TLS ChangeCipherSpec");
+}
+
+TEST_F(CorvaneTlsLegacyTest, RefusesAnUntrustedChainWithBadCertificate) {
+    TCorvaneTlsTrustStore empty;
+    TStarted started("127.0.0.1", &empty);
+    started.drain();
+    started.feed(handshakeRecord(helloAndCertificate(0xC02F, *s_rsa)));
+    EXPECT_EQ(started.Client.FailureMessage(), "Server certificate chain is not trusted");
+    EXPECT_EQ(started.drain(), fatalAlert(42));
+}
