@@ -1,6 +1,7 @@
 #include "Corvane.Http.Tls.h"
 
-std::unique_ptr<TCorvaneStreamTransport> TCorvaneHttpsClient::CreateTransport(const TCorvaneUrl& url) {
+std::unique_ptr<TCorvaneStreamTransport>
+TCorvaneHttpsClient::CreateTransport(const TCorvaneUrl& url) {
     if (!Corvane::Http::Protocol::SameTextAscii(url.Scheme, "https"))
         return TCorvaneHttpClient::CreateTransport(url);
     std::unique_ptr<TCorvaneTcpSocket> socket = ConnectSocket(url);

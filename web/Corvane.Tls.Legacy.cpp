@@ -215,8 +215,10 @@ void TCorvaneTlsClient::sendLegacyClientFlight() {
             TBytes exponent = Corvane::Crypto::RandomBytes(32);
             while (stripZeros(exponent).empty())
                 exponent = Corvane::Crypto::RandomBytes(32);
-            TBytes yc = stripZeros(Corvane::Crypto::ModPowSecret(m_dhGenerator, exponent, m_dhPrime));
-            premaster = stripZeros(Corvane::Crypto::ModPowSecret(m_serverPublic, exponent, m_dhPrime));
+            TBytes yc =
+                stripZeros(Corvane::Crypto::ModPowSecret(m_dhGenerator, exponent, m_dhPrime));
+            premaster =
+                stripZeros(Corvane::Crypto::ModPowSecret(m_serverPublic, exponent, m_dhPrime));
             WipeBytes(exponent);
             if (premaster.empty())
                 throw ECorvaneTlsError("Invalid TLS DHE shared secret", 47);
@@ -237,7 +239,8 @@ void TCorvaneTlsClient::sendLegacyClientFlight() {
     TBytes keyExchange = BuildHandshakeMessage(16, bodyBytes);
     m_transcript.AddMessage(keyExchange);
     queueOutput(BuildPlaintextRecord(22, keyExchange, wire));
-    for (TBytes* value : {&m_privateKey, &m_publicShare, &m_serverPublic, &m_dhPrime, &m_dhGenerator})
+    for (TBytes* value :
+         {&m_privateKey, &m_publicShare, &m_serverPublic, &m_dhPrime, &m_dhGenerator})
         WipeBytes(*value);
 
     if (m_extendedMasterSecret) {
@@ -251,8 +254,9 @@ void TCorvaneTlsClient::sendLegacyClientFlight() {
 
     int32_t macLength = m_suite.MacKeyLength, keyLength = m_suite.KeyLength,
             ivLength = m_suite.FixedIvLength;
-    TBytes block = legacyPrf(m_masterSecret, "key expansion", concat(m_serverRandom, m_clientRandom),
-                             2 * macLength + 2 * keyLength + 2 * ivLength);
+    TBytes block =
+        legacyPrf(m_masterSecret, "key expansion", concat(m_serverRandom, m_clientRandom),
+                  2 * macLength + 2 * keyLength + 2 * ivLength);
     int32_t at = 0;
     auto cut = [&](int32_t length) {
         TBytes part(block.begin() + at, block.begin() + at + length);

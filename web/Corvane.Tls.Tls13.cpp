@@ -217,8 +217,7 @@ void TCorvaneTlsClient::processCertificate(const TBytes& message, bool tls13) {
         bool matches = (m_suite.Authentication == auRsa && m_peerKey->Kind == 1) ||
                        (m_suite.Authentication == auEcdsa && m_peerKey->Kind == 2);
         if (!matches)
-            throw ECorvaneTlsError("Certificate key does not match the selected cipher suite",
-                                   47);
+            throw ECorvaneTlsError("Certificate key does not match the selected cipher suite", 47);
     }
     verifyCertificates();
     m_transcript.AddMessage(message);

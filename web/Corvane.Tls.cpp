@@ -226,16 +226,17 @@ void TCorvaneTlsClient::sendHandshake(const TBytes& message) {
     if (m_write)
         record = m_write->Seal(kHandshake, message);
     else
-        record = Corvane::Tls::Messages::BuildPlaintextRecord(
-            kHandshake, message, m_retryReceived ? 0x0303 : 0x0301);
+        record = Corvane::Tls::Messages::BuildPlaintextRecord(kHandshake, message,
+                                                              m_retryReceived ? 0x0303 : 0x0301);
     queueOutput(record);
 }
 
 void TCorvaneTlsClient::sendAlert(uint8_t level, uint8_t description) {
     TBytes alert{level, description};
-    TBytes record = m_write ? m_write->Seal(kAlert, alert)
-                            : Corvane::Tls::Messages::BuildPlaintextRecord(
-                                  kAlert, alert, plaintextRecordVersion());
+    TBytes record =
+        m_write
+            ? m_write->Seal(kAlert, alert)
+            : Corvane::Tls::Messages::BuildPlaintextRecord(kAlert, alert, plaintextRecordVersion());
     queueOutput(record);
 }
 
@@ -315,7 +316,8 @@ void TCorvaneTlsClient::verifyCertificates() {
     std::string refusal =
         m_trustStore ? Corvane::Tls::Verify::VerifyServerChain(m_certificates, m_serverName,
                                                                DateTime::Now(), *m_trustStore)
-                     : Corvane::Tls::Verify::VerifyServerChain(m_certificates, m_serverName, DateTime::Now());
+                     : Corvane::Tls::Verify::VerifyServerChain(m_certificates, m_serverName,
+                                                               DateTime::Now());
     if (!refusal.empty())
         throw ECorvaneTlsError(refusal, 42);
 }

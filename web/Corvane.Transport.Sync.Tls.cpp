@@ -18,7 +18,8 @@ uint64_t tickMs() {
                         .count());
 }
 
-std::unique_ptr<TCorvaneStreamTransport> checkedInner(std::unique_ptr<TCorvaneStreamTransport> inner) {
+std::unique_ptr<TCorvaneStreamTransport>
+checkedInner(std::unique_ptr<TCorvaneStreamTransport> inner) {
     if (!inner)
         throw EArgumentNilException("inner transport");
     return inner;
@@ -41,8 +42,8 @@ template <typename Body> auto wrapTlsErrors(Body body) -> decltype(body()) {
 TCorvaneTlsTransport::TCorvaneTlsTransport(std::unique_ptr<TCorvaneTcpSocket> socket,
                                            const std::string& serverName,
                                            const TCorvaneTlsTrustStore* trustStore)
-    : TCorvaneTlsTransport(std::make_unique<TCorvaneSocketTransport>(std::move(socket)),
-                           serverName, trustStore) {}
+    : TCorvaneTlsTransport(std::make_unique<TCorvaneSocketTransport>(std::move(socket)), serverName,
+                           trustStore) {}
 
 TCorvaneTlsTransport::TCorvaneTlsTransport(std::unique_ptr<TCorvaneStreamTransport> inner,
                                            const std::string& serverName,
@@ -100,7 +101,8 @@ void TCorvaneTlsTransport::pumpOutputQuietly() {
 
 void TCorvaneTlsTransport::raiseSessionFailure() {
     const std::string& reason = Client->FailureMessage();
-    throw ECorvaneException("TLS: " + (reason.empty() ? std::string("the TLS session failed") : reason));
+    throw ECorvaneException("TLS: " +
+                            (reason.empty() ? std::string("the TLS session failed") : reason));
 }
 
 void TCorvaneTlsTransport::feedReceived(uint64_t count) {

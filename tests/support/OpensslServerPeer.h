@@ -26,8 +26,8 @@ public:
     void Stop();
     std::string Log() const { return ReadFile(m_log); }
     // Waits until the log holds text.
-    bool WaitForLog(const std::string& text, std::chrono::milliseconds timeout =
-                                                 std::chrono::milliseconds(5000)) const;
+    bool WaitForLog(const std::string& text,
+                    std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
 
     uint16_t Port = 0;
     std::string Error;

@@ -2,17 +2,21 @@
 // test CA that only these tests trust.
 
 #include "Corvane.Http.Tls.h"
-#include "Corvane.Transport.Sync.h"
 #include "Corvane.Tls.Verify.h"
+#include "Corvane.Transport.Sync.h"
+#include "NginxPeer.h"
 #include "OpensslServerPeer.h"
 #include "ScriptedServer.h"
 #include "TestPki.h"
 #include "TestSupport.h"
+#include "TlsFaultProxy.h"
 #include "TlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,8 +53,8 @@ struct TPki {
         StrangerLeaf = Pki.Issue("strangerleaf", Stranger, TTestPki::kLeafExtensions);
         Store.AddCertificate(Root.Der);
         DhParams = Dir.File("dh.pem");
-        TlsTest::Openssl({"genpkey", "-genparam", "-algorithm", "DH", "-pkeyopt",
-                          "group:ffdhe2048", "-out", DhParams});
+        TlsTest::Openssl({"genpkey", "-genparam", "-algorithm", "DH", "-pkeyopt", "group:ffdhe2048",
+                          "-out", DhParams});
     }
 };
 
@@ -109,9 +113,7 @@ protected:
         delete s_pki;
         s_pki = nullptr;
     }
-    void SetUp() override {
-        VELMORA_REQUIRE_PACKAGE(s_pki != nullptr, "openssl is not installed");
-    }
+    void SetUp() override { VELMORA_REQUIRE_PACKAGE(s_pki != nullptr, "openssl is not installed"); }
     // Starts s_server; fails the test when it does not come up.
     void start(const std::vector<std::string>& args) {
         ASSERT_TRUE(m_server.Start(args, s_pki->Dir.Path())) << m_server.Error;
@@ -131,54 +133,135 @@ TEST_F(CorvaneTlsPeer, GetsThePageInEveryVersionAndSuite) {
         const TPkiCert* cert;
         TCorvaneTlsVersion version;
         uint16_t suite;
-        uint16_t group; // 0: not ECDHE
+        uint16_t group;     // 0: not ECDHE
         const char* cipher; // as s_server names it
     } cases[] = {
         {"1.3 AES-128 X25519 RSA-PSS",
          {"-tls1_3", "-ciphersuites", "TLS_AES_128_GCM_SHA256", "-groups", "X25519"},
-         &pki.Rsa, tvTls13, 0x1301, 0x1D, "TLS_AES_128_GCM_SHA256"},
+         &pki.Rsa,
+         tvTls13,
+         0x1301,
+         0x1D,
+         "TLS_AES_128_GCM_SHA256"},
         {"1.3 AES-256 P-256 ECDSA P-256",
          {"-tls1_3", "-ciphersuites", "TLS_AES_256_GCM_SHA384", "-groups", "P-256"},
-         &pki.Ec256, tvTls13, 0x1302, 0x17, "TLS_AES_256_GCM_SHA384"},
+         &pki.Ec256,
+         tvTls13,
+         0x1302,
+         0x17,
+         "TLS_AES_256_GCM_SHA384"},
         {"1.3 ChaCha20 P-384 ECDSA P-384",
          {"-tls1_3", "-ciphersuites", "TLS_CHACHA20_POLY1305_SHA256", "-groups", "P-384"},
-         &pki.Ec384, tvTls13, 0x1303, 0x18,
+         &pki.Ec384,
+         tvTls13,
+         0x1303,
+         0x18,
          "TLS_CHACHA20_POLY1305_SHA256"},
-        {"1.3 X25519 ECDSA P-521", {"-tls1_3", "-groups", "X25519"}, &pki.Ec521, tvTls13, 0x1301,
-         0x1D, "TLS_AES_128_GCM_SHA256"},
-        {"1.2 ECDHE-RSA AES-128-GCM", {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-GCM-SHA256"},
-         &pki.Rsa, tvTls12, 0xC02F, 0x1D, "ECDHE-RSA-AES128-GCM-SHA256"},
+        {"1.3 X25519 ECDSA P-521",
+         {"-tls1_3", "-groups", "X25519"},
+         &pki.Ec521,
+         tvTls13,
+         0x1301,
+         0x1D,
+         "TLS_AES_128_GCM_SHA256"},
+        {"1.2 ECDHE-RSA AES-128-GCM",
+         {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-GCM-SHA256"},
+         &pki.Rsa,
+         tvTls12,
+         0xC02F,
+         0x1D,
+         "ECDHE-RSA-AES128-GCM-SHA256"},
         {"1.2 ECDHE-RSA AES-256-GCM P-384",
-         {"-tls1_2", "-cipher", "ECDHE-RSA-AES256-GCM-SHA384", "-groups", "P-384"}, &pki.Rsa,
-         tvTls12, 0xC030, 0x18, "ECDHE-RSA-AES256-GCM-SHA384"},
+         {"-tls1_2", "-cipher", "ECDHE-RSA-AES256-GCM-SHA384", "-groups", "P-384"},
+         &pki.Rsa,
+         tvTls12,
+         0xC030,
+         0x18,
+         "ECDHE-RSA-AES256-GCM-SHA384"},
         {"1.2 ECDHE-ECDSA ChaCha20 P-256",
-         {"-tls1_2", "-cipher", "ECDHE-ECDSA-CHACHA20-POLY1305", "-groups", "P-256"}, &pki.Ec256,
-         tvTls12, 0xCCA9, 0x17, "ECDHE-ECDSA-CHACHA20-POLY1305"},
-        {"1.2 ECDHE-RSA ChaCha20", {"-tls1_2", "-cipher", "ECDHE-RSA-CHACHA20-POLY1305"},
-         &pki.Rsa, tvTls12, 0xCCA8, 0x1D, "ECDHE-RSA-CHACHA20-POLY1305"},
-        {"1.2 ECDHE-RSA CBC-SHA", {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA"}, &pki.Rsa,
-         tvTls12, 0xC013, 0x1D, "ECDHE-RSA-AES128-SHA"},
-        {"1.2 ECDHE-RSA CBC-SHA256", {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA256"}, &pki.Rsa,
-         tvTls12, 0xC027, 0x1D, "ECDHE-RSA-AES128-SHA256"},
-        {"1.2 ECDHE-ECDSA CBC-SHA384", {"-tls1_2", "-cipher", "ECDHE-ECDSA-AES256-SHA384"},
-         &pki.Ec384, tvTls12, 0xC024, 0x1D, "ECDHE-ECDSA-AES256-SHA384"},
+         {"-tls1_2", "-cipher", "ECDHE-ECDSA-CHACHA20-POLY1305", "-groups", "P-256"},
+         &pki.Ec256,
+         tvTls12,
+         0xCCA9,
+         0x17,
+         "ECDHE-ECDSA-CHACHA20-POLY1305"},
+        {"1.2 ECDHE-RSA ChaCha20",
+         {"-tls1_2", "-cipher", "ECDHE-RSA-CHACHA20-POLY1305"},
+         &pki.Rsa,
+         tvTls12,
+         0xCCA8,
+         0x1D,
+         "ECDHE-RSA-CHACHA20-POLY1305"},
+        {"1.2 ECDHE-RSA CBC-SHA",
+         {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA"},
+         &pki.Rsa,
+         tvTls12,
+         0xC013,
+         0x1D,
+         "ECDHE-RSA-AES128-SHA"},
+        {"1.2 ECDHE-RSA CBC-SHA256",
+         {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA256"},
+         &pki.Rsa,
+         tvTls12,
+         0xC027,
+         0x1D,
+         "ECDHE-RSA-AES128-SHA256"},
+        {"1.2 ECDHE-ECDSA CBC-SHA384",
+         {"-tls1_2", "-cipher", "ECDHE-ECDSA-AES256-SHA384"},
+         &pki.Ec384,
+         tvTls12,
+         0xC024,
+         0x1D,
+         "ECDHE-ECDSA-AES256-SHA384"},
         {"1.2 DHE-RSA AES-128-GCM",
-         {"-tls1_2", "-cipher", "DHE-RSA-AES128-GCM-SHA256", "-dhparam", pki.DhParams}, &pki.Rsa,
-         tvTls12, 0x009E, 0, "DHE-RSA-AES128-GCM-SHA256"},
+         {"-tls1_2", "-cipher", "DHE-RSA-AES128-GCM-SHA256", "-dhparam", pki.DhParams},
+         &pki.Rsa,
+         tvTls12,
+         0x009E,
+         0,
+         "DHE-RSA-AES128-GCM-SHA256"},
         {"1.2 DHE-RSA CBC-SHA256",
-         {"-tls1_2", "-cipher", "DHE-RSA-AES256-SHA256", "-dhparam", pki.DhParams}, &pki.Rsa,
-         tvTls12, 0x006B, 0, "DHE-RSA-AES256-SHA256"},
-        {"1.2 RSA AES-256-GCM", {"-tls1_2", "-cipher", "AES256-GCM-SHA384"}, &pki.Rsa, tvTls12,
-         0x009D, 0, "AES256-GCM-SHA384"},
-        {"1.1 ECDHE-RSA CBC", {"-tls1_1", "-cipher", "ECDHE-RSA-AES128-SHA:@SECLEVEL=0"},
-         &pki.Rsa, tvTls11, 0xC013, 0x1D, "ECDHE-RSA-AES128-SHA"},
-        {"1.1 RSA CBC", {"-tls1_1", "-cipher", "AES256-SHA:@SECLEVEL=0"}, &pki.Rsa, tvTls11,
-         0x0035, 0, "AES256-SHA"},
-        {"1.0 ECDHE-ECDSA CBC", {"-tls1", "-cipher", "ECDHE-ECDSA-AES256-SHA:@SECLEVEL=0"},
-         &pki.Ec256, tvTls10, 0xC00A, 0x1D, "ECDHE-ECDSA-AES256-SHA"},
+         {"-tls1_2", "-cipher", "DHE-RSA-AES256-SHA256", "-dhparam", pki.DhParams},
+         &pki.Rsa,
+         tvTls12,
+         0x006B,
+         0,
+         "DHE-RSA-AES256-SHA256"},
+        {"1.2 RSA AES-256-GCM",
+         {"-tls1_2", "-cipher", "AES256-GCM-SHA384"},
+         &pki.Rsa,
+         tvTls12,
+         0x009D,
+         0,
+         "AES256-GCM-SHA384"},
+        {"1.1 ECDHE-RSA CBC",
+         {"-tls1_1", "-cipher", "ECDHE-RSA-AES128-SHA:@SECLEVEL=0"},
+         &pki.Rsa,
+         tvTls11,
+         0xC013,
+         0x1D,
+         "ECDHE-RSA-AES128-SHA"},
+        {"1.1 RSA CBC",
+         {"-tls1_1", "-cipher", "AES256-SHA:@SECLEVEL=0"},
+         &pki.Rsa,
+         tvTls11,
+         0x0035,
+         0,
+         "AES256-SHA"},
+        {"1.0 ECDHE-ECDSA CBC",
+         {"-tls1", "-cipher", "ECDHE-ECDSA-AES256-SHA:@SECLEVEL=0"},
+         &pki.Ec256,
+         tvTls10,
+         0xC00A,
+         0x1D,
+         "ECDHE-ECDSA-AES256-SHA"},
         {"1.0 DHE-RSA CBC",
          {"-tls1", "-cipher", "DHE-RSA-AES128-SHA:@SECLEVEL=0", "-dhparam", pki.DhParams},
-         &pki.Rsa, tvTls10, 0x0033, 0, "DHE-RSA-AES128-SHA"},
+         &pki.Rsa,
+         tvTls10,
+         0x0033,
+         0,
+         "DHE-RSA-AES128-SHA"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +269,8 @@ TEST_F(CorvaneTlsPeer, GetsThePageInEveryVersionAndSuite) {
         auto transport = connectTls(m_server.Port, pki.Store);
         std::string page;
         EXPECT_EQ(errorOf([&] { page = getStatusPage(*transport); }), "no error");
-        EXPECT_NE(page.find(std::string(", Cipher is ") + c.cipher), std::string::npos) << page.substr(std::min(page.size(), page.find("New,")), 80);
+        EXPECT_NE(page.find(std::string(", Cipher is ") + c.cipher), std::string::npos)
+            << page.substr(std::min(page.size(), page.find("New,")), 80);
         EXPECT_EQ(transport->Client->Version(), c.version);
         EXPECT_EQ(transport->Client->SuiteCode(), c.suite);
         if (c.group != 0) {
@@ -230,8 +314,8 @@ TEST_F(CorvaneTlsPeer, ReportsTheServersRefusals) {
          "TLS: Peer sent TLS alert 40", ""},
         {"client certificate required", join({"-tls1_3", "-Verify", "1"}, certArgs(pki.Ec256)),
          "TLS: Peer sent TLS alert 116", ""},
-        {"unknown root", certArgs(pki.StrangerLeaf),
-         "TLS: Server certificate chain is not trusted", "SSL alert number 42"},
+        {"unknown root", certArgs(pki.StrangerLeaf), "TLS: Server certificate chain is not trusted",
+         "SSL alert number 42"},
         {"1.2 unknown root", join({"-tls1_2"}, certArgs(pki.StrangerLeaf)),
          "TLS: Server certificate chain is not trusted", "SSL alert number 42"},
     };
@@ -341,4 +425,132 @@ TEST_F(CorvaneTlsPeer, DeclinesRenegotiationWithOneWarning) {
     size_t first = log.find(warning);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(warning, first + 1), std::string::npos) << log;
+}
+
+TEST_F(CorvaneTlsPeer, FailsOnDamagedServerRecords) {
+    const struct {
+        const char* name;
+        TestSupport::TTlsFault fault;
+        const char* message;
+        const char* serverLog;
+    } cases[] = {
+        {"flipped encrypted byte",
+         {3, -1, false},
+         "TLS: TLS record authentication failed",
+         "SSL alert number 20"},
+        {"cut inside ServerHello", {0, 50, false}, "TLS: the peer closed during the handshake", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(join({"-www", "-tls1_3"}, certArgs(s_pki->Ec256)));
+        TestSupport::TTlsFaultProxy proxy(m_server.Port, c.fault);
+        auto transport = connectTls(proxy.Port(), s_pki->Store);
+        EXPECT_EQ(errorOf([&] { getStatusPage(*transport); }), c.message);
+        if (*c.serverLog) {
+            EXPECT_TRUE(m_server.WaitForLog(c.serverLog)) << m_server.Log();
+        }
+        transport.reset();
+        m_server.Stop();
+    }
+}
+
+// A body that runs to the end of the connection counts only when close_notify ended it.
+TEST_F(CorvaneTlsPeer, RefusesACloseDelimitedBodyCutWithoutCloseNotify) {
+    start(join({"-www", "-tls1_2"}, certArgs(s_pki->Ec256)));
+    TestSupport::TTlsFaultProxy proxy(m_server.Port, {0, -1, true});
+    TCorvaneHttpsClient client;
+    client.TrustStore = &s_pki->Store;
+    EXPECT_FALSE(client.Execute("GET", "https://127.0.0.1:" + std::to_string(proxy.Port()) + "/"));
+    EXPECT_EQ(client.LastError, "connection closed before the response was complete");
+}
+
+class CorvaneTlsNginxPeer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (TestSupport::FindProgram("openssl").empty() ||
+            TestSupport::FindProgram("nginx").empty())
+            return;
+        s_pki = new TPki();
+        s_nginx = new TestSupport::TNginxPeer();
+        const std::string servers =
+            "server { listen 127.0.0.1:@HTTP_PORT@; root @DIR@/www; }\n"
+            "server { listen 127.0.0.1:@HTTPS_PORT@ ssl; root @DIR@/www;\n"
+            "  ssl_certificate " +
+            s_pki->Ec256.PemPath + "; ssl_certificate_key " + s_pki->Ec256.KeyPath +
+            ";\n"
+            "  ssl_protocols TLSv1.2 TLSv1.3; }\n"
+            "server { listen 127.0.0.1:@PORT2@ ssl; root @DIR@/www;\n"
+            "  ssl_certificate " +
+            s_pki->Ec256.PemPath + "; ssl_certificate_key " + s_pki->Ec256.KeyPath +
+            ";\n"
+            "  ssl_protocols TLSv1.2; }\n";
+        if (!s_nginx->Start(servers)) {
+            s_error = s_nginx->Error;
+            delete s_nginx;
+            s_nginx = nullptr;
+            return;
+        }
+        std::string big(64 << 20, '\0');
+        for (size_t i = 0; i < big.size(); ++i)
+            big[i] = char((i * 7 + i / 65521) & 0xFF);
+        TestSupport::WriteFile(s_nginx->WwwDir() + "/big.bin", big);
+        TestSupport::WriteFile(s_nginx->WwwDir() + "/small.txt", "small\n");
+    }
+    static void TearDownTestSuite() {
+        delete s_nginx;
+        delete s_pki;
+        s_nginx = nullptr;
+        s_pki = nullptr;
+    }
+    void SetUp() override {
+        VELMORA_REQUIRE_PACKAGE(s_pki != nullptr, "openssl or nginx is not installed");
+        ASSERT_NE(s_nginx, nullptr) << s_error;
+    }
+    static std::string url(const std::string& path, uint16_t port = 0) {
+        return "https://127.0.0.1:" + std::to_string(port ? port : s_nginx->HttpsPort()) + path;
+    }
+
+    static TPki* s_pki;
+    static TestSupport::TNginxPeer* s_nginx;
+    static std::string s_error;
+};
+
+TPki* CorvaneTlsNginxPeer::s_pki = nullptr;
+TestSupport::TNginxPeer* CorvaneTlsNginxPeer::s_nginx = nullptr;
+std::string CorvaneTlsNginxPeer::s_error;
+
+TEST_F(CorvaneTlsNginxPeer, CarriesSeveralRequestsOnOneHandshake) {
+    TCorvaneHttpsClient client;
+    client.TrustStore = &s_pki->Store;
+    client.KeepAlive = true;
+    client.MaxBodySize = 0;
+    const std::string big = TestSupport::ReadFile(s_nginx->WwwDir() + "/big.bin");
+    for (const char* path : {"/small.txt", "/big.bin", "/small.txt"}) {
+        SCOPED_TRACE(path);
+        client.Reset(); // Body would be sent as the next request's body
+        ASSERT_TRUE(client.Execute("GET", url(path))) << client.LastError;
+        EXPECT_EQ(client.GetStatusCode(), 200);
+        EXPECT_TRUE(client.Body.Data == (std::string(path) == "/big.bin" ? big : "small\n"));
+    }
+    // The access log ends each line with "$connection $request $status".
+    TestSupport::WaitUntil([] {
+        const std::string log = s_nginx->AccessLog();
+        return std::count(log.begin(), log.end(), '\n') >= 3;
+    });
+    std::vector<std::string> connections;
+    std::istringstream log(s_nginx->AccessLog());
+    for (std::string line; std::getline(log, line);)
+        connections.push_back(line.substr(0, line.find(' ')));
+    ASSERT_EQ(connections.size(), 3u);
+    EXPECT_EQ(connections[0], connections[1]);
+    EXPECT_EQ(connections[1], connections[2]);
+}
+
+TEST_F(CorvaneTlsNginxPeer, TakesALengthDelimitedBodyWithoutCloseNotify) {
+    TestSupport::TTlsFaultProxy proxy(s_nginx->Port(2), {0, -1, true});
+    TCorvaneHttpsClient client;
+    client.TrustStore = &s_pki->Store;
+    // TLS 1.2 keeps alerts apart from application data on the wire.
+    ASSERT_TRUE(client.Execute("GET", url("/small.txt", proxy.Port()))) << client.LastError;
+    EXPECT_EQ(client.Body.Data, "small\n");
 }

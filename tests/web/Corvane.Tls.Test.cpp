@@ -1,7 +1,7 @@
 // The TLS client without a socket: its ClientHello, and what it makes of crafted server records.
 
-#include "Corvane.Tls.h"
 #include "Corvane.Tls.Messages.h"
+#include "Corvane.Tls.h"
 #include "TestPki.h"
 #include "TestSupport.h"
 #include "TlsTestSupport.h"
@@ -53,8 +53,8 @@ TBytes handshakeRecord(const TBytes& messages, uint16_t version = 0x0303) {
     return record(22, version, messages);
 }
 
-const TBytes kRetryRandom = TestSupport::HexBytes(
-    "cf21ad74e59a6111be1d8c021e65b891c2a211167abb8c5e079e09e2c8a8339c");
+const TBytes kRetryRandom =
+    TestSupport::HexBytes("cf21ad74e59a6111be1d8c021e65b891c2a211167abb8c5e079e09e2c8a8339c");
 
 TBytes serverHello(uint16_t version, const TBytes& random, const TBytes& sessionEcho,
                    uint16_t suite, std::optional<TBytes> extensions, uint8_t compression = 0) {
@@ -122,8 +122,8 @@ TEST(CorvaneTlsTest, ClientHelloOffersTheFixedListAndNamesOnlyDnsNames) {
     const struct {
         const char* name;
         bool sendsName;
-    } cases[] = {{"server.test", true},  {"127.0.0.1", false}, {"::1", false},
-                 {"fe80::1%eth0", false}, {"256.1.1.1", true}, {"1.2.3", true}};
+    } cases[] = {{"server.test", true},   {"127.0.0.1", false}, {"::1", false},
+                 {"fe80::1%eth0", false}, {"256.1.1.1", true},  {"1.2.3", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TStarted started(c.name);
@@ -206,13 +206,13 @@ TEST(CorvaneTlsTest, HandlesRecordsAroundTheHandshake) {
          fatalAlert(50)},
         {"record version 0x0300", record(22, 0x0300, hello12), "Unsupported TLS record version",
          fatalAlert(70)},
-        {"application data first", record(23, 0x0303, {1}),
-         "Application data before TLS handshake", fatalAlert(10)},
+        {"application data first", record(23, 0x0303, {1}), "Application data before TLS handshake",
+         fatalAlert(10)},
         {"unknown content type", record(24, 0x0303, {1}), "Unknown TLS record content type",
          fatalAlert(10)},
         // "P/" reads as a length of 20,527.
-        {"HTTP text", TlsTest::Bytes("HTTP/1.1 400 Bad Request\r\n\r\n"),
-         "TLS record is too large", fatalAlert(22)},
+        {"HTTP text", TlsTest::Bytes("HTTP/1.1 400 Bad Request\r\n\r\n"), "TLS record is too large",
+         fatalAlert(22)},
         {"not a ServerHello", handshakeRecord(BuildHandshakeMessage(11, {})),
          "Expected TLS ServerHello", fatalAlert(10)},
     };
@@ -264,8 +264,8 @@ TEST(CorvaneTlsTest, ChecksTheServerHello) {
          "TLS downgrade marker received", 47, 0},
         {"1.2 suite under 1.3", true, 0x0303, 0xC02F, versions13, randomBytes(7),
          "Server selected an unoffered cipher", 47, 0},
-        {"duplicate extension", false, 0x0303, 0xC02F, ext(23, {}) + ext(23, {}),
-         randomBytes(7), "Duplicate TLS extension", 47, 0},
+        {"duplicate extension", false, 0x0303, 0xC02F, ext(23, {}) + ext(23, {}), randomBytes(7),
+         "Duplicate TLS extension", 47, 0},
         {"compression", false, 0x0303, 0xC02F, std::nullopt, randomBytes(7),
          "TLS compression is unsupported", 47, 1},
         {"unsolicited extension", false, 0x0303, 0xC02F, ext(16, {}), randomBytes(7),
@@ -287,9 +287,8 @@ TEST(CorvaneTlsTest, ChecksTheServerHello) {
         {"1.3 X25519 share of 31 bytes", true, 0x0303, 0x1301,
          versions13 + ext(51, u16(0x1D) + vec16(TBytes(31, 9))), randomBytes(7),
          "Invalid X25519 server key share", 47, 0},
-        {"retry for the offered group", true, 0x0303, 0x1301,
-         versions13 + ext(51, u16(0x1D)), kRetryRandom, "Invalid TLS retry key-share group", 47,
-         0},
+        {"retry for the offered group", true, 0x0303, 0x1301, versions13 + ext(51, u16(0x1D)),
+         kRetryRandom, "Invalid TLS retry key-share group", 47, 0},
         {"retry without version", true, 0x0303, 0x1301, ext(51, u16(0x17)), kRetryRandom,
          "HelloRetryRequest has no TLS version", 109, 0},
         {"retry with an empty cookie", true, 0x0303, 0x1301,
@@ -390,7 +389,10 @@ TEST_F(CorvaneTlsLegacyTest, ChecksDheParametersBeforeTheSignature) {
         const char* failure;
     } cases[] = {
         {"1,023-bit prime", p1023, {2}, {2}, "TLS ServerKeyExchange signature failed"},
-        {"prime with a leading zero", TBytes{0} + p1023, {2}, {2},
+        {"prime with a leading zero",
+         TBytes{0} + p1023,
+         {2},
+         {2},
          "TLS ServerKeyExchange signature failed"},
         {"127-byte prime", TBytes(127, 0xFF), {2}, {2}, "Unsupported TLS DHE modulus"},
         {"even prime", even, {2}, {2}, "Unsupported TLS DHE modulus"},
@@ -417,9 +419,12 @@ TEST_F(CorvaneTlsLegacyTest, FollowsTheStepsOfEachKeyExchange) {
         TBytes then;
         const char* failure;
     } cases[] = {
-        {"RSA key exchange wants ServerHelloDone", 0x009C, s_rsa,
-         BuildHandshakeMessage(12, {}), "Expected TLS ServerHelloDone"},
-        {"EC key under ECDHE_RSA", 0xC02F, s_ec, {},
+        {"RSA key exchange wants ServerHelloDone", 0x009C, s_rsa, BuildHandshakeMessage(12, {}),
+         "Expected TLS ServerHelloDone"},
+        {"EC key under ECDHE_RSA",
+         0xC02F,
+         s_ec,
+         {},
          "Certificate key does not match the selected cipher suite"},
         {"ECDHE wants ServerKeyExchange", 0xC02F, s_rsa, BuildHandshakeMessage(14, {}),
          "Expected TLS ServerKeyExchange"},
