@@ -740,6 +740,21 @@ bool TArborixHeader::MouseUp(TArborixPoint p) {
     return tracking;
 }
 
+bool TArborixHeader::RightMouseUp(TArborixPoint p) {
+    const bool inHeader = PointInHeader(p);
+    if (inHeader)
+        m_columns.ClickColumnAt(p, mbRight, true, false);
+    m_columns.TrackedColumn = NoColumn;
+    m_columns.PressedOnCheckBox = false;
+    if (!inHeader)
+        return false;
+    const TColumnIndex column = m_columns.ColumnAtPoint(p, true);
+    if (!m_tree.PopupHeaderMenu(column < 0 ? NoColumn : column, p))
+        return false;
+    m_columns.HotColumn = NoColumn;
+    return true;
+}
+
 bool TArborixHeader::DoubleClick(TArborixPoint p, TMouseButton button) {
     if (PointOnHeaderEdge(p) && m_options.Contains(hoHeightDblClickResize) && m_defaultHeight > 0) {
         TArborixPoint at = p;

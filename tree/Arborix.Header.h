@@ -102,6 +102,8 @@ public:
     virtual void SetCursor(TArborixCursor /*cursor*/) {}
     virtual void SetMouseCapture(bool /*captured*/) {}
     virtual void MainColumnChanged(TColumnIndex /*column*/) {}
+    // Shows the header's context menu for Column at P; false when there is none.
+    virtual bool PopupHeaderMenu(TColumnIndex /*column*/, TArborixPoint /*p*/) { return false; }
 
     // Header events.
     virtual void HeaderClick(const TArborixHeaderHitInfo& /*info*/) {}
@@ -200,6 +202,8 @@ public:
     bool MouseMove(TArborixPoint p);
     bool MouseUp(TArborixPoint p);
     bool DoubleClick(TArborixPoint p, TMouseButton button);
+    // Right button released: a click on the column, then the context menu.
+    bool RightMouseUp(TArborixPoint p);
     // Focus loss or Escape: ends any drag or tracking.
     bool CancelTracking();
     void WindowResized();

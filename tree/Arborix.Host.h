@@ -35,6 +35,8 @@ public:
     virtual void RecreateWindow() {}
     virtual bool ThemesEnabled() const { return true; }
     virtual void ShowCursor(TArborixCursor /*cursor*/) {}
+    // Pops up the header's context menu for Column at P (client pixels); false without one.
+    virtual bool PopupHeaderMenu(int32_t /*column*/, int32_t /*x*/, int32_t /*y*/) { return false; }
     // The RGB value of a system colour (tag 0x80000000 plus index) in the window's palette;
     // nullopt for an index the host does not know.
     virtual std::optional<int32_t> SystemColor(int32_t /*color*/) const { return std::nullopt; }

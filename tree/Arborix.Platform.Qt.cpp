@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
@@ -113,6 +114,16 @@ std::optional<int32_t> TArborixQtTree::SystemColor(int32_t color) const {
     return GUI::Platform::Qt::SystemColorValue(color, palette());
 }
 
+bool TArborixQtTree::PopupHeaderMenu(int32_t column, int32_t x, int32_t y) {
+    QMenu* menu = HeaderPopupMenu;
+    if (!menu && OnGetHeaderPopupMenu)
+        menu = OnGetHeaderPopupMenu(this, column);
+    if (!menu)
+        return false;
+    menu->popup(viewport()->mapToGlobal(QPoint(x, y)));
+    return true;
+}
+
 void TArborixQtTree::paintEvent(QPaintEvent*) {
     // FIXME: rows, cells and header captions are not painted yet; only the backgrounds are.
     QPainter painter(viewport());
@@ -141,6 +152,8 @@ void TArborixQtTree::mouseMoveEvent(QMouseEvent* event) {
 
 void TArborixQtTree::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && m_tree->Header().MouseUp(toPoint(event)))
+        return;
+    if (event->button() == Qt::RightButton && m_tree->Header().RightMouseUp(toPoint(event)))
         return;
     QAbstractScrollArea::mouseReleaseEvent(event);
 }

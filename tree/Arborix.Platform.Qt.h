@@ -11,9 +11,12 @@
 #include <QBasicTimer>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+
+class QMenu;
 
 class TArborixQtTree : public QAbstractScrollArea, public TArborixTreeHost {
 public:
@@ -38,6 +41,11 @@ public:
     void RedrawFrame() override { update(); }
     void ShowCursor(TArborixCursor cursor) override;
     std::optional<int32_t> SystemColor(int32_t color) const override;
+    bool PopupHeaderMenu(int32_t column, int32_t x, int32_t y) override;
+
+    // The header's context menu; without one OnGetHeaderPopupMenu may answer per column.
+    QMenu* HeaderPopupMenu = nullptr;
+    std::function<QMenu*(TArborixQtTree* Sender, TColumnIndex Column)> OnGetHeaderPopupMenu;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

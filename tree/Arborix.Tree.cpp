@@ -119,6 +119,18 @@ void TCustomArborixTree::SetCursor(TArborixCursor cursor) {
         Host()->ShowCursor(cursor);
 }
 
+bool TCustomArborixTree::PopupHeaderMenu(TColumnIndex column, TArborixPoint p) {
+    return HandleAllocated() && Host()->PopupHeaderMenu(column, p.X, p.Y);
+}
+
+void TCustomArborixTree::MainColumnChanged(TColumnIndex column) {
+    if (TreeOptions.SelectionOptions.Contains(toExtendedFocus))
+        return;
+    m_focusedColumn = column;
+    if (HandleAllocated())
+        Invalidate();
+}
+
 void TCustomArborixTree::HeaderDraggedOut(TColumnIndex column, TArborixPoint dropPoint) {
     if (OnHeaderDraggedOut)
         OnHeaderDraggedOut(this, column, dropPoint);

@@ -135,6 +135,9 @@ public:
     void InvalidateHeaderArea(const TArborixRect& rect) override;
     void ColumnResized(TColumnIndex column) override;
     void SetCursor(TArborixCursor cursor) override;
+    bool PopupHeaderMenu(TColumnIndex column, TArborixPoint p) override;
+    // Without toExtendedFocus the focused column follows the main column.
+    void MainColumnChanged(TColumnIndex column) override;
 
     std::function<void(TCustomArborixTree* Sender, TColumnIndex Column)> OnColumnResize;
     std::function<void(TCustomArborixTree* Sender, TColumnIndex Column, TArborixPoint DropPoint)>

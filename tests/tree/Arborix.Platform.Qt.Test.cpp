@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QTest>
 
 #include <cstdlib>
@@ -147,4 +148,32 @@ TEST(ArborixQtTreeGui, PaletteChangeReachesTheNextPaint) {
     QImage dark = widget->grab().toImage();
     EXPECT_EQ(dark.pixelColor(200, 200), QColor(30, 30, 40));
     EXPECT_EQ(widget->Tree().Colors().Get(OddRowColor), clNone) << "no option was written";
+}
+
+TEST(ArborixQtTreeGui, RightClickInTheHeaderPopsUpItsMenu) {
+    auto widget = makeTree();
+    QWidget* viewport = widget->viewport();
+    std::vector<TColumnIndex> asked;
+    QMenu perColumn;
+    perColumn.addAction("Hide column");
+    widget->OnGetHeaderPopupMenu = [&](TArborixQtTree*, TColumnIndex column) {
+        asked.push_back(column);
+        return column == 2 ? &perColumn : nullptr;
+    };
+    QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(150, 10));
+    QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(150, 100)); // below the header
+    EXPECT_FALSE(perColumn.isVisible());
+    QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(250, 10));
+    EXPECT_TRUE(perColumn.isVisible());
+    EXPECT_EQ(asked, (std::vector<TColumnIndex>{1, 2}));
+    EXPECT_EQ(widget->Tree().Header().Columns().ClickedColumn, 2);
+    perColumn.hide();
+
+    QMenu fixed;
+    fixed.addAction("Columns...");
+    widget->HeaderPopupMenu = &fixed;
+    QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(50, 10));
+    EXPECT_TRUE(fixed.isVisible());
+    EXPECT_EQ(asked.size(), 2u) << "a set menu wins";
+    fixed.hide();
 }

@@ -208,3 +208,18 @@ TEST(ArborixTreeOptionsTest, SystemColoursResolveAtPaintTime) {
     EXPECT_EQ(f.tree.ResolveColor(0x00FF00), 0x00FF00);
     EXPECT_EQ(f.tree.ResolveColor(clGrayText), clGrayText) << "unknown to this host";
 }
+
+TEST(ArborixTreeOptionsTest, FocusedColumnFollowsTheMainColumn) {
+    for (bool extended : {false, true}) {
+        SCOPED_TRACE(extended);
+        Fixture f;
+        for (int i = 0; i < 3; ++i)
+            f.tree.Header().Columns().Add();
+        if (extended)
+            f.tree.SetSelectionOptions(f.tree.TreeOptions.SelectionOptions +
+                                       TArborixSelectionOptions{toExtendedFocus});
+        f.tree.SetFocusedColumn(0);
+        f.tree.Header().SetMainColumn(2);
+        EXPECT_EQ(f.tree.FocusedColumn(), extended ? 0 : 2);
+    }
+}
