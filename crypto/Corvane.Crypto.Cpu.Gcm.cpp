@@ -6,8 +6,13 @@
 
 #include <immintrin.h>
 
+// GCC and clang spell "compile this region for these instructions" differently.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("aes,pclmul,sse2,ssse3"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("aes,pclmul,sse2,ssse3")
+#endif
 
 #include "Corvane.Crypto.Cpu.Gcm.Internal.h"
 
@@ -55,4 +60,8 @@ uint32_t AesGcmBlocksNi(const TCorvaneAesGcmArgs* Args) {
 
 } // namespace Corvane::Crypto::Cpu
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif

@@ -5,8 +5,13 @@
 
 #include <immintrin.h>
 
+// GCC and clang spell "compile this region for these instructions" differently.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("aes,pclmul,avx"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("aes,pclmul,avx")
+#endif
 
 #include "Corvane.Crypto.Cpu.Gcm.Internal.h"
 
@@ -19,4 +24,8 @@ uint32_t AesGcmBlocksAvx(const TCorvaneAesGcmArgs* Args) {
 
 } // namespace Corvane::Crypto::Cpu
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
