@@ -57,7 +57,10 @@ void TScrollBarOptions::Assign(const TScrollBarOptions& source) {
 // Tree ----------------------------------------------------------------------------------------
 
 TCustomArborixTree::TCustomArborixTree(TArborixTreeHost* host)
-    : TBaseArborixTree(host), m_header(*this), m_colors(*this), m_scrollBarOptions(*this) {}
+    : TBaseArborixTree(host), m_header(*this), m_colors(*this), m_scrollBarOptions(*this) {
+    DragHeight = ScaleToFont(350);
+    DragWidth = ScaleToFont(200);
+}
 
 TCustomArborixTree::~TCustomArborixTree() {
     // The base destructor no longer reaches this tree's overrides.
@@ -315,4 +318,63 @@ void TCustomArborixTree::SetEmptyListMessage(const std::string& value) {
         return;
     m_emptyListMessage = value;
     Invalidate();
+}
+
+// Appearance ----------------------------------------------------------------------------------
+
+// Stores Value and repaints a live tree; nothing for an unchanged value.
+template <typename T> static bool store(T& field, T value) {
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+void TCustomArborixTree::SetAlignment(TAlignment value) {
+    if (store(m_alignment, value) && !Loading())
+        Invalidate();
+}
+
+void TCustomArborixTree::SetButtonStyle(TArborixButtonStyle value) {
+    if (store(m_buttonStyle, value) && !Loading())
+        Invalidate();
+}
+
+void TCustomArborixTree::SetCheckImageKind(TCheckImageKind value) {
+    if (store(m_checkImageKind, value) && liveWindow() && UpdateCount() == 0)
+        Invalidate();
+}
+
+void TCustomArborixTree::SetLineMode(TArborixLineMode value) {
+    if (store(m_lineMode, value) && liveWindow())
+        Invalidate();
+}
+
+void TCustomArborixTree::SetNodeAlignment(TArborixNodeAlignment value) {
+    if (store(m_nodeAlignment, value) && liveWindow())
+        Invalidate();
+}
+
+void TCustomArborixTree::SetSelectionCurveRadius(uint32_t value) {
+    if (store(m_selectionCurveRadius, value))
+        Invalidate();
+}
+
+void TCustomArborixTree::SetImagesWidth(int32_t value) {
+    if (store(m_imagesWidth, value))
+        Invalidate();
+}
+
+void TCustomArborixTree::SetStateImagesWidth(int32_t value) {
+    if (store(m_stateImagesWidth, value))
+        Invalidate();
+}
+
+void TCustomArborixTree::SetIncrementalSearch(TArborixIncrementalSearch value) {
+    if (store(m_incrementalSearch, value) && value == isNone && HandleAllocated())
+        Host()->KillTimer(SearchTimer);
+}
+
+void TCustomArborixTree::SetAutoScrollInterval(uint32_t value) {
+    m_autoScrollInterval = std::clamp<uint32_t>(value, 1, 1000);
 }

@@ -79,6 +79,16 @@ private:
     TScrollStyle m_scrollBars = ssBoth;
 };
 
+enum TArborixButtonStyle : uint8_t { bsRectangle, bsTriangle };
+enum TCheckImageKind : uint8_t { ckLight, ckDark, ckSystem };
+enum TArborixLineMode : uint8_t { lmNormal, lmBands };
+enum TArborixNodeAlignment : uint8_t { naFromBottom, naFromTop, naProportional };
+enum TArborixHintMode : uint8_t { hmDefault, hmHint, hmHintAndDefault, hmTooltip };
+enum TArborixIncrementalSearch : uint8_t { isAll, isNone, isInitializedOnly, isVisibleOnly };
+enum TArborixSearchDirection : uint8_t { sdForward, sdBackward };
+enum TArborixSearchStart : uint8_t { ssAlwaysStartOver, ssLastHit, ssFocusedNode };
+enum TArborixDrawSelectionMode : uint8_t { smDottedRectangle, smBlendedRectangle };
+
 class TCustomArborixTree : public TBaseArborixTree, public TArborixHeaderTree {
 public:
     explicit TCustomArborixTree(TArborixTreeHost* host = nullptr);
@@ -109,6 +119,45 @@ public:
     uint32_t BottomSpace() const { return m_bottomSpace; }
     void SetEmptyListMessage(const std::string& value);
     const std::string& EmptyListMessage() const { return m_emptyListMessage; }
+    // Appearance setters that repaint (a live window, outside loading).
+    TAlignment Alignment() const { return m_alignment; }
+    void SetAlignment(TAlignment value);
+    TArborixButtonStyle ButtonStyle() const { return m_buttonStyle; }
+    void SetButtonStyle(TArborixButtonStyle value);
+    TCheckImageKind CheckImageKind() const { return m_checkImageKind; }
+    // Repaints outside updates too.
+    void SetCheckImageKind(TCheckImageKind value);
+    TArborixLineMode LineMode() const { return m_lineMode; }
+    void SetLineMode(TArborixLineMode value);
+    TArborixNodeAlignment NodeAlignment() const { return m_nodeAlignment; }
+    void SetNodeAlignment(TArborixNodeAlignment value);
+    uint32_t SelectionCurveRadius() const { return m_selectionCurveRadius; }
+    void SetSelectionCurveRadius(uint32_t value);
+    int32_t ImagesWidth() const { return m_imagesWidth; }
+    void SetImagesWidth(int32_t value);
+    int32_t StateImagesWidth() const { return m_stateImagesWidth; }
+    void SetStateImagesWidth(int32_t value);
+    TArborixIncrementalSearch IncrementalSearch() const { return m_incrementalSearch; }
+    // isNone stops the search timer.
+    void SetIncrementalSearch(TArborixIncrementalSearch value);
+    uint32_t AutoScrollInterval() const { return m_autoScrollInterval; }
+    // Clamped to 1..1000 ms.
+    void SetAutoScrollInterval(uint32_t value);
+
+    uint32_t AutoExpandDelay = 1000;
+    uint32_t AutoScrollDelay = 1000;
+    TArborixNodeAttachMode DefaultPasteMode = amAddChildLast;
+    int32_t DragHeight;
+    int32_t DragWidth;
+    TArborixDrawSelectionMode DrawSelectionMode = smDottedRectangle;
+    TArborixHintMode HintMode = hmTooltip;
+    TArborixSearchDirection IncrementalSearchDirection = sdForward;
+    TArborixSearchStart IncrementalSearchStart = ssFocusedNode;
+    uint32_t IncrementalSearchTimeout = 1000;
+    uint8_t SelectionBlendFactor = 128;
+    bool WantTabs = false;
+    static constexpr uint32_t SearchTimer = 7;
+
     TColumnIndex FocusedColumn() const { return m_focusedColumn; }
     void SetFocusedColumn(TColumnIndex value) { m_focusedColumn = value; }
 
@@ -169,5 +218,15 @@ private:
     uint32_t m_animationDuration = 200;
     uint32_t m_bottomSpace = 0;
     std::string m_emptyListMessage;
+    TAlignment m_alignment = taLeftJustify;
+    TArborixButtonStyle m_buttonStyle = bsRectangle;
+    TCheckImageKind m_checkImageKind = ckSystem;
+    TArborixLineMode m_lineMode = lmNormal;
+    TArborixNodeAlignment m_nodeAlignment = naProportional;
+    uint32_t m_selectionCurveRadius = 0;
+    int32_t m_imagesWidth = 0;
+    int32_t m_stateImagesWidth = 0;
+    TArborixIncrementalSearch m_incrementalSearch = isNone;
+    uint32_t m_autoScrollInterval = 1;
     TColumnIndex m_focusedColumn = NoColumn;
 };

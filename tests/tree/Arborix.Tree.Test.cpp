@@ -223,3 +223,58 @@ TEST(ArborixTreeOptionsTest, FocusedColumnFollowsTheMainColumn) {
         EXPECT_EQ(f.tree.FocusedColumn(), extended ? 0 : 2);
     }
 }
+
+TEST(ArborixTreeOptionsTest, AppearanceSettersRepaintALiveTree) {
+    const struct {
+        const char* name;
+        void (*change)(CountingTree&);
+        bool repaintsInUpdate;
+    } cases[] = {
+        {"alignment", [](CountingTree& t) { t.SetAlignment(taCenter); }, true},
+        {"button style", [](CountingTree& t) { t.SetButtonStyle(bsTriangle); }, true},
+        {"check image kind", [](CountingTree& t) { t.SetCheckImageKind(ckDark); }, false},
+        {"line mode", [](CountingTree& t) { t.SetLineMode(lmBands); }, true},
+        {"node alignment", [](CountingTree& t) { t.SetNodeAlignment(naFromTop); }, true},
+        {"curve radius", [](CountingTree& t) { t.SetSelectionCurveRadius(4); }, true},
+        {"images width", [](CountingTree& t) { t.SetImagesWidth(24); }, true},
+        {"state images width", [](CountingTree& t) { t.SetStateImagesWidth(24); }, true},
+        {"indent", [](CountingTree& t) { t.SetIndent(30); }, false},
+    };
+    for (const auto& c : cases) {
+        for (int mode = 0; mode < 3; ++mode) {
+            SCOPED_TRACE(std::string(c.name) + (mode == 0   ? " live"
+                                                : mode == 1 ? " without window"
+                                                            : " in update"));
+            Fixture f;
+            f.host.Window = mode != 1;
+            if (mode == 2)
+                f.tree.BeginUpdate();
+            const int before = f.host.Invalidations;
+            c.change(f.tree);
+            c.change(f.tree); // unchanged: nothing more
+            const bool expected = mode == 0 || (mode == 2 && c.repaintsInUpdate);
+            EXPECT_EQ(f.host.Invalidations - before, expected ? 1 : 0);
+            if (mode == 2)
+                f.tree.EndUpdate();
+        }
+    }
+}
+
+TEST(ArborixTreeOptionsTest, PlainPropertiesKeepTheirDefaults) {
+    RecordingHost host;
+    host.Ppi = 144;
+    CountingTree tree(&host);
+    EXPECT_EQ(tree.DragHeight, 525);
+    EXPECT_EQ(tree.DragWidth, 300);
+    EXPECT_EQ(tree.HintMode, hmTooltip);
+    EXPECT_EQ(tree.IncrementalSearch(), isNone);
+    tree.SetAutoScrollInterval(0);
+    EXPECT_EQ(tree.AutoScrollInterval(), 1u);
+    tree.SetAutoScrollInterval(5000);
+    EXPECT_EQ(tree.AutoScrollInterval(), 1000u);
+    host.SetTimer(TCustomArborixTree::SearchTimer, 1000);
+    tree.SetIncrementalSearch(isAll);
+    EXPECT_EQ(host.Timers.count(TCustomArborixTree::SearchTimer), 1u);
+    tree.SetIncrementalSearch(isNone);
+    EXPECT_EQ(host.Timers.count(TCustomArborixTree::SearchTimer), 0u) << "search timer stopped";
+}
