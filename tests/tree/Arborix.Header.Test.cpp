@@ -395,3 +395,49 @@ TEST(ArborixHeaderTest, AssignCopiesColumnsAndSettings) {
     target.Column(0).SetWidth(70);
     EXPECT_FALSE(target.Header.Columns().SameAs(source.Header.Columns()));
 }
+
+TEST(ArborixHeaderTest, HeaderCheckBoxClicksToggleWithoutSorting) {
+    const struct {
+        TCheckType type;
+        TCheckState before, after;
+    } cases[] = {{ctCheckBox, csUncheckedNormal, csCheckedNormal},
+                 {ctCheckBox, csCheckedNormal, csUncheckedNormal},
+                 {ctTriStateCheckBox, csMixedNormal, csCheckedNormal},
+                 {ctRadioButton, csCheckedNormal, csCheckedNormal}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " from " + std::to_string(c.before));
+        THeaderFixture f(2);
+        f.Header.SetOptions(f.Header.Options() +
+                            TArborixHeaderOptions{hoVisible, hoHeaderClickAutoSort});
+        TArborixTreeColumn& column = f.Column(1);
+        column.CheckBox = true;
+        column.CheckType = c.type;
+        column.CheckState = c.before;
+        column.GlyphShown = true;
+        column.GlyphRect = {104, 4, 120, 20};
+        f.Header.MouseDown({110, 10});
+        f.Header.MouseUp({110, 10});
+        EXPECT_EQ(column.CheckState, c.after);
+        EXPECT_EQ(f.Header.SortColumn(), NoColumn) << "a check box click does not sort";
+        f.Header.MouseDown({150, 10});
+        f.Header.MouseUp({150, 10});
+        EXPECT_EQ(column.CheckState, c.after) << "beside the box";
+        EXPECT_EQ(f.Header.SortColumn(), 1);
+    }
+}
+
+TEST(ArborixHeaderTest, ClearingColumnsResetsEveryIndex) {
+    THeaderFixture f(3);
+    f.Header.SetMainColumn(2);
+    f.Header.SetSortColumn(1);
+    f.Header.SetAutoSizeIndex(2);
+    f.Header.Columns().HotColumn = 1;
+    f.Header.Columns().Clear();
+    EXPECT_EQ(f.Header.Columns().Count(), 0);
+    EXPECT_EQ(f.Header.MainColumn(), NoColumn);
+    EXPECT_EQ(f.Header.SortColumn(), NoColumn);
+    EXPECT_EQ(f.Header.AutoSizeIndex(), NoColumn);
+    EXPECT_EQ(f.Header.Columns().HotColumn, NoColumn);
+    f.Header.Columns().Add();
+    EXPECT_EQ(f.Header.MainColumn(), 0) << "the first new column becomes the main column";
+}
