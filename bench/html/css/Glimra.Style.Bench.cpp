@@ -17,16 +17,16 @@ const std::vector<std::string>& blocks() {
         std::vector<std::string> out;
         char block[1024];
         for (int i = 0; i < 10000; ++i) {
-            std::snprintf(block, sizeof block,
-                          "color: #%06x; margin: 0 %dpx 2.5em auto; width: calc(100%% - %dpx); "
-                          "display: %s; font: italic bold %dpx/1.5 \"Segoe UI\", Arial, sans-serif; "
-                          "background: url(img%d.png) center / cover no-repeat, rgb(%d %d 0 / 50%%); "
-                          "border: %dpx solid rgba(0, 0, 0, 0.3); padding: %d%% 4px; "
-                          "flex: 1 1 %dpx; opacity: 0.%d",
-                          (i * 7919) & 0xFFFFFF, i % 17, i % 31,
-                          i % 3 == 0 ? "flex" : (i % 3 == 1 ? "block" : "inline-block"),
-                          10 + i % 8, i, i % 256, (i * 3) % 256, 1 + i % 3, i % 10, i % 50,
-                          i % 10);
+            std::snprintf(
+                block, sizeof block,
+                "color: #%06x; margin: 0 %dpx 2.5em auto; width: calc(100%% - %dpx); "
+                "display: %s; font: italic bold %dpx/1.5 \"Segoe UI\", Arial, sans-serif; "
+                "background: url(img%d.png) center / cover no-repeat, rgb(%d %d 0 / 50%%); "
+                "border: %dpx solid rgba(0, 0, 0, 0.3); padding: %d%% 4px; "
+                "flex: 1 1 %dpx; opacity: 0.%d",
+                (i * 7919) & 0xFFFFFF, i % 17, i % 31,
+                i % 3 == 0 ? "flex" : (i % 3 == 1 ? "block" : "inline-block"), 10 + i % 8, i,
+                i % 256, (i * 3) % 256, 1 + i % 3, i % 10, i % 50, i % 10);
             out.push_back(block);
         }
         return out;

@@ -39,12 +39,13 @@ std::string ourText(const std::string& css) {
         return "null";
     if (color.IsCurrentColor)
         return "currentColor";
-    return std::to_string(color.R) + "," + std::to_string(color.G) + "," +
-           std::to_string(color.B) + "," + std::to_string(color.A);
+    return std::to_string(color.R) + "," + std::to_string(color.G) + "," + std::to_string(color.B) +
+           "," + std::to_string(color.A);
 }
 
 std::set<std::string> loadDepartures() {
-    std::ifstream in(TestSupport::SourceDir() + "/tests/html/css/data/style-color-suite.departures");
+    std::ifstream in(TestSupport::SourceDir() +
+                     "/tests/html/css/data/style-color-suite.departures");
     std::set<std::string> keys;
     std::string line;
     while (std::getline(in, line))
@@ -80,6 +81,10 @@ void runColorFile(const std::string& file, bool functionalOnly) {
 
 } // namespace
 
-TEST(GlimraStyleColorSuiteTest, FunctionalColor3Cases) { runColorFile("color3.json", true); }
+TEST(GlimraStyleColorSuiteTest, FunctionalColor3Cases) {
+    runColorFile("color3.json", true);
+}
 
-TEST(GlimraStyleColorSuiteTest, Color3Hsl) { runColorFile("color3_hsl.json", false); }
+TEST(GlimraStyleColorSuiteTest, Color3Hsl) {
+    runColorFile("color3_hsl.json", false);
+}
