@@ -143,8 +143,7 @@ bool TGlimraCanvas::SaveBmp(TStream* stream) {
 }
 
 // The file is put in place only when the whole image was written.
-template <class TSave>
-static bool saveFile(const std::string& fileName, TSave save) {
+template <class TSave> static bool saveFile(const std::string& fileName, TSave save) {
     try {
         TAtomicFileStream file(fileName);
         if (!save(&file))

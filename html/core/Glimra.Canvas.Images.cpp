@@ -55,8 +55,8 @@ std::unique_ptr<TGlimraAnimatedImage> TGlimraCanvas::DecodeAnimatedImage(TStream
         premultiply(frame.Pixels);
         TGlimraImage* image = nullptr;
         if (raw.Width > 0 && frame.Pixels.size() >= size_t(raw.Width) * 4 * size_t(raw.Height))
-            image = CreateImageFromPixels(raw.Width, raw.Height, frame.Pixels.data(),
-                                          raw.Width * 4);
+            image =
+                CreateImageFromPixels(raw.Width, raw.Height, frame.Pixels.data(), raw.Width * 4);
         TBytes().swap(frame.Pixels);
         if (!image) {
             for (const TGlimraAnimFrame& made : animation->Frames)

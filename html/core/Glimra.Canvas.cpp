@@ -68,13 +68,12 @@ std::unique_ptr<TGlimraSurface> TGlimraCanvas::CreateBitmap(int32_t width, int32
 
 void TGlimraCanvas::FillRoundRect(float x, float y, float w, float h, float radius,
                                   const TGlimraWebColor& color) {
-    const TGlimraBorderRadii radii{radius, radius, radius, radius,
-                                   radius, radius, radius, radius};
+    const TGlimraBorderRadii radii{radius, radius, radius, radius, radius, radius, radius, radius};
     FillRoundedRect(x, y, w, h, radii, color);
 }
 
-void TGlimraCanvas::DrawTextAt(const std::string& text, uint64_t font,
-                               const TGlimraWebColor& color, float x, float y) {
+void TGlimraCanvas::DrawTextAt(const std::string& text, uint64_t font, const TGlimraWebColor& color,
+                               float x, float y) {
     DrawText(text, font, color, x, y, 1000000, 1000000);
 }
 
@@ -251,9 +250,8 @@ void TGlimraCanvas::SetScale(float scale) {
     Scale = scale;
 }
 
-void TGlimraCanvas::DrawImageRepeat(TGlimraImage* image, float x, float y, float tileW,
-                                    float tileH, float areaX, float areaY, float areaW,
-                                    float areaH) {
+void TGlimraCanvas::DrawImageRepeat(TGlimraImage* image, float x, float y, float tileW, float tileH,
+                                    float areaX, float areaY, float areaW, float areaH) {
     if (!image || !(tileW > 0) || !(tileH > 0) || !(areaW > 0) || !(areaH > 0))
         return;
     for (float v : {x, y, tileW, tileH, areaX, areaY, areaW, areaH})
@@ -267,8 +265,10 @@ void TGlimraCanvas::DrawImageRepeat(TGlimraImage* image, float x, float y, float
         const double by = std::ceil(std::max(1.0, std::min({ny, 256.0, 256 / th})));
         float sx = 1, sy = 1;
         GetTransformScale(sx, sy);
-        const double pw = std::ceil(std::min(4096.0, std::max(1.0, std::max(1.0, double(sx)) * bx * tw)));
-        const double ph = std::ceil(std::min(4096.0, std::max(1.0, std::max(1.0, double(sy)) * by * th)));
+        const double pw =
+            std::ceil(std::min(4096.0, std::max(1.0, std::max(1.0, double(sx)) * bx * tw)));
+        const double ph =
+            std::ceil(std::min(4096.0, std::max(1.0, std::max(1.0, double(sy)) * by * th)));
         if (bx * by > 1 && BeginImageDraw(int32_t(pw), int32_t(ph))) {
             MultiplyTransform(float(pw / (bx * tw)), 0, 0, float(ph / (by * th)), 0, 0);
             for (int32_t j = 0; j < int32_t(by); ++j)
@@ -300,6 +300,5 @@ void TGlimraCanvas::DrawImageRepeat(TGlimraImage* image, float x, float y, float
     const int64_t rows = int64_t(std::ceil((double(areaY) + areaH - startY) / th));
     for (int64_t r = 0; r < rows; ++r)
         for (int64_t c = 0; c < cols; ++c)
-            DrawImage(image, float(startX + c * tw), float(startY + r * th), float(tw),
-                      float(th));
+            DrawImage(image, float(startX + c * tw), float(startY + r * th), float(tw), float(th));
 }

@@ -88,8 +88,7 @@ public:
     virtual std::unique_ptr<TGlimraSurface> CreateSurface(int32_t width, int32_t height);
     // Copies the export target's pixels (top-down premultiplied BGRA, stride width x 4) into a
     // buffer the caller hands back to FreeBitmapData.
-    virtual bool GetBitmapData(uint8_t*& pixels, int32_t& width, int32_t& height,
-                               int32_t& stride);
+    virtual bool GetBitmapData(uint8_t*& pixels, int32_t& width, int32_t& height, int32_t& stride);
     virtual void FreeBitmapData(uint8_t* pixels);
     // Starts a frame over the size of SetTargetSize: empty state and clip stacks, transform a
     // scaling by Scale.
@@ -117,8 +116,7 @@ public:
     virtual void PushClipRect(const TGlimraPosition& rect, const TGlimraBorderRadii& radii) = 0;
     virtual void FillRect(float x, float y, float w, float h, const TGlimraWebColor& color) = 0;
     virtual void FillRoundedRect(float x, float y, float w, float h,
-                                 const TGlimraBorderRadii& radii,
-                                 const TGlimraWebColor& color) = 0;
+                                 const TGlimraBorderRadii& radii, const TGlimraWebColor& color) = 0;
     virtual void FillLinearGradient(float x, float y, float w, float h,
                                     const TGlimraBorderRadii& radii,
                                     const TGlimraLinearGradientLayer& gradient) = 0;
@@ -143,8 +141,8 @@ public:
     virtual void DrawTextRun(const std::string& text, uint64_t font, const TGlimraWebColor& color,
                              float x, float y, bool rightToLeft);
     virtual void DrawTextOnBaseline(const std::string& text, uint64_t font,
-                                    const TGlimraFontMetrics& metrics,
-                                    const TGlimraWebColor& color, float x, float baselineY);
+                                    const TGlimraFontMetrics& metrics, const TGlimraWebColor& color,
+                                    float x, float baselineY);
     virtual bool StrokeText(const std::string& text, uint64_t font,
                             const TGlimraFontMetrics& metrics, const TGlimraWebColor& color,
                             float width, float x, float baselineY);
@@ -183,16 +181,14 @@ public:
     // A 32-bit bottom-up BMP of the premultiplied pixels; false without export pixels.
     virtual bool SaveBmp(TStream* stream);
     virtual bool SaveBmpFile(const std::string& fileName);
-    virtual void FillEllipse(float x, float y, float w, float h,
-                             const TGlimraWebColor& color) = 0;
+    virtual void FillEllipse(float x, float y, float w, float h, const TGlimraWebColor& color) = 0;
     virtual void DrawEllipse(float x, float y, float w, float h, const TGlimraWebColor& color,
                              float width) = 0;
     virtual void DrawRectangle(float x, float y, float w, float h, const TGlimraWebColor& color,
                                float width) = 0;
     // Style 2 dotted, 3 dashed (both with round caps), anything else solid.
     virtual void DrawDecorationLine(float x1, float y1, float x2, float y2,
-                                    const TGlimraWebColor& color, float width,
-                                    uint8_t style) = 0;
+                                    const TGlimraWebColor& color, float width, uint8_t style) = 0;
     // Points are x, y pairs; nothing below two points.
     virtual void DrawPolyline(const std::vector<float>& points, const TGlimraWebColor& color,
                               float width) = 0;
@@ -215,10 +211,8 @@ public:
     virtual void FillPathRadialGradient(const TGlimraRadialGradientLayer& gradient,
                                         uint8_t fillRule);
     // Gradient strokes are not drawn by the base: the path is dropped.
-    virtual void StrokePathLinearGradient(const TGlimraLinearGradientLayer& gradient,
-                                          float width);
-    virtual void StrokePathRadialGradient(const TGlimraRadialGradientLayer& gradient,
-                                          float width);
+    virtual void StrokePathLinearGradient(const TGlimraLinearGradientLayer& gradient, float width);
+    virtual void StrokePathRadialGradient(const TGlimraRadialGradientLayer& gradient, float width);
     // The matrix applies first, then the previous transform; a non-finite value changes
     // nothing.
     virtual void MultiplyTransform(float a, float b, float c, float d, float e, float f);
@@ -229,9 +223,9 @@ public:
     std::unordered_map<uint64_t, std::unordered_map<std::string, float>> TextWidthCache;
     std::unordered_map<std::string, TGlimraSharedFont> FontCache;
     const int32_t Id;
-    float Scale = 1.0f;    // device-pixel scale
-    uint8_t LineCap = 0;   // 0 butt, 1 round, 2 square
-    uint8_t LineJoin = 0;  // 0 miter, 1 round, 2 bevel
+    float Scale = 1.0f;             // device-pixel scale
+    uint8_t LineCap = 0;            // 0 butt, 1 round, 2 square
+    uint8_t LineJoin = 0;           // 0 miter, 1 round, 2 bevel
     std::vector<float> DashPattern; // empty: solid
     float DashOffset = 0;
 

@@ -93,8 +93,10 @@ TEST(GlimraCanvasTest, CreateBitmapKeepsToTheSizeLimit) {
         int32_t width, height;
         bool bits, asked, made;
     } cases[] = {
-        {8192, 8192, true, true, true},    {8193, 8192, true, false, false},
-        {0, 10, true, false, false},       {10, -1, true, false, false},
+        {8192, 8192, true, true, true},
+        {8193, 8192, true, false, false},
+        {0, 10, true, false, false},
+        {10, -1, true, false, false},
         {2147483647, 2147483647, true, false, false},
         {16, 16, false, true, false},
     };
@@ -146,8 +148,8 @@ TEST(GlimraCanvasTest, RepeatMergesManySmallTilesIntoABlock) {
     EXPECT_EQ(canvas.Calls[2], "DrawImage 1 0 0 1 1");
     EXPECT_EQ(canvas.Calls[2 + 102 * 102 - 1], "DrawImage 1 101 101 1 1");
     const std::vector<std::string> tail(canvas.Calls.end() - 3, canvas.Calls.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"EndImageDraw", "DrawImage 2 0 0 102 102",
-                                              "FreeImage 2"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"EndImageDraw", "DrawImage 2 0 0 102 102", "FreeImage 2"}));
     EXPECT_EQ(canvas.DrawImageCount, 102u * 102u + 1);
 }
 
@@ -171,9 +173,9 @@ TEST(GlimraCanvasTest, BadInputDrawsNothing) {
         bool image;
         float x, tileW, areaW, areaH;
     } cases[] = {
-        {"nil image", false, 0, 10, 10, 10}, {"empty area", true, 0, 10, 0, 10},
-        {"negative area", true, 0, 10, 10, -5}, {"negative tile", true, 0, -1, 10, 10},
-        {"NaN tile", true, 0, nan, 10, 10},     {"NaN area", true, 0, 10, nan, 10},
+        {"nil image", false, 0, 10, 10, 10},         {"empty area", true, 0, 10, 0, 10},
+        {"negative area", true, 0, 10, 10, -5},      {"negative tile", true, 0, -1, 10, 10},
+        {"NaN tile", true, 0, nan, 10, 10},          {"NaN area", true, 0, 10, nan, 10},
         {"infinite origin", true, -inf, 10, 10, 10},
     };
     for (const auto& c : cases) {
@@ -228,11 +230,11 @@ TEST(GlimraCanvasTest, DecodeAnimatedImageMakesOneImagePerFrame) {
 TEST(GlimraCanvasTest, DecodeAnimatedImagePremultipliesFramesOnce) {
     // One 1 x 1 frame, blue 200 at alpha 128, straight as the file holds it.
     ApngTestWriter::TFrame frame;
-    const std::string apng = ApngTestWriter::Signature() + ApngTestWriter::Ihdr(1, 1, 8, 6) +
-                             ApngTestWriter::Actl(1, 0) + ApngTestWriter::Fctl(0, frame) +
-                             ApngTestWriter::Chunk("IDAT", ApngTestWriter::Compress(
-                                                               {std::string("\0\0\xC8\x80", 4)})) +
-                             ApngTestWriter::Chunk("IEND", "");
+    const std::string apng =
+        ApngTestWriter::Signature() + ApngTestWriter::Ihdr(1, 1, 8, 6) +
+        ApngTestWriter::Actl(1, 0) + ApngTestWriter::Fctl(0, frame) +
+        ApngTestWriter::Chunk("IDAT", ApngTestWriter::Compress({std::string("\0\0\xC8\x80", 4)})) +
+        ApngTestWriter::Chunk("IEND", "");
     TRecordingCanvas canvas;
     TMemoryStream stream(apng);
     const auto animation = canvas.DecodeAnimatedImage(&stream);
@@ -263,10 +265,14 @@ TEST(GlimraCanvasTest, PathGradientsClipAndFillTheirArea) {
         bool transform;
         std::vector<std::string> calls;
     } cases[] = {
-        {"plain", 2, false,
+        {"plain",
+         2,
+         false,
          {"SaveState", "ClipPath 1", "FillLinearGradient -1e+06 -1e+06 2e+06 2e+06 2",
           "RestoreState"}},
-        {"own transform", 3, true,
+        {"own transform",
+         3,
+         true,
          {"SaveState", "ClipPath 1", "MultiplyTransform 2 0 0 3 4 5",
           "FillLinearGradient -1 -1 3 3 3", "RestoreState"}},
         {"one point", 1, false, {"BeginPath"}},
@@ -290,10 +296,10 @@ TEST(GlimraCanvasTest, PathGradientsClipAndFillTheirArea) {
     radial.ColorPoints.resize(2);
     canvas.FillPathRadialGradient(radial, 0);
     canvas.StrokePathRadialGradient(radial, 2);
-    EXPECT_EQ(canvas.Calls, (std::vector<std::string>{
-                                "SaveState", "ClipPath 0",
-                                "FillRadialGradient -1e+06 -1e+06 2e+06 2e+06 2", "RestoreState",
-                                "BeginPath"}));
+    EXPECT_EQ(canvas.Calls,
+              (std::vector<std::string>{"SaveState", "ClipPath 0",
+                                        "FillRadialGradient -1e+06 -1e+06 2e+06 2e+06 2",
+                                        "RestoreState", "BeginPath"}));
 }
 
 namespace {

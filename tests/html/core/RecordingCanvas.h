@@ -154,8 +154,8 @@ public:
         Add("DrawText " + text + " " + std::to_string(font) + " " + Col(color) + " " +
             Rect(x, y, w, h));
     }
-    void DrawTextRun(const std::string& text, uint64_t font, const TGlimraWebColor& color,
-                     float x, float y, bool rightToLeft) override {
+    void DrawTextRun(const std::string& text, uint64_t font, const TGlimraWebColor& color, float x,
+                     float y, bool rightToLeft) override {
         Add("DrawTextRun " + text + " " + std::to_string(font) + " " + Col(color) + " " + Num(x) +
             " " + Num(y) + (rightToLeft ? " rtl" : ""));
     }
@@ -164,8 +164,8 @@ public:
     TGlimraImage* CreateImageFromPixels(int32_t width, int32_t height, const uint8_t* pixels,
                                         int32_t stride) override {
         ++ImagesAsked;
-        Add("CreateImageFromPixels " + std::to_string(width) + " " + std::to_string(height) +
-            " " + std::to_string(stride));
+        Add("CreateImageFromPixels " + std::to_string(width) + " " + std::to_string(height) + " " +
+            std::to_string(stride));
         if (ImagesAsked == FailImageAt || !pixels)
             return nullptr;
         if (pixels && width > 0 && height > 0)
@@ -252,8 +252,8 @@ public:
     void StrokePath(const TGlimraWebColor& color, float width) override {
         Add("StrokePath " + Col(color) + " " + Num(width));
     }
-    void FillAndStrokePath(const TGlimraWebColor& fill, const TGlimraWebColor& stroke,
-                           float width, uint8_t rule) override {
+    void FillAndStrokePath(const TGlimraWebColor& fill, const TGlimraWebColor& stroke, float width,
+                           uint8_t rule) override {
         Add("FillAndStrokePath " + Col(fill) + " " + Col(stroke) + " " + Num(width) + " " +
             std::to_string(rule));
     }
