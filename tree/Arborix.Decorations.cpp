@@ -1,0 +1,175 @@
+#include "Arborix.Decorations.h"
+
+#include <cmath>
+
+int32_t Arborix::Decorations::ExpandButtonSize(const TBaseArborixTree& tree) {
+    const int32_t size = tree.ScaleToFont(13);
+    return size % 2 == 0 ? size - 1 : size;
+}
+
+int32_t Arborix::Decorations::CheckGlyphIndex(TCheckType type, TCheckState state, bool enabled,
+                                              bool hot) {
+    if (type == ctNone)
+        return -1;
+    // Per check state: disabled, enabled cold, enabled hot.
+    static constexpr int8_t kCheckBox[6][3] = {{12, 9, 10},  {12, 11, 11}, {16, 13, 14},
+                                               {16, 15, 15}, {20, 17, 18}, {20, 19, 19}};
+    static constexpr int8_t kRadio[6][3] = {{4, 1, 2}, {4, 3, 3},    {8, 5, 6},
+                                            {8, 7, 7}, {20, 17, 18}, {20, 19, 19}};
+    const auto& table = type == ctRadioButton ? kRadio : kCheckBox;
+    if (state > csMixedPressed)
+        return -1;
+    return table[state][!enabled ? 0 : hot ? 2 : 1];
+}
+
+int32_t Arborix::Decorations::BuildLineImage(TBaseArborixTree& tree, PArborixNode node,
+                                             TLineImage& lineImage) {
+    lineImage.clear();
+    if (!node || node == tree.RootNode())
+        return 0;
+    const TArborixPaintOptions& paint = tree.TreeOptions.PaintOptions;
+    const bool showRoot = paint.Contains(toShowRoot);
+    const PArborixNode root = tree.RootNode();
+    int32_t count = showRoot ? 1 : 0;
+    int32_t selectLevel = 0;
+    std::vector<PArborixNode> ancestors; // from the parent up to the top-level ancestor
+    for (PArborixNode p = tree.ParentOf(node); p && p != root; p = tree.ParentOf(p)) {
+        ancestors.push_back(p);
+        ++count;
+        if (p->NodeStates.Contains(vsSelected))
+            ++selectLevel;
+    }
+    lineImage.assign(size_t(count), lnNone);
+    if (!paint.Contains(toShowTreeLines) || count == 0)
+        return selectLevel;
+    auto hasNext = [&](PArborixNode n) { return tree.GetNextVisibleSiblingQuiet(n) != nullptr; };
+    auto hasPrevious = [&](PArborixNode n) {
+        return tree.GetPreviousVisibleSiblingQuiet(n) != nullptr;
+    };
+    const bool topLevel = ancestors.empty();
+    const int32_t last = count - 1;
+    if (!paint.Contains(toChildrenAbove)) {
+        if (!topLevel) {
+            lineImage[size_t(last)] = hasNext(node) ? lnThroughRight : lnUpRight;
+            // Ancestors below the top level fill the entries before, the parent first.
+            for (size_t i = 0; i + 1 < ancestors.size(); ++i) {
+                const int32_t index = last - 1 - int32_t(i);
+                if (index >= 0)
+                    lineImage[size_t(index)] = hasNext(ancestors[i]) ? lnThrough : lnNone;
+            }
+        }
+        if (showRoot && paint.Contains(toShowRootTreeLines)) {
+            if (topLevel) {
+                const bool first = !hasPrevious(node), lastChild = !hasNext(node);
+                lineImage[0] = first && lastChild ? lnRight
+                               : first            ? lnDownRight
+                               : lastChild        ? lnUpRight
+                                                  : lnThroughRight;
+            } else {
+                lineImage[0] = hasNext(ancestors.back()) ? lnThrough : lnNone;
+            }
+        }
+        return selectLevel;
+    }
+    // Children above their parent: the lines run upwards.
+    const bool next = hasNext(node);
+    if (hasPrevious(node))
+        lineImage[size_t(last)] = topLevel && !next ? lnUpRight : lnThroughRight;
+    else
+        lineImage[size_t(last)] = topLevel && !next ? lnRight : lnDownRight;
+    for (size_t i = 0; i < ancestors.size(); ++i) {
+        const int32_t index = last - 1 - int32_t(i);
+        if (index >= 0)
+            lineImage[size_t(index)] = hasPrevious(ancestors[i]) ? lnThrough : lnNone;
+    }
+    return selectLevel;
+}
+
+TLineImage Arborix::Decorations::BandLineImage(const TLineImage& lineImage,
+                                               bool expandedWithVisibleChildren) {
+    TLineImage bands(lineImage.size(), lnBandEdge);
+    if (expandedWithVisibleChildren)
+        return bands;
+    for (size_t i = lineImage.size(); i-- > 0;) {
+        switch (lineImage[i]) {
+        case lnNone:
+        case lnThrough:
+            if (i + 1 < lineImage.size() &&
+                (lineImage[i + 1] == lnNone || lineImage[i + 1] == lnUpRight))
+                bands[i] = bands[i + 1];
+            else
+                bands[i] = lnBandEdge;
+            break;
+        case lnDownRight:
+        case lnThroughRight:
+        case lnRight:
+        case lnUpRight:
+            bands[i] = lnBandCorner;
+            break;
+        case lnBandEdge:
+        case lnBandCorner:
+            bands[i] = lineImage[i];
+            break;
+        }
+    }
+    return bands;
+}
+
+void Arborix::Decorations::DrawHorzDotLine(TGlimraDrawingCanvas& canvas, int32_t left,
+                                           int32_t right, int32_t y) {
+    const TGlimraPen pen = canvas.Pen;
+    canvas.SetStrokeOnly(canvas.Font.Color, 1.0f, 2);
+    canvas.DrawLine(float(left), float(y) + 0.5f, float(right), float(y) + 0.5f);
+    canvas.Pen = pen;
+}
+
+void Arborix::Decorations::DrawVertDotLine(TGlimraDrawingCanvas& canvas, int32_t top,
+                                           int32_t bottom, int32_t x) {
+    const TGlimraPen pen = canvas.Pen;
+    canvas.SetStrokeOnly(canvas.Font.Color, 1.0f, 2);
+    canvas.DrawLine(float(x) + 0.5f, float(top), float(x) + 0.5f, float(bottom));
+    canvas.Pen = pen;
+}
+
+void Arborix::Decorations::DrawLineStep(TGlimraDrawingCanvas& canvas, TTreeLineType type,
+                                        int32_t stepX, int32_t indent, int32_t rowTop,
+                                        int32_t height, int32_t anchorY, bool rightToLeft) {
+    const int32_t centre = stepX + int32_t(std::nearbyint(indent * 0.5));
+    const int32_t bottom = rowTop + height;
+    auto toOuterEdge = [&] {
+        if (rightToLeft)
+            DrawHorzDotLine(canvas, stepX, centre, anchorY);
+        else
+            DrawHorzDotLine(canvas, centre, stepX + indent, anchorY);
+    };
+    const int32_t bandX = rightToLeft ? stepX + indent - 1 : stepX;
+    switch (type) {
+    case lnNone:
+        break;
+    case lnDownRight:
+        DrawVertDotLine(canvas, anchorY, bottom, centre);
+        toOuterEdge();
+        break;
+    case lnThrough:
+        DrawVertDotLine(canvas, rowTop, bottom, centre);
+        break;
+    case lnThroughRight:
+        DrawVertDotLine(canvas, rowTop, bottom, centre);
+        toOuterEdge();
+        break;
+    case lnRight:
+        toOuterEdge();
+        break;
+    case lnUpRight:
+        DrawVertDotLine(canvas, rowTop, anchorY, centre);
+        toOuterEdge();
+        break;
+    case lnBandEdge:
+        DrawVertDotLine(canvas, rowTop, bottom, bandX);
+        break;
+    case lnBandCorner:
+        DrawVertDotLine(canvas, rowTop, bottom, bandX);
+        DrawHorzDotLine(canvas, stepX, stepX + indent, bottom);
+        break;
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// What a row shows besides its text: the tree lines of each indentation step, the size of the
+// expand button and the glyph index of a check box or radio button.
+
+#include "Arborix.Core.h"
+#include "Glimra.DrawingCanvas.h"
+
+#include <cstdint>
+#include <vector>
+
+// The picture of one indentation step of a row.
+enum TTreeLineType : uint8_t {
+    lnNone,
+    lnDownRight,    // centre from the anchor down; anchor to the outer edge
+    lnThrough,      // centre over the whole row
+    lnThroughRight, // centre over the whole row; anchor to the outer edge
+    lnRight,        // anchor from the centre to the outer edge
+    lnUpRight,      // centre from the row top to the anchor; anchor to the outer edge
+    lnBandEdge,     // the step's left edge (right edge right-to-left) over the whole row
+    lnBandCorner,   // the band edge and a line across the step at the row bottom
+};
+
+// One entry per indentation step of a row.
+using TLineImage = std::vector<TTreeLineType>;
+
+namespace Arborix::Decorations {
+
+// ScaleToFont(13), made odd by taking 1 off an even size.
+int32_t ExpandButtonSize(const TBaseArborixTree& tree);
+
+// The renderer's glyph index for a check type and state: -1 for ctNone; tri-state boxes draw
+// as check boxes; a disabled box ignores hot.
+int32_t CheckGlyphIndex(TCheckType type, TCheckState state, bool enabled, bool hot);
+
+// Fills the line image of the node's row and returns its select level (the selected
+// ancestors). Siblings count when they are effectively visible.
+int32_t BuildLineImage(TBaseArborixTree& tree, PArborixNode node, TLineImage& lineImage);
+
+// The band picture of a line image (lines mode lmBands): every step a band edge under an
+// expanded node with visible children, otherwise corners where the node's lines turn.
+TLineImage BandLineImage(const TLineImage& lineImage, bool expandedWithVisibleChildren);
+
+// One step of width indent at stepX over a row of the given top and height, its horizontal
+// line at anchorY; lines are dotted in the facade font's colour.
+void DrawLineStep(TGlimraDrawingCanvas& canvas, TTreeLineType type, int32_t stepX, int32_t indent,
+                  int32_t rowTop, int32_t height, int32_t anchorY, bool rightToLeft);
+
+// One dotted line through pixel centres in the facade font's colour, width 1; the pen is kept.
+void DrawHorzDotLine(TGlimraDrawingCanvas& canvas, int32_t left, int32_t right, int32_t y);
+void DrawVertDotLine(TGlimraDrawingCanvas& canvas, int32_t top, int32_t bottom, int32_t x);
+
+} // namespace Arborix::Decorations
