@@ -1,0 +1,201 @@
+// Header cell layout, background and caption on the recording canvas.
+#include "Arborix.HeaderPainting.h"
+#include "ArborixHeaderTestSupport.h"
+#include "ArborixTestSupport.h"
+
+#include "RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Resolves the system colours the header uses to fixed values.
+class TPaletteHost : public TFakeArborixHost {
+public:
+    std::optional<int32_t> SystemColor(int32_t color) const override {
+        switch (color) {
+        case clHighlight:
+            return 0xD77800; // (0, 120, 215)
+        case clBtnFace:
+            return 0xF0F0F0;
+        case clSystemColorTag | 16: // button shadow
+            return 0xA0A0A0;
+        case clGrayText:
+            return 0x6D6D6D;
+        default:
+            return std::nullopt;
+        }
+    }
+};
+
+struct HeaderCell {
+    THeaderFixture fixture{1, 100};
+    TRecordingCanvas canvas;
+    TGlimraDrawingCanvas facade;
+    HeaderCell() { facade.Attach(&canvas); }
+    TArborixTreeColumn& column() { return fixture.Column(0); }
+    THeaderCellLayout layOut(bool image, bool sort, bool main = false) {
+        return Arborix::HeaderPainting::LayOutHeaderCell(facade, column(), {2, 2, 98, 22}, image,
+                                                         {16, 16}, sort, main);
+    }
+};
+
+std::string rect(const TArborixRect& r) {
+    return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) +
+           "," + std::to_string(r.Bottom);
+}
+
+std::string point(const TArborixPoint& p) {
+    return std::to_string(p.X) + "," + std::to_string(p.Y);
+}
+
+} // namespace
+
+TEST(ArborixHeaderPaintingTest, SortGlyphSitsAtTheFarEdge) {
+    // "Name" measures 24 px, so the caption is 26 px wide; margin 4, spacing 3.
+    const struct {
+        const char* name;
+        TAlignment alignment;
+        TBiDiMode bidi;
+        const char* text;
+        const char* caption;
+        const char* sortGlyph;
+    } cases[] = {
+        // The caption ends 29 + spacing before the far edge, the glyph 29 px before it.
+        {"right aligned", taRightJustify, bdLeftToRight, "Name", "36,4,62,20", "65,7"},
+        {"left aligned", taLeftJustify, bdLeftToRight, "Name", "6,4,32,20", "65,7"},
+        // Centred over width - gap - caption, so a caption alone sits half a gap left.
+        {"centred", taCenter, bdLeftToRight, "Name", "35,4,61,20", "65,7"},
+        {"right to left", taLeftJustify, bdRightToLeft, "Name", "68,4,94,20", "6,7"},
+        {"glyph alone", taLeftJustify, bdLeftToRight, "", "2,2,2,2", "65,7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeaderCell cell;
+        cell.column().SetText(c.text);
+        cell.column().Alignment = c.alignment;
+        cell.column().BiDiMode = c.bidi;
+        const THeaderCellLayout layout = cell.layOut(false, true);
+        EXPECT_EQ(rect(layout.CaptionArea), c.caption);
+        EXPECT_EQ(point(layout.SortGlyphOrigin), c.sortGlyph);
+        EXPECT_EQ(point(layout.SortGlyphBox), "29,9");
+    }
+}
+
+TEST(ArborixHeaderPaintingTest, ImagesLineUpWithTheCaption) {
+    const struct {
+        const char* name;
+        TArborixHeaderColumnLayout layout;
+        TAlignment alignment;
+        bool main;
+        const char* image;
+        const char* caption;
+    } cases[] = {
+        // The image moves 2 px left unless it is the main column's (without a check box).
+        {"glyph left", blGlyphLeft, taLeftJustify, false, "4,4", "25,4,51,20"},
+        {"glyph left, main column", blGlyphLeft, taLeftJustify, true, "6,4", "25,4,51,20"},
+        {"glyph right", blGlyphRight, taLeftJustify, false, "33,4", "6,4,32,20"},
+        {"glyph right, right aligned", blGlyphRight, taRightJustify, false, "76,4", "49,4,75,20"},
+        // Image and caption are stacked over 35 px in a 20 px cell; the caption is cut.
+        {"glyph top", blGlyphTop, taCenter, false, "40,-5", "37,14,63,22"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeaderCell cell;
+        cell.column().SetText("Name");
+        cell.column().Layout = c.layout;
+        cell.column().Alignment = c.alignment;
+        const THeaderCellLayout layout = cell.layOut(true, false, c.main);
+        EXPECT_EQ(point(layout.ImageOrigin), c.image);
+        EXPECT_EQ(rect(layout.CaptionArea), c.caption);
+    }
+    HeaderCell empty;
+    const THeaderCellLayout nothing = empty.layOut(false, false);
+    EXPECT_EQ(rect(nothing.CaptionArea), "2,2,2,2");
+    EXPECT_TRUE(empty.canvas.Named("MeasureText").empty());
+}
+
+TEST(ArborixHeaderPaintingTest, BackgroundOverlaysAndDivider) {
+    const struct {
+        const char* name;
+        bool hot, pressed, divider;
+        Calls calls;
+    } cases[] = {
+        {"plain",
+         false,
+         false,
+         false,
+         {"FillRect 0 0 80 20 #F0F0F0FF", "FillRect 0 19 80 1 #A0A0A064"}},
+        {"hot",
+         true,
+         false,
+         true,
+         {"FillRect 0 0 80 20 #F0F0F0FF", "FillRect 0 0 80 20 #0078D710",
+          "FillRect 0 19 80 1 #A0A0A064", "FillRect 79 4 1 12 #A0A0A064"}},
+        {"pressed",
+         false,
+         true,
+         false,
+         {"FillRect 0 0 80 20 #F0F0F0FF", "FillRect 0 0 80 20 #0078D720",
+          "FillRect 0 19 80 1 #A0A0A064"}},
+        {"hot and pressed",
+         true,
+         true,
+         false,
+         {"FillRect 0 0 80 20 #F0F0F0FF", "FillRect 0 0 80 20 #0078D720",
+          "FillRect 0 19 80 1 #A0A0A064"}},
+    };
+    TPaletteHost host;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRecordingCanvas canvas;
+        TGlimraDrawingCanvas facade;
+        facade.Attach(&canvas);
+        Arborix::HeaderPainting::HeaderCellBackground(facade, clBtnFace, {0, 0, 80, 20}, c.hot,
+                                                      c.pressed, c.divider, &host);
+        EXPECT_EQ(canvas.Calls, c.calls);
+    }
+    // A band lower than the divider's margins draws a zero-height divider.
+    TRecordingCanvas canvas;
+    TGlimraDrawingCanvas facade;
+    facade.Attach(&canvas);
+    Arborix::HeaderPainting::HeaderCellBackground(facade, 0x123456, {0, 0, 10, 6}, false, false,
+                                                  true, &host);
+    EXPECT_EQ(canvas.Calls.back(), "FillRect 9 4 1 0 #A0A0A064");
+}
+
+TEST(ArborixHeaderPaintingTest, CaptionColours) {
+    const struct {
+        const char* name;
+        bool enabled, hot;
+        TColor font;
+        const char* color;
+    } cases[] = {
+        {"normal", true, false, 0x0000FF, "#FF0000FF"},
+        {"hot", true, true, 0x0000FF, "#00FF00FF"},
+        {"disabled and hot", false, true, 0x0000FF, "#6D6D6DFF"},
+        {"default font colour", true, false, clDefault, "#010203FF"},
+    };
+    TPaletteHost host;
+    const TGlimraTextStyle style;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRecordingCanvas canvas;
+        TGlimraDrawingCanvas facade;
+        facade.Attach(&canvas);
+        Arborix::HeaderPainting::HeaderCaption(facade, "Name", {0, 0, 80, 16}, c.enabled, c.hot,
+                                               style, {0x00FF00, c.font, 0x030201}, &host);
+        EXPECT_EQ(canvas.Named("DrawTextRun"),
+                  (Calls{std::string("DrawTextRun Name 1 ") + c.color + " 0 0"}));
+    }
+    TRecordingCanvas canvas;
+    TGlimraDrawingCanvas facade;
+    facade.Attach(&canvas);
+    Arborix::HeaderPainting::HeaderCaption(facade, "", {0, 0, 80, 16}, true, false, style,
+                                           {0, 0, 0}, &host);
+    Arborix::HeaderPainting::HeaderCaption(facade, "Name", {0, 0, 0, 16}, true, false, style,
+                                           {0, 0, 0}, &host);
+    EXPECT_TRUE(canvas.Calls.empty());
+}

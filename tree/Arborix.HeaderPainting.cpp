@@ -1,0 +1,204 @@
+#include "Arborix.HeaderPainting.h"
+
+#include "Arborix.Painting.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kSortGlyphWidth = 29;
+constexpr int32_t kSortGlyphHeight = 9;
+constexpr TColor clBtnShadow = clSystemColorTag | 16;
+
+TAlignment mirrored(TAlignment alignment) {
+    return alignment == taLeftJustify    ? taRightJustify
+           : alignment == taRightJustify ? taLeftJustify
+                                         : alignment;
+}
+
+} // namespace
+
+THeaderCellLayout Arborix::HeaderPainting::LayOutHeaderCell(TGlimraDrawingCanvas& canvas,
+                                                            const TArborixTreeColumn& column,
+                                                            const TArborixRect& client,
+                                                            bool useImage, TArborixPoint imageSize,
+                                                            bool useSortGlyph, bool mainColumn) {
+    THeaderCellLayout layout;
+    layout.ImageOrigin = {client.Left, client.Top};
+    layout.SortGlyphOrigin = {client.Left, client.Top};
+    layout.CaptionArea = {client.Left, client.Top, client.Left, client.Top};
+    const std::string& text = column.Text();
+    if (!useImage && text.empty() && !useSortGlyph)
+        return layout;
+    const int32_t w = client.Right - client.Left, h = client.Bottom - client.Top;
+    const int32_t margin = column.Margin(), spacing = column.Spacing;
+    const bool rtl = column.BiDiMode != bdLeftToRight;
+    const TAlignment alignment =
+        rtl ? mirrored(column.CaptionAlignment()) : column.CaptionAlignment();
+    const TArborixPoint image = useImage ? imageSize : TArborixPoint{0, 0};
+    const bool sideLayout = column.Layout == blGlyphLeft || column.Layout == blGlyphRight;
+    TArborixPoint imageAt{0, 0}, sortAt{0, 0};
+    if (useSortGlyph) {
+        layout.SortGlyphBox = {kSortGlyphWidth, kSortGlyphHeight};
+        sortAt.Y = (h - kSortGlyphHeight) / 2;
+    }
+    TArborixPoint textSize{0, 0};
+    int32_t gap = 0;
+    if (!text.empty()) {
+        const bool wrap = column.Options().Contains(coWrapCaption);
+        TGlimraTextStyle style;
+        Arborix::Painting::InitTextStyle(style, alignment, rtl, wrap);
+        style.EndEllipsis = false;
+        int32_t available = std::max(1, w - 2 * margin - layout.SortGlyphBox.X);
+        if (useSortGlyph)
+            available -= spacing;
+        if (useImage && sideLayout)
+            available -= spacing + image.X;
+        available = std::max(1, available);
+        const TGlimraTextSize measured =
+            canvas.MeasureText(text, wrap ? float(available) : 0.0f, style);
+        textSize = {int32_t(std::ceil(measured.Width)) + 2, int32_t(std::ceil(measured.Height))};
+        if (wrap)
+            textSize.X = available;
+        gap = spacing;
+    }
+    int32_t textLeft = 0, textTop = 0;
+    if (!useImage && text.empty()) {
+        sortAt = {(w - kSortGlyphWidth) / 2, (h - kSortGlyphHeight) / 2};
+    } else {
+        if (sideLayout || !useImage) {
+            imageAt.Y = (h - image.Y) / 2;
+            textTop = std::max(-5, (h - textSize.Y) / 2);
+        } else {
+            const int32_t top = (h - image.Y - textSize.Y - gap) / 2;
+            if (column.Layout == blGlyphTop) {
+                imageAt.Y = top;
+                textTop = top + image.Y + gap;
+            } else {
+                textTop = top;
+                imageAt.Y = top + textSize.Y + gap;
+            }
+        }
+        const bool imageLeft = useImage && column.Layout == blGlyphLeft;
+        const bool imageRight = useImage && column.Layout == blGlyphRight;
+        if (alignment == taLeftJustify) {
+            int32_t x = margin;
+            if (rtl && useSortGlyph)
+                x += spacing + kSortGlyphWidth;
+            if (sideLayout || !useImage) {
+                if (imageLeft) {
+                    imageAt.X = x;
+                    x += image.X + spacing;
+                }
+                textLeft = x;
+                x += gap + textSize.X;
+                if (imageRight)
+                    imageAt.X = x;
+            } else {
+                textLeft = x;
+                imageAt.X = std::max(x, (w - image.X) / 2);
+            }
+        } else if (alignment == taCenter) {
+            if (sideLayout || !useImage) {
+                int32_t x = (w - image.X - gap - textSize.X) / 2;
+                if (imageLeft) {
+                    imageAt.X = x;
+                    x += gap + image.X;
+                }
+                textLeft = x;
+                if (imageRight)
+                    imageAt.X = x + gap + textSize.X;
+            } else {
+                imageAt.X = (w - image.X) / 2;
+                textLeft = (w - textSize.X) / 2 - (useSortGlyph ? kSortGlyphWidth / 2 : 0);
+            }
+        } else {
+            int32_t x = w - margin;
+            if (useSortGlyph && !rtl)
+                x -= kSortGlyphWidth + spacing;
+            if (sideLayout || !useImage) {
+                if (imageRight) {
+                    imageAt.X = x - image.X;
+                    x -= image.X + spacing;
+                }
+                textLeft = x - textSize.X;
+                if (imageLeft)
+                    imageAt.X = textLeft - gap - image.X;
+            } else {
+                textLeft = x - textSize.X;
+                imageAt.X = (w - image.X) / 2;
+                if (imageAt.X + image.X > x)
+                    imageAt.X = x - image.X - spacing;
+            }
+        }
+    }
+    // Clamp everything between the margins, the sort glyph at the far edge first.
+    int32_t low = margin, high = w - margin;
+    if (useSortGlyph) {
+        if (!rtl) {
+            sortAt.X = std::max(high - kSortGlyphWidth, low);
+            high -= kSortGlyphWidth + spacing;
+        } else {
+            sortAt.X = margin;
+            low = sortAt.X + kSortGlyphWidth + spacing;
+        }
+    }
+    if (useImage) {
+        if (imageAt.X + image.X > high)
+            imageAt.X = high - image.X;
+        if (column.Layout == blGlyphRight)
+            high = imageAt.X - spacing;
+        imageAt.X = std::max(imageAt.X, low);
+        if (column.Layout == blGlyphLeft)
+            low = imageAt.X + image.X + spacing;
+        if (!(mainColumn && !column.CheckBox))
+            imageAt.X -= 2;
+    }
+    layout.ImageOrigin = {client.Left + imageAt.X, client.Top + imageAt.Y};
+    layout.SortGlyphOrigin = {client.Left + sortAt.X, client.Top + sortAt.Y};
+    if (!text.empty()) {
+        if (textLeft + textSize.X > high)
+            textLeft = high - textSize.X;
+        textLeft = std::max(textLeft, low);
+        layout.CaptionArea = {client.Left + textLeft, std::max(client.Top, client.Top + textTop),
+                              client.Left + std::min(textLeft + textSize.X, high),
+                              std::min(client.Bottom, client.Top + textTop + textSize.Y)};
+    }
+    return layout;
+}
+
+void Arborix::HeaderPainting::HeaderCellBackground(TGlimraDrawingCanvas& canvas, TColor background,
+                                                   const TArborixRect& rect, bool hot, bool pressed,
+                                                   bool rightDivider,
+                                                   const TArborixTreeHost* host) {
+    TGlimraCanvas* engine = canvas.Canvas();
+    if (!engine)
+        return;
+    const float left = float(rect.Left), top = float(rect.Top);
+    const float width = float(rect.Right) - left, height = float(rect.Bottom) - top;
+    using Arborix::Painting::ColorToWebColor;
+    engine->FillRect(left, top, width, height, ColorToWebColor(background, 255, host));
+    if (hot || pressed)
+        engine->FillRect(left, top, width, height,
+                         ColorToWebColor(clHighlight, pressed ? 32 : 16, host));
+    const TGlimraWebColor shadow = ColorToWebColor(clBtnShadow, 100, host);
+    engine->FillRect(left, float(rect.Bottom) - 1, width, 1, shadow);
+    if (rightDivider)
+        engine->FillRect(float(rect.Right) - 1, top + 4, 1, std::max(0.0f, height - 8), shadow);
+}
+
+void Arborix::HeaderPainting::HeaderCaption(TGlimraDrawingCanvas& canvas, const std::string& text,
+                                            const TArborixRect& bounds, bool enabled, bool hot,
+                                            const TGlimraTextStyle& style,
+                                            const THeaderCaptionColors& colors,
+                                            const TArborixTreeHost* host) {
+    if (text.empty() || bounds.Right <= bounds.Left || bounds.Bottom <= bounds.Top)
+        return;
+    TColor color = !enabled ? clGrayText : hot ? colors.HotColor : colors.FontColor;
+    if (color == clDefault)
+        color = colors.DefaultFontColor;
+    canvas.Font.Color = Arborix::Painting::ColorToWebColor(color, 255, host);
+    canvas.TextRect(float(bounds.Left), float(bounds.Top), float(bounds.Right - bounds.Left),
+                    float(bounds.Bottom - bounds.Top), text, style);
+}
