@@ -554,3 +554,24 @@ TEST_F(CorvaneTlsNginxPeer, TakesALengthDelimitedBodyWithoutCloseNotify) {
     ASSERT_TRUE(client.Execute("GET", url("/small.txt", proxy.Port()))) << client.LastError;
     EXPECT_EQ(client.Body.Data, "small\n");
 }
+
+// s_server -trace decodes what we send: the fixed suite list and extensions in their order.
+TEST_F(CorvaneTlsPeer, ServerSeesTheClientHelloAsBuilt) {
+    start(join({"-www", "-trace"}, certArgs(s_pki->Ec256)));
+    auto transport = connectTls(m_server.Port, s_pki->Store, "localhost");
+    EXPECT_EQ(errorOf([&] { getStatusPage(*transport); }),
+              "TLS: Server certificate does not match the server name");
+    ASSERT_TRUE(m_server.WaitForLog("ServerHello")) << m_server.Log();
+    const std::string log = m_server.Log();
+    const std::string hello = log.substr(0, log.find("ServerHello"));
+    EXPECT_NE(hello.find("cipher_suites (len=68)"), std::string::npos) << hello;
+    EXPECT_NE(hello.find("client_version=0x303 (TLS 1.2)"), std::string::npos);
+    EXPECT_NE(hello.find("session_id (len=32)"), std::string::npos);
+    std::vector<int> types;
+    const std::string marker = "extension_type=";
+    for (size_t at = hello.find(marker); at != std::string::npos; at = hello.find(marker, at + 1)) {
+        size_t open = hello.find('(', at);
+        types.push_back(std::stoi(hello.substr(open + 1)));
+    }
+    EXPECT_EQ(types, (std::vector<int>{0, 10, 11, 13, 23, 65281, 43, 51}));
+}

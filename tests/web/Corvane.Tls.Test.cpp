@@ -2,12 +2,14 @@
 
 #include "Corvane.Tls.Messages.h"
 #include "Corvane.Tls.h"
+#include "Corvane.Transport.Sync.h"
 #include "TestPki.h"
 #include "TestSupport.h"
 #include "TlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -458,4 +460,68 @@ TEST_F(CorvaneTlsLegacyTest, RefusesAnUntrustedChainWithBadCertificate) {
     started.feed(handshakeRecord(helloAndCertificate(0xC02F, *s_rsa)));
     EXPECT_EQ(started.Client.FailureMessage(), "Server certificate chain is not trusted");
     EXPECT_EQ(started.drain(), fatalAlert(42));
+}
+
+namespace {
+
+// An inner stream that records what the TLS stream asks of it and ends at once.
+class TRecordingStream : public TCorvaneStreamTransport {
+public:
+    uint64_t Read(void*, uint64_t) override {
+        ++Reads;
+        return 0;
+    }
+    void Write(const void*, uint64_t count) override { Written += count; }
+    void Close() override { ++Closes; }
+    bool IsOpen() override { return true; }
+    void SetTimeout(int32_t milliseconds) override { Timeouts.push_back(milliseconds); }
+
+    int Reads = 0, Closes = 0;
+    uint64_t Written = 0;
+    std::vector<int32_t> Timeouts;
+};
+
+} // namespace
+
+TEST(CorvaneTlsTransportTest, StartsNothingBeforeTheFirstByteAndChecksItsSettings) {
+    auto inner = std::make_unique<TRecordingStream>();
+    TRecordingStream& stream = *inner;
+    TCorvaneTlsTransport transport(std::move(inner), "server.test");
+    char byte = 0;
+    EXPECT_EQ(transport.Read(&byte, 0), 0u);
+    transport.Write(&byte, 0);
+    EXPECT_EQ(stream.Reads + stream.Written, 0u);
+    EXPECT_EQ(transport.Client->State(), csNew);
+
+    transport.SetTimeout(500);
+    try {
+        transport.SetTimeout(-1);
+        ADD_FAILURE() << "no error";
+    } catch (const EArgumentOutOfRangeException& e) {
+        EXPECT_EQ(e.Message, "timeout");
+    }
+    EXPECT_EQ(transport.Timeout, 500);
+    // The ClientHello leaves under the remaining budget; the closed stream ends the handshake.
+    try {
+        transport.Read(&byte, 1);
+        ADD_FAILURE() << "no error";
+    } catch (const ECorvaneException& e) {
+        EXPECT_EQ(e.Message, "TLS: the peer closed during the handshake");
+    }
+    EXPECT_GT(stream.Written, 0u);
+    ASSERT_FALSE(stream.Timeouts.empty());
+    for (int32_t timeout : stream.Timeouts) {
+        EXPECT_GT(timeout, 0);
+        EXPECT_LE(timeout, 500);
+    }
+    EXPECT_FALSE(transport.IsOpen());
+    transport.Close();
+    EXPECT_EQ(stream.Closes, 1);
+
+    try {
+        TCorvaneTlsTransport none(std::unique_ptr<TCorvaneStreamTransport>{}, "server.test");
+        ADD_FAILURE() << "no error";
+    } catch (const EArgumentNilException& e) {
+        EXPECT_EQ(e.Message, "inner transport");
+    }
 }
