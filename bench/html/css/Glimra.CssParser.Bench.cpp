@@ -2,12 +2,11 @@
 // reference (@csstools/css-tokenizer and css-parser-algorithms) on the same file under Node.
 
 #include "Glimra.CssParser.h"
-#include "TestSupport.h"
+#include "NodeReference.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <sstream>
 
 namespace {
 
@@ -53,27 +52,10 @@ void TokenizeAndParseRules(benchmark::State& state) {
 BENCHMARK(TokenizeAndParseRules)->Unit(benchmark::kMillisecond);
 
 void printReference() {
-    std::string node = TestSupport::FindProgram("node");
-    if (node.empty()) {
-        std::printf("reference: node not found\n");
-        return;
-    }
-    TestSupport::TTempDir dir;
-    TestSupport::WriteFile(dir.File("sheet.css"), sheet());
-    std::string output;
-    int status = TestSupport::RunCommand(
-        {node, VELMORA_CSS_REFERENCE_SCRIPT, dir.File("sheet.css"), "20"}, &output);
-    if (status != 0) {
-        std::printf("reference: not run (npm install in bench/html/css, or set "
-                    "VELMORA_CSS_REFERENCE_MODULES)\n");
-        return;
-    }
-    std::istringstream lines(output);
-    std::string name;
-    double ms;
-    std::printf("reference @csstools (Node), %zu bytes, 10000 rules:\n", sheet().size());
-    while (lines >> name >> ms)
-        std::printf("  %-40s %8.2f ms\n", name.c_str(), ms);
+    char heading[96];
+    std::snprintf(heading, sizeof heading,
+                  "reference @csstools (Node), %zu bytes, 10000 rules:", sheet().size());
+    BenchSupport::PrintNodeReference(VELMORA_CSS_REFERENCE_SCRIPT, sheet(), "20", heading);
 }
 
 } // namespace

@@ -2,12 +2,11 @@
 // to css-tree under Node (parse with values, then lexer.matchDeclaration) on the same text.
 
 #include "Glimra.Style.h"
-#include "TestSupport.h"
+#include "NodeReference.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -51,30 +50,12 @@ void ParseDeclarationBlocks(benchmark::State& state) {
 BENCHMARK(ParseDeclarationBlocks)->Unit(benchmark::kMillisecond);
 
 void printReference() {
-    std::string node = TestSupport::FindProgram("node");
-    if (node.empty()) {
-        std::printf("reference: node not found\n");
-        return;
-    }
-    TestSupport::TTempDir dir;
     std::string text;
     for (const std::string& block : blocks())
         text += block + "\n";
-    TestSupport::WriteFile(dir.File("blocks.css"), text);
-    std::string output;
-    int status = TestSupport::RunCommand(
-        {node, VELMORA_STYLE_REFERENCE_SCRIPT, dir.File("blocks.css"), "5"}, &output);
-    if (status != 0) {
-        std::printf("reference: not run (npm install in bench/html/css, or set "
-                    "VELMORA_CSS_REFERENCE_MODULES)\n");
-        return;
-    }
-    std::istringstream lines(output);
-    std::string name;
-    double ms;
-    std::printf("reference css-tree (Node), 100000 declarations in 10000 blocks:\n");
-    while (lines >> name >> ms)
-        std::printf("  %-40s %8.2f ms\n", name.c_str(), ms);
+    BenchSupport::PrintNodeReference(
+        VELMORA_STYLE_REFERENCE_SCRIPT, text, "5",
+        "reference css-tree (Node), 100000 declarations in 10000 blocks:");
 }
 
 } // namespace
