@@ -1,6 +1,11 @@
 #include "Glimra.MediaQuery.h"
 
+#include "TestSupport.h"
+#include "XmlJson.Json.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using Glimra::MediaQuery::ParseMediaQueryList;
 
@@ -195,4 +200,46 @@ TEST(GlimraMediaQueryTest, SurvivesDeepNesting) {
     for (int i = 0; i < 10000; ++i)
         text += "(not ";
     EXPECT_FALSE(matches(text.c_str(), screenValues(1, 1)));
+}
+
+// Goldens written by tools/media-goldens/generate.py from headless Chromium's matchMedia at three
+// window sizes; each run's recorded viewport, screen and colour depth are the media values.
+// Headless Chromium answers hover, pointer and prefers-* from its own setup, so those rows are
+// left out.
+TEST(GlimraMediaQueryTest, AgreesWithChromiumGoldens) {
+    std::string json =
+        TestSupport::ReadFile(TestSupport::SourceDir() + "/tests/html/css/data/media-chromium.json");
+    TJsonParser parser(json, 16);
+    std::unique_ptr<TJsonNode> root = parser.ParseDocument();
+    const TJsonNode* queries = root->FindMember("queries");
+    const TJsonNode* runs = root->FindMember("runs");
+    ASSERT_TRUE(queries && runs);
+    int compared = 0;
+    for (const TJsonNode* run = runs->FirstChild(); run; run = run->NextSibling()) {
+        auto number = [&](const char* name) {
+            return std::strtod(run->FindMember(name)->Text.c_str(), nullptr);
+        };
+        TGlimraMediaValues values;
+        values.MediaType = 3;
+        values.Width = float(number("innerWidth"));
+        values.Height = float(number("innerHeight"));
+        values.DeviceWidth = float(number("screenWidth"));
+        values.DeviceHeight = float(number("screenHeight"));
+        values.ColorBits = int32_t(number("colorDepth")) / 3;
+        values.Resolution = float(96 * number("devicePixelRatio"));
+        const TJsonNode* match = run->FindMember("matches")->FirstChild();
+        for (const TJsonNode* query = queries->FirstChild(); query && match;
+             query = query->NextSibling(), match = match->NextSibling()) {
+            const std::string& text = query->Text;
+            if (text.find("hover") != std::string::npos ||
+                text.find("pointer") != std::string::npos ||
+                text.find("prefers-") != std::string::npos)
+                continue;
+            SCOPED_TRACE(text + " at " + std::to_string(int(values.Width)) + "x" +
+                         std::to_string(int(values.Height)));
+            EXPECT_EQ(ParseMediaQueryList(text)->Matches(values), match->Text == "true");
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 0);
 }
