@@ -1,5 +1,6 @@
 #include "Arborix.HeaderPainting.h"
 
+#include "Arborix.Decorations.h"
 #include "Arborix.Painting.h"
 
 #include <algorithm>
@@ -201,4 +202,131 @@ void Arborix::HeaderPainting::HeaderCaption(TGlimraDrawingCanvas& canvas, const 
     canvas.Font.Color = Arborix::Painting::ColorToWebColor(color, 255, host);
     canvas.TextRect(float(bounds.Left), float(bounds.Top), float(bounds.Right - bounds.Left),
                     float(bounds.Bottom - bounds.Top), text, style);
+}
+
+static bool overlapsHorizontally(const TArborixRect& a, const TArborixRect& b) {
+    return a.Left < b.Right && b.Left < a.Right;
+}
+
+THeaderPaintInfo Arborix::HeaderPainting::PaintHeaderCell(THeaderPaintContext& context,
+                                                          TArborixTreeColumn& column,
+                                                          const TArborixRect& cellRect) {
+    TArborixHeader& header = context.Header;
+    TArborixTreeColumns& columns = header.Columns();
+    const TArborixHeaderOptions options = header.Options();
+    const TColumnIndex index = column.Index();
+    THeaderPaintInfo info;
+    info.Enabled = column.Options().Contains(coEnabled) && context.TreeEnabled;
+    info.Hot = info.Enabled && columns.HotColumn == index && options.Contains(hoHotTrack) &&
+               context.DraggedColumn == NoColumn;
+    info.Pressed = columns.PressedColumn == index && !columns.PressedOnCheckBox;
+    if (column.Options().Contains(coShowDropMark) && columns.DropColumn == index &&
+        context.DraggedColumn != index)
+        info.DropMarkSide = columns.DropOnLeft ? dmmLeft : dmmRight;
+    info.RightDivider = !(header.Style != hsThickButtons && options.Contains(hoAutoResize) &&
+                          columns.GetNextVisibleColumn(index) < 0);
+    // Header image lists are not kept here, so only check boxes show as images.
+    info.ImageShown = options.Contains(hoShowImages) && column.CheckBox;
+    info.SortGlyphShown = options.Contains(hoShowSortGlyphs) && header.SortColumn() == index &&
+                          header.SortDirection() != sdNone;
+    info.CellRect = cellRect;
+    column.GlyphShown = false;
+
+    HeaderCellBackground(context.Canvas, header.Background, cellRect, info.Hot, info.Pressed,
+                         info.RightDivider, context.Host);
+    info.CellRect = {cellRect.Left + 2, cellRect.Top + 2, cellRect.Right - 2, cellRect.Bottom - 2};
+    const THeaderCellLayout layout =
+        LayOutHeaderCell(context.Canvas, column, info.CellRect, info.ImageShown,
+                         context.CheckBoxSize, info.SortGlyphShown, header.MainColumn() == index);
+    info.ImageOrigin = layout.ImageOrigin;
+    info.SortGlyphOrigin = layout.SortGlyphOrigin;
+    info.CaptionRect = layout.CaptionArea;
+    if (info.Pressed) {
+        info.CaptionRect = {info.CaptionRect.Left + 1, info.CaptionRect.Top + 1,
+                            info.CaptionRect.Right + 1, info.CaptionRect.Bottom + 1};
+        info.ImageOrigin = {info.ImageOrigin.X + 1, info.ImageOrigin.Y + 1};
+        info.SortGlyphOrigin = {info.SortGlyphOrigin.X + 1, info.SortGlyphOrigin.Y + 1};
+    }
+    // The layout reserves 29 x 9 for the sort glyph; it is drawn 11 x 9.
+    info.SortGlyphArea = {info.SortGlyphOrigin.X, info.SortGlyphOrigin.Y,
+                          info.SortGlyphOrigin.X + 11, info.SortGlyphOrigin.Y + 9};
+    const bool rtl = column.BiDiMode != bdLeftToRight;
+    if (info.ImageShown) {
+        column.GlyphRect = {info.ImageOrigin.X, info.ImageOrigin.Y,
+                            info.ImageOrigin.X + context.CheckBoxSize.X,
+                            info.ImageOrigin.Y + context.CheckBoxSize.Y};
+        const TArborixRect& glyph = column.GlyphRect;
+        bool shown = glyph.Left >= info.CellRect.Left && glyph.Right <= info.CellRect.Right;
+        if (shown && info.SortGlyphShown)
+            shown = rtl ? glyph.Left >= info.SortGlyphArea.Right
+                        : info.SortGlyphArea.Left >= glyph.Right;
+        column.GlyphShown = shown;
+        if (shown)
+            context.Renderer.DrawCheckGlyph(
+                context.Canvas, glyph,
+                Arborix::Decorations::CheckGlyphIndex(column.CheckType, column.CheckState,
+                                                      info.Enabled, false));
+    }
+    TGlimraTextStyle style;
+    const TAlignment alignment = column.CaptionAlignment();
+    Arborix::Painting::InitTextStyle(style, rtl ? mirrored(alignment) : alignment, rtl,
+                                     column.Options().Contains(coWrapCaption));
+    HeaderCaption(context.Canvas, column.Text(), info.CaptionRect, info.Enabled, info.Hot, style,
+                  context.CaptionColors, context.Host);
+    if (info.SortGlyphShown)
+        context.Renderer.DrawSortGlyph(context.Canvas, info.SortGlyphArea,
+                                       header.SortDirection() == sdDescending);
+    if (info.DropMarkSide != dmmNone) {
+        // A 24 px square, 4 px in from the left edge or 28 px in from the right edge.
+        const TArborixRect& cell = info.CellRect;
+        const int32_t left = info.DropMarkSide == dmmLeft ? cell.Left + 4 : cell.Right - 28;
+        const int32_t top = cell.Top + (cell.Bottom - cell.Top - 24) / 2;
+        context.Renderer.DrawColumnDropMark(context.Canvas, {left, top, left + 24, top + 24},
+                                            info.DropMarkSide == dmmLeft);
+    }
+    return info;
+}
+
+void Arborix::HeaderPainting::PaintGroupRow(THeaderPaintContext& context, int32_t top,
+                                            int32_t horizontalOffset, int32_t rtlOffset,
+                                            bool fixedPass, const TArborixRect& paintedPart) {
+    TArborixHeader& header = context.Header;
+    TArborixTreeColumns& columns = header.Columns();
+    if (!header.HasGroupText())
+        return;
+    const int32_t fixed = columns.FixedAreaWidth();
+    const int32_t height = header.Height() / 2;
+    TColumnIndex run = columns.GetFirstVisibleColumn();
+    while (run >= 0) {
+        const std::string& text = columns[run].GroupText;
+        const int32_t groupLeft = columns[run].LeftOffset();
+        TColumnIndex last = run;
+        TColumnIndex next = columns.GetNextVisibleColumn(run);
+        while (next >= 0 && columns[next].GroupText == text) {
+            last = next;
+            next = columns.GetNextVisibleColumn(next);
+        }
+        const int32_t groupRight = columns[last].LeftOffset() + columns[last].Width();
+        run = next;
+        if (text.empty() || (fixedPass && groupLeft >= fixed))
+            continue;
+        if (!fixedPass && groupRight <= fixed)
+            continue;
+        const int32_t right = std::max(fixed, groupRight - horizontalOffset);
+        const int32_t left = groupLeft < fixed ? groupLeft : groupLeft - horizontalOffset;
+        const TArborixRect cell{left + rtlOffset, top, right + rtlOffset, top + height};
+        if (!overlapsHorizontally(cell, paintedPart))
+            continue;
+        HeaderCellBackground(context.Canvas, header.Background, cell, false, false, true,
+                             context.Host);
+        const TArborixRect captionRect{cell.Left + 4, cell.Top + 2, cell.Right - 4,
+                                       cell.Bottom - 2};
+        const TGlimraDrawingFont font = context.Canvas.Font;
+        context.Canvas.Font.Style |= 1; // bold
+        TGlimraTextStyle style;
+        Arborix::Painting::InitTextStyle(style, taCenter, false, false);
+        HeaderCaption(context.Canvas, text, captionRect, context.TreeEnabled, false, style,
+                      context.CaptionColors, context.Host);
+        context.Canvas.Font = font;
+    }
 }

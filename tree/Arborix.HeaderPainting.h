@@ -3,7 +3,9 @@
 // its flat background with hot and pressed overlays, and its caption.
 
 #include "Arborix.Columns.h"
+#include "Arborix.Header.h"
 #include "Arborix.Host.h"
+#include "Arborix.Rendering.h"
 #include "Glimra.DrawingCanvas.h"
 
 #include <cstdint>
@@ -14,6 +16,42 @@ struct THeaderCellLayout {
     TArborixPoint SortGlyphOrigin;
     TArborixPoint SortGlyphBox; // width and height reserved for the sort glyph (29 x 9)
     TArborixRect CaptionArea;
+};
+
+enum TArborixDropMarkMode : uint8_t { dmmNone, dmmLeft, dmmRight };
+
+struct THeaderCaptionColors {
+    TColor HotColor;         // the tree's HeaderHotColor
+    TColor FontColor;        // the header font's colour
+    TColor DefaultFontColor; // what clDefault stands for
+};
+
+// What drawing a header cell needs of the tree around it.
+struct THeaderPaintContext {
+    TGlimraDrawingCanvas& Canvas;
+    TArborixHeader& Header;
+    TTreeRenderer& Renderer;
+    const TArborixTreeHost* Host = nullptr;
+    bool TreeEnabled = true;
+    TColumnIndex DraggedColumn = NoColumn;
+    TArborixPoint CheckBoxSize{16, 16};
+    THeaderCaptionColors CaptionColors{};
+};
+
+// The state of one cell as it was drawn.
+struct THeaderPaintInfo {
+    TArborixRect CellRect;
+    TArborixRect CaptionRect;
+    bool Hot = false;
+    bool Pressed = false;
+    bool Enabled = false;
+    bool ImageShown = false;
+    bool SortGlyphShown = false;
+    bool RightDivider = false;
+    TArborixDropMarkMode DropMarkSide = dmmNone;
+    TArborixPoint ImageOrigin;
+    TArborixPoint SortGlyphOrigin;
+    TArborixRect SortGlyphArea;
 };
 
 namespace Arborix::HeaderPainting {
@@ -29,17 +67,21 @@ THeaderCellLayout LayOutHeaderCell(TGlimraDrawingCanvas& canvas, const TArborixT
 void HeaderCellBackground(TGlimraDrawingCanvas& canvas, TColor background, const TArborixRect& rect,
                           bool hot, bool pressed, bool rightDivider, const TArborixTreeHost* host);
 
-struct THeaderCaptionColors {
-    TColor HotColor;         // the tree's HeaderHotColor
-    TColor FontColor;        // the header font's colour
-    TColor DefaultFontColor; // what clDefault stands for
-};
-
 // Draws the text in Bounds with Style in grey text when disabled, the hot colour when hot, else
 // the font colour; nothing for an empty text or bounds.
 void HeaderCaption(TGlimraDrawingCanvas& canvas, const std::string& text,
                    const TArborixRect& bounds, bool enabled, bool hot,
                    const TGlimraTextStyle& style, const THeaderCaptionColors& colors,
                    const TArborixTreeHost* host);
+
+// One column's cell: background, check box image, caption, sort glyph and drop mark. Sets the
+// column's GlyphRect and GlyphShown (an image over the sort glyph is not shown).
+THeaderPaintInfo PaintHeaderCell(THeaderPaintContext& context, TArborixTreeColumn& column,
+                                 const TArborixRect& cellRect);
+
+// The group captions above runs of visible columns sharing a GroupText, over the upper half
+// of the header band at top. fixedPass paints the fixed area; horizontalOffset scrolls the rest.
+void PaintGroupRow(THeaderPaintContext& context, int32_t top, int32_t horizontalOffset,
+                   int32_t rtlOffset, bool fixedPass, const TArborixRect& paintedPart);
 
 } // namespace Arborix::HeaderPainting

@@ -199,3 +199,102 @@ TEST(ArborixHeaderPaintingTest, CaptionColours) {
                                            {0, 0, 0}, &host);
     EXPECT_TRUE(canvas.Calls.empty());
 }
+
+namespace {
+
+struct HeaderPaint {
+    THeaderFixture fixture;
+    TRecordingCanvas canvas;
+    TGlimraDrawingCanvas facade;
+    TTreeRenderer renderer;
+    TPaletteHost host;
+    THeaderPaintContext context{facade, fixture.Header, renderer};
+    explicit HeaderPaint(int columns, int32_t width) : fixture(columns, width) {
+        facade.Attach(&canvas);
+        context.Host = &host;
+        context.CaptionColors = {0x00FF00, 0x000000, 0x000000};
+    }
+    TArborixTreeColumn& column(TColumnIndex i) { return fixture.Column(i); }
+};
+
+} // namespace
+
+TEST(ArborixHeaderPaintingTest, HotAndPressedCellsShiftAndOverlay) {
+    const struct {
+        const char* name;
+        bool hot, pressed;
+        const char* overlay;
+        const char* caption;
+    } cases[] = {
+        {"plain", false, false, "", "6,5,32,21"},
+        {"hot", true, false, "FillRect 0 0 100 26 #0078D710", "6,5,32,21"},
+        {"pressed", false, true, "FillRect 0 0 100 26 #0078D720", "7,6,33,22"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeaderPaint paint(2, 100);
+        paint.column(0).SetText("Name");
+        paint.fixture.Header.Columns().HotColumn = c.hot ? 0 : NoColumn;
+        paint.fixture.Header.Columns().PressedColumn = c.pressed ? 0 : NoColumn;
+        const THeaderPaintInfo info = Arborix::HeaderPainting::PaintHeaderCell(
+            paint.context, paint.column(0), {0, 0, 100, 26});
+        EXPECT_EQ(rect(info.CaptionRect), c.caption);
+        const Calls fills = paint.canvas.Named("FillRect");
+        ASSERT_GE(fills.size(), 2u);
+        EXPECT_EQ(fills[1], *c.overlay ? c.overlay : "FillRect 0 25 100 1 #A0A0A064");
+        EXPECT_EQ(paint.canvas.Named("DrawTextRun").size(), 1u);
+    }
+}
+
+TEST(ArborixHeaderPaintingTest, SortGlyphAndCheckBoxImage) {
+    const struct {
+        const char* name;
+        int32_t width;
+        bool glyphShown;
+    } cases[] = {
+        {"room for both", 100, true},
+        {"image would cover the sort glyph", 40, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeaderPaint paint(1, c.width);
+        TArborixTreeColumn& column = paint.column(0);
+        column.CheckBox = true;
+        column.SetText("Name");
+        TArborixHeaderOptions options = paint.fixture.Header.Options();
+        options.Include(hoShowImages);
+        paint.fixture.Header.SetOptions(options);
+        paint.fixture.Header.SetSortColumn(0);
+        paint.fixture.Header.SetSortDirection(sdDescending);
+        const THeaderPaintInfo info =
+            Arborix::HeaderPainting::PaintHeaderCell(paint.context, column, {0, 0, c.width, 26});
+        EXPECT_TRUE(info.SortGlyphShown);
+        EXPECT_EQ(column.GlyphShown, c.glyphShown);
+        // The check box frame is the only rounded fill; the sort glyph a filled triangle.
+        EXPECT_EQ(paint.canvas.Named("FillRoundedRect").size(), c.glyphShown ? 1u : 0u);
+        EXPECT_EQ(paint.canvas.Named("FillPath").size(), 1u);
+        EXPECT_EQ(info.SortGlyphArea.Right - info.SortGlyphArea.Left, 11);
+    }
+}
+
+TEST(ArborixHeaderPaintingTest, GroupTextsJoinAdjacentColumns) {
+    HeaderPaint paint(3, 50);
+    paint.column(0).GroupText = "X";
+    paint.column(1).GroupText = "X";
+    paint.column(2).GroupText = "Y";
+    TArborixHeaderOptions options = paint.fixture.Header.Options();
+    options.Include(hoGroupView);
+    paint.fixture.Header.SetOptions(options);
+    const int32_t half = paint.fixture.Header.Height() / 2;
+    Arborix::HeaderPainting::PaintGroupRow(paint.context, 0, 0, 0, false, {0, 0, 150, 26});
+    const Calls runs = paint.canvas.Named("DrawTextRun");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].substr(0, 14), "DrawTextRun X ");
+    EXPECT_EQ(runs[1].substr(0, 14), "DrawTextRun Y ");
+    const Calls fills = paint.canvas.Named("FillRect");
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills[0], "FillRect 0 0 100 " + std::to_string(half) + " #F0F0F0FF");
+    // Group captions are bold.
+    EXPECT_EQ(paint.canvas.Named("CreateFont").back().substr(0, 29),
+              "CreateFont sans-serif 13 700");
+}
