@@ -48,6 +48,11 @@ TTlsFaultProxy::~TTlsFaultProxy() {
     close(m_listenFd);
 }
 
+std::vector<std::pair<uint8_t, size_t>> TTlsFaultProxy::ClientRecords() {
+    std::scoped_lock lock(m_mutex);
+    return m_clientRecords;
+}
+
 void TTlsFaultProxy::serve() {
     while (!m_stop) {
         pollfd listening{m_listenFd, POLLIN, 0};
@@ -71,7 +76,8 @@ void TTlsFaultProxy::relay(int client) {
         close(server);
         return;
     }
-    std::vector<uint8_t> pending; // server bytes not yet forming a whole record
+    std::vector<uint8_t> pending;    // server bytes not yet forming a whole record
+    std::vector<uint8_t> fromClient; // the same for the client's bytes
     int64_t forwarded = 0;
     int32_t records = 0;
     uint8_t buffer[65536];
@@ -84,6 +90,15 @@ void TTlsFaultProxy::relay(int client) {
             ssize_t got = recv(client, buffer, sizeof buffer, 0);
             if (got <= 0 || !sendAll(server, buffer, size_t(got)))
                 break;
+            fromClient.insert(fromClient.end(), buffer, buffer + got);
+            while (fromClient.size() >= 5) {
+                size_t size = size_t(fromClient[3] << 8 | fromClient[4]);
+                if (fromClient.size() < 5 + size)
+                    break;
+                std::scoped_lock lock(m_mutex);
+                m_clientRecords.emplace_back(fromClient[0], size);
+                fromClient.erase(fromClient.begin(), fromClient.begin() + long(5 + size));
+            }
         }
         if (!fds[1].revents)
             continue;

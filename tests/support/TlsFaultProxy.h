@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace TestSupport {
 
@@ -24,6 +27,8 @@ public:
     TTlsFaultProxy& operator=(const TTlsFaultProxy&) = delete;
 
     uint16_t Port() const { return m_port; }
+    // Content type and length of every whole record the client sent so far.
+    std::vector<std::pair<uint8_t, size_t>> ClientRecords();
 
 private:
     void serve();
@@ -34,6 +39,8 @@ private:
     int m_listenFd = -1;
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<std::pair<uint8_t, size_t>> m_clientRecords;
     std::thread m_thread;
 };
 

@@ -575,3 +575,39 @@ TEST_F(CorvaneTlsPeer, ServerSeesTheClientHelloAsBuilt) {
     }
     EXPECT_EQ(types, (std::vector<int>{0, 10, 11, 13, 23, 65281, 43, 51}));
 }
+
+// TLS 1.0 CBC chains record IVs, so each write starts with a record of one byte.
+TEST_F(CorvaneTlsPeer, SplitsWritesIntoRecords) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<size_t> recordSizes; // protected sizes of the application records
+    } cases[] = {
+        {"1.2 AES-GCM",
+         {"-tls1_2", "-cipher", "ECDHE-ECDSA-AES128-GCM-SHA256"},
+         {16384 + 24, 16384 + 24, 7232 + 24}},
+        // HMAC-SHA-1 and padding to the AES block: 1 + 20 + 11, 16384 + 20 + 12, ...
+        {"1.0 CBC",
+         {"-tls1", "-cipher", "ECDHE-ECDSA-AES256-SHA:@SECLEVEL=0"},
+         {32, 16416, 16416, 7264}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(join(c.args, certArgs(s_pki->Ec256)));
+        TestSupport::TTlsFaultProxy proxy(m_server.Port, {});
+        auto transport = connectTls(proxy.Port(), s_pki->Store);
+        const std::string data(40000, 'a');
+        transport->Write(data.data(), data.size());
+        std::vector<size_t> sizes;
+        TestSupport::WaitUntil([&] {
+            sizes.clear();
+            for (const auto& [type, size] : proxy.ClientRecords())
+                if (type == 23)
+                    sizes.push_back(size);
+            return sizes.size() >= c.recordSizes.size();
+        });
+        EXPECT_EQ(sizes, c.recordSizes);
+        transport.reset();
+        m_server.Stop();
+    }
+}
