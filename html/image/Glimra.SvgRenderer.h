@@ -1,0 +1,157 @@
+#pragma once
+// The engine's SVG renderer base: reads a document with the markup reader, computes one style
+// state per element and draws everything through its own virtual operations, which a back end
+// (the canvas renderer, a recorder in the tests) implements.
+
+#include "Glimra.Matrix.h"
+#include "Glimra.SimpleXml.h"
+#include "Glimra.WebColor.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The computed style of one SVG element; every element starts from a copy of its parent's.
+struct TGlimraSvgState {
+    TGlimraWebColor FillColor = TGlimraWebColor::Black();
+    TGlimraWebColor StrokeColor = TGlimraWebColor::Black();
+    TGlimraWebColor CurrentColor = TGlimraWebColor::Black();
+    float StrokeWidth = 1;
+    uint8_t LineCap = 0;  // 0 butt, 1 round, 2 square
+    uint8_t LineJoin = 0; // 0 miter, 1 round, 2 bevel
+    std::vector<float> DashArray; // empty = solid
+    float DashOffset = 0;
+    float Opacity = 1; // group opacity, not inherited
+    bool Hidden = false;
+    float FillOpacity = 1;
+    float StrokeOpacity = 1;
+    bool HasFill = true;
+    bool HasStroke = false;
+    bool EvenOdd = false;
+    std::string FontFamily = "sans-serif";
+    float FontSize = 16;
+    int32_t FontWeight = 400; // as given, not clamped
+    bool Italic = false;
+    float LetterSpacing = 0;
+    uint8_t TextAnchor = 0;     // 0 start, 1 end, 2 middle
+    uint8_t TextDecoration = 0; // bits: 1 underline, 2 overline, 4 line-through
+    std::string FillUrl;        // id of the fill paint server; empty = plain colour
+    std::string StrokeUrl;
+    uint8_t BlendMode = 0; // not inherited
+    bool PreserveSpace = false;
+    bool StrokeFirst = false;
+    float BaselineShift = 0; // user units, positive downwards
+    uint8_t DominantBaseline = 0;
+    std::string MarkerStart;
+    std::string MarkerMid; // stored, never drawn
+    std::string MarkerEnd;
+};
+
+// One path data command: the letter as written (upper case absolute) and the numbers after it.
+struct TGlimraSvgPathCmd {
+    char Cmd = 0;
+    std::vector<float> Args;
+};
+
+// What the renderer needs of the animation evaluator: the current animated value of an
+// element's attribute.
+class TGlimraSvgAnimationValues {
+public:
+    virtual ~TGlimraSvgAnimationValues() = default;
+    // True with the current value when an active animation animates that attribute.
+    virtual bool GetAnimatedValue(const TDOMElement* element, std::string_view attributeName,
+                                  std::string& value) const = 0;
+};
+
+class TGlimraSvgRendererBase {
+public:
+    virtual ~TGlimraSvgRendererBase() = default;
+
+    // The drawing operations, in slot order.
+    virtual void MoveTo(float x, float y) = 0;
+    virtual void LineTo(float x, float y) = 0;
+    virtual void CubicTo(float x1, float y1, float x2, float y2, float x, float y) = 0;
+    virtual void ClosePath() = 0;
+    // Saves transform and clip.
+    virtual void Save() = 0;
+    virtual void Restore() = 0;
+    // Afterwards a point is mapped first through m, then through the previous transform.
+    virtual void MultiplyTransform(const TGlimraMatrix& m) = 0;
+    // Fills and strokes the path built so far with the state's paint, then starts a new path.
+    virtual void PaintPath(const TGlimraSvgState& state) = 0;
+    virtual void PushLayer(float opacity) = 0;
+    virtual void PopLayer() = 0;
+    // Intersects the clip with the path built so far and discards that path.
+    virtual void ClipToPath(bool evenOdd) = 0;
+    // Masks everything drawn until PopMask with the image href placed in the rectangle.
+    virtual void PushImageMask(const std::string& href, float x, float y, float w, float h) = 0;
+    virtual void PopMask() = 0;
+    virtual void PaintTextRun(const std::string& text, float x, float y,
+                              const TGlimraSvgState& state);
+    virtual void DrawTextRun(const std::string& text, float x, float y,
+                             const TGlimraSvgState& state);
+    // The advance width of the text.
+    virtual float MeasureText(const std::string& text, const TGlimraSvgState& state) = 0;
+    virtual void DrawImage(const std::string& href, float x, float y, float w, float h);
+    virtual void ReleaseResources();
+
+    // The attribute, its animated value when one is running, or defaultValue when empty.
+    std::string GetAttr(const TDOMElement* node, std::string_view name,
+                        std::string_view defaultValue) const;
+    std::string GetHref(const TDOMElement* node) const { return GetAttr(node, "href", ""); }
+
+    // Lengths in user units; "%" gives a fraction, unknown units 0.
+    static float ParseLength(std::string_view text);
+    // As ParseLength, but percentages are taken of reference.
+    static float ResolveLength(std::string_view text, float reference);
+    // False, with value 0, when the text does not start like a number.
+    static bool TryParseLength(std::string_view text, float& value);
+    // The reference of percentages of radii: sqrt((width^2 + height^2) / 2) of the viewport.
+    float ViewportDiagonal() const;
+    // "%" and "em"/"rem" are taken of inheritedSize.
+    static float ParseFontSizeValue(std::string_view text, float inheritedSize);
+    static void ParseNumberList(std::vector<float>& values, std::string_view text);
+    static void ParseViewBox(std::string_view text, float& x, float& y, float& w, float& h);
+    // Empty (solid) for negative or all-zero lists; odd lists are repeated once.
+    static void ParseDashArray(std::vector<float>& values, std::string_view text);
+    // False, leaving color alone, for "none", unresolvable var() and unknown forms.
+    static bool ParseColor(std::string_view text, TGlimraWebColor& color);
+
+    // A transform list as one matrix; the identity for empty or unusable text.
+    static void ParseTransform(TGlimraMatrix& m, std::string_view text);
+    // True when m differs from the identity by more than 1e-4 in some component; m is the
+    // element's transform (animated when running), the identity without one.
+    bool GetTransform(const TDOMElement* node, TGlimraMatrix& m) const;
+    // MultiplyTransform with the element's transform when it is not the identity.
+    void ApplyTransform(const TDOMElement* node);
+    static bool IsIdentity(const TGlimraMatrix& m);
+    static std::vector<TGlimraSvgPathCmd> ParsePathData(std::string_view text);
+    // Replays commands as MoveTo, LineTo, CubicTo and ClosePath; curves all become cubics.
+    void EmitPath(const std::vector<TGlimraSvgPathCmd>& commands);
+    // One elliptical arc from (x0, y0) as at most four cubics, a line or nothing.
+    void ArcToCubics(float x0, float y0, float rx, float ry, float angle, bool largeArc,
+                     bool sweep, float x, float y);
+
+    float ViewportWidth = 0;
+    float ViewportHeight = 0;
+
+protected:
+    std::unique_ptr<TGlimraSvgAnimationValues> m_animations;
+};
+
+namespace Glimra::SvgRenderer {
+
+// Does the text start an SVG document (after a byte order mark, blanks, declarations,
+// processing instructions and comments)?
+bool IsSvgText(std::string_view text);
+// IsSvgText of at most the first 4096 bytes.
+bool IsSvgStream(const uint8_t* data, int32_t size);
+// Long data: hrefs become "data:<length>:<FNV-1a><djb2>"; every other href is its own key.
+std::string SvgImageCacheKey(const std::string& href);
+// 0 for unparsable text; magnitudes clamped to 1e15, tiny exponents to 0.
+float SvgParseNumber(std::string_view text);
+
+} // namespace Glimra::SvgRenderer
