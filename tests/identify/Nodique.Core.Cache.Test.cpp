@@ -1,0 +1,246 @@
+#include "Nodique.Core.h"
+
+#include "NodiqueTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace {
+
+bool haveSqlite3() {
+    return !TestSupport::FindProgram("sqlite3").empty();
+}
+
+std::string runSqlite3(const std::string& file, const std::string& sql) {
+    std::string out;
+    EXPECT_EQ(TestSupport::RunCommand({"sqlite3", file, sql}, &out), 0) << sql;
+    return out;
+}
+
+THWAddr mac(const std::string& text) {
+    return NetUtil::StrToMAC(text);
+}
+
+// A client whose service is never configured: only the caches answer.
+std::unique_ptr<TNodique> offlineClient(const std::string& path) {
+    return std::make_unique<TNodique>(path, TNodiqueServiceSettings{});
+}
+
+void writeRow(TNodique& client, const std::string& macText, const std::string& json) {
+    TSQLiteDBEx& db = client.GetDatabase();
+    db.Lock();
+    db.Prepare("INSERT OR REPLACE INTO MAPPING (MAC, RESULT) VALUES (:MAC, :RESULT)");
+    db.BindText("MAC", macText);
+    db.BindText("RESULT", json);
+    db.ExecutePrepared();
+    db.CloseQuery();
+    db.Unlock();
+}
+
+} // namespace
+
+TEST(NodiqueCoreCacheTest, FreshFileHasThePragmasSchemaAndMode) {
+    VELMORA_REQUIRE_PACKAGE(haveSqlite3(), "sqlite3 is not installed");
+    TestSupport::TTempDir dir;
+    const std::string file = dir.File("Velmora.dbm");
+    {
+        TNetDb db(file);
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(runSqlite3(file, ".schema"),
+              "CREATE TABLE MAPPING (MAC CHAR(12) NOT NULL PRIMARY KEY, RESULT TEXT NOT NULL, "
+              "CREATED TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP);\n");
+    EXPECT_EQ(runSqlite3(file, "PRAGMA journal_mode;"), "delete\n");
+    EXPECT_EQ(runSqlite3(file, "SELECT name FROM sqlite_master;"),
+              "MAPPING\nsqlite_autoindex_MAPPING_1\n");
+
+    // Reopening keeps the rows.
+    runSqlite3(file, "INSERT INTO MAPPING (MAC, RESULT) VALUES ('0011223344AA', '{}');");
+    {
+        TNetDb db(file);
+    }
+    EXPECT_EQ(runSqlite3(file, "SELECT MAC, RESULT FROM MAPPING;"), "0011223344AA|{}\n");
+}
+
+TEST(NodiqueCoreCacheTest, RowsExpireAfterOneCalendarMonth) {
+    VELMORA_REQUIRE_PACKAGE(haveSqlite3(), "sqlite3 is not installed");
+    TestSupport::TTempDir dir;
+    const std::string file = dir.File("Velmora.dbm");
+    const struct {
+        const char* name;
+        const char* created; // SQL expression for CREATED
+        bool found;
+    } cases[] = {
+        {"written now", "CURRENT_TIMESTAMP", true},
+        {"40 days ago", "datetime('now', '-40 days')", false},
+        {"exactly one month ago", "datetime('now', '-1 month')", true},
+        {"one month and a second ago", "datetime('now', '-1 month', '-1 second')", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            TNetDb db(file);
+        }
+        runSqlite3(file, std::string("DELETE FROM MAPPING; INSERT INTO MAPPING VALUES "
+                                  "('00112233445A', '{\"type\":\"ROUTER\"}', ") +
+                          c.created + ");");
+        auto client = offlineClient(file);
+        TDeviceId id;
+        EXPECT_EQ(client->Lookup(mac("00112233445A"), id), c.found);
+        EXPECT_EQ(id, c.found ? (TDeviceId{"ROUTER", "", "", "", "", 2}) : TDeviceId{});
+    }
+}
+
+TEST(NodiqueCoreCacheTest, AgedRowIsReplacedByTheNextWrite) {
+    VELMORA_REQUIRE_PACKAGE(haveSqlite3(), "sqlite3 is not installed");
+    TestSupport::TTempDir dir;
+    const std::string file = dir.File("Velmora.dbm");
+    auto client = offlineClient(file);
+    runSqlite3(file, "INSERT INTO MAPPING VALUES ('00112233445B', '{\"type\":\"OLD\"}', "
+                  "datetime('now', '-40 days'));");
+    TDeviceId id;
+    EXPECT_FALSE(client->Lookup(mac("00112233445B"), id));
+    writeRow(*client, "00112233445B", R"({"type":"NEW"})");
+    writeRow(*client, "00112233445B", R"({"type":"NEWER"})");
+    EXPECT_EQ(runSqlite3(file, "SELECT COUNT(*), RESULT, CREATED >= datetime('now', '-1 minute') "
+                            "FROM MAPPING;"),
+              "1|{\"type\":\"NEWER\"}|1\n");
+    ASSERT_TRUE(client->Lookup(mac("00112233445B"), id));
+    EXPECT_EQ(id.TypeKey, "NEWER");
+}
+
+TEST(NodiqueCoreCacheTest, MemoryCacheOutlivesTheRow) {
+    VELMORA_REQUIRE_PACKAGE(haveSqlite3(), "sqlite3 is not installed");
+    TestSupport::TTempDir dir;
+    const std::string file = dir.File("Velmora.dbm");
+    auto client = offlineClient(file);
+    writeRow(*client, "00112233445C", R"({ "brand" : "Acme", "type":"SWITCH" })");
+    TDeviceId id;
+    ASSERT_TRUE(client->Lookup(mac("00112233445C"), id));
+    EXPECT_EQ(id, (TDeviceId{"SWITCH", "Acme", "", "", "", 2}));
+    runSqlite3(file, "UPDATE MAPPING SET CREATED = datetime('now', '-40 days');");
+    ASSERT_TRUE(client->Lookup(mac("00112233445C"), id));
+    EXPECT_EQ(id, (TDeviceId{"SWITCH", "Acme", "", "", "", 3}));
+}
+
+TEST(NodiqueCoreCacheTest, DamagedRowsReadAsNotCached) {
+    TestSupport::TTempDir dir;
+    auto client = offlineClient(dir.File("Velmora.dbm"));
+    const char* rows[] = {"not json", R"({"type":7})", "[]"};
+    for (const char* row : rows) {
+        SCOPED_TRACE(row);
+        writeRow(*client, "00112233445D", row);
+        TDeviceId id;
+        EXPECT_FALSE(client->Lookup(mac("00112233445D"), id));
+        EXPECT_EQ(id, TDeviceId{});
+    }
+    // The lock is balanced after every failure: a locked statement still works.
+    writeRow(*client, "00112233445D", "{}");
+    TDeviceId id;
+    EXPECT_TRUE(client->Lookup(mac("00112233445D"), id));
+    EXPECT_EQ(id, (TDeviceId{"", "", "", "", "", 2}));
+}
+
+TEST(NodiqueCoreCacheTest, UnopenablePathFallsBackToMemory) {
+    TestSupport::TTempDir dir;
+    const std::string paths[] = {dir.File("missing/folder/Velmora.dbm"), dir.Path()};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        auto client = offlineClient(path);
+        EXPECT_EQ(client->GetDatabase().FileName(), ":memory:");
+        writeRow(*client, "001122334455", R"({"type":"NAS_STORAGE"})");
+        TDeviceId id;
+        EXPECT_TRUE(client->Lookup(mac("001122334455"), id));
+    }
+}
+
+TEST(NodiqueCoreCacheTest, ZeroMacIsNeverLookedUp) {
+    TestSupport::TTempDir dir;
+    auto client = offlineClient(dir.File("Velmora.dbm"));
+    writeRow(*client, "000000000000", R"({"type":"ROUTER"})");
+    TDeviceId id;
+    id.Brand = "stale";
+    EXPECT_FALSE(client->Lookup(NetUtil::ZeroMAC, id));
+    EXPECT_EQ(id, TDeviceId{});
+}
+
+TEST(NodiqueCoreCacheTest, SkipRulesForGroupAndLocalMacs) {
+    const struct {
+        const char* mac;
+        const char* name;
+        bool skipped;
+    } cases[] = {
+        {"00-00-00-00-00-00", "laptop-7.office.lan", true},
+        {"02-11-22-33-44-55", "192.168.1.5", true},
+        {"02-11-22-33-44-55", "laptop-7.office.lan", false},
+        {"06-11-22-33-44-55", "", true},
+        {"0A-11-22-33-44-55", "fe80::1", true},
+        {"01-00-5E-00-00-01", "", true},
+        {"01-00-5E-00-00-01", "group", false},
+        {"00-11-22-33-44-55", "", false},
+        {"04-11-22-33-44-55", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mac) + " " + c.name);
+        EXPECT_EQ(TNodique::SkipItem(mac(c.mac), c.name), c.skipped);
+    }
+}
+
+TEST(NodiqueCoreCacheTest, CachedItemsAreAnsweredWithoutTheService) {
+    TestSupport::TTempDir dir;
+    auto client = offlineClient(dir.File("Velmora.dbm"));
+    writeRow(*client, "001122334455", R"({"type":"ROUTER"})");
+    TBatchList items;
+    items.Add(std::make_unique<TBatchItem>(mac("00-11-22-33-44-55"), TIPAddr{}, ""));
+    items.Add(std::make_unique<TBatchItem>(mac("00-11-22-33-44-55"), TIPAddr{}, ""));
+    items.Add(std::make_unique<TBatchItem>(mac("02-11-22-33-44-55"), TIPAddr{}, "10.1.1.1"));
+    items.Add(std::make_unique<TBatchItem>(mac("00-11-22-33-44-66"), TIPAddr{}, ""));
+    client->Identify(items);
+    EXPECT_EQ(items[0]->Result, (TDeviceId{"ROUTER", "", "", "", "", 2}));
+    EXPECT_EQ(items[1]->Result, (TDeviceId{"ROUTER", "", "", "", "", 3}));
+    EXPECT_EQ(items[2]->Result, TDeviceId{});
+    EXPECT_EQ(items[3]->Result, TDeviceId{});
+}
+
+// Lookups on one thread while another identifies and stores: run under ThreadSanitizer.
+TEST(NodiqueCoreCacheTest, LookupRunsBesideIdentify) {
+    TestSupport::TTempDir dir;
+    auto client = offlineClient(dir.File("Velmora.dbm"));
+    for (int i = 0; i < 64; ++i) {
+        char text[13];
+        std::snprintf(text, sizeof text, "0011223344%02X", i);
+        writeRow(*client, text, R"({"type":"SERVER"})");
+    }
+    std::atomic<int> found{0};
+    {
+        std::jthread identifier([&] {
+            for (int round = 0; round < 20; ++round) {
+                TBatchList items;
+                for (int i = 0; i < 64; ++i) {
+                    char text[13];
+                    std::snprintf(text, sizeof text, "0011223344%02X", i);
+                    items.Add(std::make_unique<TBatchItem>(mac(text), TIPAddr{}, ""));
+                }
+                client->Identify(items);
+            }
+        });
+        std::jthread looker([&] {
+            for (int round = 0; round < 20; ++round)
+                for (int i = 0; i < 64; ++i) {
+                    char text[13];
+                    std::snprintf(text, sizeof text, "0011223344%02X", i);
+                    TDeviceId id;
+                    if (client->Lookup(mac(text), id))
+                        ++found;
+                }
+        });
+    }
+    EXPECT_EQ(found.load(), 20 * 64);
+}
