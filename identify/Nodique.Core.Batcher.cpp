@@ -1,6 +1,7 @@
 #include "Nodique.Core.h"
 
 #include "Corvane.Http.Protocol.h"
+#include "Corvane.Http.Tls.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,10 +16,9 @@ constexpr uint64_t kBackoffLast = 600000;
 constexpr int32_t kMaxRedirects = 2;
 constexpr size_t kThreadStack = 4 * 1024 * 1024;
 
+// Server certificates are checked against the system's trusted roots and the URL's host.
 std::unique_ptr<TCorvaneHttpClient> makeServiceClient() {
-    // FIXME: the HTTPS client on our own TLS replaces this; until then the plain client refuses
-    // "https" URLs, so nothing is ever sent unencrypted or unchecked.
-    return std::make_unique<TCorvaneHttpClient>();
+    return std::make_unique<TCorvaneHttpsClient>();
 }
 
 } // namespace
@@ -48,6 +48,9 @@ TBatcherThread::TBatcherThread(TNodiqueServiceSettings settings,
                                std::unique_ptr<TCorvaneHttpClient> client, TTickSource ticks)
     : m_settings(std::move(settings)), m_ticks(ticks ? std::move(ticks) : Nodique::Core::SteadyTicks),
       m_client(client ? std::move(client) : makeServiceClient()) {
+    TCorvaneUrl service;
+    m_serviceEnabled = Corvane::Http::Protocol::ParseUrl(m_settings.ServiceUrl, service) &&
+                       service.Scheme == "https";
     m_client->KeepAlive = true;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
@@ -88,8 +91,9 @@ void TBatcherThread::Terminate() {
 }
 
 void TBatcherThread::Exchange(TBatchList& items) {
-    // Identification stays off until a service is configured: nothing leaves the machine.
-    if (m_settings.ServiceUrl.empty() || isBackingOff())
+    // Identification stays off until an https service is configured: nothing leaves the
+    // machine, and the network's MAC addresses never travel in the clear.
+    if (!m_serviceEnabled || isBackingOff())
         return;
     bool ok = true;
     for (int32_t first = 0; ok && !m_terminated && first < items.Count(); first += kBatchSize)

@@ -143,7 +143,7 @@ private:
     TBytes m_reply;
 };
 
-// The two settings of the exchange. Nothing is sent while ServiceUrl is empty.
+// The two settings of the exchange. Nothing is sent unless ServiceUrl is an https URL.
 struct TNodiqueServiceSettings {
     std::string ServiceUrl;
     std::array<std::string, 2> AllowedRedirectHosts;
@@ -190,6 +190,7 @@ private:
     void updateBackoff(bool ok);
 
     TNodiqueServiceSettings m_settings;
+    bool m_serviceEnabled = false; // ServiceUrl is an https URL
     TTickSource m_ticks;
     std::unique_ptr<TCorvaneHttpClient> m_client;
 

@@ -1,5 +1,6 @@
 #include "Nodique.Core.h"
 
+#include "FakeService.h"
 #include "NodiqueTestSupport.h"
 #include "TestSupport.h"
 
@@ -10,69 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
-
-struct LoggedRequest {
-    std::string path;
-    std::string host;
-    int devices = 0;
-};
-
-std::string jsonField(const std::string& line, const std::string& name) {
-    size_t at = line.find("\"" + name + "\": ");
-    if (at == std::string::npos)
-        return {};
-    at += name.size() + 4;
-    if (line[at] == '"') {
-        size_t end = line.find('"', at + 1);
-        return line.substr(at + 1, end - at - 1);
-    }
-    return line.substr(at, line.find_first_of(",}", at) - at);
-}
-
-// The identification service stand-in (tests/identify/fake_service.py) on 127.0.0.1.
-class FakeService {
-public:
-    explicit FakeService(const std::string& config) {
-        TestSupport::WriteFile(m_dir.File("config.json"), config);
-        m_process = TestSupport::TChildProcess(
-            {"/usr/bin/python3", TestSupport::SourceDir() + "/tests/identify/fake_service.py",
-             "--config", m_dir.File("config.json"), "--log", m_dir.File("requests.log"),
-             "--port-file", m_dir.File("port")},
-            m_dir.File("server.log"));
-        bool started = TestSupport::WaitUntil([&] {
-            return ::access(m_dir.File("port").c_str(), R_OK) == 0 || !m_process.Running();
-        });
-        std::string port;
-        if (started && ::access(m_dir.File("port").c_str(), R_OK) == 0)
-            port = TestSupport::ReadFile(m_dir.File("port"));
-        EXPECT_FALSE(port.empty()) << "the fake service did not start";
-        Port = uint16_t(port.empty() ? 0 : std::stoi(port));
-    }
-    ~FakeService() { m_process.Stop(); }
-
-    std::vector<LoggedRequest> Requests() const {
-        std::vector<LoggedRequest> requests;
-        if (::access(m_dir.File("requests.log").c_str(), R_OK) != 0)
-            return requests;
-        std::string log = TestSupport::ReadFile(m_dir.File("requests.log"));
-        size_t start = 0;
-        for (size_t end; (end = log.find('\n', start)) != std::string::npos; start = end + 1) {
-            std::string line = log.substr(start, end - start);
-            requests.push_back({jsonField(line, "path"), jsonField(line, "host"),
-                                std::stoi(jsonField(line, "devices"))});
-        }
-        return requests;
-    }
-
-    uint16_t Port = 0;
-
-private:
-    TestSupport::TTempDir m_dir;
-    TestSupport::TChildProcess m_process;
-};
 
 class FakeClock {
 public:
@@ -192,13 +131,21 @@ TEST(NodiqueCoreBatcherTest, ParseMaxAgeReadsTheFirstMaxAge) {
     }
 }
 
-TEST(NodiqueCoreBatcherTest, NoServiceConfiguredSendsNothing) {
-    TBatcherThread batcher(TNodiqueServiceSettings{}, nullptr, {});
-    TBatchList items;
-    fill(items, 3);
-    batcher.Exchange(items);
-    EXPECT_EQ(items[0]->Result, TDeviceId{});
-    EXPECT_EQ(batcher.GetBackoffInterval(), 0u);
+TEST(NodiqueCoreBatcherPeer, OnlyAnHttpsServiceIsAsked) {
+    FakeService service(R"({"/api": [{"status": 200}]})");
+    const std::string port = std::to_string(service.Port);
+    const char* urls[] = {"", "http://127.0.0.1:", "ftp://127.0.0.1:", "127.0.0.1:"};
+    for (const char* url : urls) {
+        SCOPED_TRACE(url);
+        TBatcherThread batcher({*url ? url + port + "/api" : "", {"", ""}},
+                               std::make_unique<TCorvaneHttpClient>(), {});
+        TBatchList items;
+        fill(items, 3);
+        batcher.Exchange(items);
+        EXPECT_EQ(items[0]->Result, TDeviceId{});
+        EXPECT_EQ(batcher.GetBackoffInterval(), 0u);
+    }
+    EXPECT_TRUE(service.Requests().empty());
 }
 
 TEST(NodiqueCoreBatcherPeer, SendsChunksOf1024AndAnswersByMac) {
