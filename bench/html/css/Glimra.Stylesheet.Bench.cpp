@@ -3,12 +3,11 @@
 // preludes; css-tree leaves the declaration values raw, we parse them).
 
 #include "Glimra.Stylesheet.h"
-#include "TestSupport.h"
+#include "NodeReference.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -52,27 +51,8 @@ void ParseAndFinalizeSheet(benchmark::State& state) {
 BENCHMARK(ParseAndFinalizeSheet)->Unit(benchmark::kMillisecond);
 
 void printReference() {
-    std::string node = TestSupport::FindProgram("node");
-    if (node.empty()) {
-        std::printf("reference: node not found\n");
-        return;
-    }
-    TestSupport::TTempDir dir;
-    TestSupport::WriteFile(dir.File("sheet.css"), sheetText());
-    std::string output;
-    int status = TestSupport::RunCommand(
-        {node, VELMORA_SHEET_REFERENCE_SCRIPT, dir.File("sheet.css"), "5"}, &output);
-    if (status != 0) {
-        std::printf("reference: not run (npm install in bench/html/css, or set "
-                    "VELMORA_CSS_REFERENCE_MODULES)\n");
-        return;
-    }
-    std::istringstream lines(output);
-    std::string name;
-    double ms;
-    std::printf("reference css-tree (Node), the same 10000-rule sheet:\n");
-    while (lines >> name >> ms)
-        std::printf("  %-40s %8.2f ms\n", name.c_str(), ms);
+    BenchSupport::PrintNodeReference(VELMORA_SHEET_REFERENCE_SCRIPT, sheetText(), "5",
+                                     "reference css-tree (Node), the same 10000-rule sheet:");
 }
 
 } // namespace
