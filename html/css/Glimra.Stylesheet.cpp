@@ -77,13 +77,21 @@ void TGlimraStylesheet::ParseText(std::string_view text, const std::string& base
                                   int32_t quirksMode, TGlimraMediaQueryListList* media,
                                   bool topLevel) {
     TGlimraCssTokenList tokens = Tokenize(text);
-    parseRules(tokens, baseUrl, quirksMode, media, topLevel);
+    // The tokens are ours, so the parser may move them into the rules instead of copying.
+    TGlimraCssParser parser(tokens, true);
+    TGlimraCssRawRuleList rules = parser.ParseRuleList(topLevel);
+    tokens.clear();
+    addRules(rules, baseUrl, quirksMode, media);
 }
 
 void TGlimraStylesheet::parseRules(const TGlimraCssTokenList& tokens, const std::string& baseUrl,
                                    int32_t quirksMode, TGlimraMediaQueryListList* media,
                                    bool topLevel) {
-    TGlimraCssRawRuleList rules = Glimra::CssParser::ParseRuleList(tokens, topLevel);
+    addRules(Glimra::CssParser::ParseRuleList(tokens, topLevel), baseUrl, quirksMode, media);
+}
+
+void TGlimraStylesheet::addRules(const TGlimraCssRawRuleList& rules, const std::string& baseUrl,
+                                 int32_t quirksMode, TGlimraMediaQueryListList* media) {
     for (const auto& rule : rules) {
         if (!rule->IsAtRule) {
             addStyleRule(*rule, baseUrl, quirksMode, media);
@@ -107,10 +115,9 @@ void TGlimraStylesheet::parseRules(const TGlimraCssTokenList& tokens, const std:
 
 void TGlimraStylesheet::addStyleRule(const TGlimraCssRawRule& rule, const std::string& baseUrl,
                                      int32_t quirksMode, TGlimraMediaQueryListList* media) {
-    TGlimraCssTokenList prelude;
-    Glimra::CssParser::CopyTokens(rule.Prelude, prelude);
-    Glimra::CssParser::BuildComponentValues(prelude);
-    TGlimraCssSelectorList selectors = Glimra::CssSelector::ParseSelectorList(prelude, 0, quirksMode);
+    // A rule's prelude already holds component values; the selector parser only reads it.
+    TGlimraCssSelectorList selectors =
+        Glimra::CssSelector::ParseSelectorList(rule.Prelude, 0, quirksMode);
     if (selectors.empty())
         return;
     Styles.push_back(std::make_unique<TGlimraStyle>());
