@@ -35,6 +35,7 @@ struct TPki {
     TestSupport::TTempDir Dir;
     TTestPki Pki{Dir.Path()};
     TPkiCert Root, Rsa, Ec256, Ec384, Ec521, Stranger, StrangerLeaf;
+    TPkiCert Expired, ClientOnly, Intermediate, ViaIntermediate, NotCa, ViaNotCa;
     TCorvaneTlsTrustStore Store;
     std::string DhParams;
 
@@ -51,6 +52,20 @@ struct TPki {
         Ec521 = Pki.Issue("ec521", Root, TTestPki::kLeafExtensions, p521);
         Stranger = Pki.Root("stranger");
         StrangerLeaf = Pki.Issue("strangerleaf", Stranger, TTestPki::kLeafExtensions);
+        TlsTest::TIssueOptions past;
+        past.Start = "20250101000000Z";
+        past.End = "20250201000000Z";
+        Expired = Pki.Issue("expired", Root, TTestPki::kLeafExtensions, past);
+        ClientOnly = Pki.Issue("clientonly", Root,
+                               "basicConstraints=critical,CA:FALSE\n"
+                               "keyUsage=critical,digitalSignature\n"
+                               "extendedKeyUsage=clientAuth\n"
+                               "subjectAltName=IP:127.0.0.1\n");
+        Intermediate = Pki.Issue("intermediate", Root, TTestPki::kCaExtensions);
+        ViaIntermediate = Pki.Issue("viaintermediate", Intermediate, TTestPki::kLeafExtensions);
+        NotCa = Pki.Issue("notca", Root,
+                          "basicConstraints=critical,CA:FALSE\nkeyUsage=critical,keyCertSign\n");
+        ViaNotCa = Pki.Issue("vianotca", NotCa, TTestPki::kLeafExtensions);
         Store.AddCertificate(Root.Der);
         DhParams = Dir.File("dh.pem");
         TlsTest::Openssl({"genpkey", "-genparam", "-algorithm", "DH", "-pkeyopt", "group:ffdhe2048",
@@ -293,6 +308,14 @@ TEST_F(CorvaneTlsPeer, HttpsClientGetsThePage) {
               std::string::npos);
 }
 
+TEST_F(CorvaneTlsPeer, FollowsTheChainThroughAnIntermediate) {
+    start(join(join({"-www"}, certArgs(s_pki->ViaIntermediate)),
+               {"-cert_chain", s_pki->Intermediate.PemPath}));
+    auto transport = connectTls(m_server.Port, s_pki->Store);
+    EXPECT_NE(getStatusPage(*transport).find("New, TLSv1.3"), std::string::npos);
+    EXPECT_EQ(transport->PeerCertificateCount(), 2);
+}
+
 TEST_F(CorvaneTlsPeer, RetriesWithTheGroupTheServerAsksFor) {
     start(join({"-www", "-tls1_3", "-groups", "P-384"}, certArgs(s_pki->Ec256)));
     auto transport = connectTls(m_server.Port, s_pki->Store);
@@ -302,7 +325,7 @@ TEST_F(CorvaneTlsPeer, RetriesWithTheGroupTheServerAsksFor) {
     EXPECT_EQ(transport->Client->KeyShareGroup(), 0x18);
 }
 
-TEST_F(CorvaneTlsPeer, ReportsTheServersRefusals) {
+TEST_F(CorvaneTlsPeer, ReportsRefusalsOfEitherSide) {
     const TPki& pki = *s_pki;
     const struct {
         const char* name;
@@ -317,6 +340,14 @@ TEST_F(CorvaneTlsPeer, ReportsTheServersRefusals) {
         {"unknown root", certArgs(pki.StrangerLeaf), "TLS: Server certificate chain is not trusted",
          "SSL alert number 42"},
         {"1.2 unknown root", join({"-tls1_2"}, certArgs(pki.StrangerLeaf)),
+         "TLS: Server certificate chain is not trusted", "SSL alert number 42"},
+        {"expired", certArgs(pki.Expired), "TLS: Server certificate has expired",
+         "SSL alert number 42"},
+        {"client certificate only", certArgs(pki.ClientOnly),
+         "TLS: Server certificate is not valid for server authentication", "SSL alert number 42"},
+        {"issuer not a CA", join(certArgs(pki.ViaNotCa), {"-cert_chain", pki.NotCa.PemPath}),
+         "TLS: Server certificate issuer may not sign certificates", "SSL alert number 42"},
+        {"intermediate missing", certArgs(pki.ViaIntermediate),
          "TLS: Server certificate chain is not trusted", "SSL alert number 42"},
     };
     for (const auto& c : cases) {
