@@ -1,6 +1,7 @@
 #include "Arborix.Decorations.h"
 
 #include <cmath>
+#include <cstdlib>
 
 int32_t Arborix::Decorations::ExpandButtonSize(const TBaseArborixTree& tree) {
     const int32_t size = tree.ScaleToFont(13);
@@ -172,4 +173,54 @@ void Arborix::Decorations::DrawLineStep(TGlimraDrawingCanvas& canvas, TTreeLineT
         DrawHorzDotLine(canvas, stepX, stepX + indent, bottom);
         break;
     }
+}
+
+// a x b / c rounded half away from zero, in 64 bits.
+static int32_t mulDiv(int32_t a, int32_t b, int32_t c) {
+    if (c == 0)
+        return -1;
+    const int64_t product = int64_t(a) * b;
+    const int64_t magnitude =
+        ((product < 0 ? -product : product) * 2 + std::abs(c)) / (2 * int64_t(std::abs(c)));
+    return int32_t((product < 0) != (c < 0) ? -magnitude : magnitude);
+}
+
+TNodeAlignment Arborix::Decorations::ComputeNodeAlignment(
+    TArborixNodeAlignment mode, const TArborixNode& node, bool imagesShown, int32_t imagesHeight,
+    bool stateImagesShown, int32_t stateImagesHeight, bool showButtons, int32_t buttonHeight) {
+    TNodeAlignment result;
+    const int32_t nodeHeight = node.NodeHeight, align = node.Align;
+    switch (mode) {
+    case naFromBottom:
+        result.Alignment = nodeHeight - align;
+        break;
+    case naFromTop:
+        result.Alignment = align;
+        break;
+    case naProportional:
+        if (imagesShown || stateImagesShown) {
+            const int32_t h = imagesShown ? imagesHeight : stateImagesHeight;
+            result.Alignment = mulDiv(nodeHeight - h, align, 100) + h / 2;
+        } else if (showButtons) {
+            result.Alignment = mulDiv(nodeHeight - buttonHeight, align, 100) + buttonHeight / 2;
+        } else {
+            result.Alignment = mulDiv(nodeHeight, align, 100);
+        }
+        break;
+    }
+    result.ButtonY = result.Alignment - buttonHeight / 2 - buttonHeight % 2;
+    return result;
+}
+
+void Arborix::Decorations::PlaceImage(int32_t width, int32_t height, bool rightToLeft,
+                                      int32_t alignment, TArborixRect& content,
+                                      TArborixPoint& slot) {
+    if (rightToLeft) {
+        slot.X = content.Right - width;
+        content.Right -= width + 2;
+    } else {
+        slot.X = content.Left;
+        content.Left += width + 2;
+    }
+    slot.Y = content.Top + alignment - height / 2;
 }

@@ -3,6 +3,7 @@
 // expand button and the glyph index of a check box or radio button.
 
 #include "Arborix.Core.h"
+#include "Arborix.Tree.h"
 #include "Glimra.DrawingCanvas.h"
 
 #include <cstdint>
@@ -22,6 +23,11 @@ enum TTreeLineType : uint8_t {
 
 // One entry per indentation step of a row.
 using TLineImage = std::vector<TTreeLineType>;
+
+struct TNodeAlignment {
+    int32_t Alignment = 0; // from the row top
+    int32_t ButtonY = 0;   // top of the expand button
+};
 
 namespace Arborix::Decorations {
 
@@ -48,5 +54,18 @@ void DrawLineStep(TGlimraDrawingCanvas& canvas, TTreeLineType type, int32_t step
 // One dotted line through pixel centres in the facade font's colour, width 1; the pen is kept.
 void DrawHorzDotLine(TGlimraDrawingCanvas& canvas, int32_t left, int32_t right, int32_t y);
 void DrawVertDotLine(TGlimraDrawingCanvas& canvas, int32_t top, int32_t bottom, int32_t x);
+
+// The vertical alignment of a node's row content and its expand button's top. Image heights
+// count only when those images are shown; proportional alignment centres the tallest of
+// images, state images or (with buttons) the button at Align percent of the row.
+TNodeAlignment ComputeNodeAlignment(TArborixNodeAlignment mode, const TArborixNode& node,
+                                    bool imagesShown, int32_t imagesHeight, bool stateImagesShown,
+                                    int32_t stateImagesHeight, bool showButtons,
+                                    int32_t buttonHeight);
+
+// Places an image slot at the content's leading edge (the right edge right-to-left), centred
+// on the alignment, and takes its width and 2 px from the content.
+void PlaceImage(int32_t width, int32_t height, bool rightToLeft, int32_t alignment,
+                TArborixRect& content, TArborixPoint& slot);
 
 } // namespace Arborix::Decorations

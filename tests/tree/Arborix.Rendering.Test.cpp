@@ -363,3 +363,51 @@ TEST(ArborixRenderingTest, LineStepsDrawDottedThroughPixelCentres) {
         EXPECT_EQ(d.facade.Pen.Style, 0);
     }
 }
+
+TEST(ArborixRenderingTest, NodeAlignmentAndImagePlaces) {
+    const struct {
+        const char* name;
+        TArborixNodeAlignment mode;
+        uint16_t height;
+        uint8_t align;
+        bool images, stateImages, buttons;
+        int32_t alignment, buttonY;
+    } cases[] = {
+        {"from bottom", naFromBottom, 18, 4, false, false, true, 14, 9},
+        {"from top", naFromTop, 18, 4, false, false, true, 4, -1},
+        {"proportional, images", naProportional, 18, 50, true, true, true, 9, 4},
+        {"proportional, state images", naProportional, 30, 50, false, true, true, 15, 10},
+        {"proportional, button", naProportional, 18, 50, false, false, true, 9, 4},
+        {"proportional, rounded", naProportional, 19, 33, false, false, false, 6, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TArborixNode node{};
+        node.NodeHeight = c.height;
+        node.Align = c.align;
+        // Images 16 px, state images 12 px, a 9 px button.
+        const TNodeAlignment result = Arborix::Decorations::ComputeNodeAlignment(
+            c.mode, node, c.images, 16, c.stateImages, 12, c.buttons, 9);
+        EXPECT_EQ(result.Alignment, c.alignment);
+        EXPECT_EQ(result.ButtonY, c.buttonY);
+    }
+    // Check box, state image and normal image line up 2 px apart from the content edge.
+    for (bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft);
+        TArborixRect content{10, 100, 200, 118};
+        TArborixPoint check, state, normal;
+        Arborix::Decorations::PlaceImage(16, 16, rightToLeft, 9, content, check);
+        Arborix::Decorations::PlaceImage(12, 12, rightToLeft, 9, content, state);
+        Arborix::Decorations::PlaceImage(16, 16, rightToLeft, 9, content, normal);
+        const TArborixPoint expected[3] = {
+            rightToLeft ? TArborixPoint{184, 101} : TArborixPoint{10, 101},
+            rightToLeft ? TArborixPoint{170, 103} : TArborixPoint{28, 103},
+            rightToLeft ? TArborixPoint{152, 101} : TArborixPoint{42, 101}};
+        const TArborixPoint got[3] = {check, state, normal};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(got[i].X, expected[i].X);
+            EXPECT_EQ(got[i].Y, expected[i].Y);
+        }
+        EXPECT_EQ(rightToLeft ? content.Right : content.Left, rightToLeft ? 150 : 60);
+    }
+}
