@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The computed style of one SVG element; every element starts from a copy of its parent's.
@@ -54,6 +55,15 @@ struct TGlimraSvgState {
 struct TGlimraSvgPathCmd {
     char Cmd = 0;
     std::vector<float> Args;
+};
+
+// Where the markers of a shape sit: its start and end and the points that give their directions.
+struct TGlimraSvgMarkerPoints {
+    float StartX = 0, StartY = 0;
+    float EndX = 0, EndY = 0;
+    float FirstX = 0, FirstY = 0; // direction point after the start
+    float LastX = 0, LastY = 0;   // direction point before the end
+    bool HasDirection = false;
 };
 
 // What the renderer needs of the animation evaluator: the current animated value of an
@@ -135,11 +145,71 @@ public:
     void ArcToCubics(float x0, float y0, float rx, float ry, float angle, bool largeArc,
                      bool sweep, float x, float y);
 
+    // Shapes, each between the element prologue and epilogue; nothing when the geometry is
+    // empty (non-positive sizes, too few points, empty d, a line without stroke).
+    void DrawRect(const TDOMElement* node, const TGlimraSvgState& state);
+    void DrawCircle(const TDOMElement* node, const TGlimraSvgState& state);
+    void DrawEllipse(const TDOMElement* node, const TGlimraSvgState& state);
+    void DrawLine(const TDOMElement* node, const TGlimraSvgState& state);
+    void DrawPathElement(const TDOMElement* node, const TGlimraSvgState& state);
+    void DrawPoly(const TDOMElement* node, const TGlimraSvgState& state, bool closed);
+    // PushLayer for an opacity below 1 (or not a number); true when a layer was pushed.
+    bool BeginOpacity(const TGlimraSvgState& state);
+    // A closed figure of four quarter arcs, starting at the top, clockwise on screen.
+    void AddEllipse(float cx, float cy, float rx, float ry);
+    static void ComputeMarkerPoints(const std::vector<TGlimraSvgPathCmd>& commands,
+                                    TGlimraSvgMarkerPoints& points);
+    void DrawMarkers(const TDOMElement* node, const TGlimraSvgState& state, float x0, float y0,
+                     float x1, float y1, float startAngle, float endAngle);
+
+    // The id inside "url(#id)" or after "#"; empty when there is no "#".
+    static std::string ExtractUrlId(std::string_view text);
+    // Fills the id map from node's subtree; a repeated id names its last element.
+    void IndexDocument(const TDOMElement* node);
+    // The element of that id, or none (also before indexing).
+    const TDOMElement* FindById(std::string_view id) const;
+    // Clips to the outlines of the children of the element named by clip-path.
+    void ApplyClipPath(const TDOMElement* node);
+    // Masks with the mask's first image, else clips to its children's even-odd outline.
+    void ApplyMask(const TDOMElement* node, bool& pushed);
+    // Adds the outline of the element, mapped through m, to the path being built.
+    void AppendOutline(const TDOMElement* node, const TGlimraMatrix& m);
+
     float ViewportWidth = 0;
     float ViewportHeight = 0;
 
 protected:
+    struct TPrologue {
+        bool MaskPushed = false;
+        bool Layered = false;
+    };
+    // Save, transform, clip path, mask and opacity layer; EndElement undoes them.
+    TPrologue BeginElement(const TDOMElement* node, const TGlimraSvgState& state);
+    void EndElement(const TPrologue& prologue);
+    float lengthX(const TDOMElement* node, std::string_view name) const;
+    float lengthY(const TDOMElement* node, std::string_view name) const;
+
     std::unique_ptr<TGlimraSvgAnimationValues> m_animations;
+    std::unique_ptr<std::unordered_map<std::string, const TDOMElement*>> m_idMap;
+    int32_t m_outlineUseDepth = 0;
+    bool m_outlineHasGeometry = false;
+
+private:
+    void addRectFigure(float x, float y, float w, float h, float rx, float ry);
+    // Figure points go to the path directly, or through m_figureMatrix while building outlines.
+    void figureMoveTo(float x, float y);
+    void figureLineTo(float x, float y);
+    void figureCubicTo(float x1, float y1, float x2, float y2, float x, float y);
+    void outlineMoveTo(const TGlimraMatrix& m, float x, float y);
+    void outlineLineTo(const TGlimraMatrix& m, float x, float y);
+    void outlineCubicTo(const TGlimraMatrix& m, float x1, float y1, float x2, float y2, float x,
+                        float y);
+    void outlinePath(const TDOMElement* node, const TGlimraMatrix& m);
+    void outlineRect(const TGlimraMatrix& m, float x, float y, float w, float h, float rx,
+                     float ry);
+    void outlineEllipse(const TGlimraMatrix& m, float cx, float cy, float rx, float ry);
+
+    const TGlimraMatrix* m_figureMatrix = nullptr;
 };
 
 namespace Glimra::SvgRenderer {
@@ -153,5 +223,8 @@ bool IsSvgStream(const uint8_t* data, int32_t size);
 std::string SvgImageCacheKey(const std::string& href);
 // 0 for unparsable text; magnitudes clamped to 1e15, tiny exponents to 0.
 float SvgParseNumber(std::string_view text);
+// Replaces references to the internal subset's general entities after the DOCTYPE (which
+// spans doctypeStart .. doctypeEnd, its ">") by their values, at most 1 MiB inserted in all.
+void ExpandInternalEntities(std::string& text, size_t doctypeStart, size_t doctypeEnd);
 
 } // namespace Glimra::SvgRenderer
