@@ -224,3 +224,24 @@ void Arborix::Decorations::PlaceImage(int32_t width, int32_t height, bool rightT
     }
     slot.Y = content.Top + alignment - height / 2;
 }
+
+void Arborix::Decorations::PaintCheckBox(TTreeRenderer& renderer, TGlimraDrawingCanvas& canvas,
+                                         TCheckImageKind kind, int32_t glyphIndex,
+                                         TArborixPoint slot, int32_t size) {
+    const bool darkMode = renderer.DarkMode;
+    if (kind == ckLight)
+        renderer.DarkMode = false;
+    else if (kind == ckDark)
+        renderer.DarkMode = true;
+    renderer.DrawCheckGlyph(canvas, {slot.X, slot.Y, slot.X + size, slot.Y + size}, glyphIndex);
+    renderer.DarkMode = darkMode;
+}
+
+void Arborix::Decorations::PaintExpandButton(TTreeRenderer& renderer, TGlimraDrawingCanvas& canvas,
+                                             const TArborixRect& cell, int32_t buttonX,
+                                             int32_t buttonY, int32_t size, bool rightToLeft,
+                                             bool expanded, bool hot) {
+    const int32_t left = rightToLeft ? cell.Right - buttonX - size : cell.Left + buttonX;
+    const int32_t top = cell.Top + buttonY;
+    renderer.DrawExpandButton(canvas, {left, top, left + size, top + size}, expanded, hot);
+}

@@ -3,6 +3,7 @@
 // expand button and the glyph index of a check box or radio button.
 
 #include "Arborix.Core.h"
+#include "Arborix.Rendering.h"
 #include "Arborix.Tree.h"
 #include "Glimra.DrawingCanvas.h"
 
@@ -67,5 +68,16 @@ TNodeAlignment ComputeNodeAlignment(TArborixNodeAlignment mode, const TArborixNo
 // on the alignment, and takes its width and 2 px from the content.
 void PlaceImage(int32_t width, int32_t height, bool rightToLeft, int32_t alignment,
                 TArborixRect& content, TArborixPoint& slot);
+
+// The glyph index in a size x size square at the slot, light or dark as the kind asks
+// (ckSystem keeps the renderer's palette, which comes back unchanged).
+void PaintCheckBox(TTreeRenderer& renderer, TGlimraDrawingCanvas& canvas, TCheckImageKind kind,
+                   int32_t glyphIndex, TArborixPoint slot, int32_t size);
+
+// The expand button, a size x size square buttonX in from the cell's leading edge (the right
+// edge right-to-left) and buttonY down from its top.
+void PaintExpandButton(TTreeRenderer& renderer, TGlimraDrawingCanvas& canvas,
+                       const TArborixRect& cell, int32_t buttonX, int32_t buttonY, int32_t size,
+                       bool rightToLeft, bool expanded, bool hot);
 
 } // namespace Arborix::Decorations

@@ -411,3 +411,35 @@ TEST(ArborixRenderingTest, NodeAlignmentAndImagePlaces) {
         EXPECT_EQ(rightToLeft ? content.Right : content.Left, rightToLeft ? 150 : 60);
     }
 }
+
+TEST(ArborixRenderingTest, CheckBoxPaletteFollowsTheCheckImageKind) {
+    const struct {
+        TCheckImageKind kind;
+        bool rendererDark;
+        const char* fill;
+    } cases[] = {
+        {ckLight, true, "FillRoundedRect 12 22 12 12 3.2 #FFFFFFFF"},
+        {ckDark, false, "FillRoundedRect 12 22 12 12 3.2 #DCDCDCFF"},
+        {ckSystem, true, "FillRoundedRect 12 22 12 12 3.2 #DCDCDCFF"},
+        {ckSystem, false, "FillRoundedRect 12 22 12 12 3.2 #FFFFFFFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.rendererDark ? " dark" : ""));
+        Drawing d;
+        d.renderer.DarkMode = c.rendererDark;
+        Arborix::Decorations::PaintCheckBox(d.renderer, d.facade, c.kind, 9, {10, 20}, 16);
+        EXPECT_EQ(d.canvas.Named("FillRoundedRect"), (Calls{c.fill}));
+        EXPECT_EQ(d.renderer.DarkMode, c.rendererDark);
+    }
+}
+
+TEST(ArborixRenderingTest, ExpandButtonSitsFromTheLeadingEdge) {
+    for (bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft);
+        Drawing d;
+        Arborix::Decorations::PaintExpandButton(d.renderer, d.facade, {100, 40, 300, 58}, 5, 4, 9,
+                                                rightToLeft, false, false);
+        EXPECT_EQ(d.canvas.Named("PushClipRect"),
+                  (Calls{rightToLeft ? "PushClipRect 286 44 9 9" : "PushClipRect 105 44 9 9"}));
+    }
+}
