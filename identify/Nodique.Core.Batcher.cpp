@@ -46,7 +46,8 @@ uint64_t ParseMaxAge(const std::string& value) {
 
 TBatcherThread::TBatcherThread(TNodiqueServiceSettings settings,
                                std::unique_ptr<TCorvaneHttpClient> client, TTickSource ticks)
-    : m_settings(std::move(settings)), m_ticks(ticks ? std::move(ticks) : Nodique::Core::SteadyTicks),
+    : m_settings(std::move(settings)),
+      m_ticks(ticks ? std::move(ticks) : Nodique::Core::SteadyTicks),
       m_client(client ? std::move(client) : makeServiceClient()) {
     TCorvaneUrl service;
     m_serviceEnabled = Corvane::Http::Protocol::ParseUrl(m_settings.ServiceUrl, service) &&
@@ -74,8 +75,8 @@ void* TBatcherThread::threadEntry(void* self) {
 void TBatcherThread::execute() {
     std::unique_lock lock(m_wakeMutex);
     while (!m_terminated) {
-        bool woken =
-            m_wakeCondition.wait_for(lock, std::chrono::milliseconds(1000), [&] { return m_wakeSet; });
+        bool woken = m_wakeCondition.wait_for(lock, std::chrono::milliseconds(1000),
+                                              [&] { return m_wakeSet; });
         if (woken)
             m_wakeSet = false;
     }
@@ -141,8 +142,8 @@ bool TBatcherThread::post(const TBytes& body, const std::string& boundary, TByte
     reply.clear();
     bool ok = false;
     uint64_t start = m_ticks();
-    std::string url = !m_redirectUrl.empty() && m_redirectUntil > start ? m_redirectUrl
-                                                                         : m_settings.ServiceUrl;
+    std::string url =
+        !m_redirectUrl.empty() && m_redirectUntil > start ? m_redirectUrl : m_settings.ServiceUrl;
     int32_t redirects = 0;
     uint64_t cacheTime = 0;
     for (;;) {

@@ -4,7 +4,8 @@ namespace {
 
 const char kReadStatement[] =
     "SELECT * FROM MAPPING WHERE MAC = :MAC AND CREATED >= datetime('now', '-1 month')";
-const char kWriteStatement[] = "INSERT OR REPLACE INTO MAPPING (MAC, RESULT) VALUES (:MAC, :RESULT)";
+const char kWriteStatement[] =
+    "INSERT OR REPLACE INTO MAPPING (MAC, RESULT) VALUES (:MAC, :RESULT)";
 
 std::unique_ptr<TNetDb> openDatabase(const std::string& path) {
     try {

@@ -4,6 +4,8 @@
 #include "Guid.h"
 
 #include <cstdio>
+#include <unordered_map>
+#include <vector>
 
 TBytes TGenericBuilder::StreamToBytes(const TMemoryStream& stream) {
     return TBytes(stream.Data.begin(), stream.Data.end());
@@ -51,8 +53,7 @@ TMultipartBuilder::TMultipartBuilder() {
     ClientInstance = "MA-" + instance.substr(0, 8) + instance.substr(9, 4) + instance.substr(24, 4);
 }
 
-void TMultipartBuilder::AddDevice(const THWAddr& mac, const TIPAddr& ip,
-                                  const std::string& name) {
+void TMultipartBuilder::AddDevice(const THWAddr& mac, const TIPAddr& ip, const std::string& name) {
     m_devices.AddDevice(mac, ip, name);
 }
 
@@ -182,10 +183,13 @@ bool readNodeInfoField(TProtoReader& reader, uint32_t field, uint32_t wireType, 
     return true;
 }
 
+// The items by MAC, so that a reply for thousands of devices is matched in one pass.
+using ItemsByMac = std::unordered_map<THWAddr, std::vector<TBatchItem*>>;
+
 bool readNodeField(TProtoReader& reader, uint32_t field, uint32_t wireType, void* context) {
     if (field != 1 || wireType != 2)
         return false;
-    auto& items = *static_cast<TBatchList*>(context);
+    auto& items = *static_cast<ItemsByMac*>(context);
     TBytes bytes;
     reader.ReadBytes(bytes);
     NodeInfo node;
@@ -193,9 +197,9 @@ bool readNodeField(TProtoReader& reader, uint32_t field, uint32_t wireType, void
     if (NetUtil::MACToInt64(node.MAC) == 0)
         return true;
     node.DeviceId.Source = 1;
-    for (int32_t i = 0; i < items.Count(); ++i)
-        if (NetUtil::SameMAC(items[i]->MAC, node.MAC))
-            items[i]->Result = node.DeviceId;
+    if (auto found = items.find(node.MAC); found != items.end())
+        for (TBatchItem* item : found->second)
+            item->Result = node.DeviceId;
     return true;
 }
 
@@ -212,9 +216,12 @@ bool TProtobufParser::Parse(TBatchList& items) {
         return false;
     // A damaged body only ends the reading: the answers given so far stand.
     try {
+        ItemsByMac byMac;
+        for (int32_t i = 0; i < items.Count(); ++i)
+            byMac[items[i]->MAC].push_back(items[i]);
         TBytes body;
         reader.ReadBytes(body);
-        walk(body, readNodeField, &items);
+        walk(body, readNodeField, &byMac);
     } catch (const Exception&) {
     }
     return true;

@@ -35,8 +35,8 @@ static const struct {
     const char* name;
     std::string TDeviceId::*field;
 } kMembers[] = {
-    {"type", &TDeviceId::TypeKey},      {"brand", &TDeviceId::Brand},
-    {"model", &TDeviceId::Model},       {"os-name", &TDeviceId::OSName},
+    {"type", &TDeviceId::TypeKey},       {"brand", &TDeviceId::Brand},
+    {"model", &TDeviceId::Model},        {"os-name", &TDeviceId::OSName},
     {"type-name", &TDeviceId::TypeName},
 };
 

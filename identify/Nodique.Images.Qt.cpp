@@ -18,8 +18,8 @@ void TNodiqueImageList::LoadImages() {
             std::string_view bytes = Resources::NodiqueIcon(name);
             QImage image;
             if (bytes.empty() ||
-                !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                                    int(bytes.size()), "PNG") ||
+                !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()),
+                                    "PNG") ||
                 image.width() != size || image.height() != size)
                 throw ENodiqueImageError("Icon resource " + name + " is missing or unreadable");
             icon.addPixmap(QPixmap::fromImage(image));

@@ -15,8 +15,7 @@ bool TLangTable::TryGetValue(const std::string& key, std::string& text) const {
     return true;
 }
 
-void TCustomLang::AddLanguage(const std::string& language,
-                              void (TCustomLang::*fill)(TLangTable&)) {
+void TCustomLang::AddLanguage(const std::string& language, void (TCustomLang::*fill)(TLangTable&)) {
     auto table = std::make_unique<TLangTable>();
     (this->*fill)(*table);
     if (m_tables.count(language))

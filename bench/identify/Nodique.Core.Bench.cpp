@@ -80,15 +80,17 @@ void BM_CurlTenRequests(benchmark::State& state) {
         builder.Build(body);
         std::string file = s.dir.File("body" + std::to_string(request));
         TestSupport::WriteFile(file, std::string(body.begin(), body.end()));
+        // Options apply per transfer: each one names the CA again.
         config += (request ? "next\n" : "") + std::string("url = \"") + s.url + "\"\n" +
-                  "data-binary = \"@" + file + "\"\n" +
+                  "cacert = \"" + s.dir.File("ca.crt") + "\"\n" + "data-binary = \"@" + file +
+                  "\"\n" +
                   "header = \"Content-Type: multipart/form-data; boundary=" + builder.Boundary +
                   "\"\noutput = \"/dev/null\"\n";
     }
     TestSupport::WriteFile(s.dir.File("curl.conf"), config);
     for (auto _ : state)
-        if (TestSupport::RunCommand({"curl", "-s", "--noproxy", "*", "--cacert",
-                                     s.dir.File("ca.crt"), "-K", s.dir.File("curl.conf")}) != 0)
+        if (TestSupport::RunCommand(
+                {"curl", "-s", "--noproxy", "*", "-K", s.dir.File("curl.conf")}) != 0)
             state.SkipWithError("curl failed");
 }
 BENCHMARK(BM_CurlTenRequests)->Unit(benchmark::kMillisecond)->UseRealTime();

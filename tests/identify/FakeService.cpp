@@ -23,16 +23,15 @@ FakeService::FakeService(const std::string& config, const std::string& certifica
                          uint16_t port) {
     TestSupport::WriteFile(m_dir.File("config.json"), config);
     std::vector<std::string> argv = launcher;
-    argv.insert(argv.end(), {
-        "/usr/bin/python3", TestSupport::SourceDir() + "/tests/identify/fake_service.py",
-        "--config",         m_dir.File("config.json"),
-        "--log",            m_dir.File("requests.log"),
-        "--port-file",      m_dir.File("port"), "--port", std::to_string(port)});
+    argv.insert(argv.end(),
+                {"/usr/bin/python3", TestSupport::SourceDir() + "/tests/identify/fake_service.py",
+                 "--config", m_dir.File("config.json"), "--log", m_dir.File("requests.log"),
+                 "--port-file", m_dir.File("port"), "--port", std::to_string(port)});
     if (!certificate.empty())
         argv.insert(argv.end(), {"--cert", certificate, "--key", key});
     m_process = TestSupport::TChildProcess(argv, m_dir.File("server.log"));
-    bool started =
-        TestSupport::WaitUntil([&] { return readable(m_dir.File("port")) || !m_process.Running(); });
+    bool started = TestSupport::WaitUntil(
+        [&] { return readable(m_dir.File("port")) || !m_process.Running(); });
     std::string portText;
     if (started && readable(m_dir.File("port")))
         portText = TestSupport::ReadFile(m_dir.File("port"));
@@ -52,8 +51,8 @@ std::vector<LoggedRequest> FakeService::Requests() const {
     size_t start = 0;
     for (size_t end; (end = log.find('\n', start)) != std::string::npos; start = end + 1) {
         std::string line = log.substr(start, end - start);
-        requests.push_back(
-            {jsonField(line, "path"), jsonField(line, "host"), std::stoi(jsonField(line, "devices"))});
+        requests.push_back({jsonField(line, "path"), jsonField(line, "host"),
+                            std::stoi(jsonField(line, "devices"))});
     }
     return requests;
 }

@@ -22,8 +22,8 @@ public:
     // The launcher goes in front of the command (as "ip netns exec <name>"); port 0 lets the
     // kernel choose.
     explicit FakeService(const std::string& config, const std::string& certificate = {},
-                         const std::string& key = {},
-                         const std::vector<std::string>& launcher = {}, uint16_t port = 0);
+                         const std::string& key = {}, const std::vector<std::string>& launcher = {},
+                         uint16_t port = 0);
     ~FakeService();
 
     std::vector<LoggedRequest> Requests() const;

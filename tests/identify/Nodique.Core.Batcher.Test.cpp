@@ -103,7 +103,8 @@ THWAddr numberedMac(int i) {
 
 void fill(TBatchList& items, int count) {
     for (int i = 1; i <= count; ++i)
-        items.Add(std::make_unique<TBatchItem>(numberedMac(i), TIPAddr{}, "host-" + std::to_string(i)));
+        items.Add(
+            std::make_unique<TBatchItem>(numberedMac(i), TIPAddr{}, "host-" + std::to_string(i)));
 }
 
 std::string paths(const std::vector<LoggedRequest>& requests) {
@@ -120,9 +121,14 @@ TEST(NodiqueCoreBatcherTest, ParseMaxAgeReadsTheFirstMaxAge) {
         const char* value;
         uint64_t milliseconds;
     } cases[] = {
-        {"private, max-age=600", 600000}, {"max-age=86400", 3600000}, {"Max-Age=45", 45000},
-        {"no-cache", 0},                  {"max-age=", 0},            {"max-age=0", 0},
-        {"max-age=3599", 3599000},        {"max-age=12x, max-age=99", 12000},
+        {"private, max-age=600", 600000},
+        {"max-age=86400", 3600000},
+        {"Max-Age=45", 45000},
+        {"no-cache", 0},
+        {"max-age=", 0},
+        {"max-age=0", 0},
+        {"max-age=3599", 3599000},
+        {"max-age=12x, max-age=99", 12000},
         {"max-age=99999999999999999999999999", 3600000},
     };
     for (const auto& c : cases) {
@@ -160,8 +166,9 @@ TEST(NodiqueCoreBatcherPeer, SendsChunksOf1024AndAnswersByMac) {
     EXPECT_EQ(requests[0].host, "svc.test");
     for (int i : {0, 1023, 1024}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(items[i]->Result,
-                  (TDeviceId{"ROUTER", "Brand-" + NetUtil::MACToStr(items[i]->MAC), "", "", "", 1}));
+        EXPECT_EQ(
+            items[i]->Result,
+            (TDeviceId{"ROUTER", "Brand-" + NetUtil::MACToStr(items[i]->MAC), "", "", "", 1}));
     }
     EXPECT_EQ(rig.batcher->GetBackoffInterval(), 0u);
 }
@@ -256,7 +263,8 @@ TEST(NodiqueCoreBatcherPeer, RefusedRedirectsFailTheRequest) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig(std::string(R"({"/api": [{"status": )") + std::to_string(c.status) +
-                    R"(, "headers": {"Location": ")" + c.location + R"("}}], "/r": [{"status": 200}]})",
+                    R"(, "headers": {"Location": ")" + c.location +
+                    R"("}}], "/r": [{"status": 200}]})",
                 "/api");
         TBatchList items;
         fill(items, 1);

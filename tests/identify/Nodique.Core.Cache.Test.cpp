@@ -48,9 +48,7 @@ TEST(NodiqueCoreCacheTest, FreshFileHasThePragmasSchemaAndMode) {
     VELMORA_REQUIRE_PACKAGE(haveSqlite3(), "sqlite3 is not installed");
     TestSupport::TTempDir dir;
     const std::string file = dir.File("Velmora.dbm");
-    {
-        TNetDb db(file);
-    }
+    { TNetDb db(file); }
     struct stat info {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -63,9 +61,7 @@ TEST(NodiqueCoreCacheTest, FreshFileHasThePragmasSchemaAndMode) {
 
     // Reopening keeps the rows.
     runSqlite3(file, "INSERT INTO MAPPING (MAC, RESULT) VALUES ('0011223344AA', '{}');");
-    {
-        TNetDb db(file);
-    }
+    { TNetDb db(file); }
     EXPECT_EQ(runSqlite3(file, "SELECT MAC, RESULT FROM MAPPING;"), "0011223344AA|{}\n");
 }
 
@@ -85,12 +81,10 @@ TEST(NodiqueCoreCacheTest, RowsExpireAfterOneCalendarMonth) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            TNetDb db(file);
-        }
+        { TNetDb db(file); }
         runSqlite3(file, std::string("DELETE FROM MAPPING; INSERT INTO MAPPING VALUES "
-                                  "('00112233445A', '{\"type\":\"ROUTER\"}', ") +
-                          c.created + ");");
+                                     "('00112233445A', '{\"type\":\"ROUTER\"}', ") +
+                             c.created + ");");
         auto client = offlineClient(file);
         TDeviceId id;
         EXPECT_EQ(client->Lookup(mac("00112233445A"), id), c.found);
@@ -104,13 +98,13 @@ TEST(NodiqueCoreCacheTest, AgedRowIsReplacedByTheNextWrite) {
     const std::string file = dir.File("Velmora.dbm");
     auto client = offlineClient(file);
     runSqlite3(file, "INSERT INTO MAPPING VALUES ('00112233445B', '{\"type\":\"OLD\"}', "
-                  "datetime('now', '-40 days'));");
+                     "datetime('now', '-40 days'));");
     TDeviceId id;
     EXPECT_FALSE(client->Lookup(mac("00112233445B"), id));
     writeRow(*client, "00112233445B", R"({"type":"NEW"})");
     writeRow(*client, "00112233445B", R"({"type":"NEWER"})");
     EXPECT_EQ(runSqlite3(file, "SELECT COUNT(*), RESULT, CREATED >= datetime('now', '-1 minute') "
-                            "FROM MAPPING;"),
+                               "FROM MAPPING;"),
               "1|{\"type\":\"NEWER\"}|1\n");
     ASSERT_TRUE(client->Lookup(mac("00112233445B"), id));
     EXPECT_EQ(id.TypeKey, "NEWER");

@@ -63,8 +63,9 @@ TEST_F(NodiqueCoreHttpsPeer, IdentifiesOverAVerifiedConnection) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].devices, 1024);
     EXPECT_EQ(requests[1].devices, 1);
-    EXPECT_EQ(items[1024]->Result,
-              (TDeviceId{"ROUTER", "Brand-" + NetUtil::MACToStr(numberedMac(1025)), "", "", "", 1}));
+    EXPECT_EQ(
+        items[1024]->Result,
+        (TDeviceId{"ROUTER", "Brand-" + NetUtil::MACToStr(numberedMac(1025)), "", "", "", 1}));
     TDeviceId id;
     EXPECT_TRUE(client.Lookup(numberedMac(7), id));
     EXPECT_EQ(id.Source, 2);
@@ -77,7 +78,8 @@ TEST_F(NodiqueCoreHttpsPeer, RefusesServersThatFailTheCertificateCheck) {
     } cases[] = {{"self-signed", "stranger"}, {"other host name", "otherhost"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeService service(R"({"/api": [{"status": 200}]})", file(std::string(c.certificate) + ".crt"),
+        FakeService service(R"({"/api": [{"status": 200}]})",
+                            file(std::string(c.certificate) + ".crt"),
                             file(std::string(c.certificate) + ".key"));
         TestSupport::TTempDir dir;
         TNodique client(dir.File("Velmora.dbm"),

@@ -1,7 +1,7 @@
 #include "Nodique.Core.h"
 
-#include "NodiqueTestSupport.h"
 #include "General.Protobuf.h"
+#include "NodiqueTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,18 +45,18 @@ bool haveProtoc() {
 // protoc --decode of a message, as protoc's text format.
 std::string protocDecode(const std::string& type, const TBytes& bytes) {
     std::string out;
-    int status = TestSupport::RunCommand({"protoc", "-I", protoDir(), "--decode=nodique." + type,
-                                          protoDir() + "/nodique.proto"},
-                                         &out, std::string(bytes.begin(), bytes.end()));
+    int status = TestSupport::RunCommand(
+        {"protoc", "-I", protoDir(), "--decode=nodique." + type, protoDir() + "/nodique.proto"},
+        &out, std::string(bytes.begin(), bytes.end()));
     EXPECT_EQ(status, 0) << "protoc --decode failed";
     return out;
 }
 
 std::string protocEncode(const std::string& type, const std::string& text) {
     std::string out;
-    int status = TestSupport::RunCommand({"protoc", "-I", protoDir(), "--encode=nodique." + type,
-                                          protoDir() + "/nodique.proto"},
-                                         &out, text);
+    int status = TestSupport::RunCommand(
+        {"protoc", "-I", protoDir(), "--encode=nodique." + type, protoDir() + "/nodique.proto"},
+        &out, text);
     EXPECT_EQ(status, 0) << "protoc --encode failed for " << text;
     return out;
 }
@@ -105,8 +105,9 @@ TEST(NodiqueCoreTest, DeviceIdJsonFormKeepsOrderAndOmitsEmptyTexts) {
     EXPECT_EQ(back, id);
 
     TDeviceId full{"PRINTER", "B", "M", "Linux", "Printer", 1};
-    EXPECT_EQ(Nodique::Core::DeviceIdToJsonText(full),
-              R"({"type":"PRINTER","brand":"B","model":"M","os-name":"Linux","type-name":"Printer"})");
+    EXPECT_EQ(
+        Nodique::Core::DeviceIdToJsonText(full),
+        R"({"type":"PRINTER","brand":"B","model":"M","os-name":"Linux","type-name":"Printer"})");
     EXPECT_EQ(Nodique::Core::DeviceIdToJsonText(TDeviceId{}), "{}");
 }
 
@@ -180,11 +181,12 @@ TEST(NodiqueCoreTest, MultipartBodyFramesThePayload) {
     inner.AddDevice(mac("00-11-22-33-44-55"), ipv4(192, 168, 1, 10), "printer.lan");
     inner.Build(payload);
     const std::string& b = builder.Boundary;
-    std::string expected = "--" + b + "\r\nContent-Disposition: form-data; name=\"ci\"\r\n\r\n" +
-                           builder.ClientInstance + "\r\n--" + b +
-                           "\r\nContent-Disposition: form-data; name=\"request\"; "
-                           "filename=\"request\"\r\nContent-Type: application/octet-stream\r\n\r\n" +
-                           std::string(payload.begin(), payload.end()) + "\r\n--" + b + "--\r\n";
+    std::string expected =
+        "--" + b + "\r\nContent-Disposition: form-data; name=\"ci\"\r\n\r\n" +
+        builder.ClientInstance + "\r\n--" + b +
+        "\r\nContent-Disposition: form-data; name=\"request\"; "
+        "filename=\"request\"\r\nContent-Type: application/octet-stream\r\n\r\n" +
+        std::string(payload.begin(), payload.end()) + "\r\n--" + b + "--\r\n";
     EXPECT_EQ(std::string(body.begin(), body.end()), expected);
 
     auto isLowerHex = [](const std::string& text) {
@@ -193,8 +195,8 @@ TEST(NodiqueCoreTest, MultipartBodyFramesThePayload) {
     ASSERT_EQ(b.size(), 36u);
     for (size_t dash : {8u, 13u, 18u, 23u})
         EXPECT_EQ(b[dash], '-');
-    std::string digits = b.substr(0, 8) + b.substr(9, 4) + b.substr(14, 4) + b.substr(19, 4) +
-                         b.substr(24);
+    std::string digits =
+        b.substr(0, 8) + b.substr(9, 4) + b.substr(14, 4) + b.substr(19, 4) + b.substr(24);
     EXPECT_TRUE(isLowerHex(digits)) << b;
     ASSERT_EQ(builder.ClientInstance.size(), 19u);
     EXPECT_EQ(builder.ClientInstance.substr(0, 3), "MA-");
@@ -214,8 +216,8 @@ TEST(NodiqueCoreTest, ParserReadsProtocEncodedReplies) {
     const std::string nodeB =
         protocEncode("Body", "node { hardware { mac: \"\\252\\273\\314\\335\" } }");
     const std::string field7 = protocEncode("Body", "extra: 99");
-    const std::string nodeZero =
-        protocEncode("Body", "node { hardware { mac: \"\\000\\000\" } description { type: \"X\" } }");
+    const std::string nodeZero = protocEncode(
+        "Body", "node { hardware { mac: \"\\000\\000\" } description { type: \"X\" } }");
 
     const TDeviceId printer{"PRINTER", "HP", "M1", "FW", "Printer", 1};
     const TDeviceId empty1{"", "", "", "", "", 1};
@@ -227,8 +229,11 @@ TEST(NodiqueCoreTest, ParserReadsProtocEncodedReplies) {
     } cases[] = {
         {"two nodes around field 7", reply(ok, nodeA + field7 + nodeB + nodeZero), true, printer,
          empty1},
-        {"error marker", reply(protocEncode("Header", "status: 200 error: \"x\""), nodeA), false,
-         {}, {}},
+        {"error marker",
+         reply(protocEncode("Header", "status: 200 error: \"x\""), nodeA),
+         false,
+         {},
+         {}},
         {"no status", reply(protocEncode("Header", ""), nodeA), false, {}, {}},
         {"status 500", reply(protocEncode("Header", "status: 500"), nodeA), false, {}, {}},
         {"ends after the header",
@@ -236,13 +241,17 @@ TEST(NodiqueCoreTest, ParserReadsProtocEncodedReplies) {
              std::string headerOnly = lengthPrefixed(ok);
              return TBytes(headerOnly.begin(), headerOnly.end());
          }(),
-         true, {}, {}},
+         true,
+         {},
+         {}},
         {"body cut short keeps earlier nodes",
          [&] {
              // A node field whose length runs past the body.
              return reply(ok, nodeA + std::string("\x0A\x10\x01\x02", 4) + nodeB);
          }(),
-         true, printer, {}},
+         true,
+         printer,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

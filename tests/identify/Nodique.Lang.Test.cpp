@@ -13,14 +13,39 @@ TEST(NodiqueLangTest, EveryLanguageHoldsTheKeysInOrder) {
     ASSERT_EQ(classKeys.size(), 9u);
     EXPECT_EQ(typeKeys.front(), "ROUTER");
     EXPECT_EQ(typeKeys.back(), "BARCODE");
-    const std::vector<std::string> languages = {
-        "English",    "Russian",   "French",    "German",     "Chinese (Simplified)",
-        "Chinese (Traditional)", "Polish", "Italian", "Portuguese", "Swedish",
-        "Spanish",    "Korean",    "Finnish",   "Czech",      "Dutch",
-        "Japanese",   "Norwegian", "Danish",    "Greek",      "Ukrainian",
-        "Turkish",    "Hungarian", "Romanian",  "Bulgarian",  "Slovak",
-        "Slovenian",  "Croatian",  "Indonesian", "Thai",      "Vietnamese",
-        "Lithuanian", "Latvian",   "Estonian"};
+    const std::vector<std::string> languages = {"English",
+                                                "Russian",
+                                                "French",
+                                                "German",
+                                                "Chinese (Simplified)",
+                                                "Chinese (Traditional)",
+                                                "Polish",
+                                                "Italian",
+                                                "Portuguese",
+                                                "Swedish",
+                                                "Spanish",
+                                                "Korean",
+                                                "Finnish",
+                                                "Czech",
+                                                "Dutch",
+                                                "Japanese",
+                                                "Norwegian",
+                                                "Danish",
+                                                "Greek",
+                                                "Ukrainian",
+                                                "Turkish",
+                                                "Hungarian",
+                                                "Romanian",
+                                                "Bulgarian",
+                                                "Slovak",
+                                                "Slovenian",
+                                                "Croatian",
+                                                "Indonesian",
+                                                "Thai",
+                                                "Vietnamese",
+                                                "Lithuanian",
+                                                "Latvian",
+                                                "Estonian"};
     const struct {
         const TCustomLang& names;
         const std::vector<std::string>& keys;
@@ -45,10 +70,18 @@ TEST(NodiqueLangTest, EnglishTypeNamesFollowTheRuleAndItsExceptions) {
         const char* key;
         const char* text;
     } cases[] = {
-        {"WIFI", "Wi-Fi"},           {"BATTERY", "UPS"},        {"GAME_CONSOLE", "Game Console"},
-        {"DOMOTZ_BOX", "Domotz Box"}, {"ROUTER", "Router"},      {"POS", "Point of Sale"},
-        {"EREADER", "eBook Reader"}, {"VOIP", "VoIP Device"},   {"LOUDSPEAKER", "Speaker/Amp"},
-        {"VIRTUAL_MACHINE", "Virtual Machine"}, {"HEATING", "HVAC"}, {"FINGBOX", "Fingbox"},
+        {"WIFI", "Wi-Fi"},
+        {"BATTERY", "UPS"},
+        {"GAME_CONSOLE", "Game Console"},
+        {"DOMOTZ_BOX", "Domotz Box"},
+        {"ROUTER", "Router"},
+        {"POS", "Point of Sale"},
+        {"EREADER", "eBook Reader"},
+        {"VOIP", "VoIP Device"},
+        {"LOUDSPEAKER", "Speaker/Amp"},
+        {"VIRTUAL_MACHINE", "Virtual Machine"},
+        {"HEATING", "HVAC"},
+        {"FINGBOX", "Fingbox"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -67,8 +100,11 @@ TEST(NodiqueLangTest, LookupsAreExactWithoutFallback) {
     const struct {
         const char* language;
         const char* key;
-    } misses[] = {{"English", "SPACESHIP"}, {"English", "router"}, {"english", "ROUTER"},
-                  {"Klingon", "ROUTER"},    {"English", ""}};
+    } misses[] = {{"English", "SPACESHIP"},
+                  {"English", "router"},
+                  {"english", "ROUTER"},
+                  {"Klingon", "ROUTER"},
+                  {"English", ""}};
     for (const auto& m : misses) {
         SCOPED_TRACE(std::string(m.language) + "/" + m.key);
         std::string text = "untouched";
@@ -93,9 +129,9 @@ TEST(NodiqueImagesTest, ClassIndexOfTypeKeys) {
         const char* key;
         int32_t index;
     } cases[] = {
-        {"ROUTER", 0},     {"DATABASE", 1},   {"BARCODE", 2},      {"WATCH", 3},
-        {"PROJECTOR", 4},  {"CLOCK", 5},      {"DOMOTZ_BOX", 6},   {"COMMUNICATION", 7},
-        {"", 8},           {"SPACESHIP", 8},  {"router", 8},       {"BATTERY", 0},
+        {"ROUTER", 0},    {"DATABASE", 1},  {"BARCODE", 2},    {"WATCH", 3},
+        {"PROJECTOR", 4}, {"CLOCK", 5},     {"DOMOTZ_BOX", 6}, {"COMMUNICATION", 7},
+        {"", 8},          {"SPACESHIP", 8}, {"router", 8},     {"BATTERY", 0},
     };
     const TNodiqueImageIndexCache& cache = Nodique::Images::IndexCache();
     for (const auto& c : cases) {

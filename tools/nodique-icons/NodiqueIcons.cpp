@@ -173,7 +173,8 @@ int main(int argc, char** argv) {
             painter.end();
             QImage palette = image.convertToFormat(QImage::Format_ARGB32)
                                  .convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-            std::string path = std::string(argv[1]) + "/" + c.key + "_" + std::to_string(size) + ".png";
+            std::string path =
+                std::string(argv[1]) + "/" + c.key + "_" + std::to_string(size) + ".png";
             if (!palette.save(QString::fromStdString(path), "PNG")) {
                 std::fprintf(stderr, "cannot write %s\n", path.c_str());
                 return 1;
