@@ -1,9 +1,12 @@
 #pragma once
-// Animated image formats besides GIF (animated PNG and WebP) and premultiplied still WebP.
+// Animated image formats besides GIF (animated PNG and WebP), premultiplied still WebP and the
+// still-image loader.
 
 #include "Glimra.AnimatedImage.h"
 
 #include "Streams.h"
+
+#include <functional>
 
 namespace Glimra::ImageDecode {
 
@@ -35,8 +38,18 @@ bool IsAnimatedWebPStream(TStream* stream);
 // where it was.
 bool DecodeAnimatedWebP(TStream* stream, TGlimraRawAnimation& animation);
 
-// A still image from the stream's start as premultiplied BGRA, rows top-down, stride width x 4.
-// False, with no pixels, for a nil or empty stream and anything that does not decode.
+// Decodes a stream of any format it knows from the stream's start into premultiplied BGRA, rows
+// top-down, width x 4 bytes a row. False when it cannot; it must not throw.
+using TPlatformImageReader =
+    std::function<bool(TStream* stream, TBytes& pixels, int32_t& width, int32_t& height)>;
+// Installs the reader LoadStillImage falls back to for anything but WebP (the desktop toolkit's
+// reader, Glimra.ImageDecode.Qt); without one only WebP loads. Call before the first load.
+void SetPlatformImageReader(TPlatformImageReader reader);
+
+// A still image from the stream's start, wherever its position, as premultiplied BGRA, rows
+// top-down, stride width x 4: "RIFF"/"WEBP" data through DecodeWebPPremultiplied, anything else
+// (or a WebP that fails) through the platform reader. False, with no pixels, for a nil or empty
+// stream and anything that does not decode. Never throws; the position is left anywhere.
 bool LoadStillImage(TStream* stream, TBytes& pixels, int32_t& width, int32_t& height,
                     int32_t& stride);
 
