@@ -3,16 +3,11 @@
 // and both stitched into one pass so the AES and carry-less multiply units work side by side.
 
 #include "Corvane.Crypto.Cpu.h"
+#include "Corvane.Crypto.Cpu.Target.h"
 
 #include <immintrin.h>
 
-// GCC and clang spell "compile this region for these instructions" differently.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("aes,pclmul,sse2,ssse3"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("aes,pclmul,sse2,ssse3")
-#endif
+VELMORA_TARGET_BEGIN("aes,pclmul,sse2,ssse3")
 
 #include "Corvane.Crypto.Cpu.Gcm.Internal.h"
 
@@ -60,8 +55,4 @@ uint32_t AesGcmBlocksNi(const TCorvaneAesGcmArgs* Args) {
 
 } // namespace Corvane::Crypto::Cpu
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+VELMORA_TARGET_END

@@ -2,16 +2,11 @@
 // spares the register copies of the SSE form.
 
 #include "Corvane.Crypto.Cpu.h"
+#include "Corvane.Crypto.Cpu.Target.h"
 
 #include <immintrin.h>
 
-// GCC and clang spell "compile this region for these instructions" differently.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("aes,pclmul,avx"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("aes,pclmul,avx")
-#endif
+VELMORA_TARGET_BEGIN("aes,pclmul,avx")
 
 #include "Corvane.Crypto.Cpu.Gcm.Internal.h"
 
@@ -24,8 +19,4 @@ uint32_t AesGcmBlocksAvx(const TCorvaneAesGcmArgs* Args) {
 
 } // namespace Corvane::Crypto::Cpu
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+VELMORA_TARGET_END

@@ -2,16 +2,11 @@
 // absorption included, is compiled for AVX2.
 
 #include "Corvane.Crypto.Cpu.h"
+#include "Corvane.Crypto.Cpu.Target.h"
 
 #include <immintrin.h>
 
-// GCC and clang spell "compile this region for AVX2" differently.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+VELMORA_TARGET_BEGIN("avx2")
 
 #include "Corvane.Crypto.Cpu.Poly1305.Internal.h"
 
@@ -58,8 +53,4 @@ uint32_t Poly1305BlocksAvx2(const TCorvanePoly1305Args* Args) {
 
 } // namespace Corvane::Crypto::Cpu
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+VELMORA_TARGET_END
