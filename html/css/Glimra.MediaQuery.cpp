@@ -252,7 +252,8 @@ bool parseRangeFeature(TokenSpan tokens, TGlimraMediaFeature& feature) {
     // name op value
     if (const TMfInfo* info = rangeFeatureName(tokens[0], name)) {
         size_t opLength = readOperator(tokens, 1, op);
-        if (opLength && readValue(tokens, 1 + opLength, value) + 1 + opLength == n &&
+        size_t valueLength = opLength ? readValue(tokens, 1 + opLength, value) : 0;
+        if (valueLength && 1 + opLength + valueLength == n &&
             convertValue(value, *info, feature.Value)) {
             feature.Name = name;
             feature.Operator = op;
