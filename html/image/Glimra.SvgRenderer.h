@@ -78,7 +78,7 @@ public:
 
 class TGlimraSvgRendererBase {
 public:
-    virtual ~TGlimraSvgRendererBase() = default;
+    virtual ~TGlimraSvgRendererBase();
 
     // The drawing operations, in slot order.
     virtual void MoveTo(float x, float y) = 0;
@@ -107,6 +107,36 @@ public:
     virtual float MeasureText(const std::string& text, const TGlimraSvgState& state) = 0;
     virtual void DrawImage(const std::string& href, float x, float y, float w, float h);
     virtual void ReleaseResources();
+    // The "text" element.
+    virtual void RenderText(const TDOMElement* node, const TGlimraSvgState& state);
+    // Frees the document, the id map and the animations; ReleaseResources first.
+    virtual void Clear();
+
+    // Loads a document; false, with width = height = 0, for empty text or text without an
+    // element (an empty text keeps the loaded document). Width and height fall back to the
+    // viewBox and finally to 300 x 150.
+    bool LoadFromString(std::string text, float& width, float& height);
+    // The bytes as text; false without data, leaving everything as it was.
+    bool LoadFromBytes(const uint8_t* data, int32_t size, float& width, float& height);
+    bool HasIntrinsicSize() const { return m_hasIntrinsicSize; }
+    bool OverflowVisible() const { return m_overflowVisible; }
+    // viewBox width / height; 0 without a height.
+    float AspectRatio() const;
+    void SetCurrentColor(TGlimraWebColor color);
+    // Draws the loaded document; nothing without one.
+    void RenderDocument();
+    void RenderElement(const TDOMElement* node, const TGlimraSvgState& state);
+    void RenderChildren(const TDOMElement* node, const TGlimraSvgState& state);
+    void RenderNestedSvg(const TDOMElement* node, const TGlimraSvgState& state);
+    void RenderUse(const TDOMElement* node, const TGlimraSvgState& state);
+    void RenderSwitch(const TDOMElement* node, const TGlimraSvgState& state);
+    void RenderImage(const TDOMElement* node, const TGlimraSvgState& state);
+    bool LanguageMatches(std::string_view list) const;
+    // The state of node computed from its parent's.
+    TGlimraSvgState ComputeStyle(const TDOMElement* node, const TGlimraSvgState& parent);
+
+    TGlimraSvgState RootState;
+    TGlimraSvgState DefaultState;
 
     // The attribute, its animated value when one is running, or defaultValue when empty.
     std::string GetAttr(const TDOMElement* node, std::string_view name,
@@ -189,12 +219,24 @@ protected:
     float lengthX(const TDOMElement* node, std::string_view name) const;
     float lengthY(const TDOMElement* node, std::string_view name) const;
 
+    std::unique_ptr<TXMLDocument> m_document;
+    const TDOMElement* m_root = nullptr;
+    float m_viewBox[4] = {0, 0, 0, 0};
+    bool m_hasIntrinsicSize = false;
+    bool m_overflowVisible = true;
+    std::string m_language;
+    int32_t m_useDepth = 0;
+    int32_t m_markerDepth = 0;
+    int32_t m_elementBudget = 0;
+    TGlimraWebColor m_currentColor = TGlimraWebColor::Black();
     std::unique_ptr<TGlimraSvgAnimationValues> m_animations;
     std::unique_ptr<std::unordered_map<std::string, const TDOMElement*>> m_idMap;
     int32_t m_outlineUseDepth = 0;
     bool m_outlineHasGeometry = false;
 
 private:
+    TPrologue beginWithoutMask(const TDOMElement* node, const TGlimraSvgState& state);
+    void scaleViewBox(float width, float height, float minX, float minY, float vbW, float vbH);
     void addRectFigure(float x, float y, float w, float h, float rx, float ry);
     // Figure points go to the path directly, or through m_figureMatrix while building outlines.
     void figureMoveTo(float x, float y);

@@ -5,9 +5,36 @@
 #include "Glimra.SvgRenderer.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Draws nothing; only checks that the walk keeps its stacks balanced.
+class NullRenderer : public TGlimraSvgRendererBase {
+public:
+    int64_t saves = 0;
+    void MoveTo(float, float) override {}
+    void LineTo(float, float) override {}
+    void CubicTo(float, float, float, float, float, float) override {}
+    void ClosePath() override {}
+    void Save() override { ++saves; }
+    void Restore() override { --saves; }
+    void MultiplyTransform(const TGlimraMatrix&) override {}
+    void PaintPath(const TGlimraSvgState&) override {}
+    void PushLayer(float) override {}
+    void PopLayer() override {}
+    void ClipToPath(bool) override {}
+    void PushImageMask(const std::string&, float, float, float, float) override {}
+    void PopMask() override {}
+    float MeasureText(const std::string& text, const TGlimraSvgState&) override {
+        return static_cast<float>(text.size());
+    }
+};
+
+} // namespace
 
 static void parseValues(const TDOMNode* node) {
     // Depth is bounded by the reader; siblings are walked in a loop.
@@ -33,5 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)Glimra::SvgRenderer::IsSvgText(text);
     if (auto document = Glimra::SimpleXml::ParseXml(text))
         parseValues(document->DocumentElement.get());
+    NullRenderer renderer;
+    float width, height;
+    if (renderer.LoadFromBytes(data, static_cast<int32_t>(size), width, height)) {
+        renderer.RenderDocument();
+        if (renderer.saves != 0)
+            std::abort();
+    }
     return 0;
 }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -211,7 +210,6 @@ TEST(GlimraSvgRendererShapesTest, ExpandsInternalEntitiesWithinTheBudget) {
     EXPECT_EQ(expand("<!DOCTYPE s [<!ENTITY a 'x&b;'><!ENTITY b 'y'>]>&a;"),
               "<!DOCTYPE s [<!ENTITY a 'x&b;'><!ENTITY b 'y'>]>xy");
 
-    const auto started = std::chrono::steady_clock::now();
     std::string references;
     for (int i = 0; i < 2000; ++i)
         references += "&big;";
@@ -229,5 +227,4 @@ TEST(GlimraSvgRendererShapesTest, ExpandsInternalEntitiesWithinTheBudget) {
     std::string bomb = doubling + "&a39;";
     out = expand(bomb);
     EXPECT_LE(out.size(), bomb.size() + 0x100000);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 }

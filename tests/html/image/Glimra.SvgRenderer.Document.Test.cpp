@@ -1,0 +1,149 @@
+#include "Glimra.SvgRenderer.h"
+
+#include "SvgRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string walk(const std::string& markup) {
+    TSvgRecorder recorder;
+    float w, h;
+    if (!recorder.LoadFromString(markup, w, h))
+        return "<not loaded>";
+    recorder.RenderDocument();
+    return recorder.Joined();
+}
+
+} // namespace
+
+TEST(GlimraSvgRendererDocumentTest, FallsBackToViewBoxAndDefaultSizes) {
+    const struct {
+        const char* root;
+        float width, height;
+        bool intrinsic;
+        float aspect;
+    } cases[] = {
+        {"<svg/>", 300, 150, false, 2},
+        {"<svg width='100' height='50'/>", 100, 50, true, 2},
+        {"<svg width='50%' height='20'/>", 20, 20, false, 1},
+        {"<svg viewBox='0 0 40 20'/>", 40, 20, false, 2},
+        {"<svg height='10' viewBox='0 0 40 20'/>", 20, 10, false, 2},
+        {"<svg width='10' viewBox='0 0 40 20'/>", 10, 5, false, 2},
+        {"<svg width='1in' height='12pt'/>", 96, 16, true, 6},
+        {"<svg width='30'/>", 30, 30, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        TSvgRecorder recorder;
+        float w = -1, h = -1;
+        ASSERT_TRUE(recorder.LoadFromString(c.root, w, h));
+        EXPECT_FLOAT_EQ(w, c.width);
+        EXPECT_FLOAT_EQ(h, c.height);
+        EXPECT_EQ(recorder.HasIntrinsicSize(), c.intrinsic);
+        EXPECT_FLOAT_EQ(recorder.AspectRatio(), c.aspect);
+    }
+    TSvgRecorder recorder;
+    float w = -1, h = -1;
+    EXPECT_FALSE(recorder.LoadFromString("no markup", w, h));
+    EXPECT_EQ(w, 0);
+    EXPECT_FALSE(recorder.LoadFromBytes(nullptr, 5, w, h));
+    const char bytes[] = "<svg width='7' height='8'/>";
+    EXPECT_TRUE(recorder.LoadFromBytes(reinterpret_cast<const uint8_t*>(bytes),
+                                       sizeof bytes - 1, w, h));
+    EXPECT_EQ(w, 7);
+    EXPECT_FALSE(recorder.LoadFromString("", w, h));
+    EXPECT_TRUE(recorder.HasIntrinsicSize()); // an empty text keeps the document
+}
+
+TEST(GlimraSvgRendererDocumentTest, WalksStructureElements) {
+    const struct {
+        const char* name;
+        const char* body;
+        const char* ops;
+    } cases[] = {
+        {"entities expanded, DOCTYPE removed",
+         "<!DOCTYPE svg [<!ENTITY w '7'>]><svg><rect width='&w;' height='1'/></svg>",
+         "save\nM 0 0\nL 7 0\nL 7 1\nL 0 1\nZ\npaint fill=#000000FF stroke=none\nrestore\n"},
+        {"group with opacity and display none",
+         "<svg><g opacity='0.5' fill='red'><rect width='1' height='1'/>"
+         "<rect display='none' width='2' height='2'/></g></svg>",
+         "save\nlayer 0.5\nsave\nM 0 0\nL 1 0\nL 1 1\nL 0 1\nZ\npaint fill=#FF0000FF stroke=none\n"
+         "restore\npoplayer\nrestore\n"},
+        {"hidden shapes skipped, visible child of a hidden group drawn",
+         "<svg><g visibility='hidden'><rect width='1' height='1'/>"
+         "<rect visibility='visible' width='2' height='2'/></g></svg>",
+         "save\nsave\nM 0 0\nL 2 0\nL 2 2\nL 0 2\nZ\npaint fill=#000000FF stroke=none\nrestore\n"
+         "restore\n"},
+        {"use of a symbol scales its viewBox, symbol itself not drawn",
+         "<svg><symbol id='s' viewBox='1 1 10 10'><rect width='1' height='1'/></symbol>"
+         "<use href='#s' x='5' width='20' height='20' fill='blue'/></svg>",
+         "save\ntransform 1 0 0 1 5 0\ntransform 2 0 0 2 0 0\ntransform 1 0 0 1 -1 -1\nsave\n"
+         "M 0 0\nL 1 0\nL 1 1\nL 0 1\nZ\npaint fill=#0000FFFF stroke=none\nrestore\nrestore\n"},
+        {"use of itself or an ancestor draws nothing",
+         "<svg><g id='g'><use id='u' href='#u'/><use href='#g'/></g></svg>",
+         "save\nrestore\n"},
+        {"switch takes the matching language over an earlier fallback",
+         "<svg><switch><rect width='1' height='1'/><rect systemLanguage='fr' width='2' height='2'/>"
+         "<rect systemLanguage='de, EN' width='3' height='3'/></switch></svg>",
+         "save\nsave\nM 0 0\nL 3 0\nL 3 3\nL 0 3\nZ\npaint fill=#000000FF stroke=none\nrestore\n"
+         "restore\n"},
+        {"switch falls back to the first unconditional child",
+         "<svg><switch><rect requiredFeatures='x' width='1' height='1'/>"
+         "<rect systemLanguage='en-US' width='2' height='2'/><rect width='4' height='4'/>"
+         "</switch></svg>",
+         "save\nsave\nM 0 0\nL 4 0\nL 4 4\nL 0 4\nZ\npaint fill=#000000FF stroke=none\nrestore\n"
+         "restore\n"},
+        {"nested svg clips, scales and sets the viewport",
+         "<svg viewBox='0 0 100 100'><svg x='10' width='20' height='10' viewBox='0 0 10 10'>"
+         "<rect width='50%' height='1'/></svg></svg>",
+         "save\ntransform 1 0 0 1 10 0\nM 0 0\nL 20 0\nL 20 10\nL 0 10\nZ\nclip\n"
+         "transform 2 0 0 1 0 0\nsave\nM 0 0\nL 5 0\nL 5 1\nL 0 1\nZ\n"
+         "paint fill=#000000FF stroke=none\nrestore\nrestore\n"},
+        {"image needs href and size",
+         "<svg><image href='a.png' width='3' height='4'/><image width='3' height='4'/></svg>",
+         "save\nimage a.png 0 0 3 4\nrestore\n"},
+        {"definitions and unknown elements draw nothing",
+         "<svg><defs><rect width='1' height='1'/></defs><clipPath><rect/></clipPath><foo/></svg>",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(walk(c.body), c.ops);
+    }
+}
+
+TEST(GlimraSvgRendererDocumentTest, DepthAndBudgetBoundTheWalk) {
+    std::string nested = "<svg>";
+    for (int i = 0; i < 300; ++i)
+        nested += "<g>";
+    nested += "<rect width='1' height='1'/>";
+    for (int i = 0; i < 300; ++i)
+        nested += "</g>";
+    nested += "<rect width='2' height='2'/></svg>";
+    std::string ops = walk(nested);
+    EXPECT_EQ(ops.find("L 1 0"), std::string::npos); // below the depth limit
+    EXPECT_NE(ops.find("L 2 0"), std::string::npos);
+
+    // Ten uses deep (the limit), ten wide: the element budget stops the fan-out.
+    std::string fan = "<svg><defs><rect id='l0' width='1' height='1'/>";
+    for (int level = 1; level <= 9; ++level) {
+        fan += "<g id='l" + std::to_string(level) + "'>";
+        for (int i = 0; i < 10; ++i)
+            fan += "<use href='#l" + std::to_string(level - 1) + "'/>";
+        fan += "</g>";
+    }
+    fan += "</defs><use href='#l9'/></svg>";
+    TSvgRecorder recorder;
+    float w, h;
+    ASSERT_TRUE(recorder.LoadFromString(fan, w, h));
+    recorder.RenderDocument();
+    size_t paints = 0;
+    for (const auto& op : recorder.Ops)
+        paints += op.starts_with("paint");
+    EXPECT_GT(paints, 0u);
+    EXPECT_LT(paints, 100000u);
+
+}
