@@ -2,6 +2,7 @@
 #include "Glimra.ImageDecode.Qt.h"
 
 #include "ApngTestWriter.h"
+#include "LibpngReader.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -110,6 +112,36 @@ TEST_F(GlimraImageDecodeQtGui, EightBitImagesKeepTheirBytes) {
     EXPECT_EQ(width, 1);
     EXPECT_EQ(height, 2);
     EXPECT_EQ(pixels, (TBytes{128, 1, 100, 128, 3, 2, 1, 255}));
+}
+
+TEST_F(GlimraImageDecodeQtGui, PngSuiteEqualsLibpngPremultipliedByTruncation) {
+    VELMORA_REQUIRE_TESTDATA("pngsuite/png", dir);
+    size_t compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".png" || name[0] == 'x')
+            continue; // the x files are broken on purpose
+        // Qt's reader ignores the tRNS colour of 16-bit RGB images; libpng keys it out.
+        if (name == "tbbn2c16.png" || name == "tbgn2c16.png")
+            continue;
+        SCOPED_TRACE(name);
+        LibpngReader::TPngImage expected = LibpngReader::readWithLibpng(entry.path().string());
+        ASSERT_TRUE(expected.ok);
+        for (size_t i = 0; i < expected.bgra.size(); i += 4) {
+            const unsigned alpha = expected.bgra[i + 3];
+            for (size_t c = 0; c < 3; ++c)
+                expected.bgra[i + c] = uint8_t(expected.bgra[i + c] * alpha / 255);
+        }
+        TFileStream file(entry.path().string(), TFileStream::fmOpenRead);
+        TBytes pixels;
+        int32_t width = 0, height = 0, stride = 0;
+        ASSERT_TRUE(Glimra::ImageDecode::LoadStillImage(&file, pixels, width, height, stride));
+        EXPECT_EQ(width, int32_t(expected.width));
+        EXPECT_EQ(height, int32_t(expected.height));
+        EXPECT_TRUE(pixels == expected.bgra);
+        ++compared;
+    }
+    EXPECT_GT(compared, 150u);
 }
 
 // Read fails past the PNG header, as a failing disk would.
