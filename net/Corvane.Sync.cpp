@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 namespace Corvane::Sync {
@@ -215,6 +216,11 @@ void TCorvaneTcpSocket::Connect(const std::string& host, uint16_t port) {
             int32_t code = 0;
             TCorvaneSysResult outcome = connectOnce(endpoint, code);
             if (outcome == srOk) {
+                // Requests go out as several writes (an HTTP head, then its body); without this
+                // the second waits for the peer's delayed acknowledgement.
+                const int noDelay = 1;
+                (void)Corvane::Sys::SetOption(m_handle, IPPROTO_TCP, TCP_NODELAY, &noDelay,
+                                              sizeof noDelay);
                 Connected = true;
                 RemoteEndpoint = endpoint;
                 return;
