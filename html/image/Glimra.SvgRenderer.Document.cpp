@@ -35,6 +35,7 @@ TGlimraSvgRendererBase::~TGlimraSvgRendererBase() = default;
 void TGlimraSvgRendererBase::Clear() {
     ReleaseResources();
     m_idMap.reset();
+    m_sheetRules.reset();
     m_animations.reset();
     m_root = nullptr;
     m_document.reset();
@@ -133,62 +134,6 @@ void TGlimraSvgRendererBase::SetCurrentColor(TGlimraWebColor color) {
     }
 }
 
-TGlimraSvgState TGlimraSvgRendererBase::ComputeStyle(const TDOMElement* node,
-                                                     const TGlimraSvgState& parent) {
-    // FIXME: only presentation attributes are read; style sheets, the style attribute and
-    // the text properties are not applied yet.
-    TGlimraSvgState state = parent;
-    state.Opacity = 1;
-    state.BlendMode = 0;
-    auto read = [&](std::string_view name) { return GetAttr(node, name, ""); };
-    if (std::string v = read("color"); !v.empty())
-        ParseColor(v, state.CurrentColor);
-    auto paint = [&](std::string_view name, bool& has, TGlimraWebColor& color, std::string& url) {
-        std::string v = trimmedLower(read(name));
-        if (v.empty())
-            return;
-        if (v == "none") {
-            has = false;
-            return;
-        }
-        if (v.starts_with("url(")) {
-            url = ExtractUrlId(v);
-            has = true;
-            return;
-        }
-        TGlimraWebColor parsed;
-        if (ParseColor(v, parsed)) {
-            color = parsed.IsCurrentColor ? state.CurrentColor : parsed;
-            url.clear();
-            has = true;
-        }
-    };
-    paint("fill", state.HasFill, state.FillColor, state.FillUrl);
-    paint("stroke", state.HasStroke, state.StrokeColor, state.StrokeUrl);
-    float value;
-    if (TryParseLength(read("stroke-width"), value) && value >= 0)
-        state.StrokeWidth = value;
-    auto unit = [&](std::string_view name, float& out) {
-        float v;
-        if (TryParseLength(read(name), v))
-            out = std::fmin(1.0f, std::fmax(0.0f, v));
-    };
-    unit("opacity", state.Opacity);
-    unit("fill-opacity", state.FillOpacity);
-    unit("stroke-opacity", state.StrokeOpacity);
-    if (std::string v = trimmedLower(read("visibility")); !v.empty())
-        state.Hidden = v == "hidden" || v == "collapse";
-    if (std::string v = trimmedLower(read("fill-rule")); !v.empty())
-        state.EvenOdd = v == "evenodd";
-    if (std::string v = read("stroke-dasharray"); !v.empty())
-        ParseDashArray(state.DashArray, v);
-    if (std::string v = read("marker-start"); !v.empty())
-        state.MarkerStart = v;
-    if (std::string v = read("marker-end"); !v.empty())
-        state.MarkerEnd = v;
-    return state;
-}
-
 void TGlimraSvgRendererBase::RenderDocument() {
     if (!m_root)
         return;
@@ -205,8 +150,12 @@ void TGlimraSvgRendererBase::RenderChildren(const TDOMElement* node, const TGlim
 }
 
 void TGlimraSvgRendererBase::RenderElement(const TDOMElement* node, const TGlimraSvgState& state) {
-    // FIXME: display from the style attribute and style sheets is not consulted yet.
-    if (trimmedLower(GetAttr(node, "display", "")) == "none")
+    std::string display = GetAttr(node, "display", "");
+    if (display.empty())
+        display = FindDeclaration(node->GetAttribute("style"), "display");
+    if (display.empty())
+        display = FindDeclaration(CollectDeclarations(node), "display");
+    if (display == "none")
         return;
     if (m_useDepth > 1 || m_markerDepth > 1) {
         if (m_elementBudget <= 0)
@@ -283,8 +232,10 @@ void TGlimraSvgRendererBase::RenderNestedSvg(const TDOMElement* node,
     const float w = lengthX(node, "width"), h = lengthY(node, "height");
     float minX, minY, vbW, vbH;
     ParseViewBox(GetAttr(node, "viewBox", ""), minX, minY, vbW, vbH);
-    // FIXME: overflow from style sheets is not consulted yet.
-    const bool clip = trimmedLower(GetAttr(node, "overflow", "")) != "visible" && w > 0 && h > 0;
+    std::string overflow = trimmedLower(GetAttr(node, "overflow", ""));
+    if (overflow.empty())
+        overflow = trimmedLower(FindDeclaration(CollectDeclarations(node), "overflow"));
+    const bool clip = overflow != "visible" && w > 0 && h > 0;
     const TPrologue prologue = beginWithoutMask(node, state);
     if (noticeable(x) || noticeable(y)) {
         TGlimraMatrix m;

@@ -49,8 +49,13 @@ void TGlimraSvgRendererBase::IndexDocument(const TDOMElement* node) {
     if (const std::string& id = node->GetAttribute("id"); !id.empty())
         (*m_idMap)[id] = node;
     for (const TDOMNode* child = node->FirstChild; child; child = child->NextSibling)
-        if (const TDOMElement* element = asElement(child))
+        if (const TDOMElement* element = asElement(child)) {
+            // FIXME: gradients and animation elements are not collected yet.
+            if (element->TagName == "style")
+                if (std::string sheet = GetTextContent(element); !sheet.empty())
+                    ParseStyleSheet(sheet);
             IndexDocument(element);
+        }
 }
 
 void TGlimraSvgRendererBase::ApplyClipPath(const TDOMElement* node) {

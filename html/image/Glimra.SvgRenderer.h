@@ -132,8 +132,29 @@ public:
     void RenderSwitch(const TDOMElement* node, const TGlimraSvgState& state);
     void RenderImage(const TDOMElement* node, const TGlimraSvgState& state);
     bool LanguageMatches(std::string_view list) const;
-    // The state of node computed from its parent's.
+    // The state of node computed from its parent's: animated value, style attribute, id,
+    // class and element rules, presentation attribute, inherited value.
     TGlimraSvgState ComputeStyle(const TDOMElement* node, const TGlimraSvgState& parent);
+    // Simple rules of a style element into the sheet; at-rules and complex selectors dropped.
+    void ParseStyleSheet(std::string_view text);
+    void AddStyleRule(std::string_view selector, std::string_view body);
+    // Sheet rules for the element's name, classes and id, then its style attribute.
+    std::string CollectDeclarations(const TDOMElement* node) const;
+    static void ParseDeclarations(std::unordered_map<std::string, std::string>& into,
+                                  std::string_view text);
+    // The value of the last declaration of that name; empty when there is none.
+    static std::string FindDeclaration(std::string_view text, std::string_view name);
+    static void ParseFontShorthand(std::string_view text, TGlimraSvgState& state);
+    // The first family name, unquoted.
+    static std::string ParseFontFamily(std::string_view text);
+    // The text of the element's text and CDATA children.
+    static std::string GetTextContent(const TDOMElement* node);
+
+    // What context-fill and context-stroke resolve to while a marker is drawn.
+    TGlimraWebColor ContextFill;
+    TGlimraWebColor ContextStroke;
+    bool ContextFillSet = false;
+    bool ContextStrokeSet = false;
 
     TGlimraSvgState RootState;
     TGlimraSvgState DefaultState;
@@ -231,10 +252,16 @@ protected:
     TGlimraWebColor m_currentColor = TGlimraWebColor::Black();
     std::unique_ptr<TGlimraSvgAnimationValues> m_animations;
     std::unique_ptr<std::unordered_map<std::string, const TDOMElement*>> m_idMap;
+    std::unique_ptr<std::unordered_map<std::string, std::string>> m_sheetRules;
+    // The cascade's scratch table, kept across documents.
+    std::unique_ptr<std::unordered_map<std::string, std::string>> m_declarations;
     int32_t m_outlineUseDepth = 0;
     bool m_outlineHasGeometry = false;
 
 private:
+    void applyPaint(std::string_view value, bool& has, TGlimraWebColor& color, std::string& url,
+                    const TGlimraSvgState& state, bool contextSet, const TGlimraWebColor& context,
+                    bool otherContextSet, const TGlimraWebColor& other, bool fill);
     TPrologue beginWithoutMask(const TDOMElement* node, const TGlimraSvgState& state);
     void scaleViewBox(float width, float height, float minX, float minY, float vbW, float vbH);
     void addRectFigure(float x, float y, float w, float h, float rx, float ry);
