@@ -7,6 +7,7 @@
 namespace {
 
 constexpr float kKappa = 0.5522848f;
+constexpr int32_t kMaxMarkerDepth = 4;
 
 float degrees(float dy, float dx) {
     return static_cast<float>(std::atan2(double(dy), double(dx)) * 180 / std::numbers::pi);
@@ -293,7 +294,78 @@ void TGlimraSvgRendererBase::ComputeMarkerPoints(const std::vector<TGlimraSvgPat
     points.EndY = cy;
 }
 
-void TGlimraSvgRendererBase::DrawMarkers(const TDOMElement*, const TGlimraSvgState&, float, float,
-                                         float, float, float, float) {
-    // FIXME: marker content needs the style cascade and the structure walk; nothing is drawn.
+void TGlimraSvgRendererBase::DrawMarkers(const TDOMElement*, const TGlimraSvgState& state,
+                                         float x0, float y0, float x1, float y1,
+                                         float startAngle, float endAngle) {
+    // Markers sit only at the two ends; marker-mid is kept in the state but never drawn.
+    if (state.MarkerStart.empty() && state.MarkerMid.empty() && state.MarkerEnd.empty())
+        return;
+    if (std::string id = ExtractUrlId(state.MarkerStart); !id.empty())
+        DrawMarker(id, x0, y0, startAngle, state.StrokeWidth, state, true);
+    if (std::string id = ExtractUrlId(state.MarkerEnd); !id.empty())
+        DrawMarker(id, x1, y1, endAngle, state.StrokeWidth, state, false);
+}
+
+void TGlimraSvgRendererBase::DrawMarker(const std::string& id, float x, float y, float angle,
+                                        float strokeWidth, const TGlimraSvgState& state,
+                                        bool isStart) {
+    const TDOMElement* marker = FindById(id);
+    if (!marker || marker->TagName != "marker" || m_markerDepth >= kMaxMarkerDepth)
+        return;
+    if (m_markerDepth > 0) {
+        if (m_elementBudget < 1)
+            return;
+        --m_elementBudget;
+    }
+    const float width = ParseLength(GetAttr(marker, "markerWidth", "3"));
+    const float height = ParseLength(GetAttr(marker, "markerHeight", "3"));
+    const float refX = ParseLength(GetAttr(marker, "refX", "0"));
+    const float refY = ParseLength(GetAttr(marker, "refY", "0"));
+    const std::string orient = GetAttr(marker, "orient", "auto");
+    const std::string units = GetAttr(marker, "markerUnits", "strokeWidth");
+    float vbX, vbY, vbW, vbH;
+    ParseViewBox(GetAttr(marker, "viewBox", ""), vbX, vbY, vbW, vbH);
+    float sx = 1, sy = 1;
+    if (vbW > 0 && vbH > 0) {
+        sx = width / vbW;
+        sy = height / vbH;
+    } else {
+        vbX = vbY = 0;
+    }
+    TGlimraMatrix m, step, product;
+    TGlimraMatrix::Translation(m, x, y);
+    auto then = [&](const TGlimraMatrix& next) {
+        TGlimraMatrix::Multiply(m, product, next);
+        m = product;
+    };
+    if (orient == "auto" || orient == "auto-start-reverse") {
+        TGlimraMatrix::Rotation(step, angle + (isStart && orient == "auto-start-reverse" ? 180 : 0));
+        then(step);
+    }
+    if (units == "strokeWidth") {
+        TGlimraMatrix::Scaling(step, strokeWidth, strokeWidth);
+        then(step);
+    }
+    TGlimraMatrix::Translation(step, -sx * (refX - vbX), -sy * (refY - vbY));
+    then(step);
+    TGlimraMatrix::Scaling(step, sx, sy);
+    then(step);
+    TGlimraMatrix::Translation(step, -vbX, -vbY);
+    then(step);
+    Save();
+    MultiplyTransform(m);
+    const TGlimraWebColor keptFill = ContextFill, keptStroke = ContextStroke;
+    const bool keptFillSet = ContextFillSet, keptStrokeSet = ContextStrokeSet;
+    ContextFill = state.FillColor;
+    ContextStroke = state.StrokeColor;
+    ContextFillSet = state.HasFill && state.FillUrl.empty();
+    ContextStrokeSet = state.HasStroke && state.StrokeUrl.empty();
+    ++m_markerDepth;
+    RenderChildren(marker, ComputeStyle(marker, RootState));
+    --m_markerDepth;
+    ContextFill = keptFill;
+    ContextStroke = keptStroke;
+    ContextFillSet = keptFillSet;
+    ContextStrokeSet = keptStrokeSet;
+    Restore();
 }

@@ -212,6 +212,10 @@ public:
                                     TGlimraSvgMarkerPoints& points);
     void DrawMarkers(const TDOMElement* node, const TGlimraSvgState& state, float x0, float y0,
                      float x1, float y1, float startAngle, float endAngle);
+    // Draws the marker's content with (refX, refY) on (x, y); nothing for a missing or
+    // non-marker id, beyond four nested markers or an exhausted element budget.
+    void DrawMarker(const std::string& id, float x, float y, float angle, float strokeWidth,
+                    const TGlimraSvgState& state, bool isStart);
 
     // The id inside "url(#id)" or after "#"; empty when there is no "#".
     static std::string ExtractUrlId(std::string_view text);

@@ -228,3 +228,57 @@ TEST(GlimraSvgRendererShapesTest, ExpandsInternalEntitiesWithinTheBudget) {
     out = expand(bomb);
     EXPECT_LE(out.size(), bomb.size() + 0x100000);
 }
+
+TEST(GlimraSvgRendererShapesTest, DrawsMarkersAtBothEnds) {
+    const std::string marker = "<marker id='m' orient='auto-start-reverse' markerUnits='userSpaceOnUse'"
+                               " refX='1'><rect fill='context-stroke' width='2' height='2'/></marker>"
+                               "<marker id='n' orient='45' markerUnits='userSpaceOnUse'>"
+                               "<rect width='2' height='2'/></marker>";
+    const struct {
+        const char* name;
+        const char* shape;
+        const char* transforms; // the MultiplyTransform of every marker, in order
+    } cases[] = {
+        {"auto-start-reverse turns the start", "<path stroke='red' marker-start='url(#m)' "
+         "marker-end='url(#m)' d='M0 0 L10 0'/>",
+         "transform -1 0 0 -1 1 0|transform 1 0 0 1 9 0|"},
+        {"numeric orient does not rotate", "<path stroke='red' marker-end='url(#n)' d='M0 0 L10 0'/>",
+         "transform 1 0 0 1 10 0|"},
+        {"polyline end rotated 90", "<polyline stroke='red' marker-end='url(#n)' marker-mid='url(#n)' "
+         "points='0,0 10,0 10,10 5'/>",
+         "transform 1 0 0 1 10 10|"},
+        {"polygon has none", "<polygon marker-end='url(#n)' points='0,0 10,0 10,10'/>", ""},
+        {"unstroked line has none", "<line marker-end='url(#n)' x2='10'/>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSvgRecorder recorder;
+        float w, h;
+        ASSERT_TRUE(recorder.LoadFromString("<svg>" + marker + c.shape + "</svg>", w, h));
+        recorder.RenderDocument();
+        std::string transforms;
+        for (const std::string& op : recorder.Ops)
+            if (op.starts_with("transform"))
+                transforms += op + "|";
+        EXPECT_EQ(transforms, c.transforms);
+    }
+    TSvgRecorder recorder;
+    float w, h;
+    ASSERT_TRUE(recorder.LoadFromString("<svg>" + marker +
+                                            "<path stroke='red' marker-end='url(#m)' d='M0 0 L1 0'/></svg>",
+                                        w, h));
+    recorder.RenderDocument();
+    EXPECT_NE(recorder.Joined().find("paint fill=#FF0000FF stroke=none"), std::string::npos);
+
+    // Markers whose content points back at themselves stop after four levels.
+    ASSERT_TRUE(recorder.LoadFromString(
+        "<svg><marker id='r'><path stroke='red' marker-end='url(#r)' d='M0 0 L1 0'/></marker>"
+        "<path stroke='red' marker-end='url(#r)' d='M0 0 L1 0'/></svg>",
+        w, h));
+    recorder.Ops.clear();
+    recorder.RenderDocument();
+    size_t paints = 0;
+    for (const auto& op : recorder.Ops)
+        paints += op.starts_with("paint");
+    EXPECT_EQ(paints, 5u);
+}
