@@ -196,10 +196,6 @@ void TGlimraSvgRendererBase::RenderElement(const TDOMElement* node, const TGlimr
         RenderSwitch(node, state);
 }
 
-void TGlimraSvgRendererBase::RenderText(const TDOMElement*, const TGlimraSvgState&) {
-    // FIXME: text layout (chunks, anchors, tspan positions) is not built yet.
-}
-
 TGlimraSvgRendererBase::TPrologue
 TGlimraSvgRendererBase::beginWithoutMask(const TDOMElement* node, const TGlimraSvgState& state) {
     TPrologue prologue;

@@ -218,14 +218,6 @@ void TGlimraSvgRendererBase::ParseFontShorthand(std::string_view text, TGlimraSv
     }
 }
 
-std::string TGlimraSvgRendererBase::GetTextContent(const TDOMElement* node) {
-    std::string out;
-    for (const TDOMNode* child = node->FirstChild; child; child = child->NextSibling)
-        if (child->NodeKind == TDOMNode::kText)
-            out += child->TextValue;
-    return out;
-}
-
 void TGlimraSvgRendererBase::applyPaint(std::string_view value, bool& has, TGlimraWebColor& color,
                                         std::string& url, const TGlimraSvgState& state,
                                         bool contextSet, const TGlimraWebColor& context,

@@ -107,7 +107,7 @@ public:
     virtual float MeasureText(const std::string& text, const TGlimraSvgState& state) = 0;
     virtual void DrawImage(const std::string& href, float x, float y, float w, float h);
     virtual void ReleaseResources();
-    // The "text" element.
+    // The "text" element: its runs, anchored, through DrawTextRun.
     virtual void RenderText(const TDOMElement* node, const TGlimraSvgState& state);
     // Frees the document, the id map and the animations; ReleaseResources first.
     virtual void Clear();
@@ -147,8 +147,20 @@ public:
     static void ParseFontShorthand(std::string_view text, TGlimraSvgState& state);
     // The first family name, unquoted.
     static std::string ParseFontFamily(std::string_view text);
-    // The text of the element's text and CDATA children.
+    // The non-blank text nodes of the subtree, depth first, without desc, title and metadata.
     static std::string GetTextContent(const TDOMElement* node);
+    static std::string CollapseWhiteSpace(std::string_view value, bool preserve);
+    // The node's text with white space collapsed and trimmed against its neighbours.
+    static std::string NormalizeTextRun(const TDOMNode* node, bool preserve);
+    // Width of the runs up to the first tspan with an x; ended tells that one was met.
+    float MeasureTextChunk(const TDOMElement* node, const TGlimraSvgState& state, bool& ended);
+    // Runs of the chunk shifted by its anchor; x and y end where the pen stops.
+    void DrawAnchoredRuns(const TDOMElement* node, const TGlimraSvgState& state, float& x,
+                          float& y);
+    void DrawTextRuns(const TDOMElement* node, const TGlimraSvgState& state, float& x, float& y);
+    void DrawPositionedGlyphs(const TDOMElement* node, const TGlimraSvgState& state,
+                              const std::vector<float>& xs, const std::vector<float>& ys,
+                              float dx, float dy, float& x, float& y);
 
     // What context-fill and context-stroke resolve to while a marker is drawn.
     TGlimraWebColor ContextFill;

@@ -46,6 +46,6 @@ TEST(GlimraSvgRendererSuiteTest, EveryFileLoadsAndWalks) {
         EXPECT_EQ(masks, 0);
         drawn += recorder.Ops.empty() ? 0 : 1;
     }
-    // Nearly all of them draw something; text-only files do not yet.
+    // Nearly all of them draw something.
     EXPECT_GT(drawn, files.size() * 3 / 4);
 }
