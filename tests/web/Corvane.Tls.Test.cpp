@@ -1,6 +1,9 @@
 // The TLS client without a socket: its ClientHello, and what it makes of crafted server records.
 
+#include "Corvane.Crypto.h"
+#include "Corvane.Tls.Keys.h"
 #include "Corvane.Tls.Messages.h"
+#include "Corvane.Tls.RecordLayer.h"
 #include "Corvane.Tls.h"
 #include "Corvane.Transport.Sync.h"
 #include "TestPki.h"
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -523,5 +527,357 @@ TEST(CorvaneTlsTransportTest, StartsNothingBeforeTheFirstByteAndChecksItsSetting
         ADD_FAILURE() << "no error";
     } catch (const EArgumentNilException& e) {
         EXPECT_EQ(e.Message, "inner transport");
+    }
+}
+
+namespace {
+
+using Corvane::Crypto::HashBytes;
+using Corvane::Crypto::HmacDigest;
+using Corvane::Crypto::X25519PublicKey;
+using Corvane::Crypto::X25519SharedSecret;
+using Corvane::Tls::Keys::DeriveSecret;
+using Corvane::Tls::Keys::FinishedVerifyData;
+using Corvane::Tls::Keys::HkdfExpandLabel;
+
+// One direction's TLS_AES_128_GCM_SHA256 protection from a traffic secret.
+std::unique_ptr<TCorvaneTlsRecordProtection> protection(const TBytes& secret) {
+    TCorvaneTlsCipherSuite suite;
+    Corvane::Tls::Types::GetCipherSuite(0x1301, tvTls13, suite);
+    TBytes key = HkdfExpandLabel(hkSHA256, secret, "key", {}, suite.KeyLength);
+    TBytes iv = HkdfExpandLabel(hkSHA256, secret, "iv", {}, suite.FixedIvLength);
+    return std::make_unique<TCorvaneTlsRecordProtection>(tvTls13, suite, key, iv, TBytes{});
+}
+
+TBytes nextSecret(const TBytes& secret) {
+    return HkdfExpandLabel(hkSHA256, secret, "traffic upd", {}, 32);
+}
+
+// The server side of a TLS 1.3 handshake, scripted: it answers the client's ClientHello with
+// a ServerHello for X25519 and AES-128-GCM, and seals later messages under its own keys.
+struct TScriptedServer {
+    explicit TScriptedServer(TStarted& started) : Started(started) {
+        TBytes share;
+        for (const auto& [type, data] : helloExtensions(started.Hello))
+            if (type == 51)
+                share = TBytes(data.begin() + 6, data.end()); // list length, group, key length
+        TBytes secretKey(32, 0x42);
+        TBytes hello = serverHello(0x0303, randomBytes(9), started.sessionId(), 0x1301,
+                                   ext(43, u16(0x0304)) +
+                                       ext(51, u16(0x001d) + vec16(X25519PublicKey(secretKey))));
+        Transcript = TBytes(started.Hello.begin() + 5, started.Hello.end()) + hello;
+        TBytes zeros(32, 0);
+        TBytes emptyHash = HashBytes(hkSHA256, {});
+        TBytes early = HmacDigest(hkSHA256, zeros, zeros);
+        TBytes handshake = HmacDigest(hkSHA256, DeriveSecret(hkSHA256, early, "derived", emptyHash),
+                                      X25519SharedSecret(secretKey, share));
+        ClientHandshake = DeriveSecret(hkSHA256, handshake, "c hs traffic", hash());
+        ServerHandshake = DeriveSecret(hkSHA256, handshake, "s hs traffic", hash());
+        Master =
+            HmacDigest(hkSHA256, DeriveSecret(hkSHA256, handshake, "derived", emptyHash), zeros);
+        Write = protection(ServerHandshake);
+        Read = protection(ClientHandshake);
+        EXPECT_EQ(started.feed(handshakeRecord(hello)), frProgress);
+    }
+    TBytes hash() const { return HashBytes(hkSHA256, Transcript); }
+    // Adds the messages to the transcript and seals them in as few records as fit.
+    TBytes seal(const TBytes& messages) {
+        Transcript = Transcript + messages;
+        TBytes records;
+        for (size_t at = 0; at < messages.size(); at += 16384) {
+            size_t end = std::min(messages.size(), at + 16384);
+            records = records + Write->Seal(22, TBytes(messages.begin() + long(at),
+                                                       messages.begin() + long(end)));
+        }
+        return records;
+    }
+    // A Finished for the transcript so far; not added to it.
+    TBytes finished() const {
+        return BuildHandshakeMessage(20, FinishedVerifyData(hkSHA256, ServerHandshake, hash()));
+    }
+    // Switches both directions to the application keys once the server Finished is sealed.
+    void enterApplicationKeys() {
+        ClientApplication = DeriveSecret(hkSHA256, Master, "c ap traffic", hash());
+        ServerApplication = DeriveSecret(hkSHA256, Master, "s ap traffic", hash());
+        Write = protection(ServerApplication);
+    }
+    // Opens every record of the client's output with Read: (inner type, plaintext) each.
+    std::vector<std::pair<uint8_t, TBytes>> openOutput() {
+        TBytes out = Started.drain();
+        std::vector<std::pair<uint8_t, TBytes>> result;
+        size_t at = 0;
+        while (at + 5 <= out.size()) {
+            size_t length = size_t(out[at + 3]) << 8 | out[at + 4];
+            uint8_t type = 0;
+            TBytes plaintext;
+            Read->Open(out[at], uint16_t(out[at + 1] << 8 | out[at + 2]),
+                       TBytes(out.begin() + long(at) + 5, out.begin() + long(at + 5 + length)),
+                       type, plaintext);
+            result.emplace_back(type, plaintext);
+            at += 5 + length;
+        }
+        EXPECT_EQ(at, out.size());
+        return result;
+    }
+
+    TStarted& Started;
+    TBytes Transcript;
+    TBytes ClientHandshake, ServerHandshake, Master, ClientApplication, ServerApplication;
+    std::unique_ptr<TCorvaneTlsRecordProtection> Write, Read;
+};
+
+TBytes encryptedExtensions(const TBytes& block) {
+    return BuildHandshakeMessage(8, vec16(block));
+}
+
+// The client's failure: its message, and the one alert it sent under the keys in use.
+void expectFailure(TScriptedServer& server, const std::string& message, uint8_t alert) {
+    EXPECT_EQ(server.Started.Client.State(), csFailed);
+    EXPECT_EQ(server.Started.Client.FailureMessage(), message);
+    auto records = server.openOutput();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].first, 21);
+    EXPECT_EQ(records[0].second, (TBytes{2, alert}));
+}
+
+} // namespace
+
+TEST(CorvaneTls13Test, ChecksEncryptedExtensions) {
+    struct {
+        const char* name;
+        std::string serverName;
+        TBytes body;
+        std::string failure; // empty: accepted
+        uint8_t alert;
+    } cases[] = {
+        {"nothing", "server.test", vec16({}), "", 0},
+        {"empty server_name after one was sent", "server.test", vec16(ext(0, {})), "", 0},
+        {"supported_groups", "server.test", vec16(ext(10, vec16(u16(0x001d) + u16(0x0017)))), "",
+         0},
+        {"server_name with data", "server.test", vec16(ext(0, TBytes{0})),
+         "Invalid server-name response", 110},
+        {"server_name when none was sent", "127.0.0.1", vec16(ext(0, {})),
+         "Invalid server-name response", 110},
+        {"empty groups", "server.test", vec16(ext(10, vec16({}))),
+         "Malformed supported-groups response", 50},
+        {"odd groups", "server.test", vec16(ext(10, vec16(TBytes{0, 0x1d, 0}))),
+         "Malformed supported-groups response", 50},
+        {"groups short of their data", "server.test",
+         vec16(ext(10, vec16(u16(0x001d)) + TBytes{0})), "Malformed supported-groups response", 50},
+        {"groups without a list", "server.test", vec16(ext(10, TBytes{0})),
+         "Malformed supported-groups response", 50},
+        {"alpn", "server.test", vec16(ext(16, vec16(vec8(TlsTest::Bytes("h2"))))),
+         "Unsolicited encrypted extension", 110},
+        {"repeated type", "server.test",
+         vec16(ext(10, vec16(u16(0x001d))) + ext(10, vec16(u16(0x001d)))),
+         "Duplicate TLS extension", 47},
+        {"bytes after the block", "server.test", vec16({}) + TBytes{0},
+         "Trailing data in TLS message", 50},
+        {"block longer than the body", "server.test", u16(4), "Truncated TLS message", 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStarted started(c.serverName);
+        TScriptedServer server(started);
+        TBytes message = BuildHandshakeMessage(8, c.body);
+        started.feed(server.seal(message));
+        if (c.failure.empty()) {
+            EXPECT_EQ(started.Client.State(), csHandshaking);
+            EXPECT_EQ(started.Client.FailureMessage(), "");
+            EXPECT_EQ(started.Client.PendingOutputCount(), 0);
+        } else {
+            expectFailure(server, c.failure, c.alert);
+        }
+    }
+}
+
+// The steps after EncryptedExtensions, with an EC leaf of a test CA signing CertificateVerify.
+class CorvaneTls13ChainTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (TestSupport::FindProgram("openssl").empty())
+            return;
+        s_dir = new TestSupport::TTempDir();
+        TlsTest::TTestPki pki(s_dir->Path());
+        s_root = new TlsTest::TPkiCert(pki.Root("root"));
+        s_leaf =
+            new TlsTest::TPkiCert(pki.Issue("leaf", *s_root, TlsTest::TTestPki::kLeafExtensions));
+        s_store = new TCorvaneTlsTrustStore();
+        s_store->AddCertificate(s_root->Der);
+    }
+    static void TearDownTestSuite() {
+        delete s_root;
+        delete s_leaf;
+        delete s_store;
+        delete s_dir;
+    }
+    void SetUp() override {
+        VELMORA_REQUIRE_PACKAGE(s_store != nullptr, "openssl is not installed");
+    }
+    static TBytes certificate(const std::vector<TBytes>& chain) {
+        TBytes list;
+        for (const TBytes& der : chain)
+            list = list + vec24(der) + vec16({});
+        return BuildHandshakeMessage(11, vec8({}) + vec24(list));
+    }
+    // CertificateVerify by the leaf key over the server's transcript so far.
+    static TBytes certificateVerify(const TScriptedServer& server) {
+        const std::string context = "TLS 1.3, server CertificateVerify";
+        TBytes content = TBytes(64, 0x20) + TlsTest::Bytes(context) + TBytes{0} + server.hash();
+        std::string in = s_dir->Path() + "/content", out = s_dir->Path() + "/signature";
+        TlsTest::WriteBytes(in, content);
+        TlsTest::Openssl({"dgst", "-sha256", "-sign", s_leaf->KeyPath, "-out", out, in});
+        return BuildHandshakeMessage(15, u16(0x0403) + vec16(TlsTest::ReadBytes(out)));
+    }
+    // EncryptedExtensions, Certificate with the chain and CertificateVerify, each sealed.
+    static TBytes flight(TScriptedServer& server, const std::vector<TBytes>& chain) {
+        TBytes records = server.seal(encryptedExtensions({}));
+        records = records + server.seal(certificate(chain));
+        return records + server.seal(certificateVerify(server));
+    }
+    // A client connected through the scripted server, its output drained.
+    static void connect(TScriptedServer& server) {
+        server.Started.feed(flight(server, {s_leaf->Der}));
+        TBytes finished = server.finished();
+        server.Started.feed(server.seal(finished));
+        server.enterApplicationKeys();
+        auto records = server.openOutput();
+        ASSERT_EQ(records.size(), 1u);
+        server.Read = protection(server.ClientApplication);
+        ASSERT_EQ(server.Started.Client.State(), csConnected);
+    }
+
+    static TestSupport::TTempDir* s_dir;
+    static TlsTest::TPkiCert* s_root;
+    static TlsTest::TPkiCert* s_leaf;
+    static TCorvaneTlsTrustStore* s_store;
+};
+
+TestSupport::TTempDir* CorvaneTls13ChainTest::s_dir = nullptr;
+TlsTest::TPkiCert* CorvaneTls13ChainTest::s_root = nullptr;
+TlsTest::TPkiCert* CorvaneTls13ChainTest::s_leaf = nullptr;
+TCorvaneTlsTrustStore* CorvaneTls13ChainTest::s_store = nullptr;
+
+TEST_F(CorvaneTls13ChainTest, HoldsAtMost64Certificates) {
+    struct {
+        int count;
+        std::string failure; // empty: the handshake goes on to Finished
+    } cases[] = {{64, ""}, {65, "Too many server certificates"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        TStarted started("127.0.0.1", s_store);
+        TScriptedServer server(started);
+        std::vector<TBytes> chain{s_leaf->Der};
+        chain.resize(size_t(c.count), s_root->Der);
+        started.feed(flight(server, chain));
+        if (c.failure.empty()) {
+            EXPECT_EQ(started.Client.FailureMessage(), "");
+            EXPECT_EQ(started.Client.PeerCertificateCount(), 64);
+            started.feed(server.seal(server.finished()));
+            EXPECT_EQ(started.Client.State(), csConnected);
+        } else {
+            expectFailure(server, c.failure, 42);
+        }
+    }
+}
+
+TEST_F(CorvaneTls13ChainTest, FinishedMustEndTheFlight) {
+    TBytes ticket =
+        BuildHandshakeMessage(4, TBytes(8, 0) + vec8({}) + vec16(TBytes{1}) + vec16({}));
+    {
+        SCOPED_TRACE("ticket in the record of Finished");
+        TStarted started("127.0.0.1", s_store);
+        TScriptedServer server(started);
+        started.feed(flight(server, {s_leaf->Der}));
+        ASSERT_EQ(started.Client.FailureMessage(), "");
+        started.feed(server.Write->Seal(22, server.finished() + ticket));
+        expectFailure(server, "Handshake data follows TLS Finished", 10);
+    }
+    {
+        SCOPED_TRACE("ticket in a record of its own");
+        TStarted started("127.0.0.1", s_store);
+        TScriptedServer server(started);
+        connect(server);
+        EXPECT_EQ(started.feed(server.Write->Seal(22, ticket)), frProgress);
+        EXPECT_EQ(started.Client.State(), csConnected);
+        EXPECT_EQ(started.Client.PendingOutputCount(), 0);
+    }
+}
+
+TEST_F(CorvaneTls13ChainTest, ChecksPostHandshakeMessages) {
+    auto ticketWith = [](int extensions) {
+        TBytes block;
+        for (int i = 0; i < extensions; ++i)
+            block = block + ext(uint16_t(100 + i), {});
+        return BuildHandshakeMessage(4, TBytes(8, 0) + vec8({}) + vec16(TBytes{1}) + vec16(block));
+    };
+    struct {
+        const char* name;
+        TBytes message;
+        std::string failure;
+        uint8_t alert;
+    } cases[] = {
+        {"empty ticket", BuildHandshakeMessage(4, TBytes(8, 0) + vec8({}) + vec16({}) + vec16({})),
+         "Empty TLS session ticket", 50},
+        {"ticket with a repeated extension",
+         BuildHandshakeMessage(4, TBytes(8, 0) + vec8({}) + vec16(TBytes{1}) +
+                                      vec16(ext(42, {}) + ext(42, {}))),
+         "Duplicate TLS extension", 47},
+        {"ticket with 64 extensions", ticketWith(64), "", 0},
+        {"ticket with 65 extensions", ticketWith(65), "Too many TLS extensions", 50},
+        {"ticket with bytes after it",
+         BuildHandshakeMessage(4,
+                               TBytes(8, 0) + vec8({}) + vec16(TBytes{1}) + vec16({}) + TBytes{0}),
+         "Trailing data in TLS message", 50},
+        {"request_update 2", BuildHandshakeMessage(24, TBytes{2}), "Invalid TLS KeyUpdate request",
+         47},
+        {"KeyUpdate with two bytes", BuildHandshakeMessage(24, TBytes{0, 0}),
+         "Trailing data in TLS message", 50},
+        {"CertificateRequest", BuildHandshakeMessage(13, vec8({}) + vec16({})),
+         "Unsupported post-handshake message", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStarted started("127.0.0.1", s_store);
+        TScriptedServer server(started);
+        connect(server);
+        started.feed(server.Write->Seal(22, c.message));
+        if (c.failure.empty()) {
+            EXPECT_EQ(started.Client.State(), csConnected);
+            EXPECT_EQ(started.Client.PendingOutputCount(), 0);
+        } else {
+            expectFailure(server, c.failure, c.alert);
+        }
+    }
+}
+
+TEST_F(CorvaneTls13ChainTest, AnswersKeyUpdateUnderTheOldKeys) {
+    for (uint8_t request : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(request));
+        TStarted started("127.0.0.1", s_store);
+        TScriptedServer server(started);
+        connect(server);
+        started.feed(server.Write->Seal(22, BuildHandshakeMessage(24, TBytes{request})));
+        ASSERT_EQ(started.Client.FailureMessage(), "");
+        // The server's next records come under its updated keys.
+        server.Write = protection(nextSecret(server.ServerApplication));
+        started.feed(server.Write->Seal(23, TlsTest::Bytes("after")));
+        ASSERT_EQ(started.Client.AvailableCount(), 5);
+
+        auto answer = server.openOutput();
+        if (request == 1) {
+            ASSERT_EQ(answer.size(), 1u);
+            EXPECT_EQ(answer[0].first, 22);
+            EXPECT_EQ(answer[0].second, BuildHandshakeMessage(24, TBytes{0}));
+            server.Read = protection(nextSecret(server.ClientApplication));
+        } else {
+            EXPECT_TRUE(answer.empty());
+        }
+        TBytes data = TlsTest::Bytes("ping");
+        started.Client.Write(data, 0, int32_t(data.size()));
+        auto sent = server.openOutput();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].first, 23);
+        EXPECT_EQ(sent[0].second, data);
     }
 }
