@@ -1,5 +1,6 @@
 #include "Glimra.SvgRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,6 +38,8 @@ void TGlimraSvgRendererBase::Clear() {
     m_idMap.reset();
     m_sheetRules.reset();
     m_animations.reset();
+    m_animationTime = 0;
+    m_animationDirty = false;
     m_root = nullptr;
     m_document.reset();
 }
@@ -134,9 +137,32 @@ void TGlimraSvgRendererBase::SetCurrentColor(TGlimraWebColor color) {
     }
 }
 
+void TGlimraSvgRendererBase::SetTime(double seconds) {
+    if (std::isnan(seconds) || seconds < 0)
+        seconds = 0;
+    seconds = std::min(seconds, 10'000'000.0);
+    if (seconds == m_animationTime)
+        return;
+    m_animationTime = seconds;
+    m_animationDirty = true;
+}
+
+void TGlimraSvgRendererBase::SetAnimations(std::unique_ptr<TGlimraSvgAnimationValues> animations) {
+    m_animations = std::move(animations);
+    m_animationDirty = m_animations != nullptr;
+}
+
 void TGlimraSvgRendererBase::RenderDocument() {
     if (!m_root)
         return;
+    // FIXME: animation elements are not collected yet; the evaluator arrives through
+    // SetAnimations.
+    if (m_animations && m_animationDirty) {
+        m_animationDirty = false;
+        m_animations->SetTime(m_animationTime);
+        if (m_animations->IsAnimated(m_root))
+            RootState = ComputeStyle(m_root, DefaultState);
+    }
     m_elementBudget = kElementBudget;
     ViewportWidth = m_viewBox[2];
     ViewportHeight = m_viewBox[3];

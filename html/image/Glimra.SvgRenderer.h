@@ -74,6 +74,10 @@ public:
     // True with the current value when an active animation animates that attribute.
     virtual bool GetAnimatedValue(const TDOMElement* element, std::string_view attributeName,
                                   std::string& value) const = 0;
+    // Moves every animation to the time in seconds.
+    virtual void SetTime(double seconds) = 0;
+    // Does some animation target the element?
+    virtual bool IsAnimated(const TDOMElement* element) const = 0;
 };
 
 class TGlimraSvgRendererBase {
@@ -123,8 +127,17 @@ public:
     // viewBox width / height; 0 without a height.
     float AspectRatio() const;
     void SetCurrentColor(TGlimraWebColor color);
-    // Draws the loaded document; nothing without one.
+    // Draws the loaded document, at the animation time; nothing without one.
     void RenderDocument();
+    // The animation time: NaN and negatives become 0, values above 10,000,000 s are clamped;
+    // a changed time makes the next walk move the animations.
+    void SetTime(double seconds);
+    double AnimationTime() const { return m_animationTime; }
+    bool AnimationDirty() const { return m_animationDirty; }
+    bool HasAnimations() const { return m_animations != nullptr; }
+    // Hands the renderer the evaluator of the loaded document's animations (owned from now on,
+    // freed by Clear); the next walk applies the current time.
+    void SetAnimations(std::unique_ptr<TGlimraSvgAnimationValues> animations);
     void RenderElement(const TDOMElement* node, const TGlimraSvgState& state);
     void RenderChildren(const TDOMElement* node, const TGlimraSvgState& state);
     void RenderNestedSvg(const TDOMElement* node, const TGlimraSvgState& state);
@@ -267,6 +280,8 @@ protected:
     int32_t m_elementBudget = 0;
     TGlimraWebColor m_currentColor = TGlimraWebColor::Black();
     std::unique_ptr<TGlimraSvgAnimationValues> m_animations;
+    double m_animationTime = 0;
+    bool m_animationDirty = false;
     std::unique_ptr<std::unordered_map<std::string, const TDOMElement*>> m_idMap;
     std::unique_ptr<std::unordered_map<std::string, std::string>> m_sheetRules;
     // The cascade's scratch table, kept across documents.

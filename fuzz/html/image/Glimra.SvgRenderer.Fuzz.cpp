@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     float width, height;
     if (renderer.LoadFromBytes(data, static_cast<int32_t>(size), width, height)) {
         renderer.RenderDocument();
+        renderer.SetTime(size > 0 ? static_cast<double>(data[0]) / 8 : 0);
+        renderer.RenderDocument();
         if (renderer.saves != 0)
             std::abort();
     }

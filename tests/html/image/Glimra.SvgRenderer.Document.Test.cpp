@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 
 namespace {
@@ -146,4 +148,64 @@ TEST(GlimraSvgRendererDocumentTest, DepthAndBudgetBoundTheWalk) {
     EXPECT_GT(paints, 0u);
     EXPECT_LT(paints, 100000u);
 
+}
+
+namespace {
+
+// Animates the fill of the element with id "a" to blue once the time reaches 1 s.
+class StepAnimation : public TGlimraSvgAnimationValues {
+public:
+    explicit StepAnimation(int* timesSet) : m_timesSet(timesSet) {}
+    bool GetAnimatedValue(const TDOMElement* element, std::string_view name,
+                          std::string& value) const override {
+        if (m_time < 1 || name != "fill" || element->GetAttribute("id") != "a")
+            return false;
+        value = "blue";
+        return true;
+    }
+    void SetTime(double seconds) override {
+        m_time = seconds;
+        ++*m_timesSet;
+    }
+    bool IsAnimated(const TDOMElement* element) const override {
+        return element->GetAttribute("id") == "a";
+    }
+
+private:
+    double m_time = 0;
+    int* m_timesSet;
+};
+
+} // namespace
+
+TEST(GlimraSvgRendererDocumentTest, SetTimeClampsAndDrivesTheAnimations) {
+    TSvgRecorder recorder;
+    const struct {
+        double seconds;
+        double stored;
+    } clamps[] = {{std::nan(""), 0}, {-5, 0}, {1e9, 10'000'000}, {2.5, 2.5}};
+    for (const auto& c : clamps) {
+        SCOPED_TRACE(c.seconds);
+        recorder.SetTime(c.seconds);
+        EXPECT_EQ(recorder.AnimationTime(), c.stored);
+    }
+
+    float w, h;
+    ASSERT_TRUE(recorder.LoadFromString("<svg id='a' fill='red'><rect width='1' height='1'/></svg>",
+                                        w, h));
+    EXPECT_EQ(recorder.AnimationTime(), 0);
+    EXPECT_FALSE(recorder.HasAnimations());
+    int timesSet = 0;
+    recorder.SetAnimations(std::make_unique<StepAnimation>(&timesSet));
+    EXPECT_TRUE(recorder.HasAnimations());
+    recorder.RenderDocument();
+    EXPECT_NE(recorder.Joined().find("fill=#FF0000FF"), std::string::npos);
+    recorder.SetTime(2);
+    recorder.SetTime(2);
+    recorder.Ops.clear();
+    recorder.RenderDocument();
+    EXPECT_NE(recorder.Joined().find("fill=#0000FFFF"), std::string::npos); // root recomputed
+    EXPECT_FALSE(recorder.AnimationDirty());
+    recorder.RenderDocument();
+    EXPECT_EQ(timesSet, 2);
 }
