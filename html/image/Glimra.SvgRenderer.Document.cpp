@@ -37,6 +37,8 @@ void TGlimraSvgRendererBase::Clear() {
     ReleaseResources();
     m_idMap.reset();
     m_sheetRules.reset();
+    Gradients.reset();
+    PatternCache.reset();
     m_animations.reset();
     m_animationTime = 0;
     m_animationDirty = false;

@@ -50,7 +50,9 @@ void TGlimraSvgRendererBase::IndexDocument(const TDOMElement* node) {
         (*m_idMap)[id] = node;
     for (const TDOMNode* child = node->FirstChild; child; child = child->NextSibling)
         if (const TDOMElement* element = asElement(child)) {
-            // FIXME: gradients and animation elements are not collected yet.
+            // FIXME: animation elements are not collected yet.
+            if (element->TagName == "defs")
+                CollectGradients(element);
             if (element->TagName == "style")
                 if (std::string sheet = GetTextContent(element); !sheet.empty())
                     ParseStyleSheet(sheet);

@@ -80,6 +80,47 @@ public:
     virtual bool IsAnimated(const TDOMElement* element) const = 0;
 };
 
+// One colour stop; the colour's alpha already carries the stop opacity.
+struct TGlimraSvgGradientStop {
+    float Offset = 0; // 0..1
+    TGlimraWebColor Color;
+};
+
+// A linear or radial gradient as written; coordinates stay unresolved (percentages as
+// fractions) for the paint step.
+class TGlimraSvgGradient {
+public:
+    std::string Id;
+    int32_t Kind = 0; // 0 linear, 1 radial
+    float X1 = 0, Y1 = 0, X2 = 1, Y2 = 0;
+    float Cx = 0.5f, Cy = 0.5f, R = 0.5f;
+    float Fx = -1, Fy = -1; // -1 when not given
+    std::vector<TGlimraSvgGradientStop> Stops;
+    bool UserSpaceOnUse = false;
+    std::string Href;
+    std::string TransformText;
+    bool HasUnits = false;
+    bool HasGeometry = false;
+    bool HasTransform = false;
+    uint8_t Spread = 0; // 0 pad, 1 repeat, 2 reflect
+    bool HasSpread = false;
+};
+
+// A resolved pattern: its tile as written, the content to draw and an image found in it.
+struct TGlimraSvgPatternInfo {
+    std::string ImageHref;
+    float X = 0, Y = 0, Width = 0, Height = 0;
+    bool HasViewBox = false;
+    float ViewBoxX = 0, ViewBoxY = 0, ViewBoxWidth = 0, ViewBoxHeight = 0;
+    float ImageX = 0, ImageY = 0, ImageWidth = 0, ImageHeight = 0;
+    bool UserSpaceUnits = false;
+    bool ContentBoundingBox = false;
+    const TDOMElement* ContentElement = nullptr;
+    bool HasContent = false;
+    bool HasTransform = false;
+    TGlimraMatrix Transform;
+};
+
 class TGlimraSvgRendererBase {
 public:
     virtual ~TGlimraSvgRendererBase();
@@ -255,10 +296,30 @@ public:
     // Adds the outline of the element, mapped through m, to the path being built.
     void AppendOutline(const TDOMElement* node, const TGlimraMatrix& m);
 
+    // Adds the gradient element's definition; the first definition of an id wins.
+    void ParseGradient(const TDOMElement* node, int32_t kind);
+    // ParseGradient for every gradient child element.
+    void CollectGradients(const TDOMElement* node);
+    // The stored gradient, parsed from the id map on demand.
+    bool FindGradient(const std::string& id, TGlimraSvgGradient*& gradient);
+    // The gradient with its href chain applied (at most 10 steps); none without stops.
+    TGlimraSvgGradient* ResolveGradient(const std::string& id);
+    bool IsPatternRef(const std::string& id) const;
+    // The pattern with its href chain applied, cached by id; true when it can be painted.
+    bool ResolvePattern(const std::string& id, TGlimraSvgPatternInfo& info);
+    void ReadPatternAttributes(const TDOMElement* node, TGlimraSvgPatternInfo& info);
+    // The first image element in the content, through use references; bounded in depth and
+    // visits.
+    const TDOMElement* FindPatternImage(const TDOMElement* node, int32_t depth);
+
+    std::unique_ptr<std::map<std::string, std::unique_ptr<TGlimraSvgGradient>>> Gradients;
+    std::unique_ptr<std::map<std::string, TGlimraSvgPatternInfo>> PatternCache;
+
     float ViewportWidth = 0;
     float ViewportHeight = 0;
 
 protected:
+    int32_t m_imageSearchBudget = 0;
     struct TPrologue {
         bool MaskPushed = false;
         bool Layered = false;
