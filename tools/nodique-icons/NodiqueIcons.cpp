@@ -1,5 +1,5 @@
 // Draws the nine device-class icons at 16, 20, 24, 28 and 32 pixels and writes them as palette
-// PNGs named <CLASS>_<SIZE>.png into the folder given as the only argument.
+// PNGs named <stem>_<SIZE>.png into the folder given as the only argument.
 //   QT_QPA_PLATFORM=offscreen velmora_nodique_icons resources/icons
 
 #include <QGuiApplication>
@@ -143,15 +143,14 @@ void question(QPainter& p, double) {
     p.drawPoint(QPointF(50, 76));
 }
 
+// File stems of the classes, in class order (identify/CMakeLists.txt maps them to the keys).
 const struct {
-    const char* key;
+    const char* stem;
     Motif draw;
 } kClasses[] = {
-    {"NETWORKING_INFRASTRUCTURE", cloud}, {"SERVERS_STORAGE", servers},
-    {"PERSONAL_COMPUTING", monitor},      {"MOBILE_WEARABLES", phone},
-    {"HOME_ENTERTAINMENT", screenSmile},  {"SMART_HOME_IOT", house},
-    {"SECURITY_MONITORING", shield},      {"SPECIALIZED_DIY", chip},
-    {"UNKNOWN_DEVICE", question},
+    {"networking", cloud},      {"servers", servers},    {"computing", monitor},
+    {"mobile", phone},          {"entertainment", screenSmile}, {"smarthome", house},
+    {"security", shield},       {"diy", chip},           {"unknown", question},
 };
 
 } // namespace
@@ -174,7 +173,7 @@ int main(int argc, char** argv) {
             QImage palette = image.convertToFormat(QImage::Format_ARGB32)
                                  .convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
             std::string path =
-                std::string(argv[1]) + "/" + c.key + "_" + std::to_string(size) + ".png";
+                std::string(argv[1]) + "/" + c.stem + "_" + std::to_string(size) + ".png";
             if (!palette.save(QString::fromStdString(path), "PNG")) {
                 std::fprintf(stderr, "cannot write %s\n", path.c_str());
                 return 1;
