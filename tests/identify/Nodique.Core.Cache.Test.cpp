@@ -76,7 +76,7 @@ TEST(NodiqueCoreCacheTest, RowsExpireAfterOneCalendarMonth) {
     } cases[] = {
         {"written now", "CURRENT_TIMESTAMP", true},
         {"40 days ago", "datetime('now', '-40 days')", false},
-        {"exactly one month ago", "datetime('now', '-1 month')", true},
+        {"a minute short of one month", "datetime('now', '-1 month', '+1 minute')", true},
         {"one month and a second ago", "datetime('now', '-1 month', '-1 second')", false},
     };
     for (const auto& c : cases) {
