@@ -222,6 +222,12 @@ void TGlimraSvgRendererBase::RenderElement(const TDOMElement* node, const TGlimr
         RenderUse(node, state);
     else if (name == "switch")
         RenderSwitch(node, state);
+    else if (name == "defs")
+        CollectGradients(node);
+    else if (name == "lineargradient")
+        ParseGradient(node, 0);
+    else if (name == "radialgradient")
+        ParseGradient(node, 1);
 }
 
 TGlimraSvgRendererBase::TPrologue

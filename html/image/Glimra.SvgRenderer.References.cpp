@@ -53,6 +53,10 @@ void TGlimraSvgRendererBase::IndexDocument(const TDOMElement* node) {
             // FIXME: animation elements are not collected yet.
             if (element->TagName == "defs")
                 CollectGradients(element);
+            else if (element->TagName == "lineargradient")
+                ParseGradient(element, 0);
+            else if (element->TagName == "radialgradient")
+                ParseGradient(element, 1);
             if (element->TagName == "style")
                 if (std::string sheet = GetTextContent(element); !sheet.empty())
                     ParseStyleSheet(sheet);
@@ -79,8 +83,10 @@ void TGlimraSvgRendererBase::ApplyMask(const TDOMElement* node, bool& pushed) {
     pushed = false;
     if (!m_idMap)
         return;
-    // FIXME: a mask given only in a style sheet or style attribute is not looked up yet.
-    const TDOMElement* mask = FindById(ExtractUrlId(GetAttr(node, "mask", "")));
+    std::string value = GetAttr(node, "mask", "");
+    if (value.empty())
+        value = FindDeclaration(CollectDeclarations(node), "mask");
+    const TDOMElement* mask = FindById(ExtractUrlId(value));
     if (!mask || mask->TagName != "mask")
         return;
     std::string href;

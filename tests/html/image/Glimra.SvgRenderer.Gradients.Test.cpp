@@ -141,3 +141,80 @@ TEST(GlimraSvgRendererGradientsTest, ResolvesPatterns) {
         }
     }
 }
+
+TEST(GlimraSvgRendererGradientsTest, PaintsServersDefinedAnywhere) {
+    const struct {
+        const char* body;
+        const char* paint;
+    } cases[] = {
+        {"<g><linearGradient id='g'><stop stop-color='red'/><stop offset='1' stop-color='blue'/>"
+         "</linearGradient></g><rect fill='url(#g)' width='1' height='1'/>",
+         "paint fill=url(g) stroke=none [linear box 0#FF0000FF 1#0000FFFF]"},
+        {"<rect fill='url(#g)' width='1' height='1'/><radialGradient id='g' "
+         "gradientUnits='userSpaceOnUse'><stop stop-color='lime'/></radialGradient>",
+         "paint fill=url(g) stroke=none [radial user 0#00FF00FF]"},
+        {"<linearGradient id='g'><stop stop-color='red'/></linearGradient>"
+         "<defs><linearGradient id='g'><stop stop-color='blue'/></linearGradient></defs>"
+         "<rect fill='url(#g)' width='1' height='1'/>",
+         "paint fill=url(g) stroke=none [linear box 0#FF0000FF]"},
+        {"<linearGradient id='g'/><rect fill='url(#g)' stroke='url(#p)' width='1' height='1'/>"
+         "<pattern id='p' width='4' height='5'><image href='t.png' width='4' height='5'/>"
+         "</pattern>",
+         "paint fill=url(g) stroke=url(p) w=1 [missing] [pattern 4x5 image=t.png]"},
+        {"<pattern id='p' width='4'/><rect fill='url(#p)' width='1' height='1'/>",
+         "paint fill=url(p) stroke=none [pattern 4x0 unpaintable]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        TSvgRecorder recorder;
+        float w, h;
+        ASSERT_TRUE(recorder.LoadFromString(std::string("<svg>") + c.body + "</svg>", w, h));
+        recorder.RenderDocument();
+        std::string paint;
+        for (const std::string& op : recorder.Ops)
+            if (op.starts_with("paint "))
+                paint = op;
+        EXPECT_EQ(paint, c.paint);
+    }
+}
+
+TEST(GlimraSvgRendererGradientsTest, BoundsThePatternImageSearch) {
+    auto nested = [](int levels) {
+        std::string open, close;
+        for (int i = 0; i < levels; ++i) {
+            open += "<g>";
+            close += "</g>";
+        }
+        return open + "<image href='deep.png'/>" + close;
+    };
+    auto siblings = [](int count) {
+        std::string rects;
+        for (int i = 0; i < count; ++i)
+            rects += "<rect/>";
+        return rects + "<image href='late.png'/>";
+    };
+    const struct {
+        const char* name;
+        std::string content;
+        const char* href;
+    } cases[] = {
+        {"image nine levels down", nested(8), "deep.png"},
+        {"image ten levels down", nested(9), ""},
+        {"image as the 10,000th visit", siblings(9998), "late.png"},
+        {"image after the 10,000th visit", siblings(9999), ""},
+        {"use chain within the depth", "<use href='#u1'/>", "chain.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSvgRecorder recorder;
+        float w, h;
+        const std::string markup =
+            "<svg><defs><g id='u1'><use href='#u2'/></g><g id='u2'><use href='#u3'/></g>"
+            "<image id='u3' href='chain.png'/><pattern id='p' width='1' height='1'>" +
+            c.content + "</pattern></defs></svg>";
+        ASSERT_TRUE(recorder.LoadFromString(markup, w, h));
+        TGlimraSvgPatternInfo info;
+        recorder.ResolvePattern("p", info);
+        EXPECT_EQ(info.ImageHref, c.href);
+    }
+}

@@ -178,6 +178,19 @@ TEST(GlimraSvgRendererShapesTest, ClipsAndMasksToReferencedOutlines) {
          "<mask id='m'><path d='M0 0 H2 V2' transform='translate(1 1)'/></mask>"
          "<rect id='t' width='1' height='1' mask='url(#m)'/>",
          "save\nM 1 1\nL 3 1\nL 3 3\nclip evenodd\n"},
+        {"mask from a style sheet",
+         "<style>#t{mask:url(#m)}</style><mask id='m'><image href='s.png' width='2' height='3'/>"
+         "</mask><rect id='t' width='1' height='1'/>",
+         "save\nmask s.png 0 0 2 3\n"},
+        {"mask from the style attribute",
+         "<mask id='m'><image href='s.png' width='2' height='3'/></mask>"
+         "<rect id='t' width='1' height='1' style='mask: url(#m)'/>",
+         "save\nmask s.png 0 0 2 3\n"},
+        {"the attribute beats the style sheet",
+         "<style>rect{mask:url(#n)}</style><mask id='m'><image href='a.png' width='2' height='3'/>"
+         "</mask><mask id='n'><image href='b.png' width='2' height='3'/></mask>"
+         "<rect id='t' width='1' height='1' mask='url(#m)'/>",
+         "save\nmask a.png 0 0 2 3\n"},
         {"mask naming a non-mask element does nothing",
          "<g id='m'><rect width='2' height='2'/></g><rect id='t' width='1' height='1' mask='url(#m)'/>",
          "save\n"},

@@ -54,10 +54,10 @@ TEST(GlimraSvgRendererStyleTest, PaintsResolveUrlsFallbacksAndCurrentColor) {
     } cases[] = {
         {"<rect fill='url(#g) red' width='1' height='1'/>", "fill=#FF0000FF stroke=none"},
         {"<linearGradient id='g'/><rect fill='url(#g) red' width='1' height='1'/>",
-         "fill=url(g) stroke=none"},
+         "fill=url(g) stroke=none [missing]"},
         {"<rect fill='url(#g) none' stroke='red' width='1' height='1'/>",
          "fill=none stroke=#FF0000FF w=1"},
-        {"<rect fill='url(#g)' width='1' height='1'/>", "fill=url(g) stroke=none"},
+        {"<rect fill='url(#g)' width='1' height='1'/>", "fill=url(g) stroke=none [missing]"},
         {"<g color='lime'><rect fill='currentColor' width='1' height='1'/></g>",
          "fill=#00FF00FF stroke=none"},
         {"<g fill='red'><rect fill='inherit' width='1' height='1'/></g>",

@@ -1,4 +1,5 @@
-// The public SVG suite, read in place: every file loads and walks on the recorder.
+// The public SVG suite, read in place: every file loads and walks on the recorder, and a few
+// files' operation streams match committed goldens. VELMORA_UPDATE_GOLDENS=1 rewrites those.
 
 #include "Glimra.SvgRenderer.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,4 +50,46 @@ TEST(GlimraSvgRendererSuiteTest, EveryFileLoadsAndWalks) {
     }
     // Nearly all of them draw something.
     EXPECT_GT(drawn, files.size() * 3 / 4);
+}
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+} // namespace
+
+TEST(GlimraSvgRendererSuiteTest, OperationStreamsMatchGoldens) {
+    VELMORA_REQUIRE_TESTDATA("resvg-tests/tests", dir);
+    const char* files[] = {
+        "paint-servers/linearGradient/attributes-via-xlink-href.svg",
+        "masking/mask/simple-case.svg",
+        "structure/use/transform-inheritance.svg",
+        "structure/use/cSS-rules.svg",
+        "painting/marker/orient=auto-on-M-L-L.svg",
+        "text/text-anchor/end-on-text.svg",
+    };
+    const char* update = std::getenv("VELMORA_UPDATE_GOLDENS");
+    const bool rewrite = update && std::string(update) == "1";
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        TSvgRecorder recorder;
+        float w = 0, h = 0;
+        ASSERT_TRUE(recorder.LoadFromString(readFile(dir + "/" + file), w, h));
+        recorder.RenderDocument();
+        const std::string ops = "size " + TSvgRecorder::Num(w) + " " + TSvgRecorder::Num(h) +
+                                "\n" + recorder.Joined();
+        std::string name = file;
+        std::replace(name.begin(), name.end(), '/', '_');
+        const std::string golden = std::string(VELMORA_SVG_GOLDEN_DIR) + "/" + name + ".ops";
+        if (rewrite) {
+            std::ofstream(golden, std::ios::binary) << ops;
+            continue;
+        }
+        EXPECT_EQ(ops, readFile(golden));
+    }
 }

@@ -59,8 +59,32 @@ public:
         Ops.push_back("transform " + Num(m.a) + " " + Num(m.b) + " " + Num(m.c) + " " +
                       Num(m.d) + " " + Num(m.e) + " " + Num(m.f));
     }
+    // The paint server behind a url() paint, resolved the way a painting back end asks for it.
+    std::string Server(const std::string& id) {
+        if (IsPatternRef(id)) {
+            TGlimraSvgPatternInfo info;
+            const bool paintable = ResolvePattern(id, info);
+            std::string out = "pattern " + Num(info.Width) + "x" + Num(info.Height);
+            if (!info.ImageHref.empty())
+                out += " image=" + info.ImageHref;
+            return out + (paintable ? "" : " unpaintable");
+        }
+        const TGlimraSvgGradient* g = ResolveGradient(id);
+        if (!g)
+            return "missing";
+        std::string out = g->Kind == 1 ? "radial" : "linear";
+        out += g->UserSpaceOnUse ? " user" : " box";
+        for (const TGlimraSvgGradientStop& stop : g->Stops)
+            out += " " + Num(stop.Offset) + Color(stop.Color);
+        return out;
+    }
     void PaintPath(const TGlimraSvgState& state) override {
-        Ops.push_back("paint " + Paint(state));
+        std::string op = "paint " + Paint(state);
+        if (state.HasFill && !state.FillUrl.empty())
+            op += " [" + Server(state.FillUrl) + "]";
+        if (state.HasStroke && !state.StrokeUrl.empty())
+            op += " [" + Server(state.StrokeUrl) + "]";
+        Ops.push_back(op);
     }
     void PushLayer(float opacity) override { Ops.push_back("layer " + Num(opacity)); }
     void PopLayer() override { Ops.push_back("poplayer"); }
