@@ -1,0 +1,224 @@
+// The current path of the Qt canvas, its fills and strokes, and the gradient brushes.
+#include "Glimra.Canvas.Qt.h"
+
+#include "Glimra.Canvas.Qt.Internal.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+using Glimra::CanvasQt::allFinite;
+
+namespace {
+
+// Qt keeps one stop per offset, so a hard colour change (two points at one offset) is spread
+// over a tiny distance; offsets outside 0..1 are clamped.
+QGradientStops gradientStops(const std::vector<TGlimraColorPoint>& points) {
+    constexpr double kStep = 1e-6;
+    QGradientStops stops;
+    stops.reserve(qsizetype(points.size()));
+    double previous = -1;
+    for (const TGlimraColorPoint& point : points) {
+        double offset = std::isfinite(point.Offset) ? std::clamp(double(point.Offset), 0.0, 1.0)
+                                                    : (previous < 0 ? 0.0 : previous);
+        if (offset <= previous)
+            offset = previous + kStep;
+        stops.append({offset, TGlimraQtCanvas::ToColorF(point.Color)});
+        previous = offset;
+    }
+    for (qsizetype i = stops.size(); i-- > 0;) {
+        const double limit = i + 1 < stops.size() ? stops[i + 1].first - kStep : 1.0;
+        stops[i].first = std::clamp(std::min(stops[i].first, limit), 0.0, 1.0);
+    }
+    return stops;
+}
+
+QTransform layerTransform(const TGlimraGradientBase& layer) {
+    const TGlimraMatrix& m = layer.Transform;
+    return QTransform(m.a, m.b, m.c, m.d, m.e, m.f);
+}
+
+} // namespace
+
+bool Glimra::CanvasQt::linearBrush(const TGlimraLinearGradientLayer& layer, bool withTransform,
+                                   QBrush& brush) {
+    if (!layer.CanDraw() ||
+        !allFinite({layer.StartPoint.x, layer.StartPoint.y, layer.EndPoint.x, layer.EndPoint.y}))
+        return false;
+    QLinearGradient gradient(layer.StartPoint.x, layer.StartPoint.y, layer.EndPoint.x,
+                             layer.EndPoint.y);
+    gradient.setStops(gradientStops(layer.ColorPoints));
+    brush = QBrush(gradient);
+    if (withTransform && layer.HasTransform)
+        brush.setTransform(layerTransform(layer));
+    return true;
+}
+
+bool Glimra::CanvasQt::radialBrush(const TGlimraRadialGradientLayer& layer, bool withTransform,
+                                   QBrush& brush) {
+    if (!layer.CanDraw() ||
+        !allFinite({layer.Center.x, layer.Center.y, layer.RadiusX, layer.RadiusY}))
+        return false;
+    // QRadialGradient is circular: a unit circle stretched to the two radii.
+    constexpr double kLeast = 1e-4;
+    QRadialGradient gradient(QPointF(0, 0), 1);
+    gradient.setStops(gradientStops(layer.ColorPoints));
+    brush = QBrush(gradient);
+    QTransform transform = QTransform::fromScale(std::max(kLeast, double(layer.RadiusX)),
+                                                 std::max(kLeast, double(layer.RadiusY))) *
+                           QTransform::fromTranslate(layer.Center.x, layer.Center.y);
+    if (withTransform && layer.HasTransform)
+        transform *= layerTransform(layer);
+    brush.setTransform(transform);
+    return true;
+}
+
+void TGlimraQtCanvas::BeginPath() {
+    m_path = QPainterPath();
+    m_hasPath = true;
+    m_figureOpen = false;
+    m_hasStart = false;
+}
+
+void TGlimraQtCanvas::MoveTo(float x, float y) {
+    if (!allFinite({x, y}))
+        return;
+    if (!m_hasPath)
+        BeginPath();
+    m_path.moveTo(x, y);
+    m_figureOpen = true;
+    m_start = QPointF(x, y);
+    m_hasStart = true;
+}
+
+void TGlimraQtCanvas::LineTo(float x, float y) {
+    if (!m_hasPath || !allFinite({x, y}))
+        return;
+    // A segment after a close starts a new figure at the last MoveTo point.
+    if (!m_figureOpen && m_hasStart) {
+        m_path.moveTo(m_start);
+        m_figureOpen = true;
+    }
+    if (m_figureOpen)
+        m_path.lineTo(x, y);
+}
+
+void TGlimraQtCanvas::BezierTo(float x1, float y1, float x2, float y2, float x3, float y3) {
+    if (!m_hasPath || !allFinite({x1, y1, x2, y2, x3, y3}))
+        return;
+    if (!m_figureOpen && m_hasStart) {
+        m_path.moveTo(m_start);
+        m_figureOpen = true;
+    }
+    if (m_figureOpen)
+        m_path.cubicTo(x1, y1, x2, y2, x3, y3);
+}
+
+void TGlimraQtCanvas::ClosePath() {
+    if (!m_hasPath || !m_figureOpen)
+        return;
+    m_path.closeSubpath();
+    m_figureOpen = false;
+}
+
+bool TGlimraQtCanvas::takePath(QPainterPath& path, uint8_t fillRule) {
+    if (!m_hasPath)
+        return false;
+    path = std::move(m_path);
+    path.setFillRule(fillRule == 1 ? Qt::OddEvenFill : Qt::WindingFill);
+    m_path = QPainterPath();
+    m_hasPath = false;
+    m_figureOpen = false;
+    m_hasStart = false;
+    return true;
+}
+
+QPen TGlimraQtCanvas::pathStrokePen(const QBrush& brush, float width) const {
+    static constexpr Qt::PenCapStyle kCaps[] = {Qt::FlatCap, Qt::RoundCap, Qt::SquareCap};
+    // Miter falls back to a bevel beyond the limit; clipped miter keeps its clipped point.
+    static constexpr Qt::PenJoinStyle kJoins[] = {Qt::SvgMiterJoin, Qt::RoundJoin, Qt::BevelJoin,
+                                                  Qt::MiterJoin};
+    QPen pen(brush, width, Qt::SolidLine, LineCap < 3 ? kCaps[LineCap] : Qt::FlatCap,
+             LineJoin < 4 ? kJoins[LineJoin] : Qt::SvgMiterJoin);
+    pen.setMiterLimit(Glimra::CanvasQt::QtMiterLimit(4));
+    if (DashPattern.empty() || !(width > 0))
+        return pen;
+    // Dashes count in stroke widths; an odd list repeats once to make dash-gap pairs.
+    QList<qreal> dashes;
+    double total = 0;
+    for (size_t round = 0; round < (DashPattern.size() % 2 ? 2 : 1); ++round)
+        for (float dash : DashPattern) {
+            if (!std::isfinite(dash) || dash < 0)
+                return pen;
+            total += dash;
+            dashes.append(std::max(double(dash) / width, Glimra::CanvasQt::kDotLength));
+        }
+    if (!(total > 0) || !std::isfinite(DashOffset))
+        return pen;
+    pen.setDashPattern(dashes);
+    pen.setDashOffset(double(DashOffset) / width);
+    return pen;
+}
+
+void TGlimraQtCanvas::FillPath(const TGlimraWebColor& color, uint8_t fillRule) {
+    QPainterPath path;
+    if (takePath(path, fillRule) && color.A != 0)
+        fillPath(path, ToColorF(color));
+}
+
+void TGlimraQtCanvas::StrokePath(const TGlimraWebColor& color, float width) {
+    QPainterPath path;
+    if (takePath(path, 0) && color.A != 0 && std::isfinite(width) && width > 0)
+        strokePath(path, pathStrokePen(ToColorF(color), width));
+}
+
+void TGlimraQtCanvas::FillAndStrokePath(const TGlimraWebColor& fillColor,
+                                        const TGlimraWebColor& strokeColor, float width,
+                                        uint8_t fillRule) {
+    QPainterPath path;
+    if (!takePath(path, fillRule))
+        return;
+    if (fillColor.A != 0)
+        fillPath(path, ToColorF(fillColor));
+    if (strokeColor.A != 0 && std::isfinite(width) && width > 0)
+        strokePath(path, pathStrokePen(ToColorF(strokeColor), width));
+}
+
+void TGlimraQtCanvas::ClearPath() {
+    QPainterPath dropped;
+    takePath(dropped, 0);
+}
+
+void TGlimraQtCanvas::FillPathLinearGradient(const TGlimraLinearGradientLayer& gradient,
+                                             uint8_t fillRule) {
+    QPainterPath path;
+    QBrush brush;
+    if (takePath(path, fillRule) && Glimra::CanvasQt::linearBrush(gradient, true, brush))
+        fillPath(path, brush);
+}
+
+void TGlimraQtCanvas::FillPathRadialGradient(const TGlimraRadialGradientLayer& gradient,
+                                             uint8_t fillRule) {
+    QPainterPath path;
+    QBrush brush;
+    if (takePath(path, fillRule) && Glimra::CanvasQt::radialBrush(gradient, true, brush))
+        fillPath(path, brush);
+}
+
+void TGlimraQtCanvas::StrokePathLinearGradient(const TGlimraLinearGradientLayer& gradient,
+                                               float width) {
+    QPainterPath path;
+    QBrush brush;
+    if (takePath(path, 0) && std::isfinite(width) && width > 0 &&
+        Glimra::CanvasQt::linearBrush(gradient, false, brush))
+        strokePath(path, pathStrokePen(brush, width));
+}
+
+void TGlimraQtCanvas::StrokePathRadialGradient(const TGlimraRadialGradientLayer& gradient,
+                                               float width) {
+    QPainterPath path;
+    QBrush brush;
+    if (takePath(path, 0) && std::isfinite(width) && width > 0 &&
+        Glimra::CanvasQt::radialBrush(gradient, false, brush))
+        strokePath(path, pathStrokePen(brush, width));
+}
