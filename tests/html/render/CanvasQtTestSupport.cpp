@@ -80,6 +80,45 @@ std::vector<std::pair<int, int>> ColumnRuns(const QImage& image, int x) {
     return runs(image, false, x);
 }
 
+static char classify(const QColor& c) {
+    if (c.alpha() < 128)
+        return '.';
+    if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
+        return 'W';
+    if (c.red() >= c.green() && c.red() >= c.blue())
+        return 'R';
+    return c.green() >= c.blue() ? 'G' : 'B';
+}
+
+static std::string colorRuns(const QImage& image, bool row, int fixed) {
+    std::string text;
+    const int count = row ? image.width() : image.height();
+    char current = 0;
+    int length = 0;
+    for (int i = 0; i <= count; ++i) {
+        const char kind =
+            i < count ? classify(row ? image.pixelColor(i, fixed) : image.pixelColor(fixed, i))
+                      : 0;
+        if (kind == current) {
+            ++length;
+            continue;
+        }
+        if (length > 0)
+            text += (text.empty() ? "" : " ") + std::string(1, current) + std::to_string(length);
+        current = kind;
+        length = 1;
+    }
+    return text;
+}
+
+std::string ColorRunsOfRow(const QImage& image, int y) {
+    return colorRuns(image, true, y);
+}
+
+std::string ColorRunsOfColumn(const QImage& image, int x) {
+    return colorRuns(image, false, x);
+}
+
 TGlimraWebColor Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return TGlimraWebColor::Create(r, g, b, a);
 }

@@ -39,6 +39,11 @@ QColor Pixel(const QImage& image, int x, int y);
 std::vector<std::pair<int, int>> RowRuns(const QImage& image, int y);
 std::vector<std::pair<int, int>> ColumnRuns(const QImage& image, int x);
 
+// Runs along a row or column as "R5 B90 R5": R where red leads, G green, B blue, W where all
+// three are high, '.' below alpha 128.
+std::string ColorRunsOfRow(const QImage& image, int y);
+std::string ColorRunsOfColumn(const QImage& image, int x);
+
 TGlimraWebColor Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
 
 } // namespace CanvasQtTest
