@@ -64,7 +64,7 @@ QPen borderStrokePen(const TGlimraBorder& side, float length) {
     const double sw = side.width;
     QPen pen(QBrush(TGlimraQtCanvas::ToColorF(side.color)), sw, Qt::SolidLine,
              side.style == kDotted ? Qt::RoundCap : Qt::FlatCap, Qt::MiterJoin);
-    pen.setMiterLimit(Glimra::CanvasQt::QtMiterLimit(10));
+    pen.setMiterLimit(10);
     const double dot = Glimra::CanvasQt::kDotLength;
     if (!(length > 0) || !(sw > 0)) {
         pen.setDashPattern(side.style == kDotted ? QList<qreal>{dot, 2} : QList<qreal>{2, 2});

@@ -183,7 +183,7 @@ void TGlimraQtCanvas::FillEllipse(float x, float y, float w, float h,
 // A plain stroke: flat caps and clipped miters at limit 10.
 static QPen plainPen(const QColor& color, float width) {
     QPen pen(QBrush(color), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    pen.setMiterLimit(Glimra::CanvasQt::QtMiterLimit(10));
+    pen.setMiterLimit(10);
     return pen;
 }
 
@@ -242,6 +242,6 @@ void TGlimraQtCanvas::DrawPolyline(const std::vector<float>& points, const TGlim
         started = true;
     }
     QPen pen(QBrush(ToColorF(color)), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    pen.setMiterLimit(Glimra::CanvasQt::QtMiterLimit(10));
+    pen.setMiterLimit(10);
     strokePath(line, pen);
 }

@@ -20,12 +20,6 @@ inline bool allFinite(std::initializer_list<float> values) {
     return true;
 }
 
-// Qt measures the miter limit from the join point, in stroke widths: half the ratio of miter
-// length to stroke width that the callers give.
-inline double QtMiterLimit(double ratio) {
-    return ratio / 2;
-}
-
 // The layer's brush; false when it has fewer than two colour points or bad geometry. With
 // WithTransform the layer's own transform (when it has one) maps the brush.
 bool linearBrush(const TGlimraLinearGradientLayer& layer, bool withTransform, QBrush& brush);

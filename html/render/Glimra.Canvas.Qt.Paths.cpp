@@ -140,7 +140,7 @@ QPen TGlimraQtCanvas::pathStrokePen(const QBrush& brush, float width) const {
                                                   Qt::MiterJoin};
     QPen pen(brush, width, Qt::SolidLine, LineCap < 3 ? kCaps[LineCap] : Qt::FlatCap,
              LineJoin < 4 ? kJoins[LineJoin] : Qt::SvgMiterJoin);
-    pen.setMiterLimit(Glimra::CanvasQt::QtMiterLimit(4));
+    pen.setMiterLimit(4);
     if (DashPattern.empty() || !(width > 0))
         return pen;
     // Dashes count in stroke widths; an odd list repeats once to make dash-gap pairs.
