@@ -4,6 +4,7 @@
 // no layer stack, so opacity, mask and geometry clips are layer images bounded by the current
 // clip and composited when they are popped; axis-aligned clips are QPainter clips.
 
+#include "Glimra.Canvas.Qt.TextLayout.h"
 #include "Glimra.Canvas.h"
 
 #include <QImage>
@@ -13,8 +14,10 @@
 #include <QTransform>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QBrush;
@@ -27,12 +30,34 @@ public:
     QPainter* Painter;
 };
 
-// A canvas image. Made and freed only by the canvas.
+// A canvas image: pixels, or an SVG document drawn by its renderer at any size. Made and freed
+// only by the canvas.
 class TGlimraD2DImage : public TGlimraImage {
 public:
+    ~TGlimraD2DImage() override;
+
     QImage Bitmap; // Format_ARGB32_Premultiplied; null when the image has no pixels
+    std::unique_ptr<TGlimraSvgRendererBase> SvgRenderer;
+    int32_t Width = 0; // pixels; an SVG image's intrinsic size rounded
+    int32_t Height = 0;
+    bool NeedsAspectRatio = false; // an SVG image without an intrinsic size
+    float AspectRatio = 0;
 };
 using PGlimraD2DImage = TGlimraD2DImage*;
+
+namespace Glimra::Canvas::Qt {
+
+// What SVG images need of the renderer that draws SVG on the canvas: one bound to a canvas, and
+// drawing its document into a rectangle (uniform scale, centred). Installed once by that
+// renderer's unit before SVG images are made; without it SVG images are none.
+struct TSvgImageRenderer {
+    std::function<std::unique_ptr<TGlimraSvgRendererBase>(TGlimraCanvas& canvas)> Create;
+    std::function<void(TGlimraSvgRendererBase& renderer, float x, float y, float w, float h)>
+        RenderToRect;
+};
+void SetSvgImageRenderer(TSvgImageRenderer renderer);
+
+} // namespace Glimra::Canvas::Qt
 
 // An offscreen surface of this backend: its pixels are the image's.
 class TGlimraD2DSurface : public TGlimraSurface {
@@ -140,18 +165,49 @@ public:
     void DeleteFont(uint64_t font) override;
     uint64_t CreateFont(const TGlimraFontDescription& description,
                         TGlimraFontMetrics& metrics) override;
+    // Fonts from memory stay added for the whole process until RemoveFontData.
+    bool AddFontData(const void* data, int32_t size, void*& handle) override;
+    void RemoveFontData(void* handle) override;
+    // The box does not clip; lines start only at line breaks of the text.
     void DrawText(const std::string& text, uint64_t font, const TGlimraWebColor& color, float x,
                   float y, float layoutWidth, float layoutHeight) override;
+    // False for small capitals, an unknown font or a width that is not a number of at least 0.
+    bool BreakLines(const std::string& text, uint64_t font, float maxWidth, bool rightToLeft,
+                    std::vector<int32_t>& lineEnds) override;
+    void DrawTextRun(const std::string& text, uint64_t font, const TGlimraWebColor& color,
+                     float x, float y, bool rightToLeft) override;
+    void DrawTextOnBaseline(const std::string& text, uint64_t font,
+                            const TGlimraFontMetrics& metrics, const TGlimraWebColor& color,
+                            float x, float baselineY) override;
+    bool StrokeText(const std::string& text, uint64_t font, const TGlimraFontMetrics& metrics,
+                    const TGlimraWebColor& color, float width, float x, float baselineY) override;
     float PtToPx(float points) override;
+    // The font behind a handle of this canvas; nullptr for any other value.
+    const TGlimraD2DFont* fontRecord(uint64_t handle) const;
+    // The image of this canvas behind the pointer; nullptr for any other.
+    TGlimraD2DImage* imageRecord(TGlimraImage* image) const;
 
-    // Images and surfaces (Glimra.Canvas.Qt.Images.cpp).
+    // Images and surfaces (Glimra.Canvas.Qt.Images.cpp). Still images decode with
+    // QImageReader (WebP with the engine's decoder); images and surfaces above 67,108,864
+    // pixels are refused. Images do not need a frame.
     std::unique_ptr<TGlimraSurface> CreateSurface(int32_t width, int32_t height) override;
+    // Draws the surface's current pixels, blended by their alpha and the opacity.
+    void DrawSurface(TGlimraSurface* surface, float x, float y, float w, float h,
+                     float opacity) override;
     TGlimraImage* LoadImage(const std::string& fileName) override;
+    // The pixels (premultiplied BGRA) are copied.
     TGlimraImage* CreateImageFromPixels(int32_t width, int32_t height, const uint8_t* pixels,
                                         int32_t stride) override;
+    TGlimraImage* CreateImageFromStream(TStream* stream) override;
+    TGlimraImage* CreateSvgImage(const void* data, int32_t size) override;
+    TGlimraSvgRendererBase* GetSvgRenderer(TGlimraImage* image) override;
     void FreeImage(TGlimraImage* image) override;
     void GetImageSize(TGlimraImage* image, float& width, float& height) override;
+    bool GetImageAspectRatio(TGlimraImage* image, float& ratio) override;
     void DrawImage(TGlimraImage* image, float x, float y, float w, float h) override;
+    // Pixel images fill the area with one brush of the tile scaled and anchored at (x, y).
+    void DrawImageRepeat(TGlimraImage* image, float x, float y, float tileW, float tileH,
+                         float areaX, float areaY, float areaW, float areaH) override;
 
     // The painter that draws now (a layer's or the target's); nullptr outside drawing.
     QPainter* Painter() const { return m_painter; }
@@ -285,6 +341,12 @@ private:
     bool m_figureOpen = false;
     bool m_hasStart = false;
     QPointF m_start;
+
+    // Fonts made by this canvas, by handle; DeleteFont drops them.
+    std::unordered_map<uint64_t, std::unique_ptr<TGlimraD2DFont>> m_fonts;
+
+    TGlimraD2DImage* addImage(std::unique_ptr<TGlimraD2DImage> image);
+    TGlimraImage* loadSvgFile(const std::string& fileName);
 
     // Images made by this canvas; FreeImage drops them.
     std::vector<std::unique_ptr<TGlimraD2DImage>> m_images;

@@ -2,7 +2,7 @@
 #include "Glimra.Canvas.Qt.TextLayout.h"
 
 #include "Glimra.Utf8.h"
-#include "QtOffscreenApp.h"
+#include "CanvasQtTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ const char* const kSerifBold = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bol
 class GlimraCanvasQtTextGui : public ::testing::Test {
 protected:
     void SetUp() override {
-        QtOffscreenApp::Ensure();
+        CanvasQtTest::EnsureApplication();
         VELMORA_REQUIRE_PACKAGE(QFontDatabase::hasFamily("DejaVu Sans"),
                                 "fonts-dejavu-core is not installed");
     }
