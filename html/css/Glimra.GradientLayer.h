@@ -27,6 +27,10 @@ public:
 
     // At least two colour points: anything less draws nothing.
     bool CanDraw() const { return ColorPoints.size() >= 2; }
+    // Fading to or from a transparent point keeps the neighbour's colour instead of passing
+    // through grey: such a point takes its neighbour's red, green and blue, and one between two
+    // others becomes two points at its offset, one per side.
+    void SplitTransparentPoints();
 
     std::vector<TGlimraColorPoint> ColorPoints;
     uint8_t ColorSpace = 0;
