@@ -223,4 +223,176 @@ TEST(GlimraBackgroundTest, RadialAndConicGeometry) {
     EXPECT_EQ(url.BuildRadialGradient(0, tile(0, 0, 10, 10), {}), nullptr);
 }
 
+// Content box 100 x 100 at (20, 20) inside 10 px padding and 5 px borders.
+TGlimraBackgroundBox boxWith(std::function<TGlimraImageIntrinsics(const std::string&,
+                                                                  const std::string&)>
+                                 intrinsics = {}) {
+    TGlimraBackgroundBox box;
+    box.ContentBox = TGlimraPosition::Create(20, 20, 100, 100);
+    box.Padding = {10, 10, 10, 10};
+    box.Borders = {5, 5, 5, 5};
+    box.Intrinsics = std::move(intrinsics);
+    return box;
+}
+
+std::string rect(const TGlimraPosition& p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g,%g %gx%g", p.x, p.y, p.width, p.height);
+    return buf;
+}
+
+TGlimraCssLength px(float v) { return TGlimraCssLength::Create(v, cssUnitsPx); }
+TGlimraCssLength pc(float v) { return TGlimraCssLength::Create(v, cssUnitsPercentage); }
+TGlimraCssLength keyword(int32_t k) { return TGlimraCssLength::CreatePredefined(k); }
+
+TEST(GlimraBackgroundTest, LayersCountKindsAndEmptiness) {
+    TGlimraBackground background;
+    EXPECT_TRUE(background.IsEmpty());
+    EXPECT_EQ(background.GetLayerCount(), 0);
+    background.Color = TGlimraWebColor::Create(255, 0, 0);
+    EXPECT_FALSE(background.IsEmpty());
+    EXPECT_EQ(background.GetLayerCount(), 1);
+    EXPECT_EQ(background.GetLayerKind(0), blkColor);
+    ASSERT_NE(background.GetColorLayer(0), nullptr);
+    EXPECT_EQ(background.GetColorLayer(0)->Color.R, 255);
+
+    TGlimraBackground layers = backgroundOf({"url(a.png)", "none", "linear-gradient(red, blue)",
+                                             "radial-gradient(red, blue)",
+                                             "conic-gradient(red, blue)"});
+    layers.BaseUrl = "http://h/";
+    EXPECT_EQ(layers.GetLayerCount(), 5);
+    const TGlimraBackgroundLayerKind kinds[] = {blkUrlImage,       blkNothing,
+                                                blkLinearGradient, blkRadialGradient,
+                                                blkConicGradient,  blkColor};
+    for (int32_t n = 0; n < 6; ++n)
+        EXPECT_EQ(layers.GetLayerKind(n), kinds[n]) << n;
+    EXPECT_EQ(layers.GetLayerKind(-1), blkNothing);
+    EXPECT_EQ(layers.GetLayerKind(6), blkNothing);
+    auto url = layers.GetImageLayer(0);
+    ASSERT_NE(url, nullptr);
+    EXPECT_EQ(url->Url, "a.png");
+    EXPECT_EQ(url->BaseUrl, "http://h/");
+    EXPECT_EQ(layers.GetImageLayer(2), nullptr);
+    EXPECT_EQ(layers.GetColorLayer(4), nullptr);
+    EXPECT_FALSE(layers.IsEmpty());
+    EXPECT_TRUE(backgroundOf({"none", "url('')"}).IsEmpty());
+    TGlimraBackgroundLayer layer;
+    EXPECT_FALSE(layers.PrepareLayer(5, boxWith(), layer));
+    EXPECT_FALSE(layers.PrepareLayer(-1, boxWith(), layer));
+}
+
+TEST(GlimraBackgroundTest, LayerGeometry) {
+    auto svgLike = [](const std::string& url, const std::string&) {
+        TGlimraImageIntrinsics i;
+        if (url == "wide.png") {
+            i.Width = 200;
+            i.Height = 100;
+        } else if (url == "ratio.svg") {
+            i.HasRatio = true;
+            i.Ratio = 2;
+        }
+        return i;
+    };
+    const struct {
+        const char* name;
+        const char* image;
+        TGlimraCssSize size;
+        TGlimraCssLength x, y;
+        int32_t clip, origin; // -1: list left empty
+        int32_t attachment;
+        bool root;
+        const char* tile;
+        const char* clipBox;
+    } cases[] = {
+        {"defaults: padding box origin, border box clip", "url(wide.png)",
+         {keyword(0), keyword(0)}, pc(0), pc(0), -1, -1, 0, false, "10,10 200x100",
+         "5,5 130x130"},
+        {"100% 100% ends at the padding box corner", "url(wide.png)", {px(20), px(10)}, pc(100),
+         pc(100), -1, -1, 0, false, "110,120 20x10", "5,5 130x130"},
+        {"cover", "url(wide.png)", {keyword(1), keyword(0)}, pc(0), pc(0), 2, 2, 0, false,
+         "20,20 200x100", "20,20 100x100"},
+        {"contain", "url(wide.png)", {keyword(2), keyword(0)}, pc(0), pc(50), 1, 0, 0, false,
+         "5,37.5 130x65", "10,10 120x120"},
+        {"auto width follows the height", "url(wide.png)", {keyword(0), px(30)}, pc(0), pc(0),
+         -1, 2, 0, false, "20,20 60x30", "5,5 130x130"},
+        {"width and auto height", "url(wide.png)", {pc(50), keyword(0)}, pc(0), pc(0), -1, 2, 0,
+         false, "20,20 50x25", "5,5 130x130"},
+        {"a ratio with auto auto is contained", "url(ratio.svg)", {keyword(0), keyword(0)},
+         pc(0), pc(0), -1, 2, 0, false, "20,20 100x50", "5,5 130x130"},
+        {"unknown size fills the origin box", "url(missing.png)", {keyword(1), keyword(0)},
+         pc(0), pc(0), -1, -1, 0, false, "10,10 120x120", "5,5 130x130"},
+        {"a gradient sized 50% 50% sits once in the top-left quarter",
+         "linear-gradient(red, blue)", {pc(50), pc(50)}, pc(0), pc(0), -1, -1, 0, false,
+         "10,10 60x60", "5,5 130x130"},
+        {"gradient cover keeps the origin box", "radial-gradient(red, blue)",
+         {keyword(1), keyword(0)}, pc(50), pc(50), -1, 0, 0, false, "5,5 130x130",
+         "5,5 130x130"},
+        {"fixed on a non-root element acts as scroll", "url(wide.png)",
+         {keyword(0), keyword(0)}, pc(0), pc(0), -1, -1, 1, false, "10,10 200x100",
+         "5,5 130x130"},
+        {"fixed on the root uses the viewport", "url(wide.png)", {px(10), px(10)}, pc(100),
+         pc(100), -1, -1, 1, true, "790,590 10x10", "5,5 130x130"},
+    };
+    const TGlimraPosition viewport = TGlimraPosition::Create(0, 0, 800, 600);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGlimraBackground background = backgroundOf({c.image});
+        background.Sizes = {c.size};
+        background.PositionsX = {c.x};
+        background.PositionsY = {c.y};
+        if (c.clip >= 0)
+            background.Clips = {c.clip};
+        if (c.origin >= 0)
+            background.Origins = {c.origin};
+        background.Attachments = {c.attachment};
+        TGlimraBackgroundBox box = boxWith(svgLike);
+        box.IsRoot = c.root;
+        box.Clip = &viewport;
+        TGlimraBackgroundLayer layer;
+        ASSERT_TRUE(background.PrepareLayer(0, box, layer));
+        EXPECT_EQ(rect(layer.BorderBox), "5,5 130x130");
+        EXPECT_EQ(rect(layer.TileRect), c.tile);
+        EXPECT_EQ(rect(layer.ClipBox), c.clipBox);
+        EXPECT_EQ(layer.Attachment, c.attachment);
+        EXPECT_EQ(layer.IsRoot, c.root);
+    }
+}
+
+TEST(GlimraBackgroundTest, ValueListsCycleOverImages) {
+    TGlimraBackground background =
+        backgroundOf({"url(a.png)", "url(b.png)", "url(c.png)"});
+    background.PositionsX = {px(1), px(2)};
+    background.PositionsY = {px(0)};
+    background.Repeats = {3, 1};
+    background.Clips = {2, 1};
+    background.Color = TGlimraWebColor::Create(0, 0, 255);
+    const char* const tiles[] = {"11,10 120x120", "12,10 120x120", "11,10 120x120"};
+    const int32_t repeats[] = {3, 1, 3};
+    for (int32_t n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        TGlimraBackgroundLayer layer;
+        ASSERT_TRUE(background.PrepareLayer(n, boxWith(), layer));
+        EXPECT_EQ(rect(layer.TileRect), tiles[n]);
+        EXPECT_EQ(layer.Repeat, repeats[n]);
+    }
+    // The colour takes the bottom-most image's clip (image 2 -> clip entry 0: content box) and
+    // the element's radii against the border box.
+    TGlimraCssLength radii[8];
+    for (auto& r : radii)
+        r = pc(50);
+    TGlimraBackgroundBox box = boxWith();
+    box.CornerRadii = radii;
+    TGlimraBackgroundLayer color;
+    ASSERT_TRUE(background.PrepareLayer(3, box, color));
+    EXPECT_EQ(rect(color.ClipBox), "20,20 100x100");
+    EXPECT_EQ(rect(color.TileRect), "0,0 0x0");
+    EXPECT_FLOAT_EQ(color.Radii.bottomLeftY, 65);
+    // Only a colour: its clip comes from the first entry.
+    TGlimraBackground plain;
+    plain.Color = TGlimraWebColor::Create(255, 0, 0);
+    plain.Clips = {1};
+    ASSERT_TRUE(plain.PrepareLayer(0, boxWith(), color));
+    EXPECT_EQ(rect(color.ClipBox), "10,10 120x120");
+}
+
 } // namespace
