@@ -3,7 +3,7 @@
 // composite with, the decoded animation, the playback cursors, the animation clock and the
 // timer rule.
 
-#include "Glimra.SvgAnimTimeline.h"
+#include "Glimra.SvgAnimation.h"
 
 #include <cstdint>
 #include <memory>

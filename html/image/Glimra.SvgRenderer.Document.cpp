@@ -42,6 +42,7 @@ void TGlimraSvgRendererBase::Clear() {
     m_animations.reset();
     m_animationTime = 0;
     m_animationDirty = false;
+    m_paintServersAnimated = false;
     m_root = nullptr;
     m_document.reset();
 }
@@ -120,6 +121,7 @@ bool TGlimraSvgRendererBase::LoadFromString(std::string text, float& width, floa
     m_document = std::move(document);
     m_root = root;
     IndexDocument(m_root);
+    PrepareAnimations();
     DefaultState = RootState;
     RootState = ComputeStyle(m_root, DefaultState);
     return true;
@@ -149,22 +151,11 @@ void TGlimraSvgRendererBase::SetTime(double seconds) {
     m_animationDirty = true;
 }
 
-void TGlimraSvgRendererBase::SetAnimations(std::unique_ptr<TGlimraSvgAnimationValues> animations) {
-    m_animations = std::move(animations);
-    m_animationDirty = m_animations != nullptr;
-}
-
 void TGlimraSvgRendererBase::RenderDocument() {
     if (!m_root)
         return;
-    // FIXME: animation elements are not collected yet; the evaluator arrives through
-    // SetAnimations.
-    if (m_animations && m_animationDirty) {
-        m_animationDirty = false;
-        m_animations->SetTime(m_animationTime);
-        if (m_animations->IsAnimated(m_root))
-            RootState = ComputeStyle(m_root, DefaultState);
-    }
+    if (m_animations)
+        ApplyAnimationTime();
     m_elementBudget = kElementBudget;
     ViewportWidth = m_viewBox[2];
     ViewportHeight = m_viewBox[3];

@@ -50,13 +50,18 @@ void TGlimraSvgRendererBase::IndexDocument(const TDOMElement* node) {
         (*m_idMap)[id] = node;
     for (const TDOMNode* child = node->FirstChild; child; child = child->NextSibling)
         if (const TDOMElement* element = asElement(child)) {
-            // FIXME: animation elements are not collected yet.
             if (element->TagName == "defs")
                 CollectGradients(element);
             else if (element->TagName == "lineargradient")
                 ParseGradient(element, 0);
             else if (element->TagName == "radialgradient")
                 ParseGradient(element, 1);
+            else if (element->TagName == "animate")
+                AddAnimationElement(element, node, 0);
+            else if (element->TagName == "animatetransform")
+                AddAnimationElement(element, node, 1);
+            else if (element->TagName == "set")
+                AddAnimationElement(element, node, 2);
             if (element->TagName == "style")
                 if (std::string sheet = GetTextContent(element); !sheet.empty())
                     ParseStyleSheet(sheet);

@@ -277,6 +277,8 @@ TGlimraSvgState TGlimraSvgRendererBase::ComputeStyle(const TDOMElement* node,
         m_declarations = std::make_unique<std::unordered_map<std::string, std::string>>();
     m_declarations->clear();
     ParseDeclarations(*m_declarations, CollectDeclarations(node));
+    if (m_animations)
+        m_animations->ApplyAnimatedValues(node, *m_declarations);
     auto read = [&](const char* name) {
         auto found = m_declarations->find(name);
         if (found != m_declarations->end() && !found->second.empty())

@@ -16,8 +16,8 @@ std::string TGlimraSvgRendererBase::GetAttr(const TDOMElement* node, std::string
                                             std::string_view defaultValue) const {
     if (!node)
         return std::string(defaultValue);
-    std::string animated;
-    if (m_animations && m_animations->GetAnimatedValue(node, name, animated))
+    if (std::string animated;
+        m_animations && m_animations->GetAnimatedValue(node, name, animated))
         return animated;
     const std::string& value = node->GetAttribute(name);
     return value.empty() ? std::string(defaultValue) : value;

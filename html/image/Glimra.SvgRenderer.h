@@ -5,6 +5,7 @@
 
 #include "Glimra.Matrix.h"
 #include "Glimra.SimpleXml.h"
+#include "Glimra.SvgAnimation.h"
 #include "Glimra.WebColor.h"
 
 #include <cstdint>
@@ -64,20 +65,6 @@ struct TGlimraSvgMarkerPoints {
     float FirstX = 0, FirstY = 0; // direction point after the start
     float LastX = 0, LastY = 0;   // direction point before the end
     bool HasDirection = false;
-};
-
-// What the renderer needs of the animation evaluator: the current animated value of an
-// element's attribute.
-class TGlimraSvgAnimationValues {
-public:
-    virtual ~TGlimraSvgAnimationValues() = default;
-    // True with the current value when an active animation animates that attribute.
-    virtual bool GetAnimatedValue(const TDOMElement* element, std::string_view attributeName,
-                                  std::string& value) const = 0;
-    // Moves every animation to the time in seconds.
-    virtual void SetTime(double seconds) = 0;
-    // Does some animation target the element?
-    virtual bool IsAnimated(const TDOMElement* element) const = 0;
 };
 
 // One colour stop; the colour's alpha already carries the stop opacity.
@@ -175,10 +162,22 @@ public:
     void SetTime(double seconds);
     double AnimationTime() const { return m_animationTime; }
     bool AnimationDirty() const { return m_animationDirty; }
+    bool PaintServersAnimated() const { return m_paintServersAnimated; }
+    // The document has animations that animate something.
     bool HasAnimations() const { return m_animations != nullptr; }
-    // Hands the renderer the evaluator of the loaded document's animations (owned from now on,
-    // freed by Clear); the next walk applies the current time.
-    void SetAnimations(std::unique_ptr<TGlimraSvgAnimationValues> animations);
+    // A snapshot of the animations' timing, owned by the caller; none without animations.
+    std::unique_ptr<TGlimraSvgAnimTimeline> CreateTimeline() const;
+    // Registers an animation element (kind 0 animate, 1 animateTransform, 2 set) aimed at its
+    // href's id, or at defaultTarget without an href; other hrefs are ignored.
+    void AddAnimationElement(const TDOMElement* element, const TDOMElement* defaultTarget,
+                             uint8_t kind);
+    // Resolves target ids and prepares the set; a set that animates nothing is freed.
+    void PrepareAnimations();
+    // The static value of an attribute or property: cascaded declaration, attribute, the
+    // parent's for inherited properties, then the property's default.
+    std::string GetAnimationBaseValue(const TDOMElement* element, std::string_view name) const;
+    // Moves the animations to the animation time when it changed.
+    void ApplyAnimationTime();
     void RenderElement(const TDOMElement* node, const TGlimraSvgState& state);
     void RenderChildren(const TDOMElement* node, const TGlimraSvgState& state);
     void RenderNestedSvg(const TDOMElement* node, const TGlimraSvgState& state);
@@ -340,9 +339,10 @@ protected:
     int32_t m_markerDepth = 0;
     int32_t m_elementBudget = 0;
     TGlimraWebColor m_currentColor = TGlimraWebColor::Black();
-    std::unique_ptr<TGlimraSvgAnimationValues> m_animations;
+    std::unique_ptr<TGlimraSvgAnimationSet> m_animations;
     double m_animationTime = 0;
     bool m_animationDirty = false;
+    bool m_paintServersAnimated = false;
     std::unique_ptr<std::unordered_map<std::string, const TDOMElement*>> m_idMap;
     std::unique_ptr<std::unordered_map<std::string, std::string>> m_sheetRules;
     // The cascade's scratch table, kept across documents.

@@ -150,34 +150,6 @@ TEST(GlimraSvgRendererDocumentTest, DepthAndBudgetBoundTheWalk) {
 
 }
 
-namespace {
-
-// Animates the fill of the element with id "a" to blue once the time reaches 1 s.
-class StepAnimation : public TGlimraSvgAnimationValues {
-public:
-    explicit StepAnimation(int* timesSet) : m_timesSet(timesSet) {}
-    bool GetAnimatedValue(const TDOMElement* element, std::string_view name,
-                          std::string& value) const override {
-        if (m_time < 1 || name != "fill" || element->GetAttribute("id") != "a")
-            return false;
-        value = "blue";
-        return true;
-    }
-    void SetTime(double seconds) override {
-        m_time = seconds;
-        ++*m_timesSet;
-    }
-    bool IsAnimated(const TDOMElement* element) const override {
-        return element->GetAttribute("id") == "a";
-    }
-
-private:
-    double m_time = 0;
-    int* m_timesSet;
-};
-
-} // namespace
-
 TEST(GlimraSvgRendererDocumentTest, SetTimeClampsAndDrivesTheAnimations) {
     TSvgRecorder recorder;
     const struct {
@@ -191,21 +163,173 @@ TEST(GlimraSvgRendererDocumentTest, SetTimeClampsAndDrivesTheAnimations) {
     }
 
     float w, h;
-    ASSERT_TRUE(recorder.LoadFromString("<svg id='a' fill='red'><rect width='1' height='1'/></svg>",
-                                        w, h));
+    ASSERT_TRUE(recorder.LoadFromString(
+        "<svg fill='red'><set attributeName='fill' to='blue' begin='1s'/>"
+        "<rect width='1' height='1'/></svg>",
+        w, h));
     EXPECT_EQ(recorder.AnimationTime(), 0);
-    EXPECT_FALSE(recorder.HasAnimations());
-    int timesSet = 0;
-    recorder.SetAnimations(std::make_unique<StepAnimation>(&timesSet));
     EXPECT_TRUE(recorder.HasAnimations());
+    EXPECT_TRUE(recorder.AnimationDirty());
     recorder.RenderDocument();
     EXPECT_NE(recorder.Joined().find("fill=#FF0000FF"), std::string::npos);
+    EXPECT_FALSE(recorder.AnimationDirty());
     recorder.SetTime(2);
-    recorder.SetTime(2);
+    EXPECT_TRUE(recorder.AnimationDirty());
     recorder.Ops.clear();
     recorder.RenderDocument();
     EXPECT_NE(recorder.Joined().find("fill=#0000FFFF"), std::string::npos); // root recomputed
+    recorder.SetTime(2);
     EXPECT_FALSE(recorder.AnimationDirty());
+    recorder.Clear();
+    EXPECT_FALSE(recorder.HasAnimations());
+    EXPECT_EQ(recorder.AnimationTime(), 0);
+}
+
+namespace {
+
+// The recorder's operations at each time, joined by " | " between paints.
+std::string paintsAt(TSvgRecorder& recorder, double t) {
+    recorder.SetTime(t);
+    recorder.Ops.clear();
     recorder.RenderDocument();
-    EXPECT_EQ(timesSet, 2);
+    std::string out;
+    for (const std::string& op : recorder.Ops)
+        if (op.starts_with("paint") || op.starts_with("transform") || op.starts_with("M "))
+            out += (out.empty() ? "" : " | ") + op;
+    return out;
+}
+
+} // namespace
+
+TEST(GlimraSvgRendererDocumentTest, AnimatesAttributesAndProperties) {
+    const struct {
+        const char* name;
+        const char* body;
+        double t;
+        const char* ops;
+    } cases[] = {
+        {"an attribute read by the shape", "<rect width='1' height='1'>"
+         "<animate attributeName='x' from='0' to='10' dur='10s'/></rect>",
+         5, "M 5 0 | paint fill=#000000FF stroke=none"},
+        {"the animated value beats the style sheet",
+         "<style>rect{fill:green}</style><rect width='1' height='1'>"
+         "<set attributeName='fill' to='blue'/></rect>",
+         0, "M 0 0 | paint fill=#0000FFFF stroke=none"},
+        {"a colour halfway", "<rect width='1' height='1'>"
+         "<animate attributeName='fill' from='red' to='blue' dur='2s'/></rect>",
+         1, "M 0 0 | paint fill=#800080FF stroke=none"},
+        {"a target named by href", "<rect id='r' width='1' height='1'/>"
+         "<set href='#r' attributeName='fill' to='lime'/>",
+         0, "M 0 0 | paint fill=#00FF00FF stroke=none"},
+        {"a transform", "<rect width='1' height='1'>"
+         "<animateTransform attributeName='transform' type='translate' from='0 0' to='4 2' "
+         "dur='2s'/></rect>",
+         1, "transform 1 0 0 1 2 1 | M 0 0 | paint fill=#000000FF stroke=none"},
+        {"an additive transform after the static one", "<rect width='1' height='1' "
+         "transform='translate(1 1)'><animateTransform attributeName='transform' type='scale' "
+         "from='2' to='2' dur='2s' additive='sum'/></rect>",
+         1, "transform 2 0 0 2 1 1 | M 0 0 | paint fill=#000000FF stroke=none"},
+        {"an inherited base value", "<g fill='red'><rect width='1' height='1'>"
+         "<animate attributeName='fill' to='blue' dur='2s'/></rect></g>",
+         1, "M 0 0 | paint fill=#800080FF stroke=none"},
+        {"removed after its end", "<rect width='1' height='1'>"
+         "<animate attributeName='x' from='0' to='10' dur='1s'/></rect>",
+         5, "M 0 0 | paint fill=#000000FF stroke=none"},
+        {"an animated stop colour", "<linearGradient id='g'><stop stop-color='red'>"
+         "<animate attributeName='stop-color' from='red' to='blue' dur='2s'/></stop>"
+         "</linearGradient><rect fill='url(#g)' width='1' height='1'/>",
+         1, "M 0 0 | paint fill=url(g) stroke=none [linear box 0#800080FF]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSvgRecorder recorder;
+        float w, h;
+        ASSERT_TRUE(recorder.LoadFromString(std::string("<svg>") + c.body + "</svg>", w, h));
+        ASSERT_TRUE(recorder.HasAnimations());
+        EXPECT_EQ(paintsAt(recorder, c.t), c.ops);
+    }
+}
+
+TEST(GlimraSvgRendererDocumentTest, AnimationTargetsAndCaches) {
+    const struct {
+        const char* name;
+        const char* body;
+        bool animated;
+    } cases[] = {
+        {"href to a missing id", "<rect/><set href='#nowhere' attributeName='fill' to='red'/>",
+         false},
+        {"href to a file", "<rect><set href='other.svg#r' attributeName='fill' to='red'/></rect>",
+         false},
+        {"invalid animation", "<rect><set attributeName='fill'/></rect>", false},
+        {"motion is not recognised", "<rect><animateMotion path='M0 0 H9' dur='1s'/></rect>",
+         false},
+        {"set on the parent", "<rect><set attributeName='fill' to='red'/></rect>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSvgRecorder recorder;
+        float w, h;
+        ASSERT_TRUE(recorder.LoadFromString(std::string("<svg>") + c.body + "</svg>", w, h));
+        EXPECT_EQ(recorder.HasAnimations(), c.animated);
+        EXPECT_EQ(recorder.CreateTimeline() != nullptr, c.animated);
+    }
+
+    // Paint servers rebuilt per time, only when a paint server is animated.
+    TSvgRecorder recorder;
+    float w, h;
+    ASSERT_TRUE(recorder.LoadFromString(
+        "<svg><linearGradient id='g'><stop stop-color='red'>"
+        "<set attributeName='stop-color' to='blue' begin='1s'/></stop></linearGradient>"
+        "<rect fill='url(#g)' width='1' height='1'/></svg>",
+        w, h));
+    EXPECT_TRUE(recorder.PaintServersAnimated());
+    EXPECT_NE(paintsAt(recorder, 0).find("[linear box 0#FF0000FF]"), std::string::npos);
+    EXPECT_NE(paintsAt(recorder, 2).find("[linear box 0#0000FFFF]"), std::string::npos);
+    EXPECT_NE(paintsAt(recorder, 0.5).find("[linear box 0#FF0000FF]"), std::string::npos);
+    ASSERT_TRUE(recorder.LoadFromString(
+        "<svg><linearGradient id='g'><stop stop-color='red'/></linearGradient>"
+        "<rect fill='url(#g)' width='1' height='1'><set attributeName='x' to='3'/></rect></svg>",
+        w, h));
+    EXPECT_FALSE(recorder.PaintServersAnimated());
+    paintsAt(recorder, 0);
+    const TGlimraSvgGradient* kept = recorder.ResolveGradient("g");
+    paintsAt(recorder, 1);
+    EXPECT_EQ(recorder.ResolveGradient("g"), kept);
+
+    // The timeline outlives the document.
+    ASSERT_TRUE(recorder.LoadFromString(
+        "<svg><rect width='1' height='1'><set attributeName='fill' to='red' begin='2s'/>"
+        "</rect></svg>",
+        w, h));
+    std::unique_ptr<TGlimraSvgAnimTimeline> timeline = recorder.CreateTimeline();
+    ASSERT_NE(timeline, nullptr);
+    recorder.Clear();
+    EXPECT_NEAR(timeline->NextEventTime(0), 2 - 1e-6, 1e-9);
+    EXPECT_TRUE(std::isinf(timeline->NextEventTime(3)));
+}
+
+TEST(GlimraSvgRendererDocumentTest, AnimationBaseValues) {
+    TSvgRecorder recorder;
+    recorder.SetCurrentColor(TGlimraWebColor::Create(10, 20, 30));
+    float w, h;
+    ASSERT_TRUE(recorder.LoadFromString(
+        "<svg><style>#s{stroke-width:3}</style><g fill='red' opacity='0.5' stroke='inherit'>"
+        "<rect id='r' fill='inherit'/><rect id='s' stroke-width='7'/></g></svg>",
+        w, h));
+    const TDOMElement* r = recorder.FindById("r");
+    const TDOMElement* s = recorder.FindById("s");
+    ASSERT_TRUE(r && s);
+    const struct {
+        const TDOMElement* element;
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {r, "fill", "red"},          {r, "FILL", "black"},     {r, "opacity", "1"},
+        {r, "color", "rgb(10,20,30)"}, {r, "stroke", "none"}, {s, "stroke-width", "3"},
+        {r, "stroke-width", "1"},    {r, "x", ""},           {r, "display", "inline"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(recorder.GetAnimationBaseValue(c.element, c.name), c.value);
+    }
 }
