@@ -85,7 +85,7 @@ TEST(GlimraSvgRendererSuiteTest, OperationStreamsMatchGoldens) {
                                 "\n" + recorder.Joined();
         std::string name = file;
         std::replace(name.begin(), name.end(), '/', '_');
-        const std::string golden = std::string(VELMORA_SVG_GOLDEN_DIR) + "/" + name + ".ops";
+        const std::string golden = std::string(VELMORA_IMAGE_GOLDEN_DIR) + "/svg-ops/" + name + ".ops";
         if (rewrite) {
             std::ofstream(golden, std::ios::binary) << ops;
             continue;
