@@ -1,5 +1,7 @@
 #include "GUI.Platform.Qt.h"
 
+#include <QtGlobal>
+
 namespace {
 
 struct SystemColorRole {
@@ -40,11 +42,17 @@ constexpr SystemColorRole kSystemColors[] = {
     {28, QPalette::Inactive, QPalette::Highlight},     // COLOR_GRADIENTINACTIVECAPTION
     {29, QPalette::Active, QPalette::Highlight},       // COLOR_MENUHILIGHT
     {30, QPalette::Active, QPalette::Window},          // COLOR_MENUBAR
+    {31, QPalette::Active, QPalette::Window},          // the LCL's COLOR_FORM
 };
 
 constexpr int32_t kSystemTag = int32_t(0x80000000);
-constexpr int32_t kNone = 0x1FFFFFFF;
-constexpr int32_t kDefault = 0x20000000;
+constexpr int32_t kNone = GUI::Platform::Qt::clNone;
+constexpr int32_t kDefault = GUI::Platform::Qt::clDefault;
+
+std::function<void(const std::exception&)>& exceptionHook() {
+    static std::function<void(const std::exception&)> hook;
+    return hook;
+}
 
 int32_t toColorValue(const QColor& c) {
     return c.red() | (c.green() << 8) | (c.blue() << 16);
@@ -75,6 +83,23 @@ QColor ToQColor(int32_t color, const QPalette& palette) {
         value = *resolved;
     }
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+int32_t ColorToRGB(int32_t color, const QPalette& palette) {
+    if (color & kSystemTag)
+        return SystemColorValue(color, palette).value_or(0);
+    return color & 0xFFFFFF;
+}
+
+void SetExceptionHook(std::function<void(const std::exception&)> hook) {
+    exceptionHook() = std::move(hook);
+}
+
+void ReportException(const std::exception& error) {
+    if (exceptionHook())
+        exceptionHook()(error);
+    else
+        qWarning("%s", error.what());
 }
 
 } // namespace GUI::Platform::Qt

@@ -1,9 +1,9 @@
 #pragma once
-// Drawing facade, offscreen bitmap and canvas factory as the tree control uses them.
-// FIXME: the bitmap's surface and the factory's backend are stand-ins here; the canvas backend
-// units replace them.
+// Drawing facade and offscreen bitmap as the tree control uses them.
+// FIXME: the bitmap's surface is a stand-in here; the canvas backend units replace it.
 
 #include "Glimra.Canvas.h"
+#include "Glimra.Engine.h"
 #include "Glimra.WebColor.h"
 
 #include <cstdint>
@@ -134,13 +134,3 @@ private:
 namespace Glimra::DrawingCanvas {
 void DefaultTextStyle(TGlimraTextStyle& style);
 }
-
-namespace Glimra::Engine {
-using TCanvasFactory = std::function<std::unique_ptr<TGlimraCanvas>()>;
-// A new engine canvas from the installed backend; a neutral canvas while none is installed.
-std::unique_ptr<TGlimraCanvas> CreateCanvas();
-// Installed once by the canvas backend before the first control is created.
-void SetCanvasFactory(TCanvasFactory factory);
-// The calling thread's shared canvas, made on first use and kept until the thread ends.
-TGlimraCanvas* SharedCanvas();
-} // namespace Glimra::Engine

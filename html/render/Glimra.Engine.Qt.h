@@ -1,0 +1,10 @@
+#pragma once
+// Installs the Qt canvas as the engine's canvas backend.
+
+namespace Glimra::Engine {
+
+// From now on Glimra::Engine::CreateCanvas makes TGlimraQtCanvas objects. Call on the GUI thread
+// before the first canvas is made; calling it again changes nothing.
+void InstallQtCanvas();
+
+} // namespace Glimra::Engine
