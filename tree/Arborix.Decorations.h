@@ -10,26 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-// The picture of one indentation step of a row.
-enum TTreeLineType : uint8_t {
-    lnNone,
-    lnDownRight,    // centre from the anchor down; anchor to the outer edge
-    lnThrough,      // centre over the whole row
-    lnThroughRight, // centre over the whole row; anchor to the outer edge
-    lnRight,        // anchor from the centre to the outer edge
-    lnUpRight,      // centre from the row top to the anchor; anchor to the outer edge
-    lnBandEdge,     // the step's left edge (right edge right-to-left) over the whole row
-    lnBandCorner,   // the band edge and a line across the step at the row bottom
-};
-
-// One entry per indentation step of a row.
-using TLineImage = std::vector<TTreeLineType>;
-
-struct TNodeAlignment {
-    int32_t Alignment = 0; // from the row top
-    int32_t ButtonY = 0;   // top of the expand button
-};
-
 namespace Arborix::Decorations {
 
 // ScaleToFont(13), made odd by taking 1 off an even size.

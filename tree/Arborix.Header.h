@@ -3,6 +3,8 @@
 // proportional resizing, fitting, and the mouse handling of borders, bottom edge and columns.
 
 #include "Arborix.Columns.h"
+#include "Arborix.ImageList.h"
+#include "Arborix.Painting.h"
 #include "Arborix.Types.h"
 
 #include <cstdint>
@@ -209,6 +211,9 @@ public:
     void WindowResized();
 
     TColor Background = clBtnFace;
+    // With ParentFont the tree's font is copied into Font when the tree's font changes.
+    TArborixFont Font;
+    TArborixImageList* Images = nullptr;
     TArborixHeaderStyle Style = hsFlatButtons;
     int32_t ImagesWidth = 0;
     bool ParentFont = false;

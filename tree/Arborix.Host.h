@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 class TArborixTreeHost {
 public:
@@ -40,4 +41,11 @@ public:
     // The RGB value of a system colour (tag 0x80000000 plus index) in the window's palette;
     // nullopt for an index the host does not know.
     virtual std::optional<int32_t> SystemColor(int32_t /*color*/) const { return std::nullopt; }
+    // The face and pixel size of the platform's GUI font, which the font name "default" means.
+    virtual std::string SystemFontFace() const { return "sans-serif"; }
+    virtual int32_t SystemFontPixelSize() const { return 13; }
+    virtual bool ControlFocused() const { return false; }
+    virtual bool ControlEnabled() const { return true; }
+    // Whether the left mouse button is down at this moment.
+    virtual bool LeftMouseButtonDown() const { return false; }
 };

@@ -60,6 +60,7 @@ TCustomArborixTree::TCustomArborixTree(TArborixTreeHost* host)
     : TBaseArborixTree(host), m_header(*this), m_colors(*this), m_scrollBarOptions(*this) {
     DragHeight = ScaleToFont(350);
     DragWidth = ScaleToFont(200);
+    SetPaintCanvas(nullptr);
 }
 
 TCustomArborixTree::~TCustomArborixTree() {

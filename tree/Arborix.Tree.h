@@ -5,10 +5,16 @@
 #include "Arborix.Colors.h"
 #include "Arborix.Core.h"
 #include "Arborix.Header.h"
+#include "Arborix.ImageList.h"
+#include "Arborix.Painting.h"
+#include "Arborix.Rendering.h"
+#include "Glimra.DrawingCanvas.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class TCustomArborixTree;
 
@@ -88,6 +94,51 @@ enum TArborixIncrementalSearch : uint8_t { isAll, isNone, isInitializedOnly, isV
 enum TArborixSearchDirection : uint8_t { sdForward, sdBackward };
 enum TArborixSearchStart : uint8_t { ssAlwaysStartOver, ssLastHit, ssFocusedNode };
 enum TArborixDrawSelectionMode : uint8_t { smDottedRectangle, smBlendedRectangle };
+
+// The picture of one indentation step of a row.
+enum TTreeLineType : uint8_t {
+    lnNone,
+    lnDownRight,    // centre from the anchor down; anchor to the outer edge
+    lnThrough,      // centre over the whole row
+    lnThroughRight, // centre over the whole row; anchor to the outer edge
+    lnRight,        // anchor from the centre to the outer edge
+    lnUpRight,      // centre from the row top to the anchor; anchor to the outer edge
+    lnBandEdge,     // the step's left edge (right edge right-to-left) over the whole row
+    lnBandCorner,   // the band edge and a line across the step at the row bottom
+};
+
+// One entry per indentation step of a row.
+using TLineImage = std::vector<TTreeLineType>;
+
+struct TNodeAlignment {
+    int32_t Alignment = 0; // from the row top
+    int32_t ButtonY = 0;   // top of the expand button
+};
+
+enum TArborixImageSlotIndex : uint8_t { imgNormal, imgState, imgCheck, imgOverlay };
+
+struct TNodeImageSlot {
+    int32_t Index = -1;
+    int32_t Left = 0;
+    int32_t Top = 0;
+    bool Ghosted = false;
+    TArborixImageList* List = nullptr;
+};
+
+// What the paint steps of one node share.
+struct TNodePaintInfo {
+    TGlimraDrawingCanvas* Canvas = nullptr;
+    TTreePaintOptions Options;
+    PArborixNode Node = nullptr;
+    TColumnIndex Column = NoColumn;
+    TColumnPosition Position = 0;
+    TArborixRect CellBounds;
+    TArborixRect ContentBounds;
+    int32_t ContentWidth = 0;
+    TAlignment Alignment = taLeftJustify;
+    TBiDiMode BidiMode = bdLeftToRight;
+    TNodeImageSlot ImageSlots[4];
+};
 
 class TCustomArborixTree : public TBaseArborixTree, public TArborixHeaderTree {
 public:
@@ -197,7 +248,97 @@ public:
     std::function<void(TCustomArborixTree* Sender, const TArborixHeaderHitInfo& HitInfo)>
         OnHeaderClick;
 
+    // Painting ---------------------------------------------------------------------------
+    // The window paint message: the part of the client area to repaint.
+    void SetUpdateRect(const TArborixRect& rect) { m_updateRect = rect; }
+    // Paints the pending update rectangle (header and rows) for the device context; nothing
+    // when it is empty.
+    void Paint(TGlimraDeviceContext* dc);
+    // Draws Window (tree coordinates) with its top-left corner at Target. Nothing for an empty
+    // window, while already painting or when the bitmap cannot start drawing; an exception from
+    // a paint handler passes after the canvas states are unwound and tsPainting is left.
+    void PaintTree(TGlimraDeviceContext* dc, const TArborixRect& window, TArborixPoint target,
+                   TTreePaintOptions options);
+    // The engine canvas the offscreen bitmap and the image cache draw on (not owned); the
+    // thread's shared canvas by default.
+    void SetPaintCanvas(TGlimraCanvas* canvas);
+    TTreeRenderer& Renderer() { return m_renderer; }
+    TTreeImageCache& ImageCache() { return *m_imageCache; }
+    // The renderer's glyph index for a node's check box (hot for the hot node).
+    int32_t CheckGlyphIndex(PArborixNode node);
+    // Check box side: ScaleToFont 16.
+    int32_t CheckBoxSize() const { return ScaleToFont(16); }
+    bool RubberBandActive() const {
+        return TreeStates().Contains(tsDrawSelPending) || TreeStates().Contains(tsDrawSelecting);
+    }
+    bool ControlFocused() const { return Host() && Host()->ControlFocused(); }
+    bool ControlEnabled() const { return !Host() || Host()->ControlEnabled(); }
+    // A font change: row height check, repaint and the header's font handling.
+    void FontChanged();
+
+    TArborixFont Font;
+    TColor Color = clWindow;
+    TBiDiMode BiDiMode = bdLeftToRight;
+    TArborixImageList* Images = nullptr;
+    TArborixImageList* StateImages = nullptr;
+    PArborixNode DropTargetNode = nullptr;
+    TDropMode LastDropMode = dmNowhere;
+    PArborixNode HotNode = nullptr;
+    bool HotNodeButtonHit = false;
+    TArborixRect RubberBandRect; // in absolute tree coordinates, as dragged (may be unordered)
+
 protected:
+    // Paint dispatchers: the default answer; the event layer raises the handlers.
+    virtual bool DoBeforeItemPaint(TGlimraDrawingCanvas& /*canvas*/, PArborixNode /*node*/,
+                                   const TArborixRect& /*itemRect*/) {
+        return false;
+    }
+    virtual void DoAfterItemPaint(TGlimraDrawingCanvas& /*canvas*/, PArborixNode /*node*/,
+                                  const TArborixRect& /*itemRect*/) {}
+    virtual void DoBeforeItemErase(TGlimraDrawingCanvas& /*canvas*/, PArborixNode /*node*/,
+                                   const TArborixRect& /*itemRect*/, TColor& /*color*/,
+                                   TItemEraseAction& /*eraseAction*/) {}
+    virtual void DoAfterItemErase(TGlimraDrawingCanvas& /*canvas*/, PArborixNode /*node*/,
+                                  const TArborixRect& /*itemRect*/) {}
+    virtual void DoBeforeCellPaint(TGlimraDrawingCanvas& /*canvas*/, PArborixNode /*node*/,
+                                   TColumnIndex /*column*/, TArborixCellPaintMode /*mode*/,
+                                   const TArborixRect& /*cellRect*/,
+                                   TArborixRect& /*contentRect*/) {}
+    virtual void DoAfterCellPaint(TGlimraDrawingCanvas& /*canvas*/, PArborixNode /*node*/,
+                                  TColumnIndex /*column*/, const TArborixRect& /*cellRect*/) {}
+    virtual void DoBeforePaint(TGlimraDrawingCanvas& /*canvas*/) {}
+    virtual void DoAfterPaint(TGlimraDrawingCanvas& /*canvas*/) {}
+    virtual void DoBeforeDrawLineImage(PArborixNode /*node*/, int32_t /*level*/,
+                                       int32_t& /*positionX*/) {}
+    // True when the handler drew the area itself.
+    virtual bool DoPaintBackground(TGlimraDrawingCanvas& /*canvas*/, const TArborixRect& /*rect*/) {
+        return false;
+    }
+    virtual void DoGetImageIndex(PArborixNode /*node*/, TArborixImageKind /*kind*/,
+                                 TColumnIndex /*column*/, bool& /*ghosted*/, int32_t& /*index*/,
+                                 TArborixImageList*& /*list*/) {}
+    virtual bool IsCellEmpty(PArborixNode /*node*/, TColumnIndex /*column*/) { return true; }
+    virtual TColumnIndex NextPaintColumn(const TNodePaintInfo& info);
+    virtual int32_t GetCellContentWidth(PArborixNode /*node*/, TColumnIndex /*column*/,
+                                        TGlimraDrawingCanvas& /*canvas*/) {
+        return 0;
+    }
+    virtual void PaintNodeContent(TNodePaintInfo& /*info*/) {}
+    virtual void PaintRubberBand(TGlimraDrawingCanvas& canvas, const TArborixRect& rect);
+    virtual void PaintCellBackground(TNodePaintInfo& info);
+    virtual void PaintTreeLines(TNodePaintInfo& info, int32_t verticalAlignment, int32_t indentSize,
+                                const TLineImage& lineImage);
+    virtual void PaintNodeImage(TNodePaintInfo& info, TArborixImageSlotIndex slot,
+                                bool withOverlay);
+    void EraseRowBackground(TNodePaintInfo& info, bool relative, TArborixRect rect);
+    void FetchImageIndex(TNodePaintInfo& info, TArborixImageKind kind, TArborixImageSlotIndex slot,
+                         TArborixImageList* defaultList);
+    void PaintNodeDropMark(TGlimraDrawingCanvas& canvas, PArborixNode node,
+                           const TArborixRect& rowRect);
+    TGlimraWebColor WebColor(TColor color, uint8_t alpha = 255) const {
+        return Arborix::Painting::ColorToWebColor(color, alpha, Host());
+    }
+
     void HeaderDraggedOut(TColumnIndex column, TArborixPoint dropPoint) override;
     void HeaderDragged(TColumnIndex column, TColumnPosition oldPosition) override;
     void HeaderClick(const TArborixHeaderHitInfo& info) override;
@@ -229,4 +370,20 @@ private:
     TArborixIncrementalSearch m_incrementalSearch = isNone;
     uint32_t m_autoScrollInterval = 1;
     TColumnIndex m_focusedColumn = NoColumn;
+
+    void paintRow(TNodePaintInfo& info, const TArborixRect& window, TArborixPoint target,
+                  int32_t rowTop, int32_t maxRight, int32_t buttonX, TTreePaintOptions options,
+                  const TArborixRect* rubberBand);
+    void paintCell(TNodePaintInfo& info, const TLineImage& lineImage, int32_t indentSize,
+                   const TNodeAlignment& alignment, int32_t buttonX, bool mainCell);
+    void paintAreaBelow(TGlimraDrawingCanvas& canvas, const TArborixRect& window,
+                        TArborixPoint target, int32_t rowTop, int32_t targetBottom,
+                        TTreePaintOptions options, const TArborixRect* rubberBand);
+    void paintEmptyListMessage(TGlimraDrawingCanvas& canvas, const TArborixRect& window,
+                               TArborixPoint target);
+
+    TArborixRect m_updateRect;
+    TTreeRenderer m_renderer;
+    std::unique_ptr<TGlimraBitmap> m_bitmap;
+    std::unique_ptr<TTreeImageCache> m_imageCache;
 };

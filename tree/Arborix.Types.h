@@ -287,3 +287,20 @@ struct TArborixRect {
     int32_t Bottom = 0;
     friend bool operator==(const TArborixRect&, const TArborixRect&) = default;
 };
+
+// What one PaintTree call draws.
+enum TTreePaintOption : uint8_t {
+    ppColumnColor,
+    ppFocusRect,
+    ppSelection,
+    ppDropMark,
+    ppGridLines,
+    ppMainColumnOnly,
+    ppSelectedOnly,
+};
+using TTreePaintOptions = TArborixSet<TTreePaintOption, uint8_t>;
+
+enum TArborixImageKind : uint8_t { ikNormal, ikSelected, ikState, ikOverlay };
+enum TDropMode : uint8_t { dmNowhere, dmAbove, dmOnNode, dmBelow };
+enum TItemEraseAction : uint8_t { eaColor, eaDefault, eaNone };
+enum TArborixCellPaintMode : uint8_t { cpmPaint, cpmGetContentMargin };

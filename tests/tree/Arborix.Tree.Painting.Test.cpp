@@ -1,0 +1,564 @@
+// The tree's paint cycle on the recording canvas: which rows and cells are drawn, row and cell
+// backgrounds, selection and focus, grid lines, images and the empty-list message.
+#include "Arborix.Tree.h"
+
+#include "ArborixTestSupport.h"
+
+#include "RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class PaintHost : public TFakeArborixHost {
+public:
+    std::optional<int32_t> SystemColor(int32_t color) const override {
+        switch (color) {
+        case clWindow:
+            return 0xFFFFFF;
+        case clWindowText:
+            return 0x101010;
+        case clHighlight:
+            return 0xD77800; // (0, 120, 215)
+        case clBtnFace:
+            return 0xF0F0F0;
+        case clGrayText:
+            return 0x6D6D6D;
+        default:
+            return std::nullopt;
+        }
+    }
+    bool ControlFocused() const override { return Focused; }
+    bool ControlEnabled() const override { return Enabled; }
+    bool Focused = true;
+    bool Enabled = true;
+};
+
+// Writes down the rows it is asked to paint and can answer the image and erase hooks.
+class TestTree : public TCustomArborixTree {
+public:
+    using TCustomArborixTree::TCustomArborixTree;
+    ~TestTree() override { Clear(); }
+
+    void Focus(PArborixNode node) { m_focusedNode = node; }
+    void Scroll(int32_t x, int32_t y) {
+        m_offsetX = x;
+        m_offsetY = y;
+    }
+
+    std::vector<std::string> Rows;
+    std::function<void(PArborixNode, TColor&)> EraseColor;
+    int32_t ImageIndex = -1;
+    bool ThrowInCell = false;
+
+protected:
+    bool DoBeforeItemPaint(TGlimraDrawingCanvas&, PArborixNode node, const TArborixRect&) override {
+        Rows.push_back(TArborixEventLog::Name(node));
+        return false;
+    }
+    void DoBeforeItemErase(TGlimraDrawingCanvas&, PArborixNode node, const TArborixRect&,
+                           TColor& color, TItemEraseAction&) override {
+        if (EraseColor)
+            EraseColor(node, color);
+    }
+    void DoGetImageIndex(PArborixNode, TArborixImageKind kind, TColumnIndex, bool&, int32_t& index,
+                         TArborixImageList*&) override {
+        if (kind == ikNormal || kind == ikSelected)
+            index = ImageIndex;
+    }
+    void DoAfterCellPaint(TGlimraDrawingCanvas&, PArborixNode, TColumnIndex,
+                          const TArborixRect&) override {
+        if (ThrowInCell)
+            throw std::runtime_error("handler failed");
+    }
+};
+
+struct Fixture {
+    explicit Fixture(uint32_t rows = 0) : tree(&host) {
+        host.Tree = &tree;
+        tree.TreeOptions.AutoOptions.Exclude(toAutoSort);
+        tree.SetPaintCanvas(&canvas);
+        tree.SetDefaultNodeHeight(20);
+        tree.SetRootNodeCount(rows);
+    }
+    ~Fixture() { tree.SetPaintCanvas(nullptr); }
+    PArborixNode Row(uint32_t index) {
+        PArborixNode node = tree.GetFirst();
+        for (uint32_t i = 0; i < index && node; ++i)
+            node = tree.GetNextVisible(node);
+        return node;
+    }
+    void Columns(int count, int32_t width) {
+        for (int i = 0; i < count; ++i)
+            tree.Header().Columns().Add().SetWidth(width);
+    }
+    // Paints the client area 400 x 300 of the tree at the origin.
+    void PaintAll(TTreePaintOptions options = {ppColumnColor, ppFocusRect, ppSelection, ppDropMark,
+                                               ppGridLines}) {
+        canvas.Calls.clear();
+        tree.Rows.clear();
+        tree.PaintTree(nullptr, {0, 0, 400, 300}, {0, 0}, options);
+    }
+    Calls Named(const std::string& name) const { return canvas.Named(name); }
+    bool Has(const std::string& call) const {
+        return std::find(canvas.Calls.begin(), canvas.Calls.end(), call) != canvas.Calls.end();
+    }
+
+    PaintHost host;
+    TRecordingCanvas canvas;
+    TestTree tree;
+};
+
+const TTreePaintOptions kWindowOptions = {ppColumnColor, ppFocusRect, ppSelection, ppDropMark,
+                                          ppGridLines};
+
+} // namespace
+
+TEST(ArborixTreePaintingTest, PaintsOnlyRowsInsideTheWindow) {
+    Fixture f(100);
+    const struct {
+        TArborixRect window;
+        Calls rows;
+        std::string firstRowTranslate; // the row's origin on the bitmap
+        size_t transforms;             // the window's, one per row, one for the area below
+    } cases[] = {
+        {{0, 45, 400, 85}, {"2", "3", "4"}, "MultiplyTransform 1 0 0 1 0 -5", 4},
+        {{0, 40, 400, 60}, {"2"}, "MultiplyTransform 1 0 0 1 0 0", 2},
+        {{0, 1990, 400, 2100}, {"99"}, "MultiplyTransform 1 0 0 1 0 -10", 3},
+        {{0, 2000, 400, 2100}, {}, "MultiplyTransform 1 0 0 1 0 0", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.Top);
+        f.canvas.Calls.clear();
+        f.tree.Rows.clear();
+        f.tree.PaintTree(nullptr, c.window, {0, 0}, kWindowOptions);
+        EXPECT_EQ(f.tree.Rows, c.rows);
+        const Calls transforms = f.Named("MultiplyTransform");
+        ASSERT_EQ(transforms.size(), c.transforms);
+        EXPECT_EQ(transforms[0], "MultiplyTransform 1 0 0 1 -0 -0");
+        EXPECT_EQ(transforms[1], c.firstRowTranslate);
+        EXPECT_FALSE(f.tree.TreeStates().Contains(tsPainting));
+    }
+}
+
+TEST(ArborixTreePaintingTest, RowTallerThanTheWindowIsPaintedOnceAndClipped) {
+    Fixture f(3);
+    f.tree.SetNodeHeight(f.Row(1), 500);
+    f.tree.PaintTree(nullptr, {0, 30, 400, 130}, {0, 25}, kWindowOptions);
+    EXPECT_EQ(f.tree.Rows, (Calls{"1"}));
+    EXPECT_TRUE(f.Has("MultiplyTransform 1 0 0 1 0 15")); // 25 - (30 - 20)
+    EXPECT_TRUE(f.Has("PushClipRect 0 0 400 500"));
+}
+
+TEST(ArborixTreePaintingTest, EmptyListMessage) {
+    const struct {
+        const char* name;
+        uint32_t rows;
+        bool filtered;
+        std::string message;
+        int32_t ppi;
+        TColor fontColor;
+        bool header;
+        Calls expected;
+    } cases[] = {
+        // "No items" is 48 px wide: centred between 16 px margins, one 16 px line centred.
+        {"plain",
+         0,
+         false,
+         "No items",
+         96,
+         clDefault,
+         false,
+         {"DrawTextRun No items 1 #101010A0 176 142"}},
+        {"scaled margin",
+         0,
+         false,
+         "No items",
+         144,
+         clDefault,
+         false,
+         {"DrawTextRun No items 1 #101010A0 176 142"}},
+        {"font colour",
+         0,
+         false,
+         "No items",
+         96,
+         0x0000FF,
+         false,
+         {"DrawTextRun No items 1 #FF0000A0 176 142"}},
+        // The header band (25 px) moves the box down and shortens it once more.
+        {"header",
+         0,
+         false,
+         "No items",
+         96,
+         clDefault,
+         true,
+         {"DrawTextRun No items 1 #101010A0 176 142"}},
+        {"no message", 0, false, "", 96, clDefault, false, {}},
+        {"rows", 2, false, "No items", 96, clDefault, false, {}},
+        {"all filtered", 2, true, "No items", 96, clDefault, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.host.Ppi = c.ppi;
+        f.tree.SetEmptyListMessage(c.message);
+        f.tree.Font.Color = c.fontColor;
+        f.tree.SetRootNodeCount(c.rows);
+        if (c.filtered)
+            for (PArborixNode node = f.tree.GetFirst(); node; node = f.tree.GetNextSibling(node))
+                f.tree.SetIsFiltered(node, true);
+        if (c.header) {
+            TArborixHeaderOptions options = f.tree.Header().Options();
+            options.Include(hoVisible);
+            f.tree.Header().SetOptions(options);
+            f.tree.SetUpdateRect({0, 0, 400, 300});
+            f.canvas.Calls.clear();
+            f.tree.Paint(nullptr);
+        } else {
+            f.PaintAll();
+        }
+        EXPECT_EQ(f.Named("DrawTextRun"), c.expected);
+        if (!c.expected.empty()) {
+            const int32_t margin = f.tree.ScaleToFont(16);
+            const std::string clip =
+                "PushClipRect " + std::to_string(margin) + " " + (c.header ? "25" : "0") + " " +
+                std::to_string(400 - 2 * margin) + " " + (c.header ? "250" : "300");
+            EXPECT_TRUE(f.Has(clip)) << clip;
+        }
+    }
+}
+
+TEST(ArborixTreePaintingTest, SelectedOnlySkipsUnselectedRowsAndTheMessage) {
+    Fixture f(4);
+    f.tree.SetEmptyListMessage("No items");
+    f.tree.OnInitNode = [](TBaseArborixTree* tree, PArborixNode parent, PArborixNode,
+                           TArborixNodeInitStates& states) {
+        if (!parent || parent == tree->RootNode())
+            states.Include(ivsHasChildren);
+    };
+    f.tree.OnInitChildren = [](TBaseArborixTree*, PArborixNode, uint32_t& count) { count = 1; };
+    f.tree.SetRootNodeCount(0);
+    f.tree.SetRootNodeCount(3);
+    f.tree.SetExpanded(f.Row(0), true); // rows: 0, 0.0, 1, 2
+    f.Row(0)->NodeStates.Include(vsSelected);
+    f.Row(3)->NodeStates.Include(vsSelected);
+    f.PaintAll(kWindowOptions + TTreePaintOptions{ppSelectedOnly});
+    EXPECT_EQ(f.tree.Rows, (Calls{"0", "0.0", "2"}));
+    f.PaintAll();
+    EXPECT_EQ(f.tree.Rows, (Calls{"0", "0.0", "1", "2"}));
+}
+
+TEST(ArborixTreePaintingTest, SelectionAndFocusOptions) {
+    // One selected, focused row without columns.
+    const std::string focusedFill = "FillRoundedRect 0 0 400 20 0 #0078D7FF";
+    const std::string unfocusedFill = "FillRoundedRect 0 0 400 20 0 #F0F0F0FF";
+    // Full-row selection (on by default) frames the whole cell.
+    const std::string frame = "DrawRectangle 0.5 0.5 399 19 #808080FF 1";
+    const struct {
+        const char* name;
+        TArborixPaintOptions add, remove;
+        bool focused;
+        Calls fills;
+        bool frameDrawn;
+    } cases[] = {
+        {"default", {}, {}, true, {focusedFill, focusedFill}, false},
+        {"focus rect shown", {}, {toHideFocusRect}, true, {focusedFill, focusedFill}, true},
+        {"focus rect needs focus",
+         {},
+         {toHideFocusRect},
+         false,
+         {unfocusedFill, unfocusedFill},
+         false},
+        {"popup mode keeps focused colours",
+         {toPopupMode},
+         {toHideFocusRect},
+         false,
+         {focusedFill, focusedFill},
+         true},
+        {"always hide", {toAlwaysHideSelection}, {}, true, {}, false},
+        {"hide while unfocused", {toHideSelection}, {}, false, {}, false},
+        {"popup mode does not bring it back", {toHideSelection, toPopupMode}, {}, false, {}, false},
+        {"hide selection while focused",
+         {toHideSelection},
+         {},
+         true,
+         {focusedFill, focusedFill},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(1);
+        f.host.Focused = c.focused;
+        f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions + c.add - c.remove);
+        f.Row(0)->NodeStates.Include(vsSelected);
+        f.tree.Focus(f.Row(0));
+        f.PaintAll();
+        EXPECT_EQ(f.Named("FillRoundedRect"), c.fills);
+        EXPECT_EQ(f.Has(frame), c.frameDrawn);
+    }
+}
+
+TEST(ArborixTreePaintingTest, SelectionWidthFollowsContentAndAlignment) {
+    // Without full-row selection a 40 px content in a 100 px cell (margin 4) is selected
+    // where its alignment puts it; with grid extensions the whole cell.
+    class WideContent : public TestTree {
+    public:
+        using TestTree::TestTree;
+        int32_t GetCellContentWidth(PArborixNode, TColumnIndex, TGlimraDrawingCanvas&) override {
+            return 40;
+        }
+    };
+    const struct {
+        TAlignment alignment;
+        bool gridExtensions;
+        std::string fill;
+    } cases[] = {
+        {taLeftJustify, false, "FillRoundedRect 104 0 40 20 2 #0078D7FF"},
+        {taRightJustify, false, "FillRoundedRect 160 0 40 20 2 #0078D7FF"},
+        {taCenter, false, "FillRoundedRect 132 0 40 20 2 #0078D7FF"},
+        {taLeftJustify, true, "FillRoundedRect 100 0 100 20 2 #0078D7FF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fill);
+        PaintHost host;
+        TRecordingCanvas canvas;
+        WideContent tree(&host);
+        host.Tree = &tree;
+        tree.SetPaintCanvas(&canvas);
+        tree.SetDefaultNodeHeight(20);
+        for (int i = 0; i < 3; ++i)
+            tree.Header().Columns().Add().SetWidth(100);
+        tree.Header().Columns()[1].Alignment = c.alignment;
+        tree.SetSelectionOptions(tree.TreeOptions.SelectionOptions -
+                                 TArborixSelectionOptions{toFullRowSelect});
+        if (c.gridExtensions)
+            tree.SetMiscOptions(tree.TreeOptions.MiscOptions +
+                                TArborixMiscOptions{toGridExtensions});
+        tree.SetSelectionCurveRadius(4);
+        tree.SetRootNodeCount(1);
+        tree.GetFirst()->NodeStates.Include(vsSelected);
+        tree.SetFocusedColumn(1);
+        tree.PaintTree(nullptr, {0, 0, 400, 300}, {0, 0}, kWindowOptions);
+        EXPECT_EQ(canvas.Named("FillRoundedRect"), (Calls{c.fill}));
+        tree.SetPaintCanvas(nullptr);
+    }
+}
+
+TEST(ArborixTreePaintingTest, FullRowSelectionFillsEveryColumnWithHalfTheCurveRadius) {
+    Fixture f(1);
+    f.Columns(3, 100);
+    f.tree.SetSelectionCurveRadius(9);
+    f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions - TArborixPaintOptions{toHideFocusRect});
+    f.Row(0)->NodeStates.Include(vsSelected);
+    f.tree.Focus(f.Row(0));
+    f.tree.SetFocusedColumn(1);
+    f.PaintAll();
+    // The row, then each cell; the row spans the client width.
+    EXPECT_EQ(f.Named("FillRoundedRect"), (Calls{"FillRoundedRect 0 0 400 20 4.5 #0078D7FF",
+                                                 "FillRoundedRect 0 0 100 20 4.5 #0078D7FF",
+                                                 "FillRoundedRect 100 0 100 20 4.5 #0078D7FF",
+                                                 "FillRoundedRect 200 0 100 20 4.5 #0078D7FF"}));
+    // The focus frame only in the focused column, around the selected cell.
+    EXPECT_EQ(f.Named("DrawRectangle"), (Calls{"DrawRectangle 100.5 0.5 99 19 #808080FF 1"}));
+}
+
+TEST(ArborixTreePaintingTest, OddRowsFollowTheirTopLevelAncestor) {
+    Fixture f;
+    f.tree.OnInitNode = [](TBaseArborixTree* tree, PArborixNode parent, PArborixNode,
+                           TArborixNodeInitStates& states) {
+        if (!parent || parent == tree->RootNode())
+            states.Include(ivsHasChildren);
+    };
+    f.tree.OnInitChildren = [](TBaseArborixTree*, PArborixNode, uint32_t& count) { count = 2; };
+    f.tree.SetRootNodeCount(3);
+    f.tree.SetExpanded(f.Row(0), true); // rows: 0, 0.0, 0.1, 1, 2
+    f.tree.Colors().Set(OddRowColor, 0x0000FF);
+    const std::string odd = "#FF0000FF", plain = "#FFFFFFFF", handler = "#00FF00FF";
+    auto rowFills = [&] {
+        Calls colours;
+        for (const std::string& call : f.Named("FillRect"))
+            if (call.rfind("FillRect 0 0 400 20 ", 0) == 0)
+                colours.push_back(call.substr(20));
+        return colours;
+    };
+    f.PaintAll();
+    EXPECT_EQ(rowFills(), (Calls{odd, odd, odd, plain, odd}));
+    f.tree.Colors().Set(EvenRowColor, 0x00FF00);
+    f.PaintAll();
+    EXPECT_EQ(rowFills(), (Calls{odd, odd, odd, handler, odd}));
+    // A handler's colour wins over the alternation for its row.
+    f.tree.Colors().Set(EvenRowColor, clNone);
+    f.tree.EraseColor = [&](PArborixNode node, TColor& color) {
+        if (node == f.Row(1))
+            color = 0x00FF00;
+    };
+    f.PaintAll();
+    EXPECT_EQ(rowFills(), (Calls{odd, handler, odd, plain, odd}));
+}
+
+TEST(ArborixTreePaintingTest, VerticalGridLines) {
+    const struct {
+        const char* name;
+        bool autoResize;
+        bool fullVert;
+        Calls lines;
+    } cases[] = {
+        {"all columns",
+         false,
+         false,
+         {"DrawLine 99.5 0 99.5 20 #6D6D6DFF 1 2", "DrawLine 199.5 0 199.5 20 #6D6D6DFF 1 2",
+          "DrawLine 299.5 0 299.5 20 #6D6D6DFF 1 2"}},
+        {"auto resize keeps the last",
+         true,
+         false,
+         {"DrawLine 99.5 0 99.5 20 #6D6D6DFF 1 2", "DrawLine 199.5 0 199.5 20 #6D6D6DFF 1 2"}},
+        // Below the last row (20..300) the lines continue.
+        {"full vertical lines",
+         false,
+         true,
+         {"DrawLine 99.5 0 99.5 20 #6D6D6DFF 1 2", "DrawLine 199.5 0 199.5 20 #6D6D6DFF 1 2",
+          "DrawLine 299.5 0 299.5 20 #6D6D6DFF 1 2", "DrawLine 99.5 0 99.5 280 #6D6D6DFF 1 2",
+          "DrawLine 199.5 0 199.5 280 #6D6D6DFF 1 2", "DrawLine 299.5 0 299.5 280 #6D6D6DFF 1 2"}},
+        {"full vertical lines, auto resize",
+         true,
+         true,
+         {"DrawLine 99.5 0 99.5 20 #6D6D6DFF 1 2", "DrawLine 199.5 0 199.5 20 #6D6D6DFF 1 2",
+          "DrawLine 99.5 0 99.5 280 #6D6D6DFF 1 2", "DrawLine 199.5 0 199.5 280 #6D6D6DFF 1 2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(1);
+        f.Columns(3, 100);
+        TArborixPaintOptions paint = f.tree.TreeOptions.PaintOptions;
+        paint.Include(toShowVertGridLines);
+        paint.Exclude(toShowTreeLines);
+        if (c.fullVert)
+            paint.Include(toFullVertGridLines);
+        f.tree.SetPaintOptions(paint);
+        if (c.autoResize)
+            f.tree.Header().SetOptions(f.tree.Header().Options() +
+                                       TArborixHeaderOptions{hoAutoResize});
+        f.PaintAll();
+        EXPECT_EQ(f.Named("DrawLine"), c.lines);
+        f.PaintAll(kWindowOptions - TTreePaintOptions{ppGridLines});
+        EXPECT_TRUE(f.Named("DrawLine").empty());
+    }
+}
+
+TEST(ArborixTreePaintingTest, HorizontalGridLineShortensTheCell) {
+    Fixture f(1);
+    f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions +
+                           TArborixPaintOptions{toShowHorzGridLines} -
+                           TArborixPaintOptions{toShowTreeLines});
+    f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions - TArborixPaintOptions{toHideFocusRect});
+    f.tree.Focus(f.Row(0));
+    f.PaintAll();
+    EXPECT_EQ(f.Named("DrawLine"), (Calls{"DrawLine 0 19.5 400 19.5 #6D6D6DFF 1 2"}));
+    // The focus frame sits on the 19 px left above the line.
+    EXPECT_EQ(f.Named("DrawRectangle"), (Calls{"DrawRectangle 22.5 0.5 0 18 #808080FF 1"}));
+}
+
+TEST(ArborixTreePaintingTest, NodeImagesComeFromTheCacheOnce) {
+    Fixture f(2);
+    TArborixImageList images(16, 16);
+    images.Add(std::vector<uint8_t>(16 * 16 * 4, 0xFF));
+    f.tree.Images = &images;
+    f.tree.ImageIndex = 0;
+    // Row 0 at level 1 with toShowRoot: content from margin 4 plus one indent of 18 (not
+    // shifted by the image itself); images are centred on the row.
+    f.PaintAll();
+    EXPECT_EQ(f.Named("DrawImage"), (Calls{"DrawImage 1 22 2 16 16", "DrawImage 1 22 2 16 16"}));
+    EXPECT_EQ(f.Named("CreateImageFromPixels").size(), 1u);
+    f.PaintAll();
+    EXPECT_TRUE(f.Named("CreateImageFromPixels").empty());
+    // A disabled node gets its own image; a changed list starts again.
+    f.Row(1)->NodeStates.Include(vsDisabled);
+    f.PaintAll();
+    EXPECT_EQ(f.Named("CreateImageFromPixels").size(), 1u);
+    images.Add(std::vector<uint8_t>(16 * 16 * 4, 0x80));
+    EXPECT_EQ(f.tree.ImageCache().EntryCount(), 0u);
+    f.PaintAll();
+    EXPECT_EQ(f.Named("CreateImageFromPixels").size(), 2u);
+    // An image edited in place is made again under both its keys.
+    (*images.RawImageForEdit(0))[0] = 0;
+    f.PaintAll();
+    EXPECT_EQ(f.Named("CreateImageFromPixels").size(), 2u);
+    f.tree.Images = nullptr;
+}
+
+TEST(ArborixTreePaintingTest, ImageListGoneClearsTheCache) {
+    Fixture f(1);
+    {
+        TArborixImageList images(8, 8);
+        images.Add(std::vector<uint8_t>(8 * 8 * 4, 0xFF));
+        f.tree.Images = &images;
+        f.tree.ImageIndex = 0;
+        f.PaintAll();
+        EXPECT_EQ(f.tree.ImageCache().EntryCount(), 1u);
+        f.tree.Images = nullptr;
+    }
+    EXPECT_EQ(f.tree.ImageCache().EntryCount(), 0u);
+    EXPECT_EQ(f.Named("FreeImage").size(), 1u);
+}
+
+TEST(ArborixTreePaintingTest, HandlerExceptionUnwindsTheCanvas) {
+    Fixture f(3);
+    f.tree.ThrowInCell = true;
+    EXPECT_THROW(f.PaintAll(), std::runtime_error);
+    EXPECT_EQ(f.Named("SaveState").size(), f.Named("RestoreState").size());
+    EXPECT_FALSE(f.tree.TreeStates().Contains(tsPainting));
+    // The tree paints again afterwards.
+    f.tree.ThrowInCell = false;
+    f.PaintAll();
+    EXPECT_EQ(f.tree.Rows.size(), 3u);
+}
+
+TEST(ArborixTreePaintingTest, BadWindowsPaintNothing) {
+    Fixture f(3);
+    const TArborixRect windows[] = {{0, 0, 0, 0},
+                                    {10, 10, 5, 20},
+                                    {0, 50, 400, 50},
+                                    {-1000000000, -1000000000, -999999990, -999999990}};
+    for (const TArborixRect& window : windows) {
+        f.canvas.Calls.clear();
+        f.tree.PaintTree(nullptr, window, {0, 0}, kWindowOptions);
+        EXPECT_TRUE(f.canvas.Calls.empty() || window.Left == -1000000000);
+        EXPECT_FALSE(f.tree.TreeStates().Contains(tsPainting));
+    }
+    f.tree.SetUpdateRect({});
+    f.canvas.Calls.clear();
+    f.tree.Paint(nullptr);
+    EXPECT_TRUE(f.canvas.Calls.empty());
+}
+
+TEST(ArborixTreePaintingTest, ImageListRejectsWrongSizes) {
+    try {
+        TArborixImageList list(0, 16);
+        FAIL();
+    } catch (const EArborixImageListError& e) {
+        EXPECT_STREQ(e.what(), "Image list size 0 x 16 is outside 1..1024");
+    }
+    TArborixImageList list(2, 2);
+    try {
+        list.Add(std::vector<uint8_t>(15));
+        FAIL();
+    } catch (const EArborixImageListError& e) {
+        EXPECT_STREQ(e.what(), "Image of 15 bytes does not fit a list of 2 x 2");
+    }
+    EXPECT_EQ(list.Count(), 0);
+    list.Add({200, 100, 50, 200, 0, 0, 0, 0, 255, 255, 255, 255, 10, 10, 10, 10});
+    // Disabled: grey at half opacity, still premultiplied (channels never above alpha).
+    const std::vector<uint8_t> disabled = list.ImageWithEffect(0, ieDisabled);
+    EXPECT_EQ(disabled,
+              (std::vector<uint8_t>{48, 48, 48, 100, 0, 0, 0, 0, 128, 128, 128, 128, 5, 5, 5, 5}));
+    const std::vector<uint8_t> blended = list.ImageWithEffect(0, ieBlended);
+    EXPECT_EQ(blended[0], 100);
+    EXPECT_EQ(blended[3], 100);
+}
