@@ -233,6 +233,8 @@ public:
     // The worker-facing read of tsStopValidation, under the state lock.
     bool StopValidationRequested() const;
     void ReportChange(PArborixNode node);
+    // Records a change for Node without raising or scheduling OnChange.
+    void AdviseChange(PArborixNode node) { recordPendingChange(false, node, crIgnore); }
     void ReportStructureChange(PArborixNode node, TChangeReason reason);
     void FireChange(PArborixNode node);
     void FireStructureChange(PArborixNode node, TChangeReason reason);
@@ -327,6 +329,12 @@ protected:
     }
 
     bool IsReadOnly() const { return TreeOptions.MiscOptions.Contains(toReadOnly); }
+    // The update count alone, without OnUpdating and without settling at 0.
+    void RaiseUpdateCount() { ++m_updateCount; }
+    void LowerUpdateCount() {
+        if (m_updateCount > 0)
+            --m_updateCount;
+    }
     bool AutoSortDue() const;
 
     PArborixNode m_focusedNode = nullptr;

@@ -4,6 +4,7 @@
 
 #include "Arborix.Colors.h"
 #include "Arborix.Core.h"
+#include "Arborix.Events.h"
 #include "Arborix.Header.h"
 #include "Arborix.ImageList.h"
 #include "Arborix.Painting.h"
@@ -140,7 +141,11 @@ struct TNodePaintInfo {
     TNodeImageSlot ImageSlots[4];
 };
 
-class TCustomArborixTree : public TBaseArborixTree, public TArborixHeaderTree {
+using TNodeArray = std::vector<PArborixNode>;
+
+class TCustomArborixTree : public TBaseArborixTree,
+                           public TArborixHeaderTree,
+                           public TArborixTreeEvents {
 public:
     explicit TCustomArborixTree(TArborixTreeHost* host = nullptr);
     ~TCustomArborixTree() override;
@@ -210,7 +215,80 @@ public:
     static constexpr uint32_t SearchTimer = 7;
 
     TColumnIndex FocusedColumn() const { return m_focusedColumn; }
-    void SetFocusedColumn(TColumnIndex value) { m_focusedColumn = value; }
+    // Asks OnFocusChanging, repaints both columns and reports the change.
+    void SetFocusedColumn(TColumnIndex value);
+
+    // Sorting ----------------------------------------------------------------------------
+    // Stable merge sort of Node's children (the top level for nil) on their sibling links;
+    // every direction but sdAscending sorts descending. Exceptions from OnCompareNodes pass.
+    void Sort(PArborixNode node, TColumnIndex column, TSortDirection direction,
+              bool initFirst = true) override;
+    // Every sibling list, inside one update count; collapsed branches stay unsorted with
+    // toAutoSort. Column -2 sorts nothing.
+    void SortAll(TColumnIndex column, TSortDirection direction, bool initFirst = true) override;
+    void BeginLongOperation(TArborixOperationKind kind);
+    void EndLongOperation(TArborixOperationKind kind);
+    uint32_t OperationCount() const { return m_operationCount; }
+
+    // Selection ------------------------------------------------------------------------------
+    bool Selected(PArborixNode node) const {
+        return node && node->NodeStates.Contains(vsSelected);
+    }
+    // Nothing for nil, the root or an unchanged value.
+    void SetSelected(PArborixNode node, bool value);
+    uint32_t SelectedNodeCount() const { return m_selectionCount; }
+    // A refused node (disabled, constrained, already selected) changes nothing.
+    virtual void AddNodeToSelection(PArborixNode node);
+    // Whether anything was added; Nodes is reordered and compacted on the way.
+    bool AddNodesToSelection(TNodeArray& nodes, bool ignoreConstraints);
+    void RemoveNodeFromSelection(PArborixNode node) override;
+    void ClearSelection() override;
+    void SelectAll(bool shownOnly);
+    void SelectRange(PArborixNode fromNode, PArborixNode toNode, bool keepSelection = true);
+    void ToggleRange(PArborixNode fromNode, PArborixNode toNode);
+    void DeselectRange(PArborixNode fromNode, PArborixNode toNode);
+    // Selected nodes in tree order; with TopmostOnly without descendants of selected nodes.
+    TNodeArray GetSortedSelection(bool topmostOnly);
+    void ResetAnchor();
+    PArborixNode RangeAnchor() const { return m_rangeAnchor; }
+    // Selection of a click, as the mouse handling asks for it (Clearing the rest is its part).
+    void ClickSelect(PArborixNode previousFocus, PArborixNode clicked, TShiftState shift,
+                     bool dragMayStart);
+    // Rubber band: Begin remembers the press point (client pixels) and the keys held.
+    void BeginRubberBand(TArborixPoint p, TShiftState shift);
+    bool UpdateRubberBand(int32_t x, int32_t y);
+    bool RubberBandSelect(int32_t x, int32_t y);
+    // Repaints the rows of the selected nodes.
+    void InvalidateSelection();
+
+    // Focus ------------------------------------------------------------------------------------
+    // The writer of FocusedNode: moves the focus asking OnFocusChanging first.
+    void SetFocusedNode(PArborixNode node) { MoveFocus(node, true); }
+    void MoveFocus(PArborixNode node, bool askFirst);
+    void FocusNodeAndColumn(PArborixNode node, TColumnIndex column);
+
+    // Checks -----------------------------------------------------------------------------------
+    TCheckState CheckState(PArborixNode node) const { return node->CheckState; }
+    void SetCheckState(PArborixNode node, TCheckState value);
+    TCheckType CheckType(PArborixNode node) const { return node->CheckType; }
+    void SetCheckType(PArborixNode node, TCheckType value);
+    // Nodes in csCheckedNormal among the created ones.
+    uint32_t CheckedCount() const;
+    void CheckAll(bool shownOnly);
+    void UncheckAll(bool shownOnly);
+    void ToggleAllChecks(bool shownOnly);
+    static TCheckState NextCheckState(TCheckType checkType, TCheckState checkState);
+    // Refuses with toReadOnly without asking; else OnChecking may refuse or change NewState.
+    bool AskChecking(PArborixNode node, TCheckState& newState);
+    // Applies NewState and raises OnChecked when it took.
+    void ApplyCheckClick(PArborixNode node, TCheckState newState);
+
+    // Aliases for the dialogs.
+    PArborixNode AddChild(PArborixNode parent, void* initialData = nullptr) {
+        return AppendChild(parent, initialData);
+    }
+    uint32_t GetChildCount(PArborixNode node) const { return ChildCount(node); }
+    void SetFiltered(PArborixNode node, bool value) { SetIsFiltered(node, value); }
 
     // Resolves Color for painting: system colours through the host's palette.
     TColor ResolveColor(TColor color) const;
@@ -274,7 +352,7 @@ public:
     bool ControlFocused() const { return Host() && Host()->ControlFocused(); }
     bool ControlEnabled() const { return !Host() || Host()->ControlEnabled(); }
     // A font change: row height check, repaint and the header's font handling.
-    void FontChanged();
+    virtual void FontChanged();
 
     TArborixFont Font;
     TColor Color = clWindow;
@@ -288,36 +366,34 @@ public:
     TArborixRect RubberBandRect; // in absolute tree coordinates, as dragged (may be unordered)
 
 protected:
-    // Paint dispatchers: the default answer; the event layer raises the handlers.
-    virtual bool DoBeforeItemPaint(TGlimraDrawingCanvas& /*canvas*/, PArborixNode /*node*/,
-                                   const TArborixRect& /*itemRect*/) {
-        return false;
-    }
-    virtual void DoAfterItemPaint(TGlimraDrawingCanvas& /*canvas*/, PArborixNode /*node*/,
-                                  const TArborixRect& /*itemRect*/) {}
-    virtual void DoBeforeItemErase(TGlimraDrawingCanvas& /*canvas*/, PArborixNode /*node*/,
-                                   const TArborixRect& /*itemRect*/, TColor& /*color*/,
-                                   TItemEraseAction& /*eraseAction*/) {}
-    virtual void DoAfterItemErase(TGlimraDrawingCanvas& /*canvas*/, PArborixNode /*node*/,
-                                  const TArborixRect& /*itemRect*/) {}
-    virtual void DoBeforeCellPaint(TGlimraDrawingCanvas& /*canvas*/, PArborixNode /*node*/,
-                                   TColumnIndex /*column*/, TArborixCellPaintMode /*mode*/,
-                                   const TArborixRect& /*cellRect*/,
-                                   TArborixRect& /*contentRect*/) {}
-    virtual void DoAfterCellPaint(TGlimraDrawingCanvas& /*canvas*/, PArborixNode /*node*/,
-                                  TColumnIndex /*column*/, const TArborixRect& /*cellRect*/) {}
-    virtual void DoBeforePaint(TGlimraDrawingCanvas& /*canvas*/) {}
-    virtual void DoAfterPaint(TGlimraDrawingCanvas& /*canvas*/) {}
-    virtual void DoBeforeDrawLineImage(PArborixNode /*node*/, int32_t /*level*/,
-                                       int32_t& /*positionX*/) {}
+    // Paint dispatchers: the default answer, then the handler when one is assigned.
+    // True when the application drew the row itself (CustomDraw).
+    virtual bool DoBeforeItemPaint(TGlimraDrawingCanvas& canvas, PArborixNode node,
+                                   const TArborixRect& itemRect);
+    virtual void DoAfterItemPaint(TGlimraDrawingCanvas& canvas, PArborixNode node,
+                                  const TArborixRect& itemRect);
+    // Color and EraseAction come in with their defaults.
+    virtual void DoBeforeItemErase(TGlimraDrawingCanvas& canvas, PArborixNode node,
+                                   const TArborixRect& itemRect, TColor& color,
+                                   TItemEraseAction& eraseAction);
+    virtual void DoAfterItemErase(TGlimraDrawingCanvas& canvas, PArborixNode node,
+                                  const TArborixRect& itemRect);
+    virtual void DoBeforeCellPaint(TGlimraDrawingCanvas& canvas, PArborixNode node,
+                                   TColumnIndex column, TArborixCellPaintMode mode,
+                                   const TArborixRect& cellRect, TArborixRect& contentRect);
+    virtual void DoAfterCellPaint(TGlimraDrawingCanvas& canvas, PArborixNode node,
+                                  TColumnIndex column, const TArborixRect& cellRect);
+    virtual void DoBeforePaint(TGlimraDrawingCanvas& canvas);
+    virtual void DoAfterPaint(TGlimraDrawingCanvas& canvas);
+    virtual void DoBeforeDrawLineImage(PArborixNode node, int32_t level, int32_t& positionX);
     // True when the handler drew the area itself.
-    virtual bool DoPaintBackground(TGlimraDrawingCanvas& /*canvas*/, const TArborixRect& /*rect*/) {
-        return false;
-    }
-    virtual void DoGetImageIndex(PArborixNode /*node*/, TArborixImageKind /*kind*/,
-                                 TColumnIndex /*column*/, bool& /*ghosted*/, int32_t& /*index*/,
-                                 TArborixImageList*& /*list*/) {}
-    virtual bool IsCellEmpty(PArborixNode /*node*/, TColumnIndex /*column*/) { return true; }
+    virtual bool DoPaintBackground(TGlimraDrawingCanvas& canvas, const TArborixRect& rect);
+    // Index and List come in with their defaults (-1, the tree's list); OnGetImageIndexEx is
+    // raised instead of OnGetImageIndex when assigned.
+    virtual void DoGetImageIndex(PArborixNode node, TArborixImageKind kind, TColumnIndex column,
+                                 bool& ghosted, int32_t& index, TArborixImageList*& list);
+    // OnGetCellIsEmpty, default True.
+    virtual bool IsCellEmpty(PArborixNode node, TColumnIndex column);
     virtual TColumnIndex NextPaintColumn(const TNodePaintInfo& info);
     virtual int32_t GetCellContentWidth(PArborixNode /*node*/, TColumnIndex /*column*/,
                                         TGlimraDrawingCanvas& /*canvas*/) {
@@ -346,6 +422,68 @@ protected:
     TColumnIndex HeaderSortColumn() const override { return m_header.SortColumn(); }
     TSortDirection HeaderSortDirection() const override { return m_header.SortDirection(); }
     void UpdateHeaderDefaultHeight() override { m_header.ResetToDensityHeight(); }
+
+    // Event dispatchers: the default answer goes in first, then the handler runs.
+    virtual int32_t CompareNodes(PArborixNode node1, PArborixNode node2, TColumnIndex column);
+    virtual bool AskNodeCopying(PArborixNode node, PArborixNode target);
+    virtual void NotifyNodeCopied(PArborixNode node);
+    virtual void NotifyStartOperation(TArborixOperationKind kind);
+    virtual void NotifyEndOperation(TArborixOperationKind kind);
+    virtual void NotifyAddToSelection(PArborixNode node);
+    virtual void NotifyRemoveFromSelection(PArborixNode node);
+    virtual bool AskFocusChanging(PArborixNode oldNode, PArborixNode newNode,
+                                  TColumnIndex oldColumn, TColumnIndex newColumn);
+    void NotifyFocusChanged(PArborixNode node, TColumnIndex column) override;
+    virtual void NotifyChecked(PArborixNode node);
+    virtual void NotifyHotChange(PArborixNode oldNode, PArborixNode newNode);
+    virtual void NotifyNodeClick(const THitInfo& hitInfo);
+    virtual void NotifyNodeDblClick(const THitInfo& hitInfo);
+    // Whether the tree handles the key itself.
+    virtual bool AskKeyAction(uint16_t& charCode, TShiftState& shift);
+    // 0 for a match; the base tree matches nothing.
+    virtual int32_t CompareIncrementalSearch(PArborixNode node, const std::string& searchText);
+    virtual void AskCursor(TArborixCursor& cursor);
+    // Asks from Node up through its ancestors while no menu comes and AskParent stays set.
+    virtual TPopupMenu* AskPopupMenu(PArborixNode node, TColumnIndex column, TArborixPoint p);
+    virtual bool AskCanSplitterResizeNode(TArborixPoint p, PArborixNode node,
+                                          TColumnIndex column);
+    virtual bool AskNodeHeightTracking(PArborixNode node, TColumnIndex column, TShiftState shift,
+                                       TArborixPoint& trackPoint, TArborixPoint p);
+    virtual bool AskNodeHeightDblClickResize(PArborixNode node, TColumnIndex column,
+                                             TShiftState shift, TArborixPoint p);
+    virtual void NotifyScroll(int32_t deltaX, int32_t deltaY);
+    virtual void NotifyShowScrollBar(int32_t bar, bool show);
+    virtual void NotifyMouseEnter();
+    virtual void NotifyMouseLeave();
+    virtual bool AskDragAllowed(PArborixNode node, TColumnIndex column);
+    virtual bool AskDragOver(void* source, TShiftState shift, TDragState state, TArborixPoint pt,
+                             TDropMode mode);
+    virtual void NotifyDragDrop(void* source, TShiftState shift, TArborixPoint pt, TDropMode mode);
+    virtual void AskHint(PArborixNode node, TColumnIndex column,
+                         TArborixTooltipLineBreakStyle& lineBreakStyle, std::string& hintText);
+    virtual TArborixHintKind AskHintKind(PArborixNode node, TColumnIndex column);
+    virtual void AskHintSize(PArborixNode node, TColumnIndex column, TArborixRect& r);
+    virtual void NotifyDrawHint(TGlimraDrawingCanvas& canvas, PArborixNode node, TArborixRect r,
+                                TColumnIndex column);
+    // The focused node's context, then its ancestors' until one answers; 0 for none.
+    virtual int32_t AskHelpContext(PArborixNode node, TColumnIndex column);
+    virtual std::string AskImageText(PArborixNode node, TArborixImageKind kind,
+                                     TColumnIndex column);
+
+    // Selection machinery.
+    void ReleaseNode(PArborixNode node) override;
+    void NotifyCollapsed(PArborixNode node) override;
+    uint32_t SelectedCount() const override { return m_selectionCount; }
+    void MergeIntoSelection(PArborixNode node) override;
+    void CompactSelection() override;
+    void EnsureNodeSelected() override;
+    TNodeArray GetSortedSelection() override { return GetSortedSelection(true); }
+    // Brings Node into view (centred on request); the base tree has no scrolling of its own.
+    virtual void ScrollIntoView(PArborixNode /*node*/, bool /*center*/, bool /*horizontally*/) {}
+    void RememberNextToSelect(PArborixNode node);
+    bool ApplyCheckState(PArborixNode node, TCheckState value);
+    bool UpdateParentCheck(PArborixNode node, TCheckState newState);
+    const TNodeArray& SelectionStore() const { return m_selection; }
 
 private:
     friend class TArborixColors;
@@ -386,4 +524,28 @@ private:
     TTreeRenderer m_renderer;
     std::unique_ptr<TGlimraBitmap> m_bitmap;
     std::unique_ptr<TTreeImageCache> m_imageCache;
+
+    bool mergeIntoSelection(TNodeArray& nodes, bool ignoreConstraints);
+    bool searchSelection(PArborixNode node, size_t& index) const;
+    void markDeselected(PArborixNode node);
+    void emptySelection();
+    void keepSomethingSelected();
+    void sortRecursive(PArborixNode node, TColumnIndex column, TSortDirection direction,
+                       bool initFirst);
+    PArborixNode mergeSortList(PArborixNode& list, uint32_t count, TColumnIndex column,
+                               bool ascending);
+    bool nodeInRubberBand(PArborixNode node, const TArborixRect& rect, int32_t rowTop);
+    bool imageShown(PArborixNode node, TArborixImageKind kind, TColumnIndex column);
+    void setAllChecks(bool shownOnly, TCheckState state);
+
+    uint32_t m_operationCount = 0;
+    TNodeArray m_selection; // sorted by address; marked entries have their lowest bit set
+    uint32_t m_selectionCount = 0;
+    bool m_selectionMarked = false;
+    int32_t m_selectedLevel = -1;
+    PArborixNode m_nextNodeToSelect = nullptr;
+    TNodeArray m_tempNodeCache;
+    TArborixRect m_oldRect; // the rubber band before the last move; RubberBandRect after it
+    TShiftState m_drawSelShiftState;
+    uint32_t m_checkPropagationCount = 0;
 };
