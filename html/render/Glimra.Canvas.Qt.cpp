@@ -298,6 +298,7 @@ void TGlimraQtCanvas::endImageTargetDraw() {
 void TGlimraQtCanvas::EndExport() {
     if (!targetActive(tkExport))
         return;
+    endTargetsAfter(tkExport);
     endImageTargetDraw();
     endTarget(tkExport);
     m_exportImage = QImage();
