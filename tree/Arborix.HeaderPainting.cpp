@@ -208,6 +208,12 @@ static bool overlapsHorizontally(const TArborixRect& a, const TArborixRect& b) {
     return a.Left < b.Right && b.Left < a.Right;
 }
 
+// Whether the owner takes over single elements.
+static bool advancedOwnerDraw(const THeaderPaintContext& context) {
+    return context.Header.Options().Contains(hoOwnerDraw) && context.QueryElements &&
+           context.AdvancedDraw;
+}
+
 THeaderPaintInfo Arborix::HeaderPainting::PaintHeaderCell(THeaderPaintContext& context,
                                                           TArborixTreeColumn& column,
                                                           const TArborixRect& cellRect) {
@@ -215,7 +221,13 @@ THeaderPaintInfo Arborix::HeaderPainting::PaintHeaderCell(THeaderPaintContext& c
     TArborixTreeColumns& columns = header.Columns();
     const TArborixHeaderOptions options = header.Options();
     const TColumnIndex index = column.Index();
+    const bool advanced = advancedOwnerDraw(context);
+    const bool ownerDraw = options.Contains(hoOwnerDraw) && context.OwnerDraw && !advanced;
+    if (context.Font)
+        Arborix::Painting::AssignFont(context.Canvas, *context.Font, context.Host);
     THeaderPaintInfo info;
+    info.Canvas = &context.Canvas;
+    info.Column = &column;
     info.Enabled = column.Options().Contains(coEnabled) && context.TreeEnabled;
     info.Hot = info.Enabled && columns.HotColumn == index && options.Contains(hoHotTrack) &&
                context.DraggedColumn == NoColumn;
@@ -225,19 +237,37 @@ THeaderPaintInfo Arborix::HeaderPainting::PaintHeaderCell(THeaderPaintContext& c
         info.DropMarkSide = columns.DropOnLeft ? dmmLeft : dmmRight;
     info.RightDivider = !(header.Style != hsThickButtons && options.Contains(hoAutoResize) &&
                           columns.GetNextVisibleColumn(index) < 0);
-    // Header image lists are not kept here, so only check boxes show as images.
-    info.ImageShown = options.Contains(hoShowImages) && column.CheckBox;
+    const bool withImage =
+        context.Images && column.ImageIndex >= 0 && column.ImageIndex < context.Images->Count();
+    info.ImageShown = options.Contains(hoShowImages) && (column.CheckBox || withImage);
     info.SortGlyphShown = options.Contains(hoShowSortGlyphs) && header.SortColumn() == index &&
                           header.SortDirection() != sdNone;
     info.CellRect = cellRect;
+    THeaderPaintElements claimed;
+    if (advanced) {
+        context.QueryElements(info, claimed);
+        column.GlyphShown = false;
+    }
+    if (ownerDraw && column.Style == vsOwnerDraw) {
+        context.OwnerDraw(context.Canvas, column, info.CellRect, info.Hot, info.Pressed,
+                          info.DropMarkSide);
+        return info;
+    }
     column.GlyphShown = false;
 
-    HeaderCellBackground(context.Canvas, header.Background, cellRect, info.Hot, info.Pressed,
-                         info.RightDivider, context.Host);
+    if (claimed.Contains(hpeBackground))
+        context.AdvancedDraw(info, {hpeBackground});
+    else
+        HeaderCellBackground(context.Canvas, header.Background, cellRect, info.Hot, info.Pressed,
+                             info.RightDivider, context.Host);
+    const TArborixPoint imageSize =
+        column.CheckBox ? context.CheckBoxSize
+        : withImage     ? TArborixPoint{context.Images->Width(), context.Images->Height()}
+                        : TArborixPoint{0, 0};
     info.CellRect = {cellRect.Left + 2, cellRect.Top + 2, cellRect.Right - 2, cellRect.Bottom - 2};
     const THeaderCellLayout layout =
-        LayOutHeaderCell(context.Canvas, column, info.CellRect, info.ImageShown,
-                         context.CheckBoxSize, info.SortGlyphShown, header.MainColumn() == index);
+        LayOutHeaderCell(context.Canvas, column, info.CellRect, info.ImageShown, imageSize,
+                         info.SortGlyphShown, header.MainColumn() == index);
     info.ImageOrigin = layout.ImageOrigin;
     info.SortGlyphOrigin = layout.SortGlyphOrigin;
     info.CaptionRect = layout.CaptionArea;
@@ -253,30 +283,36 @@ THeaderPaintInfo Arborix::HeaderPainting::PaintHeaderCell(THeaderPaintContext& c
     const bool rtl = column.BiDiMode != bdLeftToRight;
     if (info.ImageShown) {
         column.GlyphRect = {info.ImageOrigin.X, info.ImageOrigin.Y,
-                            info.ImageOrigin.X + context.CheckBoxSize.X,
-                            info.ImageOrigin.Y + context.CheckBoxSize.Y};
+                            info.ImageOrigin.X + imageSize.X, info.ImageOrigin.Y + imageSize.Y};
         const TArborixRect& glyph = column.GlyphRect;
         bool shown = glyph.Left >= info.CellRect.Left && glyph.Right <= info.CellRect.Right;
         if (shown && info.SortGlyphShown)
             shown = rtl ? glyph.Left >= info.SortGlyphArea.Right
                         : info.SortGlyphArea.Left >= glyph.Right;
         column.GlyphShown = shown;
-        if (shown)
-            context.Renderer.DrawCheckGlyph(
-                context.Canvas, glyph,
-                Arborix::Decorations::CheckGlyphIndex(column.CheckType, column.CheckState,
-                                                      info.Enabled, false));
+        if (shown && !claimed.Contains(hpeHeaderGlyph)) {
+            if (column.CheckBox)
+                context.Renderer.DrawCheckGlyph(
+                    context.Canvas, glyph,
+                    Arborix::Decorations::CheckGlyphIndex(column.CheckType, column.CheckState,
+                                                          info.Enabled, false));
+            else if (context.ImageCache)
+                context.ImageCache->DrawImage(context.Canvas, context.Images, column.ImageIndex,
+                                              glyph.Left, glyph.Top,
+                                              info.Enabled ? ieNormal : ieDisabled);
+        }
     }
     TGlimraTextStyle style;
     const TAlignment alignment = column.CaptionAlignment();
     Arborix::Painting::InitTextStyle(style, rtl ? mirrored(alignment) : alignment, rtl,
                                      column.Options().Contains(coWrapCaption));
-    HeaderCaption(context.Canvas, column.Text(), info.CaptionRect, info.Enabled, info.Hot, style,
-                  context.CaptionColors, context.Host);
-    if (info.SortGlyphShown)
+    if (!claimed.Contains(hpeText))
+        HeaderCaption(context.Canvas, column.Text(), info.CaptionRect, info.Enabled, info.Hot,
+                      style, context.CaptionColors, context.Host);
+    if (info.SortGlyphShown && !claimed.Contains(hpeSortGlyph))
         context.Renderer.DrawSortGlyph(context.Canvas, info.SortGlyphArea,
                                        header.SortDirection() == sdDescending);
-    if (info.DropMarkSide != dmmNone) {
+    if (info.DropMarkSide != dmmNone && !claimed.Contains(hpeDropMark)) {
         // A 24 px square, 4 px in from the left edge or 28 px in from the right edge.
         const TArborixRect& cell = info.CellRect;
         const int32_t left = info.DropMarkSide == dmmLeft ? cell.Left + 4 : cell.Right - 28;
@@ -284,6 +320,11 @@ THeaderPaintInfo Arborix::HeaderPainting::PaintHeaderCell(THeaderPaintContext& c
         context.Renderer.DrawColumnDropMark(context.Canvas, {left, top, left + 24, top + 24},
                                             info.DropMarkSide == dmmLeft);
     }
+    const THeaderPaintElements late =
+        claimed *
+        THeaderPaintElements{hpeDropMark, hpeHeaderGlyph, hpeSortGlyph, hpeText, hpeOverlay};
+    if (!late.Empty())
+        context.AdvancedDraw(info, late);
     return info;
 }
 
@@ -328,5 +369,65 @@ void Arborix::HeaderPainting::PaintGroupRow(THeaderPaintContext& context, int32_
         HeaderCaption(context.Canvas, text, captionRect, context.TreeEnabled, false, style,
                       context.CaptionColors, context.Host);
         context.Canvas.Font = font;
+    }
+}
+
+void Arborix::HeaderPainting::PaintHeaderPart(THeaderPaintContext& context,
+                                              const TArborixRect& source, TArborixPoint target,
+                                              int32_t rtlOffset) {
+    if (source.Right <= source.Left || source.Bottom <= source.Top)
+        return;
+    TArborixHeader& header = context.Header;
+    TArborixTreeColumns& columns = header.Columns();
+    TGlimraDrawingCanvas& canvas = context.Canvas;
+    const TArborixRect targetRect{target.X, target.Y, target.X + source.Right - source.Left,
+                                  target.Y + source.Bottom - source.Top};
+    canvas.Save();
+    struct Restore {
+        TGlimraDrawingCanvas& canvas;
+        ~Restore() { canvas.Restore(); }
+    } restore{canvas};
+    canvas.ClipRect(float(targetRect.Left), float(targetRect.Top),
+                    float(targetRect.Right - targetRect.Left),
+                    float(targetRect.Bottom - targetRect.Top));
+    if (context.Font)
+        Arborix::Painting::AssignFont(canvas, *context.Font, context.Host);
+    const int32_t top = target.Y - source.Top;
+    THeaderPaintInfo background;
+    background.Canvas = &canvas;
+    background.CellRect = {targetRect.Left, top, targetRect.Right, top + header.Height()};
+    THeaderPaintElements elements;
+    if (advancedOwnerDraw(context))
+        context.QueryElements(background, elements);
+    if (elements.Contains(hpeBackground))
+        context.AdvancedDraw(background, {hpeBackground});
+    else
+        HeaderCellBackground(canvas, header.Background, background.CellRect, false, false, false,
+                             context.Host);
+    const int32_t fixed = columns.FixedAreaWidth();
+    const bool fixedPass = fixed > 0 && source.Right <= fixed;
+    PaintGroupRow(context, top, source.Left - target.X, rtlOffset, fixedPass, targetRect);
+    const bool groups = header.HasGroupText();
+    for (TColumnIndex index : columns.DisplayOrder()) {
+        TArborixTreeColumn& column = columns[index];
+        if (!column.Visible())
+            continue;
+        TArborixRect cell{target.X + column.LeftOffset() + rtlOffset - source.Left, top, 0,
+                          top + header.Height()};
+        cell.Right = cell.Left + column.Width();
+        if (cell.Left >= targetRect.Right)
+            break;
+        if (groups)
+            cell.Top += header.Height() / 2;
+        if (!overlapsHorizontally(cell, targetRect))
+            continue;
+        canvas.Save();
+        struct RestoreCell {
+            TGlimraDrawingCanvas& canvas;
+            ~RestoreCell() { canvas.Restore(); }
+        } restoreCell{canvas};
+        canvas.ClipRect(float(cell.Left), float(cell.Top), float(cell.Right - cell.Left),
+                        float(cell.Bottom - cell.Top));
+        PaintHeaderCell(context, column, cell);
     }
 }

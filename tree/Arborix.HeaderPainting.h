@@ -5,10 +5,13 @@
 #include "Arborix.Columns.h"
 #include "Arborix.Header.h"
 #include "Arborix.Host.h"
+#include "Arborix.ImageList.h"
+#include "Arborix.Painting.h"
 #include "Arborix.Rendering.h"
 #include "Glimra.DrawingCanvas.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct THeaderCellLayout {
@@ -26,6 +29,18 @@ struct THeaderCaptionColors {
     TColor DefaultFontColor; // what clDefault stands for
 };
 
+enum THeaderPaintElement : uint8_t {
+    hpeBackground,
+    hpeDropMark,
+    hpeHeaderGlyph,
+    hpeSortGlyph,
+    hpeText,
+    hpeOverlay
+};
+using THeaderPaintElements = TArborixSet<THeaderPaintElement, uint8_t>;
+
+struct THeaderPaintInfo;
+
 // What drawing a header cell needs of the tree around it.
 struct THeaderPaintContext {
     TGlimraDrawingCanvas& Canvas;
@@ -36,10 +51,24 @@ struct THeaderPaintContext {
     TColumnIndex DraggedColumn = NoColumn;
     TArborixPoint CheckBoxSize{16, 16};
     THeaderCaptionColors CaptionColors{};
+    // The header font (nullptr keeps the facade's) and images with the cache they draw from.
+    const TArborixFont* Font = nullptr;
+    TArborixImageList* Images = nullptr;
+    TTreeImageCache* ImageCache = nullptr;
+    // Owner drawing, consulted only with hoOwnerDraw: QueryElements and AdvancedDraw together
+    // take over single elements of any column, OwnerDraw alone whole vsOwnerDraw columns.
+    std::function<void(THeaderPaintInfo& info, THeaderPaintElements& elements)> QueryElements{};
+    std::function<void(THeaderPaintInfo& info, THeaderPaintElements elements)> AdvancedDraw{};
+    std::function<void(TGlimraDrawingCanvas& canvas, TArborixTreeColumn& column,
+                       const TArborixRect& rect, bool hover, bool pressed,
+                       TArborixDropMarkMode dropMark)>
+        OwnerDraw{};
 };
 
 // The state of one cell as it was drawn.
 struct THeaderPaintInfo {
+    TGlimraDrawingCanvas* Canvas = nullptr;
+    TArborixTreeColumn* Column = nullptr; // nil for the header background
     TArborixRect CellRect;
     TArborixRect CaptionRect;
     bool Hot = false;
@@ -83,5 +112,11 @@ THeaderPaintInfo PaintHeaderCell(THeaderPaintContext& context, TArborixTreeColum
 // of the header band at top. fixedPass paints the fixed area; horizontalOffset scrolls the rest.
 void PaintGroupRow(THeaderPaintContext& context, int32_t top, int32_t horizontalOffset,
                    int32_t rtlOffset, bool fixedPass, const TArborixRect& paintedPart);
+
+// Draws Source (header coordinates) of the header with its top-left corner at Target: the
+// band's background, the group row and every visible column overlapping it, each clipped to
+// its cell. Nothing for an empty source.
+void PaintHeaderPart(THeaderPaintContext& context, const TArborixRect& source, TArborixPoint target,
+                     int32_t rtlOffset);
 
 } // namespace Arborix::HeaderPainting

@@ -71,6 +71,8 @@ int32_t roundHalfEven(double v) {
 void TCustomArborixTree::SetPaintCanvas(TGlimraCanvas* canvas) {
     m_imageCache = std::make_unique<TTreeImageCache>(canvas);
     m_bitmap = std::make_unique<TGlimraBitmap>(canvas);
+    m_headerImageCache = std::make_unique<TTreeImageCache>(canvas);
+    m_headerBitmap = std::make_unique<TGlimraBitmap>(canvas);
 }
 
 int32_t TCustomArborixTree::CheckGlyphIndex(PArborixNode node) {
@@ -99,6 +101,8 @@ void TCustomArborixTree::Paint(TGlimraDeviceContext* dc) {
     const int32_t fixedWidth = m_header.Columns().FixedAreaWidth();
     const TTreePaintOptions all = {ppColumnColor, ppFocusRect, ppSelection, ppDropMark,
                                    ppGridLines};
+    if (headerVisible && update.Top < headerHeight && update.Bottom > 0)
+        PaintHeaderToDevice(dc, {0, 0, ClientWidth(), headerHeight}, m_offsetX);
     auto toTree = [&](TArborixRect r, int32_t dx) {
         r.Left += dx;
         r.Right += dx;
@@ -690,6 +694,56 @@ void TCustomArborixTree::PaintNodeDropMark(TGlimraDrawingCanvas& canvas, PArbori
         return;
     m_renderer.DrawNodeDropMark(canvas, rowRect, LastDropMode == dmAbove,
                                 WebColor(Colors().Get(DropMarkColor)));
+}
+
+// Header ---------------------------------------------------------------------------------------
+
+THeaderPaintContext TCustomArborixTree::HeaderPaintContext(TGlimraDrawingCanvas& canvas) {
+    THeaderPaintContext context{canvas, m_header, m_renderer};
+    context.Host = Host();
+    context.TreeEnabled = ControlEnabled();
+    context.DraggedColumn = m_header.Columns().DraggedColumn;
+    context.CheckBoxSize = {CheckBoxSize(), CheckBoxSize()};
+    context.CaptionColors = {Colors().Get(HeaderHotColor), m_header.Font.Color,
+                             Font.Color == clDefault ? clWindowText : Font.Color};
+    context.Font = &m_header.Font;
+    context.Images = m_header.Images;
+    context.ImageCache = m_headerImageCache.get();
+    if (OnHeaderDrawQueryElements && OnAdvancedHeaderDraw) {
+        context.QueryElements = [this](THeaderPaintInfo& info, THeaderPaintElements& elements) {
+            OnHeaderDrawQueryElements(this, info, elements);
+        };
+        context.AdvancedDraw = [this](THeaderPaintInfo& info, THeaderPaintElements elements) {
+            OnAdvancedHeaderDraw(this, info, elements);
+        };
+    }
+    if (OnHeaderDraw)
+        context.OwnerDraw = [this](TGlimraDrawingCanvas& headerCanvas, TArborixTreeColumn& column,
+                                   const TArborixRect& rect, bool hover, bool pressed,
+                                   TArborixDropMarkMode dropMark) {
+            OnHeaderDraw(this, headerCanvas, column, rect, hover, pressed, dropMark);
+        };
+    return context;
+}
+
+void TCustomArborixTree::PaintHeaderToDevice(TGlimraDeviceContext* dc, const TArborixRect& r,
+                                             int32_t hOffset) {
+    if (isEmpty(r))
+        return;
+    const int32_t width = r.Right - r.Left, height = r.Bottom - r.Top;
+    TGlimraDrawingCanvas* canvas =
+        m_headerBitmap->BeginDrawScaled(dc, width, height, WebColor(m_header.Background), 1.0f);
+    if (!canvas)
+        return;
+    ScopeExit endDraw([&] { m_headerBitmap->EndDraw(); });
+    THeaderPaintContext context = HeaderPaintContext(*canvas);
+    const int32_t fixed = std::min(m_header.Columns().FixedAreaWidth(), width);
+    Arborix::HeaderPainting::PaintHeaderPart(context, {fixed - hOffset, 0, width - hOffset, height},
+                                             {fixed, 0}, 0);
+    if (fixed > 0)
+        Arborix::HeaderPainting::PaintHeaderPart(context, {0, 0, fixed, height}, {0, 0}, 0);
+    m_headerBitmap->EndDraw();
+    m_headerBitmap->Blit(dc, r.Left, r.Top, width, height, true);
 }
 
 // Font ----------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "Arborix.Core.h"
 #include "Arborix.Events.h"
 #include "Arborix.Header.h"
+#include "Arborix.HeaderPainting.h"
 #include "Arborix.ImageList.h"
 #include "Arborix.Painting.h"
 #include "Arborix.Rendering.h"
@@ -353,6 +354,23 @@ public:
     bool ControlEnabled() const { return !Host() || Host()->ControlEnabled(); }
     // A font change: row height check, repaint and the header's font handling.
     virtual void FontChanged();
+    // Draws the header band R (client coordinates) through the header's own bitmap; HOffset is
+    // minus the horizontal scroll position.
+    void PaintHeaderToDevice(TGlimraDeviceContext* dc, const TArborixRect& r, int32_t hOffset);
+    // The header's drawing context on Canvas, owner drawing and images included.
+    THeaderPaintContext HeaderPaintContext(TGlimraDrawingCanvas& canvas);
+    TTreeImageCache& HeaderImageCache() { return *m_headerImageCache; }
+
+    std::function<void(TCustomArborixTree* Sender, TGlimraDrawingCanvas& HeaderCanvas,
+                       TArborixTreeColumn& Column, const TArborixRect& R, bool Hover, bool Pressed,
+                       TArborixDropMarkMode DropMark)>
+        OnHeaderDraw;
+    std::function<void(TCustomArborixTree* Sender, THeaderPaintInfo& PaintInfo,
+                       THeaderPaintElements& Elements)>
+        OnHeaderDrawQueryElements;
+    std::function<void(TCustomArborixTree* Sender, THeaderPaintInfo& PaintInfo,
+                       THeaderPaintElements Elements)>
+        OnAdvancedHeaderDraw;
 
     TArborixFont Font;
     TColor Color = clWindow;
@@ -524,6 +542,8 @@ private:
     TTreeRenderer m_renderer;
     std::unique_ptr<TGlimraBitmap> m_bitmap;
     std::unique_ptr<TTreeImageCache> m_imageCache;
+    std::unique_ptr<TGlimraBitmap> m_headerBitmap;
+    std::unique_ptr<TTreeImageCache> m_headerImageCache;
 
     bool mergeIntoSelection(TNodeArray& nodes, bool ignoreConstraints);
     bool searchSelection(PArborixNode node, size_t& index) const;

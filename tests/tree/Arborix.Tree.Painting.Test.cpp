@@ -562,3 +562,157 @@ TEST(ArborixTreePaintingTest, ImageListRejectsWrongSizes) {
     EXPECT_EQ(blended[0], 100);
     EXPECT_EQ(blended[3], 100);
 }
+
+namespace {
+
+struct HeaderTree : Fixture {
+    HeaderTree() : Fixture(0) {
+        Columns(3, 100);
+        TArborixHeader& header = tree.Header();
+        header.SetOptions(header.Options() + TArborixHeaderOptions{hoVisible});
+        for (int i = 0; i < 3; ++i)
+            header.Columns()[i].SetText(std::string(1, char('A' + i)));
+    }
+    void PaintHeader(int32_t scroll = 0) {
+        canvas.Calls.clear();
+        tree.PaintHeaderToDevice(nullptr, {0, 0, 400, tree.Header().Height()}, -scroll);
+    }
+    // The cell clips of the header pass, in drawing order.
+    Calls CellClips() const {
+        Calls clips;
+        for (const std::string& call : Named("PushClipRect"))
+            if (call.size() > 4 && call.compare(call.size() - 3, 3, " 25") == 0)
+                clips.push_back(call.substr(13));
+        return clips;
+    }
+};
+
+} // namespace
+
+TEST(ArborixTreeHeaderPaintingTest, ScrolledAndFixedParts) {
+    const struct {
+        const char* name;
+        bool fixedFirst;
+        int32_t scroll;
+        Calls clips; // the part's clip, then one per cell
+    } cases[] = {
+        {"unscrolled", false, 0, {"0 0 400 25", "0 0 100 25", "100 0 100 25", "200 0 100 25"}},
+        {"scrolled", false, 50, {"0 0 400 25", "-50 0 100 25", "50 0 100 25", "150 0 100 25"}},
+        // The fixed column stays at 0 and is painted last, over the scrolled part.
+        {"fixed",
+         true,
+         50,
+         {"100 0 300 25", "50 0 100 25", "150 0 100 25", "0 0 100 25", "0 0 100 25"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeaderTree f;
+        if (c.fixedFirst)
+            f.tree.Header().Columns()[0].SetFixed(true);
+        f.PaintHeader(c.scroll);
+        EXPECT_EQ(f.CellClips(), c.clips);
+    }
+}
+
+TEST(ArborixTreeHeaderPaintingTest, OwnerDrawnColumns) {
+    HeaderTree f;
+    Calls events;
+    f.tree.OnHeaderDraw = [&](TCustomArborixTree*, TGlimraDrawingCanvas&,
+                              TArborixTreeColumn& column, const TArborixRect& r, bool, bool,
+                              TArborixDropMarkMode) {
+        events.push_back(column.Text() + " " + std::to_string(r.Left) + "," +
+                         std::to_string(r.Right));
+    };
+    f.tree.Header().Columns()[1].Style = vsOwnerDraw;
+    // Without hoOwnerDraw the handler is not asked.
+    f.PaintHeader();
+    EXPECT_TRUE(events.empty());
+    f.tree.Header().SetOptions(f.tree.Header().Options() + TArborixHeaderOptions{hoOwnerDraw});
+    f.PaintHeader();
+    EXPECT_EQ(events, (Calls{"B 100,200"}));
+    const Calls texts = f.Named("DrawTextRun");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].substr(0, 13), "DrawTextRun A");
+    EXPECT_EQ(texts[1].substr(0, 13), "DrawTextRun C");
+    // The band (fill, bottom line) and the two other cells (also a divider) only.
+    EXPECT_EQ(f.Named("FillRect").size(), 2u + 2 * 3u);
+}
+
+TEST(ArborixTreeHeaderPaintingTest, AdvancedOwnerDrawClaimsElements) {
+    HeaderTree f;
+    f.tree.Header().SetOptions(f.tree.Header().Options() + TArborixHeaderOptions{hoOwnerDraw});
+    f.tree.Header().Columns()[2].Style = vsOwnerDraw;
+    bool plainOwnerDrawAsked = false;
+    f.tree.OnHeaderDraw = [&](TCustomArborixTree*, TGlimraDrawingCanvas&, TArborixTreeColumn&,
+                              const TArborixRect&, bool, bool,
+                              TArborixDropMarkMode) { plainOwnerDrawAsked = true; };
+    Calls drawn;
+    f.tree.OnHeaderDrawQueryElements = [](TCustomArborixTree*, THeaderPaintInfo& info,
+                                          THeaderPaintElements& elements) {
+        if (!info.Column)
+            elements.Include(hpeBackground);
+        else if (info.Column->Index() == 1)
+            elements.Include(THeaderPaintElements{hpeText, hpeOverlay});
+    };
+    f.tree.OnAdvancedHeaderDraw = [&](TCustomArborixTree*, THeaderPaintInfo& info,
+                                      THeaderPaintElements elements) {
+        drawn.push_back((info.Column ? info.Column->Text() : std::string("band")) + " " +
+                        std::to_string(int(elements.ToBits())));
+    };
+    f.PaintHeader();
+    // The band's background, then column B's text and overlay after its default drawing.
+    EXPECT_EQ(drawn, (Calls{"band 1", "B 48"}));
+    EXPECT_FALSE(plainOwnerDrawAsked);
+    Calls texts;
+    for (const std::string& call : f.Named("DrawTextRun"))
+        texts.push_back(call.substr(12, 1));
+    EXPECT_EQ(texts, (Calls{"A", "C"}));
+}
+
+TEST(ArborixTreeHeaderPaintingTest, HeaderImagesAndFont) {
+    HeaderTree f;
+    TArborixImageList images(16, 16);
+    images.Add(std::vector<uint8_t>(16 * 16 * 4, 0xFF));
+    TArborixHeader& header = f.tree.Header();
+    header.Images = &images;
+    header.SetOptions(header.Options() + TArborixHeaderOptions{hoShowImages});
+    header.Columns()[0].ImageIndex = 0;
+    header.Columns()[1].ImageIndex = 0;
+    header.Columns()[2].ImageIndex = 1; // not in the list: no image, no room made for it
+    header.Columns()[1].SetOptions(header.Columns()[1].Options() -
+                                   TArborixColumnOptions{coEnabled});
+    header.Font.Name = "Serif";
+    header.Font.Size = 9;
+    f.PaintHeader();
+    // One image per effect; the disabled column's image is made apart.
+    EXPECT_EQ(f.Named("CreateImageFromPixels").size(), 2u);
+    const Calls images1 = f.Named("DrawImage");
+    ASSERT_EQ(images1.size(), 2u);
+    // The main column's image keeps the margin; the others move 2 px left.
+    EXPECT_EQ(images1[0], "DrawImage 1 6 4 16 16");
+    EXPECT_EQ(images1[1], "DrawImage 2 104 4 16 16");
+    EXPECT_TRUE(f.Has("CreateFont Serif 12 400"));
+    EXPECT_TRUE(header.Columns()[0].GlyphShown);
+    EXPECT_FALSE(header.Columns()[2].GlyphShown);
+    header.Images = nullptr;
+}
+
+TEST(ArborixTreeHeaderPaintingTest, WindowPaintDrawsTheHeaderBandFirst) {
+    HeaderTree f;
+    f.tree.SetRootNodeCount(2);
+    f.tree.SetUpdateRect({0, 0, 400, 300});
+    f.canvas.Calls.clear();
+    f.tree.Paint(nullptr);
+    const Calls transforms = f.Named("MultiplyTransform");
+    ASSERT_FALSE(transforms.empty());
+    // The rows start below the band.
+    EXPECT_EQ(transforms[0], "MultiplyTransform 1 0 0 1 -0 -25");
+    ASSERT_GE(f.canvas.Calls.size(), 2u);
+    EXPECT_EQ(f.canvas.Calls[1], "PushClipRect 0 0 400 25");
+    // A repaint below the band leaves the header alone.
+    f.tree.SetUpdateRect({0, 100, 400, 300});
+    f.canvas.Calls.clear();
+    f.tree.Paint(nullptr);
+    EXPECT_EQ(f.canvas.Calls.front().rfind("SaveState", 0), 0u);
+    EXPECT_FALSE(f.Has("PushClipRect 0 0 400 25"));
+}
