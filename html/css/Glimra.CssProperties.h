@@ -33,6 +33,53 @@ struct TGlimraUnitContext {
     TGlimraMediaValues MediaValues; // Width and Height are the viewport
 };
 
+class TGlimraElement;
+class TGlimraDocument;
+
+// Positions in the display keyword list.
+enum TGlimraDisplay : uint8_t {
+    cdNone,
+    cdBlock,
+    cdInline,
+    cdInlineBlock,
+    cdInlineTable,
+    cdListItem,
+    cdTable,
+    cdTableCaption,
+    cdTableCell,
+    cdTableColumn,
+    cdTableColumnGroup,
+    cdTableFooterGroup,
+    cdTableHeaderGroup,
+    cdTableRow,
+    cdTableRowGroup,
+    cdInlineText,
+    cdFlex,
+    cdInlineFlex,
+    cdGrid,
+    cdInlineGrid,
+    cdFlowRoot,
+};
+
+// Positions in the position keyword list.
+enum TGlimraCssPosition : uint8_t { cpStatic, cpRelative, cpAbsolute, cpFixed, cpSticky };
+
+class TGlimraCssProperties {
+public:
+    // Fills the record from the element's declared style and its parent's record; document may
+    // be nullptr.
+    void Compute(const TGlimraElement& element, TGlimraDocument* document);
+
+    uint8_t position = cpStatic;
+    uint8_t display = cdInline;
+    uint8_t overflow = 0; // visible
+    uint8_t overflowX = 0;
+    uint8_t floating = 0; // none; the float property
+    uint8_t listStyleType = 2; // disc
+    std::string content;
+    std::string cursor = "auto";
+};
+
 namespace Glimra::CssProperties {
 
 // The 2-D operations of a transform text in order; unknown functions and those with too few
