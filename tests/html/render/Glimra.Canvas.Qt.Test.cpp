@@ -351,6 +351,39 @@ TEST(GlimraQtCanvasGui, StackAndShapeCases) {
          [](const QImage& image) {
              return PixelText(image, 10, 30) + " " + PixelText(image, 20, 35);
          }},
+        {"a zero-width clip with radii is an empty axis-aligned clip",
+         [](TGlimraQtCanvas& c) {
+             const TGlimraBorderRadii round{5, 5, 5, 5, 5, 5, 5, 5};
+             c.PushClipRect(TGlimraPosition::Create(10, 10, 0, 20), round);
+             c.FillRect(0, 0, 64, 48, kRed);
+             return stacks(c) + " ";
+         },
+         "states 0 clips 1 #00000000", [](const QImage& image) { return PixelText(image, 10, 20); }},
+        {"a corner with only one radius above 0 stays square",
+         [](TGlimraQtCanvas& c) {
+             const TGlimraBorderRadii oneSided{12, 0, 0, 12, 12, 12, 0, 0};
+             c.FillRoundedRect(0, 0, 64, 48, oneSided, kRed);
+             return std::string();
+         },
+         "#FF0000FF #FF0000FF #00000000",
+         [](const QImage& image) {
+             return PixelText(image, 0, 0) + " " + PixelText(image, 63, 0) + " " +
+                    PixelText(image, 63, 47);
+         }},
+        {"decoration styles: 1 and 4 solid, 3 dashed, 2 dotted",
+         [](TGlimraQtCanvas& c) {
+             const uint8_t styles[] = {1, 4, 3, 2};
+             for (int i = 0; i < 4; ++i)
+                 c.DrawDecorationLine(2, 4 + 10 * i, 62, 4 + 10 * i, kRed, 2, styles[i]);
+             return std::string();
+         },
+         "1 1 8 15", // periods of two widths each way, round caps on dashes and dots
+         [](const QImage& image) {
+             std::string text;
+             for (int i = 0; i < 4; ++i)
+                 text += (i ? " " : "") + std::to_string(RowRuns(image, 4 + 10 * i).size());
+             return text;
+         }},
         {"dash (4, 2) at width 2 gives 4-pixel dashes and 2-pixel gaps",
          [](TGlimraQtCanvas& c) {
              c.SetDash({4, 2}, 0);

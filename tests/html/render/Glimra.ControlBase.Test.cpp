@@ -117,6 +117,9 @@ TEST(GlimraControlBaseGui, SharedBackendOutlivesItsControls) {
     EXPECT_TRUE(second.OwnsCanvas());
     EXPECT_NE(second.Canvas(), shared);
     EXPECT_EQ(Glimra::Engine::SharedCanvas(), shared);
+    const int32_t sharedId = shared->Id;
+    Glimra::Engine::FreeSharedCanvas();
+    EXPECT_NE(Glimra::Engine::SharedCanvas()->Id, sharedId);
 }
 
 TEST(GlimraControlBaseGui, ScaleIsTheWindowsPixelsPerInch) {
