@@ -65,6 +65,8 @@ bool CanUseSha512Avx2() {
 }
 
 uint8_t VectorLevel() {
+    if (Features().HasAVX512 && Features().HasAVX2)
+        return 3;
     if (Features().HasAVX2)
         return 2;
     return Features().HasSSE2 ? 1 : 0;
@@ -105,6 +107,9 @@ TChaChaBlockKernel GetChaChaBlockKernel() {
 
 TChaChaBulkKernel GetChaChaBulkKernel(int32_t& Stride) {
     switch (VectorLevel()) {
+    case 3:
+        Stride = 1; // any number of blocks
+        return ChaChaBlocks16;
     case 2:
         Stride = 8;
         return ChaChaBlocks8;
@@ -224,6 +229,11 @@ bool ChaChaBlocks8(uint8_t* Data, uint32_t* State, uint64_t Blocks) {
     return Corvane::Crypto::Cpu::ChaCha20Blocks8Avx2(&args) == 0;
 }
 
+bool ChaChaBlocks16(uint8_t* Data, uint32_t* State, uint64_t Blocks) {
+    TCorvaneChaChaRunArgs args{Data, State, Blocks};
+    return Corvane::Crypto::Cpu::ChaCha20Blocks16Avx512(&args) == 0;
+}
+
 void Poly1305MulLimbs(TPoly1305Limbs& R, const TPoly1305Limbs& A, const TPoly1305Limbs& B) {
     uint64_t column[5] = {};
     for (int i = 0; i < 5; ++i)
@@ -254,47 +264,63 @@ void Poly1305PrepareVector(TPoly1305LimbKey& Key, TPoly1305PowerTable& Table, ui
         Key[4 + j] = Key[j] * 5;
     if (Level == 0)
         return;
-    TPoly1305Limbs r, r2, r3, r4;
+    TPoly1305Limbs r, r2, r3 = {}, r4 = {}, r5 = {}, r6 = {}, r7 = {}, r8 = {};
     std::memcpy(r, Key, sizeof r);
     Poly1305MulLimbs(r2, r, r);
-    if (Level == 1) {
-        for (int j = 0; j < 5; ++j) {
-            const uint32_t row[4] = {r2[j], r2[j], r2[j], r[j]};
-            for (int k = 0; k < 4; ++k) {
-                Table[4 * j + k] = row[k];
-                if (j >= 1)
-                    Table[4 * (4 + j) + k] = row[k] * 5;
+    // Lane i of a row: the step multiplier r^n in its low word, the combining power r^(n-i) in
+    // its high word.
+    auto fill = [&Table](int lanes, const uint32_t* const* combining, const TPoly1305Limbs& step) {
+        const int rowSize = 2 * lanes;
+        for (int j = 0; j < 5; ++j)
+            for (int i = 0; i < lanes; ++i) {
+                const uint32_t pair[2] = {step[j], combining[i][j]};
+                for (int k = 0; k < 2; ++k) {
+                    Table[rowSize * j + 2 * i + k] = pair[k];
+                    if (j >= 1)
+                        Table[rowSize * (4 + j) + 2 * i + k] = pair[k] * 5;
+                }
             }
-        }
+    };
+    if (Level == 3) {
+        Poly1305MulLimbs(r3, r2, r);
+        Poly1305MulLimbs(r4, r2, r2);
+        Poly1305MulLimbs(r5, r4, r);
+        Poly1305MulLimbs(r6, r4, r2);
+        Poly1305MulLimbs(r7, r4, r3);
+        Poly1305MulLimbs(r8, r4, r4);
+        const uint32_t* const combining[8] = {r8, r7, r6, r5, r4, r3, r2, r};
+        fill(8, combining, r8);
+    } else if (Level == 1) {
+        const uint32_t* const combining[2] = {r2, r};
+        fill(2, combining, r2);
     } else {
         Poly1305MulLimbs(r3, r2, r);
         Poly1305MulLimbs(r4, r2, r2);
-        for (int j = 0; j < 5; ++j) {
-            const uint32_t row[8] = {r4[j], r4[j], r4[j], r3[j], r4[j], r2[j], r4[j], r[j]};
-            for (int k = 0; k < 8; ++k) {
-                Table[8 * j + k] = row[k];
-                if (j >= 1)
-                    Table[8 * (4 + j) + k] = row[k] * 5;
-            }
-        }
+        const uint32_t* const combining[4] = {r4, r3, r2, r};
+        fill(4, combining, r4);
     }
     wipe(r, sizeof r);
     wipe(r2, sizeof r2);
     wipe(r3, sizeof r3);
     wipe(r4, sizeof r4);
+    wipe(r5, sizeof r5);
+    wipe(r6, sizeof r6);
+    wipe(r7, sizeof r7);
+    wipe(r8, sizeof r8);
 }
 
 int32_t Poly1305BlocksVector(TPoly1305Limbs& Accumulator, const TPoly1305PowerTable& Table,
                              const uint8_t* Data, int32_t Length, uint8_t Level) {
     if (Level == 0 || Length <= 0)
         return 0;
-    const int32_t step = Level == 2 ? 64 : 32;
+    const int32_t step = Level == 3 ? 128 : Level == 2 ? 64 : 32;
     const int32_t rounded = Length / step * step;
     if (rounded == 0)
         return 0;
     TCorvanePoly1305Args args{Accumulator, Table, Data, uint64_t(rounded)};
-    uint32_t status = Level == 2 ? Corvane::Crypto::Cpu::Poly1305BlocksAvx2(&args)
-                                 : Corvane::Crypto::Cpu::Poly1305BlocksSse2(&args);
+    const uint32_t status = Level == 3   ? Corvane::Crypto::Cpu::Poly1305BlocksAvx512(&args)
+                            : Level == 2 ? Corvane::Crypto::Cpu::Poly1305BlocksAvx2(&args)
+                                         : Corvane::Crypto::Cpu::Poly1305BlocksSse2(&args);
     wipe(&args, sizeof args);
     return status == 0 ? rounded : 0;
 }

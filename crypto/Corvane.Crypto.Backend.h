@@ -128,7 +128,7 @@ bool CanUseAesNi();
 bool CanUseClMul();
 bool CanUseShaNi();
 bool CanUseSha512Avx2();
-// 2 with AVX2, 1 with SSE2, else 0.
+// 3 with AVX-512 and AVX2, 2 with AVX2, 1 with SSE2, else 0.
 uint8_t VectorLevel();
 
 TAesBlockKernel GetAesEncryptKernel();
@@ -141,7 +141,8 @@ TSha32BlocksKernel GetSha1Kernel();
 TSha32BlocksKernel GetSha256Kernel();
 TSha64BlocksKernel GetSha512Kernel();
 TChaChaBlockKernel GetChaChaBlockKernel();
-// Stride is the block count the kernel wants per call (4 or 8), 0 with no kernel.
+// Stride is the block count the kernel wants per call (4 or 8), 1 for the AVX-512 kernel, which
+// takes any number of blocks, 0 with no kernel.
 TChaChaBulkKernel GetChaChaBulkKernel(int32_t& Stride);
 
 bool AesEncryptBlock(uint8_t* Block, const uint8_t* RoundKeys, int32_t Rounds);
@@ -164,17 +165,19 @@ bool Sha512Blocks(uint64_t* State, const uint8_t* Data, uint64_t Blocks);
 bool ChaChaBlock(uint8_t* Block, const uint32_t* State);
 bool ChaChaBlocks4(uint8_t* Data, uint32_t* State, uint64_t Blocks);
 bool ChaChaBlocks8(uint8_t* Data, uint32_t* State, uint64_t Blocks);
+// Sixteen blocks per step, and any number of blocks in all.
+bool ChaChaBlocks16(uint8_t* Data, uint32_t* State, uint64_t Blocks);
 
 // Poly1305 in 26-bit limbs. A limb key is r0..r4 followed by 5*r1..5*r4.
 using TPoly1305Limbs = uint32_t[5];
 using TPoly1305LimbKey = uint32_t[9];
-using TPoly1305PowerTable = uint32_t[80]; // 320 bytes
+using TPoly1305PowerTable = uint32_t[144]; // 576 bytes: nine rows of eight 64-bit lanes
 
 // R = A * B mod 2^130 - 5, partly reduced (limb 1 may exceed 26 bits a little).
 void Poly1305MulLimbs(TPoly1305Limbs& R, const TPoly1305Limbs& A, const TPoly1305Limbs& B);
 void Poly1305PrepareVector(TPoly1305LimbKey& Key, TPoly1305PowerTable& Table, uint8_t Level);
-// Absorbs the leading whole steps of Data (32 bytes at level 1, 64 at level 2) into the
-// accumulator and returns how many bytes it took; the caller finishes the rest.
+// Absorbs the leading whole steps of Data (32 bytes at level 1, 64 at level 2, 128 at level 3)
+// into the accumulator and returns how many bytes it took; the caller finishes the rest.
 int32_t Poly1305BlocksVector(TPoly1305Limbs& Accumulator, const TPoly1305PowerTable& Table,
                              const uint8_t* Data, int32_t Length, uint8_t Level);
 

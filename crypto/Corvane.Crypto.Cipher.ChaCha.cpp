@@ -146,7 +146,8 @@ void TCipher_Chacha20Poly1305::BulkProcess(uint8_t* data, size_t blocks, bool in
 
 void TCipher_Chacha20Poly1305::AeadBegin() {
     setCounter(0);
-    chachaBlock(WorkBlock.data(), IV.data());
+    std::memcpy(WorkBlock.data(), IV.data(), 64);
+    EncryptBlock(WorkBlock.data());
     const uint8_t* k = WorkBlock.data();
     PolyR[0] = GetUInt32LE(k, 0) & 0x0fffffff;
     PolyR[1] = GetUInt32LE(k, 4) & 0x0ffffffc;

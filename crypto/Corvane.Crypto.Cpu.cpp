@@ -48,10 +48,13 @@ void DetectFeatures() {
     f.HasAESNI = bit(leaf1.Ecx, 25);
 
     bool avxUsable = false;
+    bool zmmUsable = false;
     if (bit(leaf1.Ecx, 27) && bit(leaf1.Ecx, 28)) {
         TCorvaneXgetbvRegs xcr0;
         Xgetbv(xcr0);
         avxUsable = bit(xcr0.Eax, 1) && bit(xcr0.Eax, 2);
+        // The operating system must also save the opmask registers and all 32 ZMM registers.
+        zmmUsable = avxUsable && bit(xcr0.Eax, 5) && bit(xcr0.Eax, 6) && bit(xcr0.Eax, 7);
     }
     if (leaf0.Eax >= 7) {
         TCorvaneCpuidRegs leaf7;
@@ -63,6 +66,9 @@ void DetectFeatures() {
         f.HasBMI2 = bit(leaf7.Ebx, 8);
         f.HasADX = bit(leaf7.Ebx, 19);
         f.HasSHA = bit(leaf7.Ebx, 29);
+        f.HasAVX512 = zmmUsable && bit(leaf7.Ebx, 16) && bit(leaf7.Ebx, 17) &&
+                      bit(leaf7.Ebx, 30) && bit(leaf7.Ebx, 31);
+        f.HasAVX512IFMA = f.HasAVX512 && bit(leaf7.Ebx, 21);
     }
     g_record = f;
 }

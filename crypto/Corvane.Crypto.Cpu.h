@@ -16,7 +16,9 @@ struct TCorvaneCryptoCpuFeatures {
     bool HasVPCLMULQDQ = false;
     bool HasBMI2 = false;
     bool HasADX = false;
-    bool Reserved[6] = {};
+    bool HasAVX512 = false;     // F, DQ, BW and VL, with the opmask and ZMM state enabled
+    bool HasAVX512IFMA = false; // HasAVX512 and the 52-bit multiply-add
+    bool Reserved[4] = {};
 };
 
 struct TCorvaneCpuidRegs {
@@ -93,6 +95,14 @@ struct TCorvaneChaChaBlocksArgs {
     uint64_t Groups;
 };
 
+// Any number of whole blocks: Data ^= keystream of counters c, c + 1, ...; word 12 advances by
+// Blocks.
+struct TCorvaneChaChaRunArgs {
+    uint8_t* Data;
+    uint32_t* State;
+    uint64_t Blocks;
+};
+
 struct TCorvanePoly1305Args {
     uint32_t* Accumulator;  // five 26-bit limbs
     const uint32_t* Powers; // power table rows
@@ -118,8 +128,10 @@ uint32_t AesGcmBlocksAvx(const TCorvaneAesGcmArgs* Args); // needs AVX as well
 uint32_t ChaCha20BlockSse2(const TCorvaneChaChaBlockArgs* Args);
 uint32_t ChaCha20Blocks4Sse2(const TCorvaneChaChaBlocksArgs* Args);
 uint32_t ChaCha20Blocks8Avx2(const TCorvaneChaChaBlocksArgs* Args);
+uint32_t ChaCha20Blocks16Avx512(const TCorvaneChaChaRunArgs* Args);
 uint32_t Poly1305BlocksSse2(const TCorvanePoly1305Args* Args);
 uint32_t Poly1305BlocksAvx2(const TCorvanePoly1305Args* Args);
+uint32_t Poly1305BlocksAvx512(const TCorvanePoly1305Args* Args);
 uint32_t Sha1CompressNi(const TCorvaneHashBlocksArgs* Args);
 uint32_t Sha256CompressNi(const TCorvaneHashBlocksArgs* Args);
 uint32_t Sha512CompressAvx2(const TCorvaneHashBlocksArgs* Args);

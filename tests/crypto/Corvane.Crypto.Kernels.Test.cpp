@@ -308,7 +308,7 @@ TEST_F(KernelTest, ShaKernelsMatchOpenSsl) {
 
 TEST_F(KernelTest, ChaChaKernelsMatchTheReferenceAcrossTheCounterWrap) {
     std::mt19937 rng(4);
-    const uint32_t counters[] = {0, 1, 0xfffffff9u, 0xfffffffcu, 0xffffffffu};
+    const uint32_t counters[] = {0, 1, 0xffffffe7u, 0xfffffff0u, 0xfffffff9u, 0xfffffffcu, 0xffffffffu};
     for (uint32_t counter : counters) {
         SCOPED_TRACE(counter);
         uint32_t state[16];
@@ -322,46 +322,66 @@ TEST_F(KernelTest, ChaChaKernelsMatchTheReferenceAcrossTheCounterWrap) {
         ASSERT_TRUE(ChaChaBlock(block, state));
         EXPECT_EQ(0, std::memcmp(block, expected, 64));
 
-        int32_t stride = 0;
-        for (auto kernel : {ChaChaBlocks4, ChaChaBlocks8}) {
-            stride = kernel == ChaChaBlocks4 ? 4 : 8;
-            if (stride == 8 && !cpu().HasAVX2)
+        // Group kernels at two groups; the AVX-512 one at every count up to three groups and
+        // a half (its short last groups), each on a buffer one byte off alignment.
+        struct Case {
+            const char* name;
+            TChaChaBulkKernel kernel;
+            bool available;
+            std::vector<uint64_t> counts;
+        };
+        std::vector<uint64_t> anyCount;
+        for (uint64_t n = 0; n <= 56; ++n)
+            anyCount.push_back(n);
+        const Case cases[] = {{"sse2", ChaChaBlocks4, true, {8}},
+                              {"avx2", ChaChaBlocks8, cpu().HasAVX2, {16}},
+                              {"avx512", ChaChaBlocks16, cpu().HasAVX512, anyCount}};
+        for (const Case& c : cases) {
+            if (!c.available)
                 continue;
-            Bytes data = RandomBytes(rng, size_t(64 * stride * 2));
-            Bytes want = data;
-            uint32_t ref[16];
-            std::memcpy(ref, state, sizeof ref);
-            for (int b = 0; b < 2 * stride; ++b) {
-                uint8_t ks[64];
-                chachaReference(ref, ks);
-                for (int k = 0; k < 64; ++k)
-                    want[size_t(64 * b + k)] ^= ks[k];
-                ++ref[12];
+            for (uint64_t blocks : c.counts) {
+                SCOPED_TRACE(testing::Message() << c.name << " blocks " << blocks);
+                Bytes data = RandomBytes(rng, size_t(64 * blocks + 2));
+                Bytes want = data;
+                uint32_t ref[16];
+                std::memcpy(ref, state, sizeof ref);
+                for (uint64_t b = 0; b < blocks; ++b) {
+                    uint8_t ks[64];
+                    chachaReference(ref, ks);
+                    for (int k = 0; k < 64; ++k)
+                        want[size_t(1 + 64 * b + k)] ^= ks[k];
+                    ++ref[12];
+                }
+                uint32_t s[16];
+                std::memcpy(s, state, sizeof s);
+                ASSERT_TRUE(c.kernel(data.data() + 1, s, blocks));
+                ASSERT_EQ(data, want); // the bytes around the run stay as they were
+                ASSERT_EQ(s[12], uint32_t(counter + blocks));
             }
-            uint32_t s[16];
-            std::memcpy(s, state, sizeof s);
-            ASSERT_TRUE(kernel(data.data(), s, uint64_t(2 * stride)));
-            EXPECT_EQ(data, want);
-            EXPECT_EQ(s[12], uint32_t(counter + 2 * stride));
         }
     }
 }
 
 TEST_F(KernelTest, PolyVectorAbsorptionEqualsOneBlockAtATime) {
     std::mt19937 rng(5);
-    for (uint8_t level : {uint8_t(1), uint8_t(2)}) {
-        if (level == 2 && !cpu().HasAVX2)
+    // Random keys, and the largest clamped r with all-ones blocks for the widest sums.
+    for (int trial = 0; trial < 3; ++trial)
+    for (uint8_t level : {uint8_t(1), uint8_t(2), uint8_t(3)}) {
+        if ((level == 2 && !cpu().HasAVX2) || (level == 3 && !cpu().HasAVX512))
             continue;
-        SCOPED_TRACE(int(level));
+        SCOPED_TRACE(testing::Message() << "level " << int(level) << " trial " << trial);
         TPoly1305LimbKey key = {};
         for (int j = 0; j < 5; ++j)
-            key[j] = rng() & (j == 4 ? 0xfffffu : 0x3ffffffu);
+            key[j] = trial == 2 ? (j == 4 ? 0xfffffu : 0x3ffffffu)
+                                : rng() & (j == 4 ? 0xfffffu : 0x3ffffffu);
         TPoly1305PowerTable table;
         Poly1305PrepareVector(key, table, level);
-        Bytes data = RandomBytes(rng, 200);
+        const int32_t length = 1000;
+        Bytes data = trial == 2 ? Bytes(size_t(length), 0xff) : RandomBytes(rng, size_t(length));
         TPoly1305Limbs viaKernel = {1, 2, 3, 4, 5};
-        int32_t taken = Poly1305BlocksVector(viaKernel, table, data.data(), 200, level);
-        EXPECT_EQ(taken, level == 1 ? 192 : 192);
+        int32_t taken = Poly1305BlocksVector(viaKernel, table, data.data(), length, level);
+        const int32_t step = level == 1 ? 32 : level == 2 ? 64 : 128;
+        EXPECT_EQ(taken, length / step * step);
 
         // Horner's rule one block at a time, in the same limbs.
         TPoly1305Limbs expected = {1, 2, 3, 4, 5}, r;
@@ -426,6 +446,17 @@ TEST(CorvaneCryptoBackendKernelTest, SelectionFollowsTheFeatureRecord) {
     EXPECT_EQ(GetChaChaBulkKernel(stride), ChaChaBlocks8);
     EXPECT_EQ(stride, 8);
     EXPECT_EQ(GetSha512Kernel(), nullptr); // needs BMI2 as well
+
+    TCorvaneCryptoCpuFeatures avx512 = avx2;
+    avx512.HasAVX512 = true;
+    OverrideFeatures(avx512);
+    EXPECT_EQ(GetChaChaBulkKernel(stride), ChaChaBlocks16);
+    EXPECT_EQ(stride, 1);
+    EXPECT_EQ(VectorLevel(), 3);
+    avx512.HasAVX2 = false; // not a real processor; the AVX-512 paths also use AVX2
+    OverrideFeatures(avx512);
+    EXPECT_EQ(GetChaChaBulkKernel(stride), ChaChaBlocks4);
+    EXPECT_EQ(VectorLevel(), 1);
     OverrideFeatures(saved);
 }
 
@@ -441,8 +472,14 @@ TEST(CorvaneCryptoBackendKernelTest, PolyVectorRoundsLengthsToWholeSteps) {
     EXPECT_EQ(Poly1305BlocksVector(acc, table, data.data(), 100, 0), 0);
     Poly1305PrepareVector(key, table, 1);
     EXPECT_EQ(Poly1305BlocksVector(acc, table, data.data(), 31, 1), 0);
-    if (VectorLevel() == 2) {
+    if (VectorLevel() >= 2) {
         Poly1305PrepareVector(key, table, 2);
         EXPECT_EQ(Poly1305BlocksVector(acc, table, data.data(), 100, 2), 64);
+    }
+    if (VectorLevel() == 3) {
+        Poly1305PrepareVector(key, table, 3);
+        EXPECT_EQ(Poly1305BlocksVector(acc, table, data.data(), 100, 3), 0);
+        Bytes longer(300, 0x5a);
+        EXPECT_EQ(Poly1305BlocksVector(acc, table, longer.data(), 300, 3), 256);
     }
 }

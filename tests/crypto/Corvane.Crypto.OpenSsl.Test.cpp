@@ -70,17 +70,27 @@ const EVP_CIPHER* aesCipher(size_t keyLength, TCorvaneCryptoCipherMode mode) {
     return nullptr;
 }
 
-// Runs the body once with the machine's kernels and once with every feature cleared.
-class CorvaneCryptoOpenSslTest : public testing::TestWithParam<bool> {
+// Runs the body with the machine's kernels, with them but AVX-512 (the kernels of most other
+// machines), and with every feature cleared.
+enum class EKernels { All, NoAvx512, Portable };
+
+class CorvaneCryptoOpenSslTest : public testing::TestWithParam<EKernels> {
 protected:
     void SetUp() override {
         m_saved = Corvane::Crypto::Backend::Features();
-        if (!GetParam())
-            Corvane::Crypto::Backend::OverrideFeatures(TCorvaneCryptoCpuFeatures{});
+        TCorvaneCryptoCpuFeatures f = m_saved;
+        if (GetParam() == EKernels::NoAvx512) {
+            if (!f.HasAVX512)
+                GTEST_SKIP() << "no AVX-512 to leave out";
+            f.HasAVX512 = f.HasAVX512IFMA = false;
+        }
+        if (GetParam() == EKernels::Portable)
+            f = TCorvaneCryptoCpuFeatures{};
+        Corvane::Crypto::Backend::OverrideFeatures(f);
     }
     void TearDown() override { Corvane::Crypto::Backend::OverrideFeatures(m_saved); }
 
-    std::mt19937 rng{GetParam() ? 1234u : 5678u};
+    std::mt19937 rng{1234u + 1000u * uint32_t(GetParam())};
 
 private:
     TCorvaneCryptoCpuFeatures m_saved;
@@ -175,6 +185,12 @@ TEST_P(CorvaneCryptoOpenSslTest, MultiBlockPathsMatchAtEveryLengthAndOffset) {
     std::vector<size_t> lengths;
     for (size_t n = 0; n <= 300; ++n)
         lengths.push_back(n);
+    // Around one and two groups of sixteen ChaCha20 blocks, and a packet.
+    for (size_t n = 1000; n <= 1100; ++n)
+        lengths.push_back(n);
+    for (size_t n = 2000; n <= 2100; n += 7)
+        lengths.push_back(n);
+    lengths.push_back(1500);
     lengths.push_back(65537);
     alignas(16) static uint8_t buffer[65537 + 32];
     for (size_t length : lengths) {
@@ -251,7 +267,10 @@ TEST_P(CorvaneCryptoOpenSslTest, HashesAndHmacsMatch) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, CorvaneCryptoOpenSslTest, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "WithKernels" : "Portable";
+INSTANTIATE_TEST_SUITE_P(Kernels, CorvaneCryptoOpenSslTest,
+                         testing::Values(EKernels::All, EKernels::NoAvx512, EKernels::Portable),
+                         [](const testing::TestParamInfo<EKernels>& info) {
+                             return info.param == EKernels::All        ? "WithKernels"
+                                    : info.param == EKernels::NoAvx512 ? "WithoutAvx512"
+                                                                       : "Portable";
                          });
