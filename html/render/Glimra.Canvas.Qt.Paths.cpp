@@ -91,26 +91,22 @@ void TGlimraQtCanvas::MoveTo(float x, float y) {
     m_hasStart = true;
 }
 
-void TGlimraQtCanvas::LineTo(float x, float y) {
-    if (!m_hasPath || !allFinite({x, y}))
-        return;
-    // A segment after a close starts a new figure at the last MoveTo point.
+bool TGlimraQtCanvas::reopenFigure() {
+    // A segment after a close starts a new figure at the last MoveTo point, as SVG wants.
     if (!m_figureOpen && m_hasStart) {
         m_path.moveTo(m_start);
         m_figureOpen = true;
     }
-    if (m_figureOpen)
+    return m_figureOpen;
+}
+
+void TGlimraQtCanvas::LineTo(float x, float y) {
+    if (m_hasPath && allFinite({x, y}) && reopenFigure())
         m_path.lineTo(x, y);
 }
 
 void TGlimraQtCanvas::BezierTo(float x1, float y1, float x2, float y2, float x3, float y3) {
-    if (!m_hasPath || !allFinite({x1, y1, x2, y2, x3, y3}))
-        return;
-    if (!m_figureOpen && m_hasStart) {
-        m_path.moveTo(m_start);
-        m_figureOpen = true;
-    }
-    if (m_figureOpen)
+    if (m_hasPath && allFinite({x1, y1, x2, y2, x3, y3}) && reopenFigure())
         m_path.cubicTo(x1, y1, x2, y2, x3, y3);
 }
 

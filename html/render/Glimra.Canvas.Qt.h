@@ -298,6 +298,8 @@ private:
     void strokePath(const QPainterPath& path, const QPen& pen);
     QPen pathStrokePen(const QBrush& brush, float width) const;
     bool takePath(QPainterPath& path, uint8_t fillRule);
+    // True when a figure is open for the next segment, reopened after a close.
+    bool reopenFigure();
 
     void fillBorderRing(const TGlimraBorders& borders, float x, float y, float w, float h,
                         const TGlimraBorder& side);
