@@ -112,11 +112,11 @@ int32_t TGlimraHtmlTag::MatchCompound(const TGlimraCompoundSelector& compound,
         case kPseudoElement: {
             bool alone = compound.Parts.size() == 1 && universal;
             if (part.NameId == sidAfter) {
-                if (!alone || TagId != sidTagAfter)
+                if (alone && TagId != sidTagAfter)
                     return 0;
                 result |= kAfterBox;
             } else if (part.NameId == sidBefore) {
-                if (!alone || TagId != sidTagBefore)
+                if (alone && TagId != sidTagBefore)
                     return 0;
                 result |= kBeforeBox;
             } else {
