@@ -485,7 +485,10 @@ bool TCustomArborixTree::imageShown(PArborixNode node, TArborixImageKind kind,
 
 bool TCustomArborixTree::nodeInRubberBand(PArborixNode node, const TArborixRect& rect,
                                           int32_t rowTop) {
-    if (rowTop > rect.Bottom || rowTop + int32_t(node->NodeHeight) <= rect.Top)
+    // A rectangle without area (the press point) covers nothing.
+    if (rect.Left == rect.Right || rect.Top == rect.Bottom)
+        return false;
+    if (rowTop >= rect.Bottom || rowTop + int32_t(node->NodeHeight) <= rect.Top)
         return false;
     TArborixTreeColumns& columns = Header().Columns();
     const TColumnIndex main = Header().MainColumn();

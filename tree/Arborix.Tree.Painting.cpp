@@ -83,7 +83,7 @@ int32_t TCustomArborixTree::CheckGlyphIndex(PArborixNode node) {
                                                  node == HotNode);
 }
 
-TColumnIndex TCustomArborixTree::NextPaintColumn(const TNodePaintInfo& info) {
+TColumnIndex TCustomArborixTree::NextPaintColumn(TNodePaintInfo& info) {
     return m_header.Columns().GetNextVisibleColumn(info.Column);
 }
 

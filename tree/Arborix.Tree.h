@@ -412,7 +412,7 @@ protected:
                                  bool& ghosted, int32_t& index, TArborixImageList*& list);
     // OnGetCellIsEmpty, default True.
     virtual bool IsCellEmpty(PArborixNode node, TColumnIndex column);
-    virtual TColumnIndex NextPaintColumn(const TNodePaintInfo& info);
+    virtual TColumnIndex NextPaintColumn(TNodePaintInfo& info);
     virtual int32_t GetCellContentWidth(PArborixNode /*node*/, TColumnIndex /*column*/,
                                         TGlimraDrawingCanvas& /*canvas*/) {
         return 0;

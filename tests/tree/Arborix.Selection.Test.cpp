@@ -129,10 +129,12 @@ struct SelectionModel {
         for (PArborixNode node : range(a, b))
             selected.erase(node);
     }
-    // Full-row rubber band over rows of 25 pixels: the rows a rectangle's span touches.
+    // Full-row rubber band over rows of 25 pixels: the rows a rectangle's span touches; a
+    // rectangle without height touches none.
     bool rowIn(int row, int top, int bottom) {
         const int rowTop = row * 25;
-        return rowTop <= std::max(top, bottom) && rowTop + 25 > std::min(top, bottom);
+        return top != bottom && rowTop < std::max(top, bottom) &&
+               rowTop + 25 > std::min(top, bottom);
     }
     void rubberBand(int startY, int oldY, int newY, bool ctrl) {
         std::vector<PArborixNode> cache;
@@ -194,8 +196,8 @@ TEST(ArborixSelectionTest, RandomOperationsMatchASetModel) {
             if (bandStart >= 0 && op < 8) {
                 // Keep dragging the band for a while.
                 const int y = int(random() % 2000);
-                f.tree.UpdateRubberBand(380, y);
-                f.tree.RubberBandSelect(380, y);
+                f.tree.UpdateRubberBand(390, y);
+                f.tree.RubberBandSelect(390, y);
                 model.rubberBand(bandStart, bandY, std::min(y, int(f.order.size()) * 25), bandCtrl);
                 bandY = std::min(y, int(f.order.size()) * 25);
                 if (random() % 8 == 0) {

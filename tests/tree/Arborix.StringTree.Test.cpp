@@ -1,0 +1,268 @@
+// The text tree on the recording canvas: default texts, spanning, shortening and alignment,
+// static texts, the width cache, selection restore and double clicks on check boxes.
+#include "Arborix.StringTree.h"
+
+#include "ArborixTestSupport.h"
+
+#include "RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class TextHost : public TFakeArborixHost {
+public:
+    bool ControlFocused() const override { return true; }
+};
+
+class TextTree : public TArborixStringTree {
+public:
+    using TArborixStringTree::TArborixStringTree;
+    using TArborixStringTree::GetCellContentWidth;
+    using TArborixStringTree::NotifyNodeDblClick;
+};
+
+// Texts by (row, column); a missing entry leaves the text as it came in.
+struct TextFixture {
+    explicit TextFixture(uint32_t rows, bool hasOwner = false) : tree(&host, hasOwner) {
+        host.Tree = &tree;
+        tree.TreeOptions.AutoOptions.Exclude(toAutoSort);
+        tree.SetPaintCanvas(&canvas);
+        tree.SetDefaultNodeHeight(20);
+        tree.SetRootNodeCount(rows);
+    }
+    ~TextFixture() { tree.SetPaintCanvas(nullptr); }
+    void UseTexts() {
+        tree.OnGetText = [this](TBaseArborixTree*, PArborixNode node, TColumnIndex column,
+                                TVSTTextType type, std::string& text) {
+            const auto it = Texts.find({int(node->SiblingIndex), column, type});
+            if (it != Texts.end())
+                text = it->second;
+        };
+    }
+    void Columns(int count, int32_t width) {
+        for (int i = 0; i < count; ++i)
+            tree.Header().Columns().Add().SetWidth(width);
+    }
+    Calls PaintTexts() {
+        canvas.Calls.clear();
+        tree.PaintTree(nullptr, {0, 0, 400, 300}, {0, 0},
+                       {ppColumnColor, ppFocusRect, ppSelection, ppDropMark, ppGridLines});
+        Calls texts;
+        for (const std::string& call : canvas.Named("DrawTextRun")) {
+            // "DrawTextRun <text> <font> <colour> <x> <y>": keep text and x.
+            std::vector<std::string> parts;
+            size_t from = 0;
+            for (size_t at; (at = call.find(' ', from)) != std::string::npos; from = at + 1)
+                parts.push_back(call.substr(from, at - from));
+            parts.push_back(call.substr(from));
+            texts.push_back(parts[1] + "@" + parts[4]);
+        }
+        return texts;
+    }
+
+    TextHost host;
+    TRecordingCanvas canvas;
+    TextTree tree;
+    std::map<std::tuple<int, TColumnIndex, TVSTTextType>, std::string> Texts;
+};
+
+const std::string kEllipsis = "\xE2\x80\xA6";
+
+} // namespace
+
+TEST(ArborixStringTreeTest, DefaultTextDependsOnTheOwner) {
+    TextFixture parentless(1);
+    EXPECT_EQ(parentless.tree.DefaultText(), "Node");
+    EXPECT_EQ(parentless.PaintTexts(), (Calls{"Node@26"}));
+    TextFixture owned(1, true);
+    EXPECT_EQ(owned.tree.DefaultText(), "");
+    EXPECT_EQ(owned.PaintTexts(), (Calls{}));
+}
+
+// Three columns of 60: the main cell's text starts at 4 (margin) + 18 (root indent) + 4 (text
+// margin) = 26 and has 60 - 26 - 4 = 30 pixels, 120 with the next column spanned.
+TEST(ArborixStringTreeTest, AutoSpanRunsIntoEmptyNeighboursOnly) {
+    const std::string text = "ABCDEFGHIJKLMN"; // 84 px
+    const struct {
+        const char* name;
+        bool span;
+        std::string column1;
+        bool column1RightToLeft;
+        Calls drawn;
+    } cases[] = {
+        {"no span", false, "", false, {"ABCD" + kEllipsis + "@26"}},
+        {"span over an empty cell", true, "", false, {text + "@26"}},
+        {"stops at a text", true, "Y", false, {"ABCD" + kEllipsis + "@26", "Y@68"}},
+        {"stops at right-to-left", true, "", true, {"ABCD" + kEllipsis + "@26"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextFixture f(1);
+        f.Columns(3, 60);
+        f.tree.SetDefaultText("");
+        f.Texts[{0, 0, ttNormal}] = text;
+        f.Texts[{0, 1, ttNormal}] = c.column1;
+        f.UseTexts();
+        if (c.column1RightToLeft)
+            f.tree.Header().Columns()[1].SetBiDiMode(bdRightToLeft);
+        TArborixAutoOptions options = f.tree.TreeOptions.AutoOptions;
+        c.span ? options.Include(toAutoSpanColumns) : options.Exclude(toAutoSpanColumns);
+        f.tree.SetAutoOptions(options);
+        Calls drawn = f.PaintTexts();
+        // The right-to-left cell draws its (empty) text nowhere.
+        EXPECT_EQ(drawn, c.drawn);
+    }
+}
+
+TEST(ArborixStringTreeTest, WithoutColumnsALongTextIsClippedNotShortened) {
+    TextFixture f(1);
+    const std::string text(100, 'W');
+    f.Texts[{0, NoColumn, ttNormal}] = text;
+    f.UseTexts();
+    EXPECT_EQ(f.PaintTexts(), (Calls{text + "@26"}));
+}
+
+// One column of 103: text room from 26 to 99 (73 px); "ABCDEFGHIJKLMNOP" is 96 px and its
+// shortened form 72 px.
+TEST(ArborixStringTreeTest, ShortenedTextsAlignByTheirColumn) {
+    const struct {
+        TAlignment alignment;
+        std::string text;
+        std::string drawn;
+    } cases[] = {
+        {taCenter, "ABCDEFGHIJKLMNOP", "ABCDEFGHIJK" + kEllipsis + "@26"},
+        {taRightJustify, "ABCDEFGHIJKLMNOP", "ABCDEFGHIJK" + kEllipsis + "@27"},
+        {taCenter, "ABC", "ABC@53.5"},
+        {taRightJustify, "ABC", "ABC@81"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + std::to_string(c.alignment));
+        TextFixture f(1);
+        f.Columns(1, 103);
+        f.tree.Header().Columns()[0].Alignment = c.alignment;
+        f.Texts[{0, 0, ttNormal}] = c.text;
+        f.UseTexts();
+        EXPECT_EQ(f.PaintTexts(), (Calls{c.drawn}));
+    }
+}
+
+TEST(ArborixStringTreeTest, StaticTextFollowsTheNormalText) {
+    const struct {
+        const char* name;
+        bool option;
+        TAlignment alignment;
+        bool multiline;
+        Calls drawn;
+    } cases[] = {
+        {"shown", true, taLeftJustify, false, {"Main@26", "Extra@58"}},
+        {"option off", false, taLeftJustify, false, {"Main@26"}},
+        {"centred tree", true, taCenter, false, {"Main@199"}},
+        {"multi-line node", true, taLeftJustify, true, {"Main@26"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextFixture f(1);
+        f.Texts[{0, NoColumn, ttNormal}] = "Main";
+        f.Texts[{0, NoColumn, ttStatic}] = "Extra";
+        f.UseTexts();
+        f.tree.SetAlignment(c.alignment);
+        if (c.option)
+            f.tree.SetStringOptions({toShowStaticText});
+        if (c.multiline)
+            f.tree.GetFirst()->NodeStates.Include(vsMultiline);
+        EXPECT_EQ(f.PaintTexts(), c.drawn);
+    }
+}
+
+TEST(ArborixStringTreeTest, MainColumnWidthIsCachedUntilTheFontChanges) {
+    TextFixture f(2);
+    f.Columns(2, 100);
+    f.Texts[{0, 0, ttNormal}] = "ABC";
+    f.Texts[{0, 1, ttNormal}] = "ABCDE";
+    f.UseTexts();
+    f.PaintTexts();
+    PArborixNode node = f.tree.GetFirst();
+    EXPECT_EQ(f.tree.CachedWidth(node), 3u * 6 + 8);
+    f.Texts[{0, 0, ttNormal}] = "ABCDEFG";
+    f.PaintTexts();
+    EXPECT_EQ(f.tree.CachedWidth(node), 3u * 6 + 8);
+    f.tree.FontChanged();
+    EXPECT_EQ(f.tree.CachedWidth(node), 0u);
+    f.PaintTexts();
+    EXPECT_EQ(f.tree.CachedWidth(node), 7u * 6 + 8);
+    f.tree.InvalidateNodeRect(node);
+    EXPECT_EQ(f.tree.CachedWidth(node), 0u);
+}
+
+TEST(ArborixStringTreeTest, SelectionComesBackByTextAfterClear) {
+    std::vector<std::string> names = {"alpha", "Beta", "gamma", "delta"};
+    TextFixture f(0);
+    f.tree.SetSelectionOptions(f.tree.TreeOptions.SelectionOptions +
+                               TArborixSelectionOptions{toRestoreSelection, toMultiSelect});
+    f.tree.OnGetText = [&](TBaseArborixTree*, PArborixNode node, TColumnIndex, TVSTTextType,
+                           std::string& text) { text = names[node->SiblingIndex % names.size()]; };
+    for (int i = 0; i < 4; ++i)
+        f.tree.AppendChild(nullptr);
+    f.tree.SetSelected(f.tree.GetFirst()->NextSibling, true);
+    f.tree.SetSelected(f.tree.GetLast(), true);
+    EXPECT_EQ(f.tree.RestoreListSize(), 2u);
+    f.tree.Clear();
+    EXPECT_EQ(f.tree.SelectedNodeCount(), 0u);
+    names = {"delta", "BETA", "omega", "alpha"};
+    for (int i = 0; i < 4; ++i)
+        f.tree.AppendChild(nullptr);
+    std::vector<uint32_t> selected;
+    for (PArborixNode run = f.tree.GetFirstSelected(); run; run = f.tree.GetNextSelected(run))
+        selected.push_back(run->SiblingIndex);
+    EXPECT_EQ(selected, (std::vector<uint32_t>{0, 1}));
+}
+
+TEST(ArborixStringTreeTest, DoubleClickOnTheCheckBoxRaisesNoNodeDoubleClick) {
+    TextFixture f(1);
+    int raised = 0;
+    f.tree.OnNodeDblClick = [&](TBaseArborixTree*, const THitInfo&) { ++raised; };
+    THitInfo hit;
+    hit.Node = f.tree.GetFirst();
+    hit.Positions = {hiOnItem, hiOnItemCheckbox};
+    f.tree.NotifyNodeDblClick(hit);
+    EXPECT_EQ(raised, 0);
+    hit.Positions = {hiOnItem, hiOnItemLabel};
+    f.tree.NotifyNodeDblClick(hit);
+    EXPECT_EQ(raised, 1);
+}
+
+TEST(ArborixStringTreeTest, CustomDrawSuppressesTheRowButKeepsItForTheRubberBand) {
+    TextFixture f(3);
+    f.tree.OnBeforeItemPaint = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode node,
+                                   const TArborixRect&, bool& customDraw) {
+        customDraw = node->SiblingIndex == 1;
+    };
+    int afterPaints = 0;
+    f.tree.OnAfterItemPaint = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode,
+                                  const TArborixRect&) { ++afterPaints; };
+    int cells = 0;
+    f.tree.OnBeforeCellPaint = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode node,
+                                   TColumnIndex, TArborixCellPaintMode, TArborixRect,
+                                   TArborixRect&) {
+        EXPECT_NE(node->SiblingIndex, 1u);
+        ++cells;
+    };
+    EXPECT_EQ(f.PaintTexts(), (Calls{"Node@26", "Node@26"}));
+    EXPECT_EQ(afterPaints, 2);
+    EXPECT_EQ(cells, 2);
+    // A band over all three rows selects the custom-drawn one too.
+    f.tree.SetSelectionOptions(f.tree.TreeOptions.SelectionOptions +
+                               TArborixSelectionOptions{toMultiSelect});
+    f.tree.BeginRubberBand({300, 5}, {});
+    f.tree.ChangeTreeStates({tsDrawSelecting}, {});
+    f.tree.UpdateRubberBand(310, 55);
+    EXPECT_TRUE(f.tree.RubberBandSelect(310, 55));
+    EXPECT_EQ(f.tree.SelectedNodeCount(), 3u);
+}
