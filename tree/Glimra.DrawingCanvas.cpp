@@ -279,31 +279,6 @@ void TGlimraDrawingCanvas::DrawImage(TGlimraImage* image, float x, float y, floa
         m_canvas->DrawImage(image, x, y, w, h);
 }
 
-TGlimraBitmap::TGlimraBitmap(TGlimraCanvas* canvas)
-    : m_canvas(canvas ? canvas : Glimra::Engine::SharedCanvas()) {}
-
-TGlimraBitmap::~TGlimraBitmap() {
-    EndDraw();
-}
-
-TGlimraDrawingCanvas* TGlimraBitmap::BeginDrawScaled(TGlimraDeviceContext*, int32_t w, int32_t h,
-                                                     TGlimraWebColor, float extraScale) {
-    if (m_drawing || !(extraScale > 0))
-        return nullptr;
-    m_drawing = true;
-    m_facade.AttachSized(m_canvas, float(w), float(h), Scale * extraScale);
-    return &m_facade;
-}
-
-void TGlimraBitmap::EndDraw() {
-    if (!m_drawing)
-        return;
-    m_facade.Attach(nullptr);
-    m_drawing = false;
-}
-
-void TGlimraBitmap::Blit(TGlimraDeviceContext*, int32_t, int32_t, int32_t, int32_t, bool) {}
-
 void Glimra::DrawingCanvas::DefaultTextStyle(TGlimraTextStyle& style) {
     style = {};
 }

@@ -1,6 +1,5 @@
 #pragma once
-// Drawing facade and offscreen bitmap as the tree control uses them.
-// FIXME: the bitmap's surface is a stand-in here; the canvas backend units replace it.
+// The drawing facade as the tree control uses it (the offscreen bitmap is Glimra.Bitmap).
 
 #include "Glimra.Canvas.h"
 #include "Glimra.Engine.h"
@@ -104,31 +103,6 @@ private:
     int32_t m_fontCanvasId = 0;
     TGlimraDrawingFont m_fontFor;
     TGlimraFontMetrics m_fontMetrics;
-};
-
-// Offscreen 32-bit surface with its own drawing facade.
-class TGlimraBitmap {
-public:
-    // Canvas nullptr means the calling thread's shared canvas.
-    explicit TGlimraBitmap(TGlimraCanvas* canvas = nullptr);
-    ~TGlimraBitmap();
-    TGlimraBitmap(const TGlimraBitmap&) = delete;
-    TGlimraBitmap& operator=(const TGlimraBitmap&) = delete;
-
-    TGlimraCanvas* Canvas() const { return m_canvas; }
-    // The facade with logical size w x h, cleared with ClearColor; nullptr when drawing cannot
-    // start (already drawing, a scale that is not positive).
-    TGlimraDrawingCanvas* BeginDrawScaled(TGlimraDeviceContext* dc, int32_t w, int32_t h,
-                                          TGlimraWebColor clearColor, float extraScale);
-    void EndDraw();
-    void Blit(TGlimraDeviceContext* dc, int32_t x, int32_t y, int32_t w, int32_t h, bool opaque);
-
-    float Scale = 1.0f;
-
-private:
-    TGlimraCanvas* m_canvas;
-    TGlimraDrawingCanvas m_facade;
-    bool m_drawing = false;
 };
 
 namespace Glimra::DrawingCanvas {

@@ -34,21 +34,6 @@ TEST(GlimraDrawingCanvasTest, FacadeStartsWithTheListedDefaults) {
     EXPECT_EQ(facade.Font.Style, 1);
 }
 
-TEST(GlimraDrawingCanvasTest, BitmapDrawsOnceAtATime) {
-    TTestCanvas canvas;
-    TGlimraBitmap bitmap(&canvas);
-    EXPECT_EQ(bitmap.BeginDrawScaled(nullptr, 10, 10, {}, 0.0f), nullptr);
-    TGlimraDrawingCanvas* facade = bitmap.BeginDrawScaled(nullptr, 30, 20, {}, 1.0f);
-    ASSERT_NE(facade, nullptr);
-    EXPECT_EQ(facade->Canvas(), &canvas);
-    EXPECT_EQ(facade->Width, 30.0f);
-    EXPECT_EQ(bitmap.BeginDrawScaled(nullptr, 30, 20, {}, 1.0f), nullptr);
-    bitmap.EndDraw();
-    EXPECT_EQ(facade->Canvas(), nullptr);
-    TGlimraBitmap shared;
-    EXPECT_EQ(shared.Canvas(), Glimra::Engine::SharedCanvas());
-}
-
 TEST(GlimraDrawingCanvasTest, TreeMeasuresOnTheInstalledBackend) {
     TGlimraCanvas* made = nullptr;
     Glimra::Engine::SetCanvasFactory([&made] {
