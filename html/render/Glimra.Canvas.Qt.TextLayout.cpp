@@ -297,24 +297,27 @@ std::unique_ptr<TGlimraD2DFont> CreateFont(const TGlimraFontDescription& descrip
 }
 
 QString ToUtf16(std::string_view text) {
-    QString out;
-    out.reserve(qsizetype(text.size()));
+    // Never more units than bytes.
+    QString out(qsizetype(text.size()), ::Qt::Uninitialized);
+    char16_t* units = reinterpret_cast<char16_t*>(out.data());
+    qsizetype count = 0;
     size_t position = 1;
     while (position <= text.size()) {
         const auto byte = uint8_t(text[position - 1]);
         if (byte < 0x80) {
-            out.append(QChar(byte));
+            units[count++] = byte;
             ++position;
             continue;
         }
         const uint32_t codePoint = Glimra::Utf8::DecodeCodePoint(text, position);
         if (codePoint > 0xFFFF) {
-            out.append(QChar(QChar::highSurrogate(codePoint)));
-            out.append(QChar(QChar::lowSurrogate(codePoint)));
+            units[count++] = QChar::highSurrogate(codePoint);
+            units[count++] = QChar::lowSurrogate(codePoint);
         } else {
-            out.append(QChar(char16_t(codePoint)));
+            units[count++] = char16_t(codePoint);
         }
     }
+    out.truncate(count);
     return out;
 }
 
