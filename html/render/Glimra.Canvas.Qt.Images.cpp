@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -185,7 +186,14 @@ TGlimraImage* TGlimraQtCanvas::CreateImageFromStream(TStream* stream) {
             return nullptr;
         bytes.resize(qsizetype(size));
         stream->SetPosition(0);
-        bytes.resize(qsizetype(stream->Read(bytes.data(), size_t(size))));
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const size_t got = stream->Read(bytes.data() + done, size_t(bytes.size() - done));
+            if (got == 0)
+                break;
+            done += qsizetype(got);
+        }
+        bytes.resize(done);
     } catch (const std::exception&) {
         return nullptr; // a stream that fails while read, or too large to copy
     }
