@@ -10,6 +10,7 @@
 #include "Arborix.ImageList.h"
 #include "Arborix.Painting.h"
 #include "Arborix.Rendering.h"
+#include "Glimra.Bitmap.h"
 #include "Glimra.DrawingCanvas.h"
 
 #include <array>

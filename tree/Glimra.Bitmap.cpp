@@ -1,5 +1,7 @@
 #include "Glimra.Bitmap.h"
 
+#include "Glimra.Engine.h"
+
 #include <cmath>
 
 static float withinScaleRange(float scale) {

@@ -9,22 +9,16 @@
 
 namespace {
 
-// A recording canvas whose surfaces can be drawn into, at a settable device scale.
+// A recording canvas that can refuse surface drawing, at a settable device scale.
 class TSurfaceCanvas : public TRecordingCanvas {
 public:
     bool BeginBitmapDraw(TGlimraSurface* surface, float scale) override {
-        Add("BeginBitmapDraw " + std::to_string(surface->Width) + " " +
-            std::to_string(surface->Height) + " " + Num(scale));
-        if (m_drawing || RefuseDrawing)
+        if (RefuseDrawing) {
+            Add("BeginBitmapDraw refused");
             return false;
-        m_drawing = true;
-        return true;
+        }
+        return TRecordingCanvas::BeginBitmapDraw(surface, scale);
     }
-    void EndBitmapDraw() override {
-        Add("EndBitmapDraw");
-        m_drawing = false;
-    }
-    void Clear(const TGlimraWebColor& color) override { Add("Clear " + Col(color)); }
     float GetDeviceScale() override { return DeviceScale; }
     void DrawSurface(TGlimraSurface* surface, float x, float y, float w, float h,
                      float opacity) override {
@@ -34,9 +28,6 @@ public:
 
     float DeviceScale = 1.0f;
     bool RefuseDrawing = false;
-
-private:
-    bool m_drawing = false;
 };
 
 TEST(GlimraBitmapTest, SizesAndSurfaces) {

@@ -103,6 +103,20 @@ public:
         delete[] pixels;
         --BitmapDataOut;
     }
+    // Surfaces are drawn into one at a time.
+    bool BeginBitmapDraw(TGlimraSurface* surface, float scale) override {
+        Add("BeginBitmapDraw " + std::to_string(surface->Width) + " " +
+            std::to_string(surface->Height) + " " + Num(scale));
+        if (BitmapDrawing)
+            return false;
+        BitmapDrawing = true;
+        return true;
+    }
+    void EndBitmapDraw() override {
+        Add("EndBitmapDraw");
+        BitmapDrawing = false;
+    }
+    void Clear(const TGlimraWebColor& color) override { Add("Clear " + Col(color)); }
     void BeginDraw(TGlimraDeviceContext*) override { Add("BeginDraw"); }
     void EndDraw() override { Add("EndDraw"); }
     void SaveState() override { Add("SaveState"); }
@@ -271,6 +285,7 @@ public:
     std::vector<std::unique_ptr<TRecordingImage>> Images; // the live ones
     std::vector<std::vector<uint8_t>> FirstPixels; // first pixel of each image made from pixels
     bool SurfacesHaveBits = true;
+    bool BitmapDrawing = false; // between BeginBitmapDraw and EndBitmapDraw
     bool ImageDrawWorks = true;
     bool FailFonts = false;
     int32_t ImagesAsked = 0;
