@@ -707,12 +707,22 @@ TEST(ArborixTreeHeaderPaintingTest, WindowPaintDrawsTheHeaderBandFirst) {
     ASSERT_FALSE(transforms.empty());
     // The rows start below the band.
     EXPECT_EQ(transforms[0], "MultiplyTransform 1 0 0 1 -0 -25");
-    ASSERT_GE(f.canvas.Calls.size(), 2u);
-    EXPECT_EQ(f.canvas.Calls[1], "PushClipRect 0 0 400 25");
+    // The bitmaps' surface calls aside.
+    const auto drawing = [&f] {
+        Calls out;
+        for (const std::string& call : f.canvas.Calls)
+            if (call.rfind("CreateSurface", 0) != 0 && call.rfind("BeginBitmapDraw", 0) != 0 &&
+                call.rfind("EndBitmapDraw", 0) != 0 && call.rfind("Clear ", 0) != 0)
+                out.push_back(call);
+        return out;
+    };
+    ASSERT_GE(drawing().size(), 2u);
+    EXPECT_EQ(drawing()[1], "PushClipRect 0 0 400 25");
     // A repaint below the band leaves the header alone.
     f.tree.SetUpdateRect({0, 100, 400, 300});
     f.canvas.Calls.clear();
     f.tree.Paint(nullptr);
-    EXPECT_EQ(f.canvas.Calls.front().rfind("SaveState", 0), 0u);
+    ASSERT_FALSE(drawing().empty());
+    EXPECT_EQ(drawing().front().rfind("SaveState", 0), 0u);
     EXPECT_FALSE(f.Has("PushClipRect 0 0 400 25"));
 }
