@@ -5,6 +5,7 @@
 
 #include "Glimra.SvgAnimation.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 [](const TDOMNode*, std::string_view name) {
                     return name.size() % 2 ? std::string("translate(1 2) 3") : std::string("red");
                 });
+    // Discrete values pass through as written, so only inputs free of these words must
+    // never produce them.
+    std::string lower(input);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool checkValues =
+        lower.find("nan") == std::string::npos && lower.find("inf") == std::string::npos;
     const auto timeline = set.CreateTimeline();
     const double times[] = {0, 0.25, 1, 2.5, 7, 1e3, 1e7, -1};
     for (double t : times) {
@@ -65,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         set.ApplyAnimatedValues(node(0), values);
         set.ApplyAnimatedValues(node(1), values);
         for (const auto& [name, value] : values)
-            if (value.find("nan") != std::string::npos || value.find("inf") != std::string::npos)
+            if (checkValues &&
+                (value.find("nan") != std::string::npos || value.find("inf") != std::string::npos))
                 std::abort();
         const double next = timeline->NextEventTime(t);
         if (std::isnan(next) || next < t)
