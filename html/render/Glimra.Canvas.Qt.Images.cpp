@@ -41,21 +41,29 @@ bool isWebP(const QByteArray& head) {
            std::memcmp(head.constData() + 8, "WEBP", 4) == 0;
 }
 
-// The image QImageReader decodes from the device, premultiplied; null when it cannot, when the
-// size is above the limit (refused from the header when the format tells it before decoding)
-// or for WebP, which the engine's own decoder reads.
-QImage readImage(QIODevice& device) {
+// The image QImageReader decodes from the device, premultiplied; null when it cannot, for WebP
+// (which the engine's own decoder reads) and when the size is above the limit. Oversize is
+// refused from the header when the format tells the size before decoding, and sets tooLarge:
+// such an image is none, whoever else could read it.
+QImage readImage(QIODevice& device, bool& tooLarge) {
+    tooLarge = false;
     if (isWebP(device.peek(12)))
         return {};
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     reader.setAllocationLimit(kAllocationLimitMb);
     const QSize announced = reader.size();
-    if (announced.isValid() && !isDecodableSize(announced))
+    if (announced.isValid() && !isDecodableSize(announced)) {
+        tooLarge = true;
         return {};
+    }
     QImage image;
-    if (!reader.read(&image) || !isDecodableSize(image.size()))
+    if (!reader.read(&image))
         return {};
+    if (!isDecodableSize(image.size())) {
+        tooLarge = true;
+        return {};
+    }
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
@@ -151,7 +159,10 @@ TGlimraImage* TGlimraQtCanvas::LoadImage(const std::string& fileName) {
     {
         QFile file(QFile::decodeName(fileName.c_str()));
         if (file.open(QIODevice::ReadOnly)) {
-            QImage decoded = readImage(file);
+            bool tooLarge = false;
+            QImage decoded = readImage(file, tooLarge);
+            if (tooLarge)
+                return nullptr;
             if (!decoded.isNull()) {
                 auto image = std::make_unique<TGlimraD2DImage>();
                 image->Width = decoded.width();
@@ -199,7 +210,10 @@ TGlimraImage* TGlimraQtCanvas::CreateImageFromStream(TStream* stream) {
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImage decoded = readImage(buffer);
+    bool tooLarge = false;
+    QImage decoded = readImage(buffer, tooLarge);
+    if (tooLarge)
+        return nullptr;
     if (!decoded.isNull()) {
         auto image = std::make_unique<TGlimraD2DImage>();
         image->Width = decoded.width();
