@@ -36,7 +36,7 @@ TArborixQtTree::TArborixQtTree(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
-    m_tree = std::make_unique<TCustomArborixTree>(this);
+    m_tree = std::make_unique<TArborixStringTree>(this, parent != nullptr);
     m_workerLink = std::make_unique<TArborixWorkerLink>(*m_tree);
     m_attached = true;
 }

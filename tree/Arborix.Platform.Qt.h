@@ -1,14 +1,17 @@
 #pragma once
 // The tree control as a Qt widget: a scroll area whose viewport is the client area, header band
 // included. It hosts one TCustomArborixTree, keeps one timer per tree timer id, forwards the
-// mouse to the header and resolves system colours from its palette.
+// mouse to the header and resolves system colours from its palette. The hosted tree is a text
+// tree; one created inside a parent widget starts with an empty DefaultText.
 
 #include "Arborix.Host.h"
+#include "Arborix.StringTree.h"
 #include "Arborix.Tree.h"
 #include "Arborix.Worker.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QMenu>
 
 #include <cstdint>
 #include <functional>
@@ -16,14 +19,18 @@
 #include <memory>
 #include <optional>
 
-class QMenu;
+// The context menu the tree's OnGetPopupMenu hands out.
+class TPopupMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+};
 
 class TArborixQtTree : public QAbstractScrollArea, public TArborixTreeHost {
 public:
     explicit TArborixQtTree(QWidget* parent = nullptr);
     ~TArborixQtTree() override;
 
-    TCustomArborixTree& Tree() { return *m_tree; }
+    TArborixStringTree& Tree() { return *m_tree; }
     // Overrides the font resolution (logicalDpiY() otherwise); for tests.
     void SetPixelsPerInch(std::optional<int32_t> ppi) { m_ppi = ppi; }
     // The window colour the last paint filled the rows with.
@@ -59,7 +66,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    std::unique_ptr<TCustomArborixTree> m_tree;
+    std::unique_ptr<TArborixStringTree> m_tree;
     std::unique_ptr<TArborixWorkerLink> m_workerLink;
     std::map<uint32_t, QBasicTimer> m_timers;
     std::optional<int32_t> m_ppi;

@@ -27,6 +27,10 @@ struct RecordingTree : TCustomArborixTree {
     using TCustomArborixTree::AskNodeHeightTracking;
     using TCustomArborixTree::AskPopupMenu;
     using TCustomArborixTree::CompareNodes;
+    using TCustomArborixTree::DoBeforeItemPaint;
+    using TCustomArborixTree::DoGetImageIndex;
+    using TCustomArborixTree::DoPaintBackground;
+    using TCustomArborixTree::IsCellEmpty;
 };
 
 struct EventFixture {
@@ -61,6 +65,7 @@ TEST(ArborixEventsTest, DispatchersAnswerDefaultsAndPassHandlerAnswersBack) {
     EventFixture f;
     RecordingTree& t = f.tree;
     PArborixNode n = f.node;
+    TGlimraDrawingCanvas& canvas = t.MeasuringCanvas();
     std::string raised;
     struct Row {
         const char* name;
@@ -191,6 +196,49 @@ TEST(ArborixEventsTest, DispatchersAnswerDefaultsAndPassHandlerAnswersBack) {
              };
          },
          [&] { return std::to_string(t.AskHelpContext(n, 0)); }, "0", "77"},
+        {"OnGetCellIsEmpty",
+         [&] {
+             t.OnGetCellIsEmpty = [&](TBaseArborixTree*, PArborixNode, TColumnIndex, bool& e) {
+                 raised = "OnGetCellIsEmpty";
+                 e = false;
+             };
+         },
+         [&] { return std::to_string(t.IsCellEmpty(n, 1)); }, "1", "0"},
+        {"OnBeforeItemPaint",
+         [&] {
+             t.OnBeforeItemPaint = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode,
+                                       const TArborixRect&, bool& c) {
+                 raised = "OnBeforeItemPaint";
+                 c = true;
+             };
+         },
+         [&] { return std::to_string(t.DoBeforeItemPaint(canvas, n, {})); }, "0", "1"},
+        {"OnPaintBackground",
+         [&] {
+             t.OnPaintBackground = [&](TBaseArborixTree*, TGlimraDrawingCanvas&,
+                                       const TArborixRect&, bool& h) {
+                 raised = "OnPaintBackground";
+                 h = true;
+             };
+         },
+         [&] { return std::to_string(t.DoPaintBackground(canvas, {})); }, "0", "1"},
+        {"OnGetImageIndex",
+         [&] {
+             t.OnGetImageIndex = [&](TBaseArborixTree*, PArborixNode, TArborixImageKind,
+                                     TColumnIndex, bool& g, int32_t& i) {
+                 raised = "OnGetImageIndex";
+                 g = true;
+                 i = 5;
+             };
+         },
+         [&] {
+             bool ghosted = false;
+             int32_t index = -1;
+             TArborixImageList* list = nullptr;
+             t.DoGetImageIndex(n, ikNormal, 0, ghosted, index, list);
+             return std::to_string(index) + "/" + std::to_string(ghosted);
+         },
+         "-1/0", "5/1"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -200,6 +248,56 @@ TEST(ArborixEventsTest, DispatchersAnswerDefaultsAndPassHandlerAnswersBack) {
         row.assign();
         EXPECT_EQ(row.ask(), row.answered);
         EXPECT_EQ(raised, row.name);
+    }
+}
+
+TEST(ArborixEventsTest, ImageIndexExReplacesImageIndexAndMayNameAnotherList) {
+    EventFixture f;
+    int plainCalls = 0;
+    f.tree.OnGetImageIndex = [&](TBaseArborixTree*, PArborixNode, TArborixImageKind, TColumnIndex,
+                                 bool&, int32_t& index) {
+        ++plainCalls;
+        index = 1;
+    };
+    TArborixImageList* other = reinterpret_cast<TArborixImageList*>(uintptr_t(0x4000));
+    f.tree.OnGetImageIndexEx = [&](TBaseArborixTree*, PArborixNode, TArborixImageKind,
+                                   TColumnIndex, bool&, int32_t& index,
+                                   TArborixImageList*& list) {
+        index = 2;
+        list = other;
+    };
+    bool ghosted = false;
+    int32_t index = -1;
+    TArborixImageList* list = nullptr;
+    f.tree.DoGetImageIndex(f.node, ikState, 0, ghosted, index, list);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(list, other);
+    EXPECT_EQ(plainCalls, 0);
+}
+
+TEST(ArborixEventsTest, SelectionChangesWithinTheDelayComeAsOneChange) {
+    for (uint32_t delay : {0u, 100u}) {
+        SCOPED_TRACE(delay);
+        EventFixture f;
+        f.tree.SetSelectionOptions(f.tree.TreeOptions.SelectionOptions +
+                                   TArborixSelectionOptions{toMultiSelect});
+        f.tree.SetChangeDelay(delay);
+        std::vector<std::string> changes;
+        f.tree.OnChange = [&](TBaseArborixTree*, PArborixNode node) {
+            changes.push_back(TArborixEventLog::Name(node));
+        };
+        PArborixNode run = f.tree.GetFirst();
+        std::vector<std::string> each;
+        for (int i = 0; i < 10; ++i, run = f.tree.GetNext(run) ? f.tree.GetNext(run) : f.node) {
+            f.tree.SetSelected(run, !f.tree.Selected(run));
+            each.push_back(TArborixEventLog::Name(run));
+            f.host.Advance(5);
+        }
+        f.host.Advance(200);
+        if (delay == 0)
+            EXPECT_EQ(changes, each);
+        else
+            EXPECT_EQ(changes, (std::vector<std::string>{each.back()}));
     }
 }
 

@@ -177,3 +177,12 @@ TEST(ArborixQtTreeGui, RightClickInTheHeaderPopsUpItsMenu) {
     EXPECT_EQ(asked.size(), 2u) << "a set menu wins";
     fixed.hide();
 }
+
+TEST(ArborixQtTreeGui, HostedTextTreeStartsEmptyInsideAParent) {
+    application();
+    TArborixQtTree alone;
+    EXPECT_EQ(alone.Tree().DefaultText(), "Node");
+    QWidget parent;
+    auto* child = new TArborixQtTree(&parent);
+    EXPECT_EQ(child->Tree().DefaultText(), "");
+}
