@@ -416,6 +416,12 @@ TEST_F(GlimraCanvasQtTextGui, HostileTextsMeasureAndDraw) {
     } cases[] = {
         {"one line of 1 MB", std::string(1 << 20, 'W')},
         {"invalid UTF-8, NUL and bidi controls", mixed},
+        {"256 KB of short lines", [] {
+             std::string lines;
+             while (lines.size() < (256 << 10))
+                 lines += "ab\n";
+             return lines;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,6 +438,39 @@ TEST_F(GlimraCanvasQtTextGui, HostileTextsMeasureAndDraw) {
         TextLayout::DrawTextRun(painter, c.text, *sans, Qt::black, 0, 0, true);
         TextLayout::StrokeText(painter, c.text.substr(0, 4096), *sans, Qt::black, 1, 0, 20);
     }
+}
+
+TEST_F(GlimraCanvasQtTextGui, SmallCapitalsDrawLowerCaseAsSmallerCapitals) {
+    const auto smallCaps = font("sans-serif", 40, 1);
+    const auto full = font("sans-serif", 40);
+    const auto reduced = font("sans-serif", 32);
+    const struct {
+        const char* name;
+        const TGlimraD2DFont& font;
+        const char* text;
+    } cases[] = {
+        {"small caps of x", *smallCaps, "x"},
+        {"X at 0.8 x size", *reduced, "X"},
+        {"small caps of X", *smallCaps, "X"},
+        {"X at the full size", *full, "X"},
+    };
+    Ink inks[4];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        QImage image = whiteImage(80, 80);
+        {
+            QPainter painter(&image);
+            TextLayout::DrawTextOnBaseline(painter, cases[i].text, cases[i].font,
+                                           smallCaps->Metrics, Qt::black, 10, 60);
+        }
+        inks[i] = inkOf(image);
+        ASSERT_TRUE(inks[i].any());
+        EXPECT_NEAR(inks[i].bottom + 1, 60, 1);
+    }
+    EXPECT_EQ(inks[0].top, inks[1].top);
+    EXPECT_EQ(inks[0].right, inks[1].right);
+    EXPECT_EQ(inks[2].top, inks[3].top);
+    EXPECT_LT(inks[2].top, inks[0].top - 4);
 }
 
 // Long texts are broken in windows; the lines must be those of one layout of the whole text.
