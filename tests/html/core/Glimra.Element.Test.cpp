@@ -228,7 +228,7 @@ TEST(GlimraElementTest, BoxPredicatesReadTheComputedStyle) {
         {"abs", false, false, false, true, true, false, true},
         {"clip", true, false, false, true, false, false, true},
         {"plain", true, false, false, true, false, false, false},
-        {"fl", true, true, false, false, false, true, true},
+        {"fl", true, false, false, true, false, true, true}, // a float is blockified
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
