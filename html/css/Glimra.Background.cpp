@@ -189,3 +189,35 @@ bool TGlimraBackground::PrepareLayer(int32_t n, const TGlimraBackgroundBox& box,
     layer.ClipBox = clip == 1 ? padding : clip == kContentBox ? content : border;
     return true;
 }
+
+void TGlimraBackground::DrawLayer(TGlimraDrawHandle handle, int32_t n,
+                                  const TGlimraBackgroundLayer& layer,
+                                  TGlimraContainer& container,
+                                  TGlimraWebColor currentColor) const {
+    TGlimraBackgroundLayerKind kind = GetLayerKind(n);
+    if (kind == blkColor) {
+        container.DrawSolidFill(handle, layer, Color);
+        return;
+    }
+    if (kind == blkNothing || !(layer.TileRect.width > 0 && layer.TileRect.height > 0))
+        return;
+    switch (kind) {
+    case blkUrlImage:
+        container.DrawImage(handle, layer, Images[size_t(n)]->Url, BaseUrl, nullptr, 0);
+        break;
+    case blkLinearGradient:
+        if (auto gradient = BuildLinearGradient(n, layer, currentColor))
+            container.DrawLinearGradient(handle, layer, *gradient);
+        break;
+    case blkRadialGradient:
+        if (auto gradient = BuildRadialGradient(n, layer, currentColor))
+            container.DrawRadialGradient(handle, layer, *gradient);
+        break;
+    case blkConicGradient:
+        if (auto gradient = BuildConicGradient(n, layer, currentColor))
+            container.DrawConicGradient(handle, layer, *gradient);
+        break;
+    default:
+        break;
+    }
+}

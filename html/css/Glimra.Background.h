@@ -4,6 +4,7 @@
 // Layer N takes entry N mod length of each value list; empty lists use the defaults.
 
 #include "Glimra.Borders.h"
+#include "Glimra.Container.h"
 #include "Glimra.CssLength.h"
 #include "Glimra.Gradient.h"
 #include "Glimra.GradientLayer.h"
@@ -94,6 +95,12 @@ public:
     // The geometry of layer N; False for N outside 0 .. GetLayerCount() - 1.
     bool PrepareLayer(int32_t n, const TGlimraBackgroundBox& box,
                       TGlimraBackgroundLayer& layer) const;
+
+    // Paints layer N through the container: the colour, the URL image tiled from TileRect, or a
+    // gradient filling TileRect once. Empty tiles and layers of kind nothing draw nothing.
+    // currentColor is the element's color, for currentcolor stops.
+    void DrawLayer(TGlimraDrawHandle handle, int32_t n, const TGlimraBackgroundLayer& layer,
+                   TGlimraContainer& container, TGlimraWebColor currentColor) const;
 
     // Drawable gradients for layer N's tile; nullptr when image N is not a gradient of the
     // family or gives no colour point. currentColor replaces currentcolor stops.

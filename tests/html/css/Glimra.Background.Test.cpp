@@ -1,6 +1,7 @@
 #include "Glimra.Background.h"
 
 #include "Glimra.CssParser.h"
+#include "GlimraFakeContainer.h"
 #include "Glimra.StringId.h"
 
 #include <gtest/gtest.h>
@@ -393,6 +394,66 @@ TEST(GlimraBackgroundTest, ValueListsCycleOverImages) {
     plain.Clips = {1};
     ASSERT_TRUE(plain.PrepareLayer(0, boxWith(), color));
     EXPECT_EQ(rect(color.ClipBox), "10,10 120x120");
+}
+
+// Records what DrawLayer asks of the container.
+class DrawingContainer : public TGlimraFakeContainer {
+public:
+    void DrawImage(TGlimraDrawHandle handle, const TGlimraBackgroundLayer& layer,
+                   const std::string& url, const std::string& baseUrl, TGlimraImageHandle image,
+                   double time) override {
+        Calls.push_back("image " + url + " " + baseUrl + " " + rect(layer.TileRect) +
+                        (image == nullptr && time == 0 && handle == 7 ? "" : " ?"));
+    }
+    void DrawSolidFill(TGlimraDrawHandle, const TGlimraBackgroundLayer& layer,
+                       TGlimraWebColor color) override {
+        Calls.push_back("fill " + std::to_string(color.R) + " " + rect(layer.ClipBox));
+    }
+    void DrawLinearGradient(TGlimraDrawHandle, const TGlimraBackgroundLayer&,
+                            const TGlimraLinearGradientLayer& gradient) override {
+        Calls.push_back("linear " + describe(gradient.ColorPoints));
+    }
+    void DrawRadialGradient(TGlimraDrawHandle, const TGlimraBackgroundLayer&,
+                            const TGlimraRadialGradientLayer& gradient) override {
+        Calls.push_back("radial " + describe(gradient.ColorPoints));
+    }
+    void DrawConicGradient(TGlimraDrawHandle, const TGlimraBackgroundLayer&,
+                           const TGlimraConicGradientLayer& gradient) override {
+        Calls.push_back("conic " + describe(gradient.ColorPoints));
+    }
+    std::vector<std::string> Calls;
+};
+
+TEST(GlimraBackgroundTest, DrawLayerPaintsEachKindThroughTheContainer) {
+    TGlimraBackground background =
+        backgroundOf({"url(a.png)", "none", "linear-gradient(currentcolor, blue)",
+                      "radial-gradient(red, blue)", "conic-gradient(red, blue)"});
+    background.BaseUrl = "base/";
+    background.Color = TGlimraWebColor::Create(9, 0, 0);
+    DrawingContainer container;
+    for (int32_t n = background.GetLayerCount() - 1; n >= 0; --n) {
+        TGlimraBackgroundLayer layer;
+        ASSERT_TRUE(background.PrepareLayer(n, boxWith(), layer));
+        background.DrawLayer(7, n, layer, container, TGlimraWebColor::Create(0, 255, 0));
+    }
+    const std::vector<std::string> expected = {
+        "fill 9 5,5 130x130",
+        "conic 0:ff0000ff 1:0000ffff",
+        "radial 0:ff0000ff 1:0000ffff",
+        "linear 0:00ff00ff 1:0000ffff",
+        "image a.png base/ 10,10 120x120",
+    };
+    EXPECT_EQ(container.Calls, expected);
+
+    // Empty tiles draw nothing; a gradient without points neither.
+    container.Calls.clear();
+    TGlimraBackgroundLayer empty;
+    empty.TileRect = TGlimraPosition::Create(0, 0, 0, 10);
+    background.DrawLayer(7, 0, empty, container, {});
+    background.DrawLayer(7, 2, empty, container, {});
+    background.DrawLayer(7, 1, tile(0, 0, 5, 5), container, {});
+    background.DrawLayer(7, 9, tile(0, 0, 5, 5), container, {});
+    EXPECT_TRUE(container.Calls.empty());
 }
 
 } // namespace
