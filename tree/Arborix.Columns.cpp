@@ -14,6 +14,46 @@ TArborixTreeColumn::TArborixTreeColumn(TArborixTreeColumns& owner)
     const TArborixHeaderTree& tree = owner.Header().OwnerTree();
     m_margin = tree.ScaleToFont(4);
     Spacing = tree.ScaleToFont(3);
+    AdoptTreeBiDiMode();
+    AdoptTreeColor();
+}
+
+void TArborixTreeColumn::AdoptTreeBiDiMode() {
+    const TBiDiMode mode = m_owner.Header().OwnerTree().TreeBiDiMode();
+    if (m_options.Contains(coParentBidiMode) && BiDiMode != mode)
+        BiDiMode = mode;
+}
+
+void TArborixTreeColumn::AdoptTreeColor() {
+    const TColor color = m_owner.Header().OwnerTree().TreeColor();
+    if (m_options.Contains(coParentColor) && m_color != color)
+        m_color = color;
+}
+
+TArborixPoint TArborixTreeColumn::GlyphSize() const {
+    const TArborixHeader& header = m_owner.Header();
+    if (CheckBox) {
+        const int32_t size = header.OwnerTree().TreeCheckBoxSize();
+        return {size, size};
+    }
+    if (header.Images)
+        return {header.Images->Width(), header.Images->Height()};
+    return {0, 0};
+}
+
+int32_t TArborixTreeColumn::GetCaptionWidth(bool withSortGlyph) const {
+    const TArborixHeader& header = m_owner.Header();
+    int32_t width = 2 * m_margin + 4;
+    if (!m_text.empty())
+        width += header.OwnerTree().HeaderTextWidth(m_text) + 2;
+    const bool withImage =
+        CheckBox || (header.Images && ImageIndex >= 0 && ImageIndex < header.Images->Count());
+    if (header.Options().Contains(hoShowImages) &&
+        (Layout == blGlyphLeft || Layout == blGlyphRight) && withImage)
+        width += GlyphSize().X + Spacing;
+    if (withSortGlyph && header.Options().Contains(hoShowSortGlyphs))
+        width += 29 + Spacing;
+    return width;
 }
 
 std::string TArborixTreeColumn::DisplayName() const {
@@ -252,6 +292,7 @@ void TArborixTreeColumns::adjustIndexesForRemoval(TColumnIndex index) {
     shift(TrackedColumn);
     shift(ClickedColumn);
     shift(m_header.m_autoSizeIndex);
+    m_header.m_tree.ColumnRemoved(index);
     shift(m_header.m_sortColumn);
     if (m_header.m_mainColumn == index && Count() > 1)
         m_header.m_mainColumn = 0;

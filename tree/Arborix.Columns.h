@@ -105,6 +105,15 @@ public:
     void SetBiDiMode(TBiDiMode value);
     // Copies every published property; Options last.
     void Assign(const TArborixTreeColumn& source);
+    // The width that shows the whole caption: margins, text (+2), the image with its spacing
+    // beside the text and, when asked, the sort glyph.
+    int32_t GetCaptionWidth(bool withSortGlyph) const;
+    // The tree's check box size for a check-box column, else the header images' size (0 x 0
+    // without them).
+    TArborixPoint GlyphSize() const;
+    // Take over the tree's bidirectional mode or background colour when the column follows it.
+    void AdoptTreeBiDiMode();
+    void AdoptTreeColor();
     bool SameAs(const TArborixTreeColumn& other) const;
 
     int32_t LeftOffset() const { return m_leftOffset; }

@@ -44,10 +44,24 @@ struct THitInfo {
     TArborixPoint Point; // tree coordinates
 };
 
-enum TShiftStateItem : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+enum TShiftStateItem : uint8_t {
+    ssShift,
+    ssAlt,
+    ssCtrl,
+    ssLeft,
+    ssRight,
+    ssMiddle,
+    ssDouble,
+    ssMeta
+};
 using TShiftState = TArborixSet<TShiftStateItem, uint8_t>;
 
-enum TArborixOperationKind : uint8_t { okAutoFitColumns, okGetMaxColumnWidth, okSortNode, okSortTree };
+enum TArborixOperationKind : uint8_t {
+    okAutoFitColumns,
+    okGetMaxColumnWidth,
+    okSortNode,
+    okSortTree
+};
 enum TArborixHintKind : uint8_t { vhkText, vhkOwnerDraw };
 enum TArborixTooltipLineBreakStyle : uint8_t { hlbDefault, hlbForceSingleLine, hlbForceMultiLine };
 enum TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
@@ -79,18 +93,17 @@ struct TArborixTreeEvents {
                            bool& AskParent, TPopupMenu*& PopupMenu)>;
     using TCanSplitterResizeNodeEvent = std::function<void(
         TSender Sender, TArborixPoint P, PArborixNode Node, TColumnIndex Column, bool& Allowed)>;
-    using TNodeHeightTrackingEvent =
-        std::function<void(TSender Sender, PArborixNode Node, TColumnIndex Column,
-                           TShiftState Shift, TArborixPoint& TrackPoint, TArborixPoint P,
-                           bool& Allowed)>;
+    using TNodeHeightTrackingEvent = std::function<void(
+        TSender Sender, PArborixNode Node, TColumnIndex Column, TShiftState Shift,
+        TArborixPoint& TrackPoint, TArborixPoint P, bool& Allowed)>;
     using TNodeHeightDblClickResizeEvent =
         std::function<void(TSender Sender, PArborixNode Node, TColumnIndex Column,
                            TShiftState Shift, TArborixPoint P, bool& Allowed)>;
     using TScrollEvent = std::function<void(TSender Sender, int32_t DeltaX, int32_t DeltaY)>;
     using TShowScrollBarEvent = std::function<void(TSender Sender, int32_t Bar, bool Show)>;
     using TNotifyEvent = std::function<void(TSender Sender)>;
-    using TColumnAllowedEvent = std::function<void(TSender Sender, PArborixNode Node,
-                                                   TColumnIndex Column, bool& Allowed)>;
+    using TColumnAllowedEvent =
+        std::function<void(TSender Sender, PArborixNode Node, TColumnIndex Column, bool& Allowed)>;
     using TDragOverEvent =
         std::function<void(TSender Sender, void* Source, TShiftState Shift, TDragState State,
                            TArborixPoint Pt, TDropMode Mode, bool& Accept)>;
@@ -117,8 +130,8 @@ struct TArborixTreeEvents {
     using TGetImageTextEvent =
         std::function<void(TSender Sender, PArborixNode Node, TArborixImageKind Kind,
                            TColumnIndex Column, std::string& ImageText)>;
-    using TGetCellIsEmptyEvent = std::function<void(TSender Sender, PArborixNode Node,
-                                                    TColumnIndex Column, bool& IsEmpty)>;
+    using TGetCellIsEmptyEvent =
+        std::function<void(TSender Sender, PArborixNode Node, TColumnIndex Column, bool& IsEmpty)>;
     using TPaintEvent = std::function<void(TSender Sender, TGlimraDrawingCanvas& TargetCanvas)>;
     using TBeforeItemPaintEvent =
         std::function<void(TSender Sender, TGlimraDrawingCanvas& TargetCanvas, PArborixNode Node,
@@ -126,25 +139,22 @@ struct TArborixTreeEvents {
     using TAfterItemPaintEvent =
         std::function<void(TSender Sender, TGlimraDrawingCanvas& TargetCanvas, PArborixNode Node,
                            const TArborixRect& ItemRect)>;
-    using TBeforeItemEraseEvent =
-        std::function<void(TSender Sender, TGlimraDrawingCanvas& TargetCanvas, PArborixNode Node,
-                           const TArborixRect& ItemRect, TColor& ItemColor,
-                           TItemEraseAction& EraseAction)>;
-    using TBeforeCellPaintEvent =
-        std::function<void(TSender Sender, TGlimraDrawingCanvas& TargetCanvas, PArborixNode Node,
-                           TColumnIndex Column, TArborixCellPaintMode CellPaintMode,
-                           TArborixRect CellRect, TArborixRect& ContentRect)>;
+    using TBeforeItemEraseEvent = std::function<void(
+        TSender Sender, TGlimraDrawingCanvas& TargetCanvas, PArborixNode Node,
+        const TArborixRect& ItemRect, TColor& ItemColor, TItemEraseAction& EraseAction)>;
+    using TBeforeCellPaintEvent = std::function<void(
+        TSender Sender, TGlimraDrawingCanvas& TargetCanvas, PArborixNode Node, TColumnIndex Column,
+        TArborixCellPaintMode CellPaintMode, TArborixRect CellRect, TArborixRect& ContentRect)>;
     using TAfterCellPaintEvent =
         std::function<void(TSender Sender, TGlimraDrawingCanvas& TargetCanvas, PArborixNode Node,
                            TColumnIndex Column, const TArborixRect& CellRect)>;
-    using TPaintBackgroundEvent =
-        std::function<void(TSender Sender, TGlimraDrawingCanvas& TargetCanvas,
-                           const TArborixRect& R, bool& Handled)>;
+    using TPaintBackgroundEvent = std::function<void(
+        TSender Sender, TGlimraDrawingCanvas& TargetCanvas, const TArborixRect& R, bool& Handled)>;
     using TBeforeDrawTreeLineEvent =
         std::function<void(TSender Sender, PArborixNode Node, int32_t Level, int32_t& PosX)>;
 
-    using TNodeCopyingEvent = std::function<void(TSender Sender, PArborixNode Node,
-                                                 PArborixNode Target, bool& Allowed)>;
+    using TNodeCopyingEvent =
+        std::function<void(TSender Sender, PArborixNode Node, PArborixNode Target, bool& Allowed)>;
 
     // Node data and structure
     TCompareEvent OnCompareNodes;

@@ -449,6 +449,14 @@ void TArborixHeader::FitColumnsToContent(TSmartAutoFitType type, TColumnPosition
                                          int32_t rangeEnd) {
     const int32_t last = m_columns.Count() - 1;
     const int32_t end = rangeEnd < 0 ? last : std::min(last, rangeEnd);
+    if (end < int32_t(rangeStart))
+        return;
+    m_tree.StartAutoFit();
+    struct EndAutoFit {
+        TArborixHeaderTree& tree;
+        ~EndAutoFit() { tree.EndAutoFit(); }
+    } endAutoFit{m_tree};
+    m_tree.BeforeAutoFitColumns(type);
     for (int32_t place = int32_t(rangeStart); place <= end; ++place) {
         const TColumnIndex column = m_columns.ColumnAtPlace(TColumnPosition(place));
         if (!m_columns.ValidColumnIndex(column))
@@ -456,10 +464,14 @@ void TArborixHeader::FitColumnsToContent(TSmartAutoFitType type, TColumnPosition
         TArborixTreeColumn& c = m_columns[column];
         if (!c.Visible() || !c.Options().Contains(coResizable))
             continue;
+        if (!m_tree.BeforeAutoFitColumn(column, type) || m_tree.TreeEmpty())
+            continue;
         const bool smart = type == smaAllColumns ||
                            (type == smaUseColumnOption && c.Options().Contains(coSmartResize));
         c.SetWidth(m_tree.WidestCellWidth(column, smart));
+        m_tree.AfterAutoFitColumn(column);
     }
+    m_tree.AfterAutoFitColumns();
 }
 
 void TArborixHeader::RestorePreviousWidths() {
@@ -585,7 +597,29 @@ bool TArborixHeader::MouseDown(TArborixPoint p) {
         m_states.Include(hdsColumnMovePending);
         m_tree.SetMouseCapture(true);
     }
+    m_tree.HeaderMouseDown(mbLeft, p);
     return true;
+}
+
+bool TArborixHeader::OtherMouseDown(TArborixPoint p, TMouseButton button) {
+    if (PointInHeader(p))
+        m_tree.HeaderMouseDown(button, p);
+    return false;
+}
+
+bool TArborixHeader::MiddleMouseUp(TArborixPoint p) {
+    if (!PointInHeader(p))
+        return false;
+    m_columns.ClickColumnAt(p, mbMiddle, true, false);
+    m_tree.HeaderMouseUp(mbMiddle, p);
+    m_columns.PressedOnCheckBox = false;
+    return true;
+}
+
+void TArborixHeader::MouseLeave() {
+    if (m_columns.HotColumn >= 0)
+        InvalidateHeader(m_columns.HotColumn, false);
+    m_columns.HotColumn = m_columns.ClickedColumn = m_columns.PressedColumn = NoColumn;
 }
 
 void TArborixHeader::trackMouseMove(TArborixPoint p) {
@@ -663,6 +697,7 @@ void TArborixHeader::trackDrop(TArborixPoint p) {
 bool TArborixHeader::MouseMove(TArborixPoint p) {
     trackMouseMove(p);
     if (PointInHeader(p)) {
+        m_tree.HeaderMouseMove(p);
         if (m_columns.TrackHoverColumn(p))
             InvalidateHeader(NoColumn, false);
     } else if (m_columns.HotColumn >= 0 || m_columns.PressedColumn >= 0) {
@@ -734,6 +769,8 @@ bool TArborixHeader::MouseUp(TArborixPoint p) {
         InvalidateHeader(m_columns.PressedColumn, false);
         m_columns.PressedColumn = NoColumn;
     }
+    if (tracking)
+        m_tree.HeaderMouseUp(mbLeft, p);
     if (states.Contains(hdsHeightSizing))
         m_tree.AfterHeaderHeightTracking();
     clearTracking();
@@ -742,8 +779,10 @@ bool TArborixHeader::MouseUp(TArborixPoint p) {
 
 bool TArborixHeader::RightMouseUp(TArborixPoint p) {
     const bool inHeader = PointInHeader(p);
-    if (inHeader)
+    if (inHeader) {
         m_columns.ClickColumnAt(p, mbRight, true, false);
+        m_tree.HeaderMouseUp(mbRight, p);
+    }
     m_columns.TrackedColumn = NoColumn;
     m_columns.PressedOnCheckBox = false;
     if (!inHeader)

@@ -8,6 +8,7 @@
 #include "Arborix.Types.h"
 
 #include <cstdint>
+#include <string>
 
 enum TArborixHeaderOption : uint8_t {
     hoAutoResize,
@@ -124,6 +125,30 @@ public:
     virtual void AfterHeaderHeightTracking() {}
     // Width of the widest cell of Column; 0 in a tree without cells.
     virtual int32_t WidestCellWidth(TColumnIndex /*column*/, bool /*smart*/) { return 0; }
+    // A button pressed or released inside the header, the mouse moved over it (P in client
+    // coordinates).
+    virtual void HeaderMouseDown(TMouseButton /*button*/, TArborixPoint /*p*/) {}
+    virtual void HeaderMouseUp(TMouseButton /*button*/, TArborixPoint /*p*/) {}
+    virtual void HeaderMouseMove(TArborixPoint /*p*/) {}
+    // Fitting columns to their content; BeforeAutoFitColumn false skips the column.
+    virtual void BeforeAutoFitColumns(TSmartAutoFitType& /*type*/) {}
+    virtual bool BeforeAutoFitColumn(TColumnIndex /*column*/, TSmartAutoFitType& /*type*/) {
+        return true;
+    }
+    virtual void AfterAutoFitColumn(TColumnIndex /*column*/) {}
+    virtual void AfterAutoFitColumns() {}
+    virtual void StartAutoFit() {}
+    virtual void EndAutoFit() {}
+    virtual bool TreeEmpty() const { return false; }
+    // What columns with coParentColor and coParentBidiMode copy.
+    virtual TColor TreeColor() const { return clWindow; }
+    virtual TBiDiMode TreeBiDiMode() const { return bdLeftToRight; }
+    // The side of the tree's check boxes.
+    virtual int32_t TreeCheckBoxSize() const { return ScaleToFont(16); }
+    // The header text's width in the header font, single line.
+    virtual int32_t HeaderTextWidth(const std::string& /*text*/) { return 0; }
+    // Column Index is being removed.
+    virtual void ColumnRemoved(TColumnIndex /*index*/) {}
 };
 
 class TArborixHeader {
@@ -206,6 +231,12 @@ public:
     bool DoubleClick(TArborixPoint p, TMouseButton button);
     // Right button released: a click on the column, then the context menu.
     bool RightMouseUp(TArborixPoint p);
+    // Right or middle button pressed: reported when inside the header, never consumed.
+    bool OtherMouseDown(TArborixPoint p, TMouseButton button);
+    // Middle button released inside the header: a click on the column.
+    bool MiddleMouseUp(TArborixPoint p);
+    // The mouse left the control: no hover, pressed or clicked column any more.
+    void MouseLeave();
     // Focus loss or Escape: ends any drag or tracking.
     bool CancelTracking();
     void WindowResized();

@@ -48,4 +48,12 @@ public:
     virtual bool ControlEnabled() const { return true; }
     // Whether the left mouse button is down at this moment.
     virtual bool LeftMouseButtonDown() const { return false; }
+    // The modifier keys held at this moment.
+    struct TModifierKeys {
+        bool Shift = false;
+        bool Alt = false;
+        bool Ctrl = false;
+        bool Meta = false;
+    };
+    virtual TModifierKeys ModifierKeys() const { return {}; }
 };

@@ -66,6 +66,8 @@ TCustomArborixTree::TCustomArborixTree(TArborixTreeHost* host)
 TCustomArborixTree::~TCustomArborixTree() {
     // The base destructor no longer reaches this tree's overrides.
     m_destroying = true;
+    watchImageList(Images, nullptr);
+    watchImageList(StateImages, nullptr);
     Clear();
 }
 

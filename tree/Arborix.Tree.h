@@ -233,9 +233,7 @@ public:
     uint32_t OperationCount() const { return m_operationCount; }
 
     // Selection ------------------------------------------------------------------------------
-    bool Selected(PArborixNode node) const {
-        return node && node->NodeStates.Contains(vsSelected);
-    }
+    bool Selected(PArborixNode node) const { return node && node->NodeStates.Contains(vsSelected); }
     // Nothing for nil, the root or an unchanged value.
     void SetSelected(PArborixNode node, bool value);
     uint32_t SelectedNodeCount() const { return m_selectionCount; }
@@ -327,6 +325,30 @@ public:
         OnHeaderDragged;
     std::function<void(TCustomArborixTree* Sender, const TArborixHeaderHitInfo& HitInfo)>
         OnHeaderClick;
+    std::function<void(TCustomArborixTree* Sender, TMouseButton Button, TShiftState Shift,
+                       int32_t X, int32_t Y)>
+        OnHeaderMouseDown;
+    std::function<void(TCustomArborixTree* Sender, TMouseButton Button, TShiftState Shift,
+                       int32_t X, int32_t Y)>
+        OnHeaderMouseUp;
+    std::function<void(TCustomArborixTree* Sender, TShiftState Shift, int32_t X, int32_t Y)>
+        OnHeaderMouseMove;
+    std::function<void(TCustomArborixTree* Sender, TSmartAutoFitType& SmartAutoFitType)>
+        OnBeforeAutoFitColumns;
+    std::function<void(TCustomArborixTree* Sender, TColumnIndex Column,
+                       TSmartAutoFitType& SmartAutoFitType, bool& Allowed)>
+        OnBeforeAutoFitColumn;
+    std::function<void(TCustomArborixTree* Sender, TColumnIndex Column)> OnAfterAutoFitColumn;
+    std::function<void(TCustomArborixTree* Sender)> OnAfterAutoFitColumns;
+
+    // The modifier keys held now, from the window (none without one).
+    TShiftState LiveShiftState() const;
+    // Image lists set here are watched: a change repaints, a list going away is dropped.
+    void SetImages(TArborixImageList* list);
+    void SetStateImages(TArborixImageList* list);
+    // The widest cell of Column: indentation, check box, images, content and content margins;
+    // Smart measures only the rows in view.
+    int32_t WidestCellWidth(TColumnIndex column, bool smart) override;
 
     // Painting ---------------------------------------------------------------------------
     // The window paint message: the part of the client area to repaint.
@@ -437,6 +459,21 @@ protected:
     void HeaderDraggedOut(TColumnIndex column, TArborixPoint dropPoint) override;
     void HeaderDragged(TColumnIndex column, TColumnPosition oldPosition) override;
     void HeaderClick(const TArborixHeaderHitInfo& info) override;
+    void HeaderMouseDown(TMouseButton button, TArborixPoint p) override;
+    void HeaderMouseUp(TMouseButton button, TArborixPoint p) override;
+    void HeaderMouseMove(TArborixPoint p) override;
+    void BeforeAutoFitColumns(TSmartAutoFitType& type) override;
+    bool BeforeAutoFitColumn(TColumnIndex column, TSmartAutoFitType& type) override;
+    void AfterAutoFitColumn(TColumnIndex column) override;
+    void AfterAutoFitColumns() override;
+    void StartAutoFit() override { NotifyStartOperation(okAutoFitColumns); }
+    void EndAutoFit() override { NotifyEndOperation(okAutoFitColumns); }
+    bool TreeEmpty() const override { return RootNodeCount() == 0; }
+    TColor TreeColor() const override { return Color; }
+    TBiDiMode TreeBiDiMode() const override { return BiDiMode; }
+    int32_t TreeCheckBoxSize() const override { return CheckBoxSize(); }
+    int32_t HeaderTextWidth(const std::string& text) override;
+    void ColumnRemoved(TColumnIndex index) override;
     void SortTree(TColumnIndex column, TSortDirection direction) override;
     TColumnIndex HeaderSortColumn() const override { return m_header.SortColumn(); }
     TSortDirection HeaderSortDirection() const override { return m_header.SortDirection(); }
@@ -464,8 +501,7 @@ protected:
     virtual void AskCursor(TArborixCursor& cursor);
     // Asks from Node up through its ancestors while no menu comes and AskParent stays set.
     virtual TPopupMenu* AskPopupMenu(PArborixNode node, TColumnIndex column, TArborixPoint p);
-    virtual bool AskCanSplitterResizeNode(TArborixPoint p, PArborixNode node,
-                                          TColumnIndex column);
+    virtual bool AskCanSplitterResizeNode(TArborixPoint p, PArborixNode node, TColumnIndex column);
     virtual bool AskNodeHeightTracking(PArborixNode node, TColumnIndex column, TShiftState shift,
                                        TArborixPoint& trackPoint, TArborixPoint p);
     virtual bool AskNodeHeightDblClickResize(PArborixNode node, TColumnIndex column,
@@ -545,6 +581,19 @@ private:
     std::unique_ptr<TTreeImageCache> m_imageCache;
     std::unique_ptr<TGlimraBitmap> m_headerBitmap;
     std::unique_ptr<TTreeImageCache> m_headerImageCache;
+
+    // Watches Images and StateImages for the tree.
+    class TImageListWatch : public TArborixImageListListener {
+    public:
+        explicit TImageListWatch(TCustomArborixTree& tree) : m_tree(tree) {}
+        void ImageListChanged(TArborixImageList& list) override;
+        void ImageListFreed(TArborixImageList& list) override;
+
+    private:
+        TCustomArborixTree& m_tree;
+    };
+    void watchImageList(TArborixImageList* oldList, TArborixImageList* newList);
+    TImageListWatch m_imageListWatch{*this};
 
     bool mergeIntoSelection(TNodeArray& nodes, bool ignoreConstraints);
     bool searchSelection(PArborixNode node, size_t& index) const;
