@@ -390,3 +390,52 @@ TEST(ArborixSelectionTest, FocusMovesWithAutoExpandCollapsingTheSibling) {
     f.tree.SetFocusedNode(first);
     EXPECT_EQ(f.tree.FocusedNode(), second);
 }
+
+TEST(ArborixSelectionTest, AlwaysSelectNodeKeepsSomethingSelected) {
+    SelectionFixture f(TArborixSelectionOptions{toAlwaysSelectNode});
+    f.tree.SetSelectionOptions(f.tree.TreeOptions.SelectionOptions -
+                               TArborixSelectionOptions{toMultiSelect});
+    // Deleting the only selected node selects its next sibling.
+    PArborixNode first = f.order[0];
+    PArborixNode second = first->NextSibling;
+    f.tree.SetSelected(first, true);
+    f.tree.DeleteNode(first);
+    EXPECT_EQ(f.tree.GetFirstSelected(), second);
+    // Collapsing over the selected node moves the selection to its visible ancestor.
+    PArborixNode grandchild = f.tree.GetFirstChild(f.tree.GetFirstChild(second));
+    f.tree.SetSelected(grandchild, true);
+    f.tree.SetExpanded(second, false);
+    EXPECT_TRUE(f.tree.Selected(second));
+    EXPECT_FALSE(f.tree.Selected(grandchild));
+    EXPECT_EQ(f.tree.SelectedNodeCount(), 1u);
+}
+
+TEST(ArborixSelectionTest, FocusedColumnFollowsSelectionAndFocusRules) {
+    SelectionFixture f;
+    TArborixTreeColumns& columns = f.tree.Header().Columns();
+    for (int i = 0; i < 3; ++i)
+        columns.Add();
+    columns[1].SetOptions(columns[1].Options() - TArborixColumnOptions{coAllowFocus});
+    f.tree.SetFocusedColumn(NoColumn);
+    ASSERT_EQ(f.tree.FocusedColumn(), NoColumn);
+    // Selecting gives the main column the focus when no column has it.
+    f.tree.SetSelected(f.order[3], true);
+    EXPECT_EQ(f.tree.FocusedColumn(), 0);
+
+    std::vector<std::string> changed;
+    f.tree.OnFocusChanged = [&](TBaseArborixTree*, PArborixNode node, TColumnIndex column) {
+        changed.push_back(TArborixEventLog::Name(node) + "@" + std::to_string(column));
+    };
+    f.tree.FocusNodeAndColumn(f.order[4], 1); // column 1 cannot take the focus
+    EXPECT_EQ(f.tree.FocusedNode(), f.order[4]);
+    EXPECT_EQ(f.tree.FocusedColumn(), 0);
+    f.tree.FocusNodeAndColumn(f.order[4], 2);
+    EXPECT_EQ(f.tree.FocusedColumn(), 2);
+    EXPECT_EQ(changed, (std::vector<std::string>{"0.1@0", "0.1@2"}));
+    // A refused focus change restores the column.
+    f.tree.OnFocusChanging = [](TBaseArborixTree*, PArborixNode, PArborixNode, TColumnIndex,
+                                TColumnIndex, bool& allowed) { allowed = false; };
+    f.tree.FocusNodeAndColumn(f.order[5], 0);
+    EXPECT_EQ(f.tree.FocusedNode(), f.order[4]);
+    EXPECT_EQ(f.tree.FocusedColumn(), 2);
+}

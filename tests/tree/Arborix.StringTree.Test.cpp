@@ -26,6 +26,7 @@ public:
     using TArborixStringTree::TArborixStringTree;
     using TArborixStringTree::GetCellContentWidth;
     using TArborixStringTree::NotifyNodeDblClick;
+    using TArborixStringTree::CompareIncrementalSearch;
 };
 
 // Texts by (row, column); a missing entry leaves the text as it came in.
@@ -265,4 +266,62 @@ TEST(ArborixStringTreeTest, CustomDrawSuppressesTheRowButKeepsItForTheRubberBand
     f.tree.UpdateRubberBand(310, 55);
     EXPECT_TRUE(f.tree.RubberBandSelect(310, 55));
     EXPECT_EQ(f.tree.SelectedNodeCount(), 3u);
+}
+
+TEST(ArborixStringTreeTest, IncrementalSearchMatchesPrefixesWithoutCase) {
+    TextFixture f(1);
+    f.Texts[{0, NoColumn, ttNormal}] = "Switch-01";
+    f.UseTexts();
+    TextTree& tree = f.tree;
+    PArborixNode node = f.tree.GetFirst();
+    const struct {
+        const char* search;
+        int32_t result;
+    } cases[] = {{"sw", 0}, {"SWITCH-0", 0}, {"Switch-01", 0}, {"witch", 1}, {"Switch-012", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        EXPECT_EQ(tree.CompareIncrementalSearch(node, c.search), c.result);
+    }
+    f.tree.OnIncrementalSearch = [](TBaseArborixTree*, PArborixNode, const std::string& text,
+                                    int32_t& result) { result = text == "witch" ? 0 : 1; };
+    EXPECT_EQ(tree.CompareIncrementalSearch(node, "witch"), 0);
+    EXPECT_EQ(tree.CompareIncrementalSearch(node, "sw"), 1);
+}
+
+// Breaks greedily at spaces, 6 px a byte as the recording canvas measures.
+struct WrappingCanvas : TRecordingCanvas {
+    bool BreakLines(const std::string& text, uint64_t, float maxWidth, bool,
+                    std::vector<int32_t>& lineEnds) override {
+        lineEnds.clear();
+        size_t lineStart = 0;
+        size_t lastBreak = std::string::npos;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && text[i] != ' ')
+                continue;
+            if (float(i - lineStart) * 6 > maxWidth && lastBreak != std::string::npos) {
+                lineEnds.push_back(int32_t(lastBreak + 1));
+                lineStart = lastBreak + 1;
+            }
+            lastBreak = i;
+        }
+        lineEnds.push_back(int32_t(text.size()));
+        return true;
+    }
+};
+
+TEST(ArborixStringTreeTest, MultiLineHeightWrapsInTheColumnsRoom) {
+    TextFixture f(1);
+    f.Columns(2, 100);
+    PArborixNode node = f.tree.GetFirst();
+    const std::string text = "aaaa bbbb cccc dddd eeee";
+    WrappingCanvas wrapping;
+    TGlimraDrawingCanvas canvas;
+    canvas.Attach(&wrapping);
+    const int32_t oneLine = f.tree.MultiLineHeight(canvas, node, NoColumn, &text);
+    const int32_t wrapped = f.tree.MultiLineHeight(canvas, node, 0, &text);
+    // 400 px hold the whole text; the main column's 70 px hold two words a line.
+    EXPECT_GT(oneLine, 0);
+    EXPECT_EQ(wrapped, 3 * oneLine);
+    f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions + TArborixPaintOptions{toShowHorzGridLines});
+    EXPECT_EQ(f.tree.MultiLineHeight(canvas, node, 0, &text), wrapped + 1);
 }
