@@ -8,13 +8,11 @@ Runs Debian's chromium (--headless --no-sandbox, 800 x 600 window) with a fresh 
 networking off, one file:// page per case. A headless page is shorter than its window, so the
 fixtures use no vh or vmin. CI never runs this; it reads the committed JSON.
 """
-import html
 import json
 import os
-import re
-import subprocess
-import sys
 import tempfile
+
+import chromium
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -61,35 +59,22 @@ def read_cases(path):
     return cases
 
 
-def run_case(chromium, work, case):
+def run_case(work, case):
     page = os.path.join(work, 'case.html')
     styles = '<style>%s</style><style>%s</style>' % (case['ua'], case['css'])
-    body = case['html']
     # The styles and the output go in front of the markup, the script after it.
     with open(page, 'w', encoding='utf-8') as f:
-        f.write('<!DOCTYPE html>' + styles + body + '<pre id="out"></pre>' +
+        f.write('<!DOCTYPE html>' + styles + case['html'] + '<pre id="out"></pre>' +
                 SCRIPT % json.dumps(PROPERTIES))
-    profile = os.path.join(work, 'profile')
-    dom = subprocess.run(
-        [chromium, '--headless', '--no-sandbox', '--disable-gpu', '--window-size=800,600',
-         '--user-data-dir=' + profile, '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--no-first-run',
-         '--dump-dom', 'file://' + page],
-        capture_output=True, text=True, check=True, timeout=120).stdout
-    match = re.search(r'<pre id="out">(.*?)</pre>', dom, re.S)
-    if not match:
-        sys.exit('computed.py: no results for case ' + case['name'])
-    return json.loads(html.unescape(match.group(1)))
+    return chromium.page_results(work, page, ['--window-size=800,600'])
 
 
 def main():
-    chromium = os.environ.get('CHROMIUM', 'chromium')
-    version = subprocess.run([chromium, '--version'], capture_output=True, text=True,
-                             check=True).stdout.strip()
+    version = chromium.version()
     results = {}
     with tempfile.TemporaryDirectory() as work:
         for case in read_cases(FIXTURES):
-            results[case['name']] = run_case(chromium, work, case)
+            results[case['name']] = run_case(work, case)
     with open(OUT, 'w', encoding='utf-8') as f:
         json.dump({'chromium': version, 'cases': results}, f, indent=1, ensure_ascii=False)
         f.write('\n')

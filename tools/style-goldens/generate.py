@@ -6,13 +6,11 @@ Runs Debian's chromium (--headless --no-sandbox) with a fresh profile and networ
 file:// fixture page whose script writes the results as JSON into the page. CI never runs this;
 it reads the committed JSON.
 """
-import html
 import json
 import os
-import re
-import subprocess
-import sys
 import tempfile
+
+import chromium
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -59,24 +57,12 @@ document.getElementById('out').textContent = JSON.stringify(cases);
 def main():
     with open(os.path.join(HERE, 'declarations.txt'), encoding='utf-8') as f:
         declarations = [line.rstrip('\n') for line in f if line.strip()]
-    chromium = os.environ.get('CHROMIUM', 'chromium')
-    version = subprocess.run([chromium, '--version'], capture_output=True, text=True,
-                             check=True).stdout.strip()
+    version = chromium.version()
     with tempfile.TemporaryDirectory() as work:
         page = os.path.join(work, 'fixture.html')
         with open(page, 'w', encoding='utf-8') as f:
             f.write(PAGE % (json.dumps(declarations), json.dumps(LONGHANDS)))
-        profile = os.path.join(work, 'profile')
-        dom = subprocess.run(
-            [chromium, '--headless', '--no-sandbox', '--disable-gpu',
-             '--user-data-dir=' + profile, '--disable-background-networking',
-             '--disable-component-update', '--disable-sync', '--no-first-run',
-             '--dump-dom', 'file://' + page],
-            capture_output=True, text=True, check=True, timeout=120).stdout
-    match = re.search(r'<pre id="out">(.*?)</pre>', dom, re.S)
-    if not match:
-        sys.exit('generate.py: no results in the page')
-    cases = json.loads(html.unescape(match.group(1)))
+        cases = chromium.page_results(work, page)
     with open(OUT, 'w', encoding='utf-8') as f:
         json.dump({'chromium': version, 'cases': cases}, f, indent=1, ensure_ascii=False)
         f.write('\n')

@@ -7,17 +7,16 @@ Runs Debian's chromium (--headless --no-sandbox) with a fresh profile and networ
 file:// fixture page whose script writes the results as JSON into the page. CI never runs this;
 it reads the committed JSON.
 """
-import html
 import json
 import os
-import re
-import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 OUT = os.path.join(ROOT, 'tests', 'html', 'css', 'data', 'transform-chromium.json')
+sys.path.insert(0, os.path.join(ROOT, 'tools', 'style-goldens'))
+import chromium  # noqa: E402
 
 PAGE = """<!DOCTYPE html><html style="font-size: 16px"><body>
 <pre id="out"></pre><script>
@@ -39,24 +38,12 @@ document.getElementById('out').textContent = JSON.stringify(cases);
 def main():
     with open(os.path.join(HERE, 'transforms.txt'), encoding='utf-8') as f:
         transforms = [line.rstrip('\n') for line in f if line.strip()]
-    chromium = os.environ.get('CHROMIUM', 'chromium')
-    version = subprocess.run([chromium, '--version'], capture_output=True, text=True,
-                             check=True).stdout.strip()
+    version = chromium.version()
     with tempfile.TemporaryDirectory() as work:
         page = os.path.join(work, 'fixture.html')
         with open(page, 'w', encoding='utf-8') as f:
             f.write(PAGE % json.dumps(transforms))
-        profile = os.path.join(work, 'profile')
-        dom = subprocess.run(
-            [chromium, '--headless', '--no-sandbox', '--disable-gpu',
-             '--user-data-dir=' + profile, '--disable-background-networking',
-             '--disable-component-update', '--disable-sync', '--no-first-run',
-             '--dump-dom', 'file://' + page],
-            capture_output=True, text=True, check=True, timeout=120).stdout
-    match = re.search(r'<pre id="out">(.*?)</pre>', dom, re.S)
-    if not match:
-        sys.exit('generate.py: no results in the page')
-    cases = json.loads(html.unescape(match.group(1)))
+        cases = chromium.page_results(work, page)
     with open(OUT, 'w', encoding='utf-8') as f:
         json.dump({'chromium': version, 'box': [100, 50], 'fontSize': 10, 'rootFontSize': 16,
                    'cases': cases}, f, indent=1, ensure_ascii=False)
