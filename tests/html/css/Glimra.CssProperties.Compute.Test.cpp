@@ -225,4 +225,43 @@ TEST(GlimraCssPropertiesComputeTest, BackgroundsTransformsAndClamps) {
     EXPECT_FLOAT_EQ(css(tree, "wide").aspectRatio, 1000);
 }
 
+TEST(GlimraCssPropertiesComputeTest, FlexAndGridValues) {
+    TGlimraFixtureTree tree(
+        "<div id=flex style='display: flex; font-size: 10px; gap: 1em 2em; flex-wrap: wrap; "
+        "justify-content: center'><span id=item style='flex: 2 3 1.5em; order: -2'></span>"
+        "</div>"
+        "<div id=grid style='display: grid; font-size: 10px; grid-template-columns: 10px 2em "
+        "1fr; row-gap: 3px; justify-items: center'><p id=cell style='grid-column-start: 2; "
+        "justify-self: end'></p></div><p id=outside style='flex-grow: 4'></p>",
+        "", kBlocks);
+    const TGlimraCssProperties& flex = css(tree, "flex");
+    EXPECT_FLOAT_EQ(flex.rowGap.Value, 10);
+    EXPECT_FLOAT_EQ(flex.columnGap.Value, 20);
+    EXPECT_EQ(flex.columnGap.Units, cssUnitsPx);
+    EXPECT_EQ(flex.flexWrap, 1);
+    EXPECT_EQ(flex.justifyContent, 3);
+    EXPECT_EQ(flex.alignItems, 1); // normal in a container
+    const TGlimraCssProperties& item = css(tree, "item");
+    EXPECT_EQ(item.display, cdBlock);
+    EXPECT_FLOAT_EQ(item.flexGrow, 2);
+    EXPECT_FLOAT_EQ(item.flexShrink, 3);
+    EXPECT_FLOAT_EQ(item.flexBasis.Value, 15);
+    EXPECT_EQ(item.flexBasis.Units, cssUnitsPx);
+    EXPECT_EQ(item.order, -2);
+    const TGlimraCssProperties& grid = css(tree, "grid");
+    ASSERT_NE(grid.gridTemplateColumns, nullptr);
+    ASSERT_EQ(grid.gridTemplateColumns->size(), 3u);
+    EXPECT_FLOAT_EQ((*grid.gridTemplateColumns)[1].Value, 20);
+    EXPECT_EQ((*grid.gridTemplateColumns)[1].Units, cssUnitsPx);
+    EXPECT_EQ((*grid.gridTemplateColumns)[2].Units, cssUnitsFr);
+    EXPECT_EQ(grid.gridTemplateRows, nullptr);
+    EXPECT_FLOAT_EQ(grid.rowGap.Value, 3);
+    EXPECT_EQ(grid.justifyItems, 4);
+    const TGlimraCssProperties& cell = css(tree, "cell");
+    EXPECT_FLOAT_EQ(cell.gridColumnStart.Value, 2);
+    EXPECT_EQ(cell.justifySelf, 6);
+    // Flex item values are read only for flex items.
+    EXPECT_FLOAT_EQ(css(tree, "outside").flexGrow, 0);
+}
+
 } // namespace
