@@ -180,8 +180,10 @@ void TCustomArborixTree::emptySelection() {
 
 void TCustomArborixTree::ClearSelection() {
     if (m_selectionCount == 0 || m_destroying) {
-        // Marked leftovers of freed nodes must not outlive them.
+        // Marked leftovers of freed nodes must not outlive them; a tree going away forgets
+        // its selection without events.
         m_selection.clear();
+        m_selectionCount = 0;
         m_selectionMarked = false;
         return;
     }
@@ -495,6 +497,14 @@ bool TCustomArborixTree::nodeInRubberBand(PArborixNode node, const TArborixRect&
     const bool hasColumns = main > NoColumn;
     const int32_t areaLeft = hasColumns ? columns[main].LeftOffset() : 0;
     int32_t areaRight = hasColumns ? areaLeft + columns[main].Width() : ClientWidth();
+    // A right-to-left main column is walked mirrored: content runs from its right edge, and
+    // its alignment, read from that edge, stays as it is.
+    const bool rightToLeft = hasColumns && columns[main].BiDiMode != bdLeftToRight;
+    TArborixRect band = rect;
+    if (rightToLeft) {
+        band.Left = areaLeft + areaRight - rect.Right;
+        band.Right = areaLeft + areaRight - rect.Left;
+    }
     uint32_t level = LevelOf(node);
     if (TreeOptions.PaintOptions.Contains(toShowRoot))
         ++level;
@@ -507,10 +517,10 @@ bool TCustomArborixTree::nodeInRubberBand(PArborixNode node, const TArborixRect&
         contentStart += StateImagesWidth() + 2;
     const TArborixSelectionOptions options = TreeOptions.SelectionOptions;
     if (options.Contains(toFullRowSelect) || options.Contains(toSimpleDrawSelection))
-        return contentStart < rect.Right &&
+        return contentStart < band.Right &&
                (!hasColumns || rect.Left < columns.VisibleColumnsExtent());
     TAlignment alignment = hasColumns ? columns[main].Alignment : Alignment();
-    if (hasColumns && TreeOptions.AutoOptions.Contains(toAutoSpanColumns)) {
+    if (hasColumns && !rightToLeft && TreeOptions.AutoOptions.Contains(toAutoSpanColumns)) {
         for (TColumnIndex next = columns.GetNextVisibleColumn(main);
              next > NoColumn && columns[next].BiDiMode == bdLeftToRight && IsCellEmpty(node, next);
              next = columns.GetNextVisibleColumn(next))
@@ -518,7 +528,7 @@ bool TCustomArborixTree::nodeInRubberBand(PArborixNode node, const TArborixRect&
     }
     int32_t spanLeft = contentStart;
     int32_t spanRight = areaRight;
-    if (alignment != taLeftJustify || rect.Left >= contentStart) {
+    if (alignment != taLeftJustify || band.Left >= contentStart) {
         const int32_t width = GetCellContentWidth(node, main, MeasuringCanvas());
         if (width < areaRight - contentStart) {
             if (alignment == taLeftJustify) {
@@ -531,7 +541,7 @@ bool TCustomArborixTree::nodeInRubberBand(PArborixNode node, const TArborixRect&
             }
         }
     }
-    return spanLeft <= rect.Right && spanRight > rect.Left;
+    return spanLeft <= band.Right && spanRight > band.Left;
 }
 
 bool TCustomArborixTree::RubberBandSelect(int32_t /*x*/, int32_t /*y*/) {

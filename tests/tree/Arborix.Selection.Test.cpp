@@ -439,3 +439,34 @@ TEST(ArborixSelectionTest, FocusedColumnFollowsSelectionAndFocusRules) {
     EXPECT_EQ(f.tree.FocusedNode(), f.order[4]);
     EXPECT_EQ(f.tree.FocusedColumn(), 2);
 }
+
+// Rows of 25 px; a band over the left 20 px of a 200 px main column and the first two rows.
+TEST(ArborixSelectionTest, RubberBandMeetsContentFromTheReadingSide) {
+    const struct {
+        const char* name;
+        TBiDiMode bidi;
+        bool fullRow;
+        uint32_t selected;
+    } cases[] = {
+        // Left-to-right content starts at 4 + 18 (and 36 for the child): right of the band.
+        {"left-to-right full row", bdLeftToRight, true, 0},
+        {"right-to-left full row", bdRightToLeft, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectionFixture f;
+        TArborixTreeColumns& columns = f.tree.Header().Columns();
+        columns.Add().SetWidth(200);
+        columns[0].SetBiDiMode(c.bidi);
+        TArborixSelectionOptions options = f.tree.TreeOptions.SelectionOptions;
+        options.Exclude({toFullRowSelect, toSimpleDrawSelection});
+        if (c.fullRow)
+            options.Include(toFullRowSelect);
+        f.tree.SetSelectionOptions(options);
+        f.tree.BeginRubberBand({0, 1}, {});
+        f.tree.ChangeTreeStates({tsDrawSelecting}, {});
+        f.tree.UpdateRubberBand(20, 40);
+        f.tree.RubberBandSelect(20, 40);
+        EXPECT_EQ(f.tree.SelectedNodeCount(), c.selected);
+    }
+}
