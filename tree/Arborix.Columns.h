@@ -48,11 +48,6 @@ constexpr TArborixColumnOptions DefaultColumnOptions = {
     coAllowClick, coDraggable,    coEnabled, coParentBidiMode, coParentColor,
     coResizable,  coShowDropMark, coVisible, coAllowFocus,     coEditable};
 
-struct TArborixPoint {
-    int32_t X = 0;
-    int32_t Y = 0;
-};
-
 enum TArborixHeaderHitPosition : uint8_t { hhiNoWhere, hhiOnColumn, hhiOnIcon, hhiOnCheckbox };
 using TArborixHeaderHitPositions = TArborixSet<TArborixHeaderHitPosition, uint8_t>;
 

@@ -56,4 +56,22 @@ public:
         bool Meta = false;
     };
     virtual TModifierKeys ModifierKeys() const { return {}; }
+    // How far the mouse moves before a press becomes a drag.
+    virtual int32_t DragThreshold() const { return 4; }
+    // Between client and screen coordinates.
+    virtual TArborixPoint ClientToScreen(TArborixPoint p) const { return p; }
+    virtual TArborixPoint ScreenToClient(TArborixPoint p) const { return p; }
+    // Moves the client pixels (all, or inside Rect) by (Dx, Dy); the uncovered band is repainted.
+    virtual void ScrollClient(int32_t /*dx*/, int32_t /*dy*/, const TArborixRect* /*rect*/) {}
+    // Paints the pending update region now.
+    virtual void UpdateWindow() {}
+    // One scroll bar's range (Max inclusive), page, position and visibility.
+    struct TScrollBarState {
+        int32_t Min = 0;
+        int32_t Max = 0;
+        int32_t Page = 0;
+        int32_t Position = 0;
+        bool Visible = false;
+    };
+    virtual void SetScrollBar(bool /*horizontal*/, const TScrollBarState& /*state*/) {}
 };

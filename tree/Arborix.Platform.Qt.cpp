@@ -3,10 +3,13 @@
 #include "GUI.Platform.Qt.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimerEvent>
 
@@ -141,6 +144,10 @@ void TArborixQtTree::paintEvent(QPaintEvent*) {
 void TArborixQtTree::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && m_tree->Header().MouseDown(toPoint(event)))
         return;
+    if (event->button() == Qt::RightButton)
+        m_tree->Header().OtherMouseDown(toPoint(event), mbRight);
+    else if (event->button() == Qt::MiddleButton)
+        m_tree->Header().OtherMouseDown(toPoint(event), mbMiddle);
     QAbstractScrollArea::mousePressEvent(event);
 }
 
@@ -154,6 +161,8 @@ void TArborixQtTree::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && m_tree->Header().MouseUp(toPoint(event)))
         return;
     if (event->button() == Qt::RightButton && m_tree->Header().RightMouseUp(toPoint(event)))
+        return;
+    if (event->button() == Qt::MiddleButton && m_tree->Header().MiddleMouseUp(toPoint(event)))
         return;
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
@@ -181,4 +190,77 @@ void TArborixQtTree::keyPressEvent(QKeyEvent* event) {
 void TArborixQtTree::focusOutEvent(QFocusEvent* event) {
     m_tree->Header().CancelTracking();
     QAbstractScrollArea::focusOutEvent(event);
+}
+
+void TArborixQtTree::leaveEvent(QEvent* event) {
+    m_tree->Header().MouseLeave();
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+void TArborixQtTree::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        m_tree->FontChanged();
+    else if (event->type() == QEvent::PaletteChange)
+        viewport()->update();
+}
+
+std::string TArborixQtTree::SystemFontFace() const {
+    return QFontInfo(font()).family().toStdString();
+}
+
+int32_t TArborixQtTree::SystemFontPixelSize() const {
+    return QFontInfo(font()).pixelSize();
+}
+
+bool TArborixQtTree::LeftMouseButtonDown() const {
+    return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+}
+
+TArborixTreeHost::TModifierKeys TArborixQtTree::ModifierKeys() const {
+    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    TModifierKeys result;
+    result.Shift = keys & Qt::ShiftModifier;
+    result.Alt = keys & Qt::AltModifier;
+    result.Ctrl = keys & Qt::ControlModifier;
+    result.Meta = keys & Qt::MetaModifier;
+    return result;
+}
+
+int32_t TArborixQtTree::DragThreshold() const {
+    return QApplication::startDragDistance();
+}
+
+TArborixPoint TArborixQtTree::ClientToScreen(TArborixPoint p) const {
+    const QPoint global = viewport()->mapToGlobal(QPoint(p.X, p.Y));
+    return {global.x(), global.y()};
+}
+
+TArborixPoint TArborixQtTree::ScreenToClient(TArborixPoint p) const {
+    const QPoint local = viewport()->mapFromGlobal(QPoint(p.X, p.Y));
+    return {local.x(), local.y()};
+}
+
+void TArborixQtTree::ScrollClient(int32_t dx, int32_t dy, const TArborixRect* rect) {
+    if (rect)
+        viewport()->scroll(
+            dx, dy,
+            QRect(rect->Left, rect->Top, rect->Right - rect->Left, rect->Bottom - rect->Top));
+    else
+        viewport()->scroll(dx, dy);
+}
+
+void TArborixQtTree::SetScrollBar(bool horizontal, const TScrollBarState& state) {
+    QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+    // The tree keeps its own offsets; the bar only shows them.
+    const QSignalBlocker quiet(bar);
+    bar->setRange(state.Min, std::max(state.Min, state.Max - std::max(0, state.Page - 1)));
+    bar->setPageStep(std::max(1, state.Page));
+    bar->setValue(state.Position);
+    const Qt::ScrollBarPolicy policy =
+        state.Visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (horizontal)
+        setHorizontalScrollBarPolicy(policy);
+    else
+        setVerticalScrollBarPolicy(policy);
 }

@@ -49,6 +49,18 @@ public:
     void ShowCursor(TArborixCursor cursor) override;
     std::optional<int32_t> SystemColor(int32_t color) const override;
     bool PopupHeaderMenu(int32_t column, int32_t x, int32_t y) override;
+    std::string SystemFontFace() const override;
+    int32_t SystemFontPixelSize() const override;
+    bool ControlFocused() const override { return hasFocus(); }
+    bool ControlEnabled() const override { return isEnabled(); }
+    bool LeftMouseButtonDown() const override;
+    TModifierKeys ModifierKeys() const override;
+    int32_t DragThreshold() const override;
+    TArborixPoint ClientToScreen(TArborixPoint p) const override;
+    TArborixPoint ScreenToClient(TArborixPoint p) const override;
+    void ScrollClient(int32_t dx, int32_t dy, const TArborixRect* rect) override;
+    void UpdateWindow() override { viewport()->repaint(); }
+    void SetScrollBar(bool horizontal, const TScrollBarState& state) override;
 
     // The header's context menu; without one OnGetHeaderPopupMenu may answer per column.
     QMenu* HeaderPopupMenu = nullptr;
@@ -64,6 +76,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     std::unique_ptr<TArborixStringTree> m_tree;

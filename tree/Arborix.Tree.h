@@ -473,6 +473,7 @@ protected:
     TBiDiMode TreeBiDiMode() const override { return BiDiMode; }
     int32_t TreeCheckBoxSize() const override { return CheckBoxSize(); }
     int32_t HeaderTextWidth(const std::string& text) override;
+    int32_t DragThreshold() const override { return Host() ? Host()->DragThreshold() : 4; }
     void ColumnRemoved(TColumnIndex index) override;
     void SortTree(TColumnIndex column, TSortDirection direction) override;
     TColumnIndex HeaderSortColumn() const override { return m_header.SortColumn(); }

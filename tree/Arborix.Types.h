@@ -279,6 +279,11 @@ struct TCustomArborixTreeOptions {
 // Mouse cursors the tree asks its window for.
 enum TArborixCursor : uint8_t { crDefault, crHSplit, crVSplit, crDrag };
 
+struct TArborixPoint {
+    int32_t X = 0;
+    int32_t Y = 0;
+};
+
 // A rectangle in client pixels, right and bottom exclusive.
 struct TArborixRect {
     int32_t Left = 0;

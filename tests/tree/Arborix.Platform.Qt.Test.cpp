@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstdlib>
@@ -160,13 +162,18 @@ TEST(ArborixQtTreeGui, RightClickInTheHeaderPopsUpItsMenu) {
         asked.push_back(column);
         return column == 2 ? &perColumn : nullptr;
     };
+    std::vector<TColumnIndex> clicked;
+    widget->Tree().OnHeaderClick = [&](TCustomArborixTree*, const TArborixHeaderHitInfo& info) {
+        clicked.push_back(info.Column);
+    };
     QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(150, 10));
     QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(150, 100)); // below the header
     EXPECT_FALSE(perColumn.isVisible());
     QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(250, 10));
     EXPECT_TRUE(perColumn.isVisible());
     EXPECT_EQ(asked, (std::vector<TColumnIndex>{1, 2}));
-    EXPECT_EQ(widget->Tree().Header().Columns().ClickedColumn, 2);
+    // The menu takes the mouse, and leaving forgets the clicked column.
+    EXPECT_EQ(clicked, (std::vector<TColumnIndex>{1, 2}));
     perColumn.hide();
 
     QMenu fixed;
@@ -185,4 +192,65 @@ TEST(ArborixQtTreeGui, HostedTextTreeStartsEmptyInsideAParent) {
     QWidget parent;
     auto* child = new TArborixQtTree(&parent);
     EXPECT_EQ(child->Tree().DefaultText(), "");
+}
+
+TEST(ArborixQtTreeGui, MiddleAndRightButtonsReachTheHeaderEvents) {
+    auto widget = makeTree();
+    std::vector<std::string> events;
+    widget->Tree().OnHeaderMouseDown = [&](TCustomArborixTree*, TMouseButton button,
+                                           TShiftState shift, int32_t x, int32_t) {
+        events.push_back("down " + std::to_string(int(button)) + " " +
+                         std::to_string(int(shift.ToBits())) + " " + std::to_string(x));
+    };
+    widget->Tree().OnHeaderMouseUp = [&](TCustomArborixTree*, TMouseButton button, TShiftState,
+                                         int32_t x, int32_t) {
+        events.push_back("up " + std::to_string(int(button)) + " " + std::to_string(x));
+    };
+    QWidget* viewport = widget->viewport();
+    QTest::mouseClick(viewport, Qt::MiddleButton, {}, QPoint(150, 10));
+    QTest::mouseClick(viewport, Qt::MiddleButton, {}, QPoint(150, 100)); // below the header
+    EXPECT_EQ(events, (std::vector<std::string>{"down 2 0 150", "up 2 150"}));
+    EXPECT_EQ(widget->Tree().Header().Columns().ClickedColumn, 1);
+}
+
+TEST(ArborixQtTreeGui, HostWrappers) {
+    auto widget = makeTree();
+    TArborixTreeHost& host = *widget;
+    EXPECT_EQ(host.DragThreshold(), QApplication::startDragDistance());
+    const TArborixPoint screen = host.ClientToScreen({10, 20});
+    const QPoint expected = widget->viewport()->mapToGlobal(QPoint(10, 20));
+    EXPECT_EQ(screen.X, expected.x());
+    EXPECT_EQ(screen.Y, expected.y());
+    const TArborixPoint back = host.ScreenToClient(screen);
+    EXPECT_EQ(back.X, 10);
+    EXPECT_EQ(back.Y, 20);
+    EXPECT_TRUE(host.ControlEnabled());
+    widget->setEnabled(false);
+    EXPECT_FALSE(host.ControlEnabled());
+    widget->setEnabled(true);
+    EXPECT_EQ(host.SystemFontPixelSize(), QFontInfo(widget->font()).pixelSize());
+
+    host.SetScrollBar(false, {0, 999, 100, 450, true});
+    const QScrollBar* vertical = widget->verticalScrollBar();
+    EXPECT_EQ(widget->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(vertical->minimum(), 0);
+    EXPECT_EQ(vertical->maximum(), 900); // the last page starts at 900
+    EXPECT_EQ(vertical->pageStep(), 100);
+    EXPECT_EQ(vertical->value(), 450);
+    host.SetScrollBar(false, {0, 50, 100, 0, false});
+    EXPECT_EQ(widget->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(vertical->maximum(), 0);
+}
+
+TEST(ArborixQtTreeGui, FontChangeReachesTheTree) {
+    auto widget = makeTree();
+    TCustomArborixTree& tree = widget->Tree();
+    tree.Header().ParentFont = true;
+    tree.Font.Name = "Serif";
+    tree.Font.Size = 11;
+    QFont font = widget->font();
+    font.setPointSize(font.pointSize() + 4);
+    widget->setFont(font);
+    EXPECT_EQ(tree.Header().Font.Name, "Serif");
+    EXPECT_EQ(tree.Header().Font.Size, 11);
 }
