@@ -255,9 +255,28 @@ TEST(ArborixStringTreeTest, CustomDrawSuppressesTheRowButKeepsItForTheRubberBand
         EXPECT_NE(node->SiblingIndex, 1u);
         ++cells;
     };
+    std::vector<uint32_t> erased;
+    f.tree.OnBeforeItemErase = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode node,
+                                   const TArborixRect&, TColor&, TItemEraseAction&) {
+        erased.push_back(node->SiblingIndex);
+    };
+    f.tree.SetGridLinesShown(true);
     EXPECT_EQ(f.PaintTexts(), (Calls{"Node@26", "Node@26"}));
     EXPECT_EQ(afterPaints, 2);
     EXPECT_EQ(cells, 2);
+    EXPECT_EQ(erased, (std::vector<uint32_t>{0, 2}));
+    // Nothing of the row is drawn, its drop mark included: pointing the drop mark at it
+    // changes no call, while the same mark on a drawn row does.
+    f.PaintTexts(); // again, without the first pass's surface and font set-up
+    const Calls plain = f.canvas.Calls;
+    f.tree.LastDropMode = dmAbove;
+    f.tree.DropTargetNode = f.tree.GetFirst()->NextSibling;
+    f.PaintTexts();
+    EXPECT_EQ(f.canvas.Calls, plain);
+    f.tree.DropTargetNode = f.tree.GetFirst();
+    f.PaintTexts();
+    EXPECT_NE(f.canvas.Calls, plain);
+    f.tree.DropTargetNode = nullptr;
     // A band over all three rows selects the custom-drawn one too.
     f.tree.SetSelectionOptions(f.tree.TreeOptions.SelectionOptions +
                                TArborixSelectionOptions{toMultiSelect});
