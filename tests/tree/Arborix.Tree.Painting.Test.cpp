@@ -35,8 +35,10 @@ public:
     }
     bool ControlFocused() const override { return Focused; }
     bool ControlEnabled() const override { return Enabled; }
+    bool LeftMouseButtonDown() const override { return LeftButton; }
     bool Focused = true;
     bool Enabled = true;
+    bool LeftButton = false;
 };
 
 // Writes down the rows it is asked to paint and can answer the image and erase hooks.
@@ -725,4 +727,60 @@ TEST(ArborixTreeHeaderPaintingTest, WindowPaintDrawsTheHeaderBandFirst) {
     ASSERT_FALSE(drawing().empty());
     EXPECT_EQ(drawing().front().rfind("SaveState", 0), 0u);
     EXPECT_FALSE(f.Has("PushClipRect 0 0 400 25"));
+}
+
+TEST(ArborixTreePaintingTest, RubberBandIsDrawnPerRowAndBelowTheLast) {
+    Fixture f(3);
+    f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions -
+                           TArborixPaintOptions{toShowTreeLines, toShowButtons});
+    f.tree.RubberBandRect = {60, 70, 10, 30}; // as dragged from bottom right
+    f.tree.ChangeTreeStates({tsDrawSelecting}, {});
+    f.host.LeftButton = true;
+    f.PaintAll();
+    // Each row sees the band relative to its own top; the area below starts at 60.
+    EXPECT_EQ(f.Named("DrawRectangle"), (Calls{"DrawRectangle 10.5 30.5 49 39 #808080FF 1",
+                                               "DrawRectangle 10.5 10.5 49 39 #808080FF 1",
+                                               "DrawRectangle 10.5 -9.5 49 39 #808080FF 1",
+                                               "DrawRectangle 10.5 -29.5 49 39 #808080FF 1"}));
+    f.tree.DrawSelectionMode = smBlendedRectangle;
+    f.PaintAll();
+    const Calls fills = f.Named("FillRect");
+    EXPECT_NE(std::find(fills.begin(), fills.end(), "FillRect 10 30 50 40 #0078D780"), fills.end());
+    // Without the button held the band is not drawn.
+    f.host.LeftButton = false;
+    f.PaintAll();
+    EXPECT_TRUE(f.Named("DrawRectangle").empty());
+}
+
+TEST(ArborixTreePaintingTest, DropMarkAndDropTarget) {
+    const struct {
+        TDropMode mode;
+        std::string start; // where the mark's outline starts, empty without a mark
+        bool targetFill;   // the cell selected in the drop target colour
+    } cases[] = {
+        {dmAbove, "MoveTo 0 0", false},
+        {dmBelow, "MoveTo 0 20", false},
+        {dmOnNode, "", true},
+        {dmNowhere, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        Fixture f(3);
+        f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions -
+                               TArborixPaintOptions{toShowTreeLines, toShowButtons});
+        f.tree.Colors().Set(DropTargetColor, 0x00FF00);
+        f.tree.DropTargetNode = f.Row(1);
+        f.tree.LastDropMode = c.mode;
+        f.PaintAll();
+        const Calls mark = f.Named("FillPath");
+        EXPECT_EQ(mark.size(), c.start.empty() ? 0u : 1u);
+        if (!c.start.empty()) {
+            EXPECT_EQ(mark[0], "FillPath #0078D7FF 0");
+            EXPECT_TRUE(f.Has(c.start));
+        }
+        EXPECT_EQ(f.Has("FillRoundedRect 0 0 400 20 0 #00FF00FF"), c.targetFill);
+        // Without the drop mark option no mark.
+        f.PaintAll(kWindowOptions - TTreePaintOptions{ppDropMark});
+        EXPECT_TRUE(f.Named("FillPath").empty());
+    }
 }
