@@ -102,6 +102,8 @@ TSha64BlocksKernel GetSha512Kernel() {
     return CanUseSha512Avx2() ? Sha512Blocks : nullptr;
 }
 TChaChaBlockKernel GetChaChaBlockKernel() {
+    if (VectorLevel() == 3)
+        return ChaChaBlockAvx512;
     return VectorLevel() != 0 ? ChaChaBlock : nullptr;
 }
 
@@ -219,6 +221,11 @@ bool ChaChaBlock(uint8_t* Block, const uint32_t* State) {
     return Corvane::Crypto::Cpu::ChaCha20BlockSse2(&args) == 0;
 }
 
+bool ChaChaBlockAvx512(uint8_t* Block, const uint32_t* State) {
+    TCorvaneChaChaBlockArgs args{Block, State};
+    return Corvane::Crypto::Cpu::ChaCha20BlockAvx512(&args) == 0;
+}
+
 bool ChaChaBlocks4(uint8_t* Data, uint32_t* State, uint64_t Blocks) {
     TCorvaneChaChaBlocksArgs args{Data, State, Blocks / 4};
     return Corvane::Crypto::Cpu::ChaCha20Blocks4Sse2(&args) == 0;
@@ -235,14 +242,18 @@ bool ChaChaBlocks16(uint8_t* Data, uint32_t* State, uint64_t Blocks) {
 }
 
 void Poly1305MulLimbs(TPoly1305Limbs& R, const TPoly1305Limbs& A, const TPoly1305Limbs& B) {
+    // Limb products whose index sum reaches 5 wrap past 2^130 and count 5 times.
+    const uint64_t b5[5] = {0, uint64_t(B[1]) * 5, uint64_t(B[2]) * 5, uint64_t(B[3]) * 5,
+                            uint64_t(B[4]) * 5};
     uint64_t column[5] = {};
+#pragma GCC unroll 5
     for (int i = 0; i < 5; ++i)
+#pragma GCC unroll 5
         for (int j = 0; j < 5; ++j) {
-            uint64_t product = uint64_t(A[i]) * B[j];
             if (i + j >= 5)
-                column[i + j - 5] += product * 5;
+                column[i + j - 5] += uint64_t(A[i]) * b5[j];
             else
-                column[i + j] += product;
+                column[i + j] += uint64_t(A[i]) * B[j];
         }
     const uint64_t mask = (uint64_t(1) << 26) - 1;
     for (int i = 0; i < 4; ++i) {

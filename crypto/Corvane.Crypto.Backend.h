@@ -163,6 +163,8 @@ bool Sha1Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 bool Sha256Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 bool Sha512Blocks(uint64_t* State, const uint8_t* Data, uint64_t Blocks);
 bool ChaChaBlock(uint8_t* Block, const uint32_t* State);
+// The one-block kernel with AVX-512 rotations.
+bool ChaChaBlockAvx512(uint8_t* Block, const uint32_t* State);
 bool ChaChaBlocks4(uint8_t* Data, uint32_t* State, uint64_t Blocks);
 bool ChaChaBlocks8(uint8_t* Data, uint32_t* State, uint64_t Blocks);
 // Sixteen blocks per step, and any number of blocks in all.

@@ -1,5 +1,5 @@
 // ChaCha20 keystream kernel on AVX-512: sixteen blocks at a time, one register per state word;
-// a last run of up to eight blocks in half-width registers.
+// a last run of up to eight blocks in half-width registers; and one block at a time.
 
 #include "Corvane.Crypto.Cpu.h"
 #include "Corvane.Crypto.Cpu.Target.h"
@@ -129,6 +129,41 @@ inline void transposeInto(uint8_t* data, const __m256i* a, uint64_t count) {
 }
 
 } // namespace
+
+// One block with the state rows in four registers, as the SSE2 kernel, but with single-instruction
+// rotations, which shortens the chain of dependent steps.
+uint32_t ChaCha20BlockAvx512(const TCorvaneChaChaBlockArgs* Args) {
+    auto* block = reinterpret_cast<__m128i*>(Args->Block);
+    const auto* state = reinterpret_cast<const __m128i*>(Args->State);
+    __m128i a = _mm_loadu_si128(block), b = _mm_loadu_si128(block + 1);
+    __m128i c = _mm_loadu_si128(block + 2), d = _mm_loadu_si128(block + 3);
+    auto rows = [&] {
+        a = _mm_add_epi32(a, b);
+        d = _mm_rol_epi32(_mm_xor_si128(d, a), 16);
+        c = _mm_add_epi32(c, d);
+        b = _mm_rol_epi32(_mm_xor_si128(b, c), 12);
+        a = _mm_add_epi32(a, b);
+        d = _mm_rol_epi32(_mm_xor_si128(d, a), 8);
+        c = _mm_add_epi32(c, d);
+        b = _mm_rol_epi32(_mm_xor_si128(b, c), 7);
+    };
+    for (int i = 0; i < 10; ++i) {
+        rows();
+        // Diagonal round: rotate rows 1 to 3 so the diagonals line up as columns.
+        b = _mm_shuffle_epi32(b, 0x39);
+        c = _mm_shuffle_epi32(c, 0x4E);
+        d = _mm_shuffle_epi32(d, 0x93);
+        rows();
+        b = _mm_shuffle_epi32(b, 0x93);
+        c = _mm_shuffle_epi32(c, 0x4E);
+        d = _mm_shuffle_epi32(d, 0x39);
+    }
+    _mm_storeu_si128(block, _mm_add_epi32(a, _mm_loadu_si128(state)));
+    _mm_storeu_si128(block + 1, _mm_add_epi32(b, _mm_loadu_si128(state + 1)));
+    _mm_storeu_si128(block + 2, _mm_add_epi32(c, _mm_loadu_si128(state + 2)));
+    _mm_storeu_si128(block + 3, _mm_add_epi32(d, _mm_loadu_si128(state + 3)));
+    return 0;
+}
 
 uint32_t ChaCha20Blocks16Avx512(const TCorvaneChaChaRunArgs* Args) {
     uint32_t* state = Args->State;

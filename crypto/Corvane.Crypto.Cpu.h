@@ -128,6 +128,7 @@ uint32_t AesGcmBlocksAvx(const TCorvaneAesGcmArgs* Args); // needs AVX as well
 uint32_t ChaCha20BlockSse2(const TCorvaneChaChaBlockArgs* Args);
 uint32_t ChaCha20Blocks4Sse2(const TCorvaneChaChaBlocksArgs* Args);
 uint32_t ChaCha20Blocks8Avx2(const TCorvaneChaChaBlocksArgs* Args);
+uint32_t ChaCha20BlockAvx512(const TCorvaneChaChaBlockArgs* Args);
 uint32_t ChaCha20Blocks16Avx512(const TCorvaneChaChaRunArgs* Args);
 uint32_t Poly1305BlocksSse2(const TCorvanePoly1305Args* Args);
 uint32_t Poly1305BlocksAvx2(const TCorvanePoly1305Args* Args);

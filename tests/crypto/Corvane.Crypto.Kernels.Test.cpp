@@ -321,6 +321,11 @@ TEST_F(KernelTest, ChaChaKernelsMatchTheReferenceAcrossTheCounterWrap) {
         chachaReference(state, expected);
         ASSERT_TRUE(ChaChaBlock(block, state));
         EXPECT_EQ(0, std::memcmp(block, expected, 64));
+        if (cpu().HasAVX512) {
+            std::memcpy(block, state, 64);
+            ASSERT_TRUE(ChaChaBlockAvx512(block, state));
+            EXPECT_EQ(0, std::memcmp(block, expected, 64));
+        }
 
         // Group kernels at two groups; the AVX-512 one at every count up to three groups and
         // a half (its short last groups), each on a buffer one byte off alignment.
@@ -452,6 +457,7 @@ TEST(CorvaneCryptoBackendKernelTest, SelectionFollowsTheFeatureRecord) {
     OverrideFeatures(avx512);
     EXPECT_EQ(GetChaChaBulkKernel(stride), ChaChaBlocks16);
     EXPECT_EQ(stride, 1);
+    EXPECT_EQ(GetChaChaBlockKernel(), ChaChaBlockAvx512);
     EXPECT_EQ(VectorLevel(), 3);
     avx512.HasAVX2 = false; // not a real processor; the AVX-512 paths also use AVX2
     OverrideFeatures(avx512);
