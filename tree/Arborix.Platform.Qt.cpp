@@ -187,6 +187,11 @@ void TArborixQtTree::keyPressEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyPressEvent(event);
 }
 
+void TArborixQtTree::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    m_tree->KeepSomethingSelected();
+}
+
 void TArborixQtTree::focusOutEvent(QFocusEvent* event) {
     m_tree->Header().CancelTracking();
     QAbstractScrollArea::focusOutEvent(event);

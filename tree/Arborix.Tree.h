@@ -260,6 +260,9 @@ public:
     bool RubberBandSelect(int32_t x, int32_t y);
     // Repaints the rows of the selected nodes.
     void InvalidateSelection();
+    // With toAlwaysSelectNode and nothing selected: selects the remembered next node, else,
+    // while the control has the input focus, the first visible node.
+    void KeepSomethingSelected() { keepSomethingSelected(); }
 
     // Focus ------------------------------------------------------------------------------------
     // The writer of FocusedNode: moves the focus asking OnFocusChanging first.

@@ -254,3 +254,21 @@ TEST(ArborixQtTreeGui, FontChangeReachesTheTree) {
     EXPECT_EQ(tree.Header().Font.Name, "Serif");
     EXPECT_EQ(tree.Header().Font.Size, 11);
 }
+
+TEST(ArborixQtTreeGui, FocusEntrySelectsTheFirstNodeWithAlwaysSelectNode) {
+    auto widget = makeTree();
+    TArborixStringTree& tree = widget->Tree();
+    tree.TreeOptions.AutoOptions.Exclude(toAutoSort);
+    tree.SetSelectionOptions(tree.TreeOptions.SelectionOptions +
+                             TArborixSelectionOptions{toAlwaysSelectNode});
+    widget->clearFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(!widget->hasFocus(), 5000);
+    // Without the input focus nothing is selected on its own.
+    tree.SetRootNodeCount(3);
+    EXPECT_EQ(tree.SelectedNodeCount(), 0u);
+    widget->activateWindow();
+    widget->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(widget->hasFocus(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(tree.SelectedNodeCount(), 1u, 5000);
+    EXPECT_EQ(tree.GetFirstSelected(), tree.GetFirst());
+}
