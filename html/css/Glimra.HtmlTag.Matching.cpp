@@ -10,6 +10,7 @@
 #include "Glimra.TextUtils.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 using namespace Glimra::CssSelector;
 using namespace Glimra::Element;
@@ -389,26 +390,180 @@ TGlimraElement* TGlimraHtmlTag::GetAfterBox(bool create) {
 
 // --- collecting and applying rules -------------------------------------------------------------
 
-void TGlimraHtmlTag::MatchStylesheet(const TGlimraStylesheet& stylesheet) {
-    if (stylesheet.IsIndexed) {
-        std::vector<TGlimraCssSelector*> candidates;
-        auto add = [&](const TGlimraSelectorRefs* refs) {
-            if (refs)
-                candidates.insert(candidates.end(), refs->begin(), refs->end());
-        };
-        add(stylesheet.SelectorsForTag(TagId));
-        for (int32_t classId : ClassIds)
-            add(stylesheet.SelectorsForClass(classId));
-        if (IdNameId != -1)
-            add(stylesheet.SelectorsForId(IdNameId));
-        add(&stylesheet.UniversalSelectors());
-        std::stable_sort(candidates.begin(), candidates.end(), [](const auto* a, const auto* b) {
+namespace {
+
+// What one walk of MatchStylesheet shares. Per index list of the sheet, a compact summary of
+// each selector (cascade key, what its rightmost compound demands of the element, and the keys
+// that compounds left of a descendant or child combinator demand of some ancestor), and a
+// counting filter of the keys (tag, classes, id) of the current element's ancestors. Candidates
+// are ordered and tested on the summaries, so a selector that cannot match is passed over
+// without its own memory being read. Filter collisions only let a selector through to the full
+// match.
+class MatchWalk {
+public:
+    struct Summary {
+        TGlimraSpecificity Specificity;
+        int32_t Order;
+        int32_t TagId;       // the universal id: any tag
+        int32_t IdNameId;    // -1: no id demanded
+        int32_t ClassId;     // -1: no class demanded
+        int32_t AttributeId; // -1: no attribute demanded
+        uint32_t KeyBegin;
+        uint32_t KeyEnd;
+        const TGlimraCssSelector* Selector;
+    };
+
+    explicit MatchWalk(const TGlimraStylesheet& sheet) : m_sheet(sheet) {}
+
+    void push(const TGlimraElement* element, int32_t delta) {
+        forEachKey(element, [&](uint64_t key) { m_counts[slot(key)] += uint32_t(delta); });
+    }
+
+    // The candidates of the element in cascade order, those that may match only.
+    const std::vector<const Summary*>& candidates(const TGlimraHtmlTag& element) {
+        m_candidates.clear();
+        add(m_sheet.SelectorsForTag(element.TagId));
+        for (int32_t classId : element.ClassIds)
+            add(m_sheet.SelectorsForClass(classId));
+        if (element.IdNameId != -1)
+            add(m_sheet.SelectorsForId(element.IdNameId));
+        add(&m_sheet.UniversalSelectors());
+        m_passed.clear();
+        for (const Summary* summary : m_candidates)
+            if (mayMatch(*summary, element))
+                m_passed.push_back(summary);
+        return m_passed;
+    }
+
+private:
+    static constexpr size_t kSlots = 1 << 14;
+
+    static uint64_t key(int32_t kind, int32_t id) { return (uint64_t(uint32_t(id)) << 2) | kind; }
+    static size_t slot(uint64_t key) {
+        return size_t((key * 0x9E3779B97F4A7C15ull) >> 50) & (kSlots - 1);
+    }
+    template <typename Use> static void forEachKey(const TGlimraElement* element, Use&& use) {
+        use(key(0, element->GetTagId()));
+        if (element->GetIdNameId() != -1)
+            use(key(2, element->GetIdNameId()));
+        if (const auto* tag = dynamic_cast<const TGlimraHtmlTag*>(element)) {
+            int32_t previous = -1;
+            for (int32_t classId : tag->ClassIds)
+                if (classId != previous) // sorted: count each class once
+                    use(key(1, previous = classId));
+        }
+    }
+
+    bool mayMatch(const Summary& summary, const TGlimraHtmlTag& element) const {
+        if (summary.TagId != m_universal && summary.TagId != element.TagId)
+            return false;
+        if (summary.IdNameId != -1 && summary.IdNameId != element.IdNameId)
+            return false;
+        if (summary.ClassId != -1 &&
+            !Glimra::HtmlTag::SortedIntListContains(element.ClassIds, summary.ClassId))
+            return false;
+        if (summary.AttributeId != -1 &&
+            !std::binary_search(element.AttributeNameIds.begin(), element.AttributeNameIds.end(),
+                                summary.AttributeId))
+            return false;
+        for (uint32_t k = summary.KeyBegin; k < summary.KeyEnd; ++k)
+            if (m_counts[slot(m_keys[k])] == 0)
+                return false;
+        return true;
+    }
+
+    const std::vector<Summary>& summaries(const TGlimraSelectorRefs& refs) {
+        auto found = m_summaries.find(&refs);
+        if (found != m_summaries.end())
+            return found->second;
+        std::vector<Summary>& list = m_summaries[&refs];
+        list.reserve(refs.size());
+        for (const TGlimraCssSelector* selector : refs)
+            list.push_back(summarize(*selector));
+        return list;
+    }
+
+    Summary summarize(const TGlimraCssSelector& selector) {
+        Summary summary{selector.Specificity, selector.Order, selector.Compound.TagId, -1, -1, -1,
+                        uint32_t(m_keys.size()), 0, &selector};
+        for (const TGlimraAttrSelector& part : selector.Compound.Parts) {
+            if (part.Kind == kId && summary.IdNameId == -1)
+                summary.IdNameId = part.NameId;
+            else if (part.Kind == kClass && summary.ClassId == -1)
+                summary.ClassId = part.NameId;
+            else if (part.Kind == kAttribute && summary.AttributeId == -1)
+                summary.AttributeId = Glimra::StringId::StringToId(
+                    Glimra::StringId::IdToString(part.NameId));
+        }
+        for (const TGlimraCssSelector* node = &selector; node->Left; node = node->Left.get()) {
+            if (node->Combinator != ' ' && node->Combinator != '>')
+                continue;
+            const TGlimraCompoundSelector& compound = node->Left->Compound;
+            if (compound.TagId != m_universal)
+                m_keys.push_back(key(0, compound.TagId));
+            for (const TGlimraAttrSelector& part : compound.Parts)
+                if (part.Kind == kClass)
+                    m_keys.push_back(key(1, part.NameId));
+                else if (part.Kind == kId)
+                    m_keys.push_back(key(2, part.NameId));
+        }
+        summary.KeyEnd = uint32_t(m_keys.size());
+        return summary;
+    }
+
+    // Each index list is in cascade order already; merging them keeps that order.
+    void add(const TGlimraSelectorRefs* refs) {
+        if (!refs || refs->empty())
+            return;
+        const std::vector<Summary>& list = summaries(*refs);
+        m_merged.clear();
+        m_merged.reserve(m_candidates.size() + list.size());
+        auto before = [](const Summary* a, const Summary* b) {
             if (a->Specificity != b->Specificity)
                 return a->Specificity < b->Specificity;
             return a->Order < b->Order;
-        });
-        for (const TGlimraCssSelector* selector : candidates)
-            tryUseSelector(*selector);
+        };
+        size_t i = 0, j = 0;
+        while (i < m_candidates.size() && j < list.size()) {
+            if (before(&list[j], m_candidates[i]))
+                m_merged.push_back(&list[j++]);
+            else
+                m_merged.push_back(m_candidates[i++]);
+        }
+        for (; i < m_candidates.size(); ++i)
+            m_merged.push_back(m_candidates[i]);
+        for (; j < list.size(); ++j)
+            m_merged.push_back(&list[j]);
+        m_candidates.swap(m_merged);
+    }
+
+    const TGlimraStylesheet& m_sheet;
+    int32_t m_universal = Glimra::StringId::UniversalId();
+    std::unordered_map<const TGlimraSelectorRefs*, std::vector<Summary>> m_summaries;
+    std::vector<uint64_t> m_keys;
+    std::vector<uint32_t> m_counts = std::vector<uint32_t>(kSlots, 0);
+    std::vector<const Summary*> m_candidates;
+    std::vector<const Summary*> m_merged;
+    std::vector<const Summary*> m_passed;
+};
+
+MatchWalk* g_walk = nullptr;
+
+} // namespace
+
+void TGlimraHtmlTag::MatchStylesheet(const TGlimraStylesheet& stylesheet) {
+    std::unique_ptr<MatchWalk> ownWalk;
+    if (!g_walk && stylesheet.IsIndexed) {
+        ownWalk = std::make_unique<MatchWalk>(stylesheet);
+        for (const TGlimraElement* step = m_parent; step; step = step->Parent())
+            ownWalk->push(step, 1);
+        g_walk = ownWalk.get();
+    }
+    if (stylesheet.IsIndexed) {
+        // A copy: the walk reuses its buffers for the children.
+        std::vector<const MatchWalk::Summary*> candidates = g_walk->candidates(*this);
+        for (const MatchWalk::Summary* summary : candidates)
+            tryUseSelector(*summary->Selector);
     } else {
         int32_t universal = Glimra::StringId::UniversalId();
         for (const auto& selector : stylesheet.Selectors) {
@@ -423,9 +578,15 @@ void TGlimraHtmlTag::MatchStylesheet(const TGlimraStylesheet& stylesheet) {
     }
     // A copy: rules may add generated boxes to the children.
     TGlimraElementList children = m_children;
+    if (g_walk)
+        g_walk->push(this, 1);
     for (TGlimraElement* child : children)
         if (!isTextNode(child))
             child->MatchStylesheet(stylesheet);
+    if (g_walk)
+        g_walk->push(this, -1);
+    if (ownWalk)
+        g_walk = nullptr;
 }
 
 void TGlimraHtmlTag::tryUseSelector(const TGlimraCssSelector& selector) {

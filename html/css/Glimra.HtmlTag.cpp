@@ -143,6 +143,10 @@ void TGlimraHtmlTag::AppendData(std::string_view) {}
 
 void TGlimraHtmlTag::SetAttribute(std::string_view name, std::string_view value) {
     Attributes[std::string(name)] = std::string(value);
+    int32_t nameId = StringToId(name);
+    auto slot = std::lower_bound(AttributeNameIds.begin(), AttributeNameIds.end(), nameId);
+    if (slot == AttributeNameIds.end() || *slot != nameId)
+        AttributeNameIds.insert(slot, nameId);
     std::string lowered = LowerAscii(std::string(name));
     if (lowered == "class") {
         std::string text = isQuirks(m_document) ? LowerAscii(std::string(value))

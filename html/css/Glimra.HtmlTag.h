@@ -152,6 +152,11 @@ private:
     // How many recorded rules came before the presentational attributes in the first build
     // (the user-agent rules); a restyle applies them in the same place.
     size_t m_attributesAfterRules = 0;
+
+public:
+    // The interned (lowered) names of the attributes set, ascending: a quick test before an
+    // attribute selector looks a name up.
+    std::vector<int32_t> AttributeNameIds;
 };
 
 namespace Glimra::HtmlTag {
