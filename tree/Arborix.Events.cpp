@@ -264,8 +264,10 @@ void TCustomArborixTree::DoBeforeCellPaint(TGlimraDrawingCanvas& canvas, PArbori
                                            TColumnIndex column, TArborixCellPaintMode mode,
                                            const TArborixRect& cellRect,
                                            TArborixRect& contentRect) {
-    if (OnBeforeCellPaint)
-        OnBeforeCellPaint(this, canvas, node, column, mode, cellRect, contentRect);
+    if (!OnBeforeCellPaint)
+        return;
+    Arborix::Painting::AssignFont(canvas, Font, Host());
+    OnBeforeCellPaint(this, canvas, node, column, mode, cellRect, contentRect);
 }
 
 void TCustomArborixTree::DoAfterCellPaint(TGlimraDrawingCanvas& canvas, PArborixNode node,

@@ -344,3 +344,18 @@ TEST(ArborixStringTreeTest, MultiLineHeightWrapsInTheColumnsRoom) {
     f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions + TArborixPaintOptions{toShowHorzGridLines});
     EXPECT_EQ(f.tree.MultiLineHeight(canvas, node, 0, &text), wrapped + 1);
 }
+
+TEST(ArborixStringTreeTest, BeforeCellPaintSeesTheTreeFontAndMovesTheContent) {
+    TextFixture f(1);
+    f.tree.Font.Name = "Mono";
+    std::string family;
+    f.tree.OnBeforeCellPaint = [&](TBaseArborixTree*, TGlimraDrawingCanvas& canvas, PArborixNode,
+                                   TColumnIndex, TArborixCellPaintMode mode, TArborixRect,
+                                   TArborixRect& content) {
+        family = canvas.Font.Family;
+        if (mode == cpmPaint)
+            content.Left += 20;
+    };
+    EXPECT_EQ(f.PaintTexts(), (Calls{"Node@46"}));
+    EXPECT_EQ(family, "Mono");
+}
