@@ -1,6 +1,9 @@
 #include "Arborix.Platform.Qt.h"
 
 #include "GUI.Platform.Qt.h"
+#include "Glimra.Canvas.Qt.h"
+#include "Glimra.Engine.Qt.h"
+#include "Glimra.Engine.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -8,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QThread>
@@ -39,7 +43,10 @@ TArborixQtTree::TArborixQtTree(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    Glimra::Engine::InstallQtCanvas();
+    m_canvas = Glimra::Engine::CreateCanvas();
     m_tree = std::make_unique<TArborixStringTree>(this, parent != nullptr);
+    m_tree->SetPaintCanvas(m_canvas.get());
     m_workerLink = std::make_unique<TArborixWorkerLink>(*m_tree);
     m_attached = true;
 }
@@ -127,18 +134,13 @@ bool TArborixQtTree::PopupHeaderMenu(int32_t column, int32_t x, int32_t y) {
     return true;
 }
 
-void TArborixQtTree::paintEvent(QPaintEvent*) {
-    // FIXME: rows, cells and header captions are not painted yet; only the backgrounds are.
+void TArborixQtTree::paintEvent(QPaintEvent* event) {
+    m_lastWindowColor = GUI::Platform::Qt::ToQColor(m_tree->ResolveColor(m_tree->Color), palette());
     QPainter painter(viewport());
-    const QPalette& colors = palette();
-    m_lastWindowColor = GUI::Platform::Qt::ToQColor(m_tree->ResolveColor(clWindow), colors);
-    painter.fillRect(viewport()->rect(), m_lastWindowColor);
-    TArborixHeader& header = m_tree->Header();
-    if (header.Options().Contains(hoVisible)) {
-        const QColor background =
-            GUI::Platform::Qt::ToQColor(m_tree->ResolveColor(header.Background), colors);
-        painter.fillRect(QRect(0, 0, viewport()->width(), header.Height()), background);
-    }
+    TGlimraDeviceContext dc(&painter);
+    const QRect r = event->rect();
+    m_tree->SetUpdateRect({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    m_tree->Paint(&dc);
 }
 
 void TArborixQtTree::mousePressEvent(QMouseEvent* event) {

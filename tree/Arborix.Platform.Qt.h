@@ -81,6 +81,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The Qt canvas the tree paints on; it outlives the tree.
+    std::unique_ptr<TGlimraCanvas> m_canvas;
     std::unique_ptr<TArborixStringTree> m_tree;
     std::unique_ptr<TArborixWorkerLink> m_workerLink;
     std::map<uint32_t, QBasicTimer> m_timers;

@@ -1,6 +1,8 @@
 // The tree widget offscreen: timers, header drags by mouse, cursors and palette colours.
 #include "Arborix.Platform.Qt.h"
 
+#include "GUI.Platform.Qt.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -271,4 +273,24 @@ TEST(ArborixQtTreeGui, FocusEntrySelectsTheFirstNodeWithAlwaysSelectNode) {
     QTRY_VERIFY_WITH_TIMEOUT(widget->hasFocus(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(tree.SelectedNodeCount(), 1u, 5000);
     EXPECT_EQ(tree.GetFirstSelected(), tree.GetFirst());
+}
+
+TEST(ArborixQtTreeGui, RowsAndHeaderArePaintedThroughTheTree) {
+    auto widget = makeTree();
+    TCustomArborixTree& tree = widget->Tree();
+    tree.SetDefaultNodeHeight(20);
+    tree.SetRootNodeCount(3);
+    tree.Colors().Set(OddRowColor, 0x0000FF); // red on the first and third rows
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, QColor(250, 250, 250));
+    widget->setPalette(palette);
+    const QImage image = widget->grab().toImage();
+    const int header = tree.Header().Height();
+    // Past the columns' cells (300 px) the rows keep only their background.
+    EXPECT_EQ(image.pixelColor(350, header + 10), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(350, header + 30), QColor(250, 250, 250));
+    EXPECT_EQ(image.pixelColor(350, header + 50), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(350, header + 100), QColor(250, 250, 250));
+    const QColor band = GUI::Platform::Qt::ToQColor(tree.ResolveColor(clBtnFace), palette);
+    EXPECT_EQ(image.pixelColor(50, 8), band);
 }
