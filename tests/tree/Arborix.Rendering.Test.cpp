@@ -218,7 +218,10 @@ TEST(ArborixRenderingTest, PaintingAdaptors) {
     Arborix::Painting::FrameRect(d.facade, {1, 2, 11, 22}, TGlimraWebColor::Black(), true);
     Arborix::Painting::FrameRect(d.facade, {1, 2, 1, 2}, TGlimraWebColor::Black(), false);
     EXPECT_EQ(d.canvas.Calls,
-              (Calls{"FillRect 1 2 10 20 #050607FF", "DrawRectangle 1.5 2.5 9 19 #000000FF 1",
+              (Calls{"FillRect 1 2 10 20 #050607FF", "DrawLine 1.5 2.5 10.5 2.5 #000000FF 1 2",
+                     "DrawLine 10.5 2.5 10.5 21.5 #000000FF 1 2",
+                     "DrawLine 10.5 21.5 1.5 21.5 #000000FF 1 2",
+                     "DrawLine 1.5 21.5 1.5 2.5 #000000FF 1 2",
                      "DrawRectangle 1.5 2.5 0 0 #000000FF 1"}));
     EXPECT_EQ(d.facade.Pen.Style, 1);
     EXPECT_EQ(d.facade.Brush.Style, 1);

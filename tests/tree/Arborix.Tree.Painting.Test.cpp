@@ -259,10 +259,11 @@ TEST(ArborixTreePaintingTest, SelectedOnlySkipsUnselectedRowsAndTheMessage) {
 
 TEST(ArborixTreePaintingTest, SelectionAndFocusOptions) {
     // One selected, focused row without columns.
-    const std::string focusedFill = "FillRoundedRect 0 0 400 20 0 #0078D7FF";
-    const std::string unfocusedFill = "FillRoundedRect 0 0 400 20 0 #F0F0F0FF";
-    // Full-row selection (on by default) frames the whole cell.
-    const std::string frame = "DrawRectangle 0.5 0.5 399 19 #808080FF 1";
+    // Without a curve radius the selection is a plain rectangle.
+    const std::string focusedFill = "FillRect 0 0 400 20 #0078D7FF";
+    const std::string unfocusedFill = "FillRect 0 0 400 20 #F0F0F0FF";
+    // Full-row selection (on by default) frames the whole cell; the dotted frame's top edge.
+    const std::string frame = "DrawLine 0.5 0.5 399.5 0.5 #808080FF 1 2";
     const struct {
         const char* name;
         TArborixPaintOptions add, remove;
@@ -302,7 +303,9 @@ TEST(ArborixTreePaintingTest, SelectionAndFocusOptions) {
         f.Row(0)->NodeStates.Include(vsSelected);
         f.tree.Focus(f.Row(0));
         f.PaintAll();
-        EXPECT_EQ(f.Named("FillRoundedRect"), c.fills);
+        Calls fills = f.Named("FillRect");
+        std::erase(fills, "FillRect 0 0 400 20 #FFFFFFFF"); // the background
+        EXPECT_EQ(fills, c.fills);
         EXPECT_EQ(f.Has(frame), c.frameDrawn);
     }
 }
@@ -368,7 +371,10 @@ TEST(ArborixTreePaintingTest, FullRowSelectionFillsEveryColumnWithHalfTheCurveRa
                                                  "FillRoundedRect 100 0 100 20 4.5 #0078D7FF",
                                                  "FillRoundedRect 200 0 100 20 4.5 #0078D7FF"}));
     // The focus frame only in the focused column, around the selected cell.
-    EXPECT_EQ(f.Named("DrawRectangle"), (Calls{"DrawRectangle 100.5 0.5 99 19 #808080FF 1"}));
+    EXPECT_EQ(f.Named("DrawLine"), (Calls{"DrawLine 100.5 0.5 199.5 0.5 #808080FF 1 2",
+                                          "DrawLine 199.5 0.5 199.5 19.5 #808080FF 1 2",
+                                          "DrawLine 199.5 19.5 100.5 19.5 #808080FF 1 2",
+                                          "DrawLine 100.5 19.5 100.5 0.5 #808080FF 1 2"}));
 }
 
 TEST(ArborixTreePaintingTest, OddRowsFollowTheirTopLevelAncestor) {
@@ -462,9 +468,12 @@ TEST(ArborixTreePaintingTest, HorizontalGridLineShortensTheCell) {
     f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions - TArborixPaintOptions{toHideFocusRect});
     f.tree.Focus(f.Row(0));
     f.PaintAll();
-    EXPECT_EQ(f.Named("DrawLine"), (Calls{"DrawLine 0 19.5 400 19.5 #6D6D6DFF 1 2"}));
-    // The focus frame sits on the 19 px left above the line.
-    EXPECT_EQ(f.Named("DrawRectangle"), (Calls{"DrawRectangle 22.5 0.5 0 18 #808080FF 1"}));
+    // The dotted focus frame sits on the 19 px left above the line.
+    EXPECT_EQ(f.Named("DrawLine"), (Calls{"DrawLine 0 19.5 400 19.5 #6D6D6DFF 1 2",
+                                          "DrawLine 22.5 0.5 22.5 0.5 #808080FF 1 2",
+                                          "DrawLine 22.5 0.5 22.5 18.5 #808080FF 1 2",
+                                          "DrawLine 22.5 18.5 22.5 18.5 #808080FF 1 2",
+                                          "DrawLine 22.5 18.5 22.5 0.5 #808080FF 1 2"}));
 }
 
 TEST(ArborixTreePaintingTest, NodeImagesComeFromTheCacheOnce) {
