@@ -746,11 +746,17 @@ TEST(ArborixTreePaintingTest, RubberBandIsDrawnPerRowAndBelowTheLast) {
     f.tree.ChangeTreeStates({tsDrawSelecting}, {});
     f.host.LeftButton = true;
     f.PaintAll();
-    // Each row sees the band relative to its own top; the area below starts at 60.
-    EXPECT_EQ(f.Named("DrawRectangle"), (Calls{"DrawRectangle 10.5 30.5 49 39 #808080FF 1",
-                                               "DrawRectangle 10.5 10.5 49 39 #808080FF 1",
-                                               "DrawRectangle 10.5 -9.5 49 39 #808080FF 1",
-                                               "DrawRectangle 10.5 -29.5 49 39 #808080FF 1"}));
+    // Each row sees the band relative to its own top; the area below starts at 60. The dotted
+    // frame is four lines; their top edges:
+    Calls tops;
+    const Calls lines = f.Named("DrawLine");
+    for (size_t i = 0; i < lines.size(); i += 4)
+        tops.push_back(lines[i]);
+    EXPECT_EQ(lines.size(), 16u);
+    EXPECT_EQ(tops, (Calls{"DrawLine 10.5 30.5 59.5 30.5 #808080FF 1 2",
+                           "DrawLine 10.5 10.5 59.5 10.5 #808080FF 1 2",
+                           "DrawLine 10.5 -9.5 59.5 -9.5 #808080FF 1 2",
+                           "DrawLine 10.5 -29.5 59.5 -29.5 #808080FF 1 2"}));
     f.tree.DrawSelectionMode = smBlendedRectangle;
     f.PaintAll();
     const Calls fills = f.Named("FillRect");
@@ -758,7 +764,7 @@ TEST(ArborixTreePaintingTest, RubberBandIsDrawnPerRowAndBelowTheLast) {
     // Without the button held the band is not drawn.
     f.host.LeftButton = false;
     f.PaintAll();
-    EXPECT_TRUE(f.Named("DrawRectangle").empty());
+    EXPECT_TRUE(f.Named("DrawLine").empty());
 }
 
 TEST(ArborixTreePaintingTest, DropMarkAndDropTarget) {
@@ -787,7 +793,7 @@ TEST(ArborixTreePaintingTest, DropMarkAndDropTarget) {
             EXPECT_EQ(mark[0], "FillPath #0078D7FF 0");
             EXPECT_TRUE(f.Has(c.start));
         }
-        EXPECT_EQ(f.Has("FillRoundedRect 0 0 400 20 0 #00FF00FF"), c.targetFill);
+        EXPECT_EQ(f.Has("FillRect 0 0 400 20 #00FF00FF"), c.targetFill);
         // Without the drop mark option no mark.
         f.PaintAll(kWindowOptions - TTreePaintOptions{ppDropMark});
         EXPECT_TRUE(f.Named("FillPath").empty());
