@@ -562,8 +562,16 @@ void TGlimraHtmlTag::MatchStylesheet(const TGlimraStylesheet& stylesheet) {
     if (stylesheet.IsIndexed) {
         // A copy: the walk reuses its buffers for the children.
         std::vector<const MatchWalk::Summary*> candidates = g_walk->candidates(*this);
-        for (const MatchWalk::Summary* summary : candidates)
-            tryUseSelector(*summary->Selector);
+        // Large sheets are scattered over memory: fetch the selectors a few steps ahead, and
+        // their compounds' parts once the selectors have arrived.
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            if (i + kAhead < candidates.size())
+                __builtin_prefetch(candidates[i + kAhead]->Selector);
+            if (i + kAhead / 2 < candidates.size())
+                __builtin_prefetch(candidates[i + kAhead / 2]->Selector->Compound.Parts.data());
+            tryUseSelector(*candidates[i]->Selector);
+        }
     } else {
         int32_t universal = Glimra::StringId::UniversalId();
         for (const auto& selector : stylesheet.Selectors) {
