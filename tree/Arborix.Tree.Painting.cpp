@@ -83,6 +83,12 @@ int32_t TCustomArborixTree::CheckGlyphIndex(PArborixNode node) {
                                                  node == HotNode);
 }
 
+void TCustomArborixTree::AskMeasureItem(TGlimraDrawingCanvas& canvas, PArborixNode node,
+                                        int32_t& height) {
+    Arborix::Painting::AssignFont(canvas, Font, Host());
+    TBaseArborixTree::AskMeasureItem(canvas, node, height);
+}
+
 TColumnIndex TCustomArborixTree::NextPaintColumn(TNodePaintInfo& info) {
     return m_header.Columns().GetNextVisibleColumn(info.Column);
 }

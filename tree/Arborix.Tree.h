@@ -444,6 +444,8 @@ protected:
         return 0;
     }
     virtual void PaintNodeContent(TNodePaintInfo& /*info*/) {}
+    // Measures with the tree font on the canvas.
+    void AskMeasureItem(TGlimraDrawingCanvas& canvas, PArborixNode node, int32_t& height) override;
     virtual void PaintRubberBand(TGlimraDrawingCanvas& canvas, const TArborixRect& rect);
     virtual void PaintCellBackground(TNodePaintInfo& info);
     virtual void PaintTreeLines(TNodePaintInfo& info, int32_t verticalAlignment, int32_t indentSize,

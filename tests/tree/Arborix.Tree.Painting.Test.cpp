@@ -15,6 +15,10 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+std::string RecordingCanvasNum(float v) {
+    return TRecordingCanvas::Num(v);
+}
+
 class PaintHost : public TFakeArborixHost {
 public:
     std::optional<int32_t> SystemColor(int32_t color) const override {
@@ -798,4 +802,48 @@ TEST(ArborixTreePaintingTest, DropMarkAndDropTarget) {
         f.PaintAll(kWindowOptions - TTreePaintOptions{ppDropMark});
         EXPECT_TRUE(f.Named("FillPath").empty());
     }
+}
+
+TEST(ArborixTreePaintingTest, RowsAreMeasuredOnceWithTheTreeFont) {
+    Fixture f;
+    f.tree.Font.Name = "Serif";
+    f.tree.Font.Size = 12;
+    f.tree.SetMiscOptions(f.tree.TreeOptions.MiscOptions +
+                          TArborixMiscOptions{toVariableNodeHeight});
+    Calls measured;
+    f.tree.OnMeasureItem = [&](TBaseArborixTree*, TGlimraDrawingCanvas& canvas, PArborixNode node,
+                               int32_t& height) {
+        measured.push_back(TArborixEventLog::Name(node) + " " + canvas.Font.Family + " " +
+                           RecordingCanvasNum(canvas.Font.Size));
+        height = 30;
+    };
+    f.tree.SetRootNodeCount(2); // new rows are measured as they are made
+    measured.clear();
+    f.PaintAll();
+    f.PaintAll();
+    EXPECT_EQ(measured, (Calls{"0 Serif 16", "1 Serif 16"}));
+    EXPECT_EQ(f.Row(1)->NodeHeight, 30);
+}
+
+TEST(ArborixTreePaintingTest, DarkWindowColourSwitchesTheRendererAtPaint) {
+    class DarkHost : public PaintHost {
+    public:
+        std::optional<int32_t> SystemColor(int32_t color) const override {
+            if (color == clWindow)
+                return Window;
+            return PaintHost::SystemColor(color);
+        }
+        int32_t Window = 0x1E1E1E;
+    };
+    DarkHost host;
+    TRecordingCanvas canvas;
+    TestTree tree(&host);
+    tree.SetPaintCanvas(&canvas);
+    tree.SetUpdateRect({0, 0, 400, 300});
+    tree.Paint(nullptr);
+    EXPECT_TRUE(tree.Renderer().DarkMode);
+    host.Window = 0xFFFFFF;
+    tree.Paint(nullptr);
+    EXPECT_FALSE(tree.Renderer().DarkMode);
+    tree.SetPaintCanvas(nullptr);
 }
