@@ -66,7 +66,7 @@ bool CanUseSha512Avx2() {
 
 uint8_t VectorLevel() {
     if (Features().HasAVX512 && Features().HasAVX2)
-        return 3;
+        return Features().HasAVX512IFMA ? 4 : 3;
     if (Features().HasAVX2)
         return 2;
     return Features().HasSSE2 ? 1 : 0;
@@ -102,13 +102,14 @@ TSha64BlocksKernel GetSha512Kernel() {
     return CanUseSha512Avx2() ? Sha512Blocks : nullptr;
 }
 TChaChaBlockKernel GetChaChaBlockKernel() {
-    if (VectorLevel() == 3)
+    if (VectorLevel() >= 3)
         return ChaChaBlockAvx512;
     return VectorLevel() != 0 ? ChaChaBlock : nullptr;
 }
 
 TChaChaBulkKernel GetChaChaBulkKernel(int32_t& Stride) {
     switch (VectorLevel()) {
+    case 4:
     case 3:
         Stride = 1; // any number of blocks
         return ChaChaBlocks16;
@@ -269,6 +270,30 @@ void Poly1305MulLimbs(TPoly1305Limbs& R, const TPoly1305Limbs& A, const TPoly130
     wipe(column, sizeof column);
 }
 
+namespace {
+
+// Five 26-bit limbs (partly reduced) as three limbs of 44, 44 and 42 bits or a little more.
+void limbs44(uint64_t out[3], const TPoly1305Limbs& l) {
+    uint64_t a[5];
+    for (int k = 0; k < 5; ++k)
+        a[k] = l[k];
+    for (int k = 0; k < 4; ++k) {
+        a[k + 1] += a[k] >> 26;
+        a[k] &= 0x3ffffff;
+    }
+    a[0] += (a[4] >> 26) * 5;
+    a[4] &= 0x3ffffff;
+    const uint64_t mask44 = (uint64_t(1) << 44) - 1;
+    uint64_t x = a[0] + (a[1] << 26);
+    out[0] = x & mask44;
+    x = (x >> 44) + (a[2] << 8) + (a[3] << 34);
+    out[1] = x & mask44;
+    out[2] = (x >> 44) + (a[4] << 16);
+    wipe(a, sizeof a);
+}
+
+} // namespace
+
 void Poly1305PrepareVector(TPoly1305LimbKey& Key, TPoly1305PowerTable& Table, uint8_t Level) {
     std::memset(Table, 0, sizeof Table);
     for (int j = 1; j < 5; ++j)
@@ -292,7 +317,38 @@ void Poly1305PrepareVector(TPoly1305LimbKey& Key, TPoly1305PowerTable& Table, ui
                 }
             }
     };
-    if (Level == 3) {
+    if (Level == 4) {
+        Poly1305MulLimbs(r3, r2, r);
+        Poly1305MulLimbs(r4, r2, r2);
+        Poly1305MulLimbs(r5, r4, r);
+        Poly1305MulLimbs(r6, r4, r2);
+        Poly1305MulLimbs(r7, r4, r3);
+        Poly1305MulLimbs(r8, r4, r4);
+        // Rows of eight 64-bit lanes: r^8 and 20 r^8 for the steps, then per lane r^(8-i).
+        const uint32_t* const combining[8] = {r8, r7, r6, r5, r4, r3, r2, r};
+        uint64_t step[3], power[3];
+        limbs44(step, r8);
+        auto put = [&Table](int rowIndex, int lane, uint64_t value) {
+            Table[16 * rowIndex + 2 * lane] = uint32_t(value);
+            Table[16 * rowIndex + 2 * lane + 1] = uint32_t(value >> 32);
+        };
+        for (int lane = 0; lane < 8; ++lane) {
+            TPoly1305Limbs c;
+            std::memcpy(c, combining[lane], sizeof c);
+            limbs44(power, c);
+            wipe(c, sizeof c);
+            for (int j = 0; j < 3; ++j) {
+                put(j, lane, step[j]);
+                put(5 + j, lane, power[j]);
+            }
+            for (int j = 1; j < 3; ++j) {
+                put(2 + j, lane, 20 * step[j]);
+                put(7 + j, lane, 20 * power[j]);
+            }
+        }
+        wipe(step, sizeof step);
+        wipe(power, sizeof power);
+    } else if (Level == 3) {
         Poly1305MulLimbs(r3, r2, r);
         Poly1305MulLimbs(r4, r2, r2);
         Poly1305MulLimbs(r5, r4, r);
@@ -324,12 +380,13 @@ int32_t Poly1305BlocksVector(TPoly1305Limbs& Accumulator, const TPoly1305PowerTa
                              const uint8_t* Data, int32_t Length, uint8_t Level) {
     if (Level == 0 || Length <= 0)
         return 0;
-    const int32_t step = Level == 3 ? 128 : Level == 2 ? 64 : 32;
+    const int32_t step = Level >= 3 ? 128 : Level == 2 ? 64 : 32;
     const int32_t rounded = Length / step * step;
     if (rounded == 0)
         return 0;
     TCorvanePoly1305Args args{Accumulator, Table, Data, uint64_t(rounded)};
-    const uint32_t status = Level == 3   ? Corvane::Crypto::Cpu::Poly1305BlocksAvx512(&args)
+    const uint32_t status = Level == 4   ? Corvane::Crypto::Cpu::Poly1305BlocksIfma(&args)
+                            : Level == 3 ? Corvane::Crypto::Cpu::Poly1305BlocksAvx512(&args)
                             : Level == 2 ? Corvane::Crypto::Cpu::Poly1305BlocksAvx2(&args)
                                          : Corvane::Crypto::Cpu::Poly1305BlocksSse2(&args);
     wipe(&args, sizeof args);

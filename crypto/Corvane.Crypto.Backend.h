@@ -128,7 +128,7 @@ bool CanUseAesNi();
 bool CanUseClMul();
 bool CanUseShaNi();
 bool CanUseSha512Avx2();
-// 3 with AVX-512 and AVX2, 2 with AVX2, 1 with SSE2, else 0.
+// 4 with AVX-512 IFMA, 3 with AVX-512 and AVX2, 2 with AVX2, 1 with SSE2, else 0.
 uint8_t VectorLevel();
 
 TAesBlockKernel GetAesEncryptKernel();
@@ -173,13 +173,13 @@ bool ChaChaBlocks16(uint8_t* Data, uint32_t* State, uint64_t Blocks);
 // Poly1305 in 26-bit limbs. A limb key is r0..r4 followed by 5*r1..5*r4.
 using TPoly1305Limbs = uint32_t[5];
 using TPoly1305LimbKey = uint32_t[9];
-using TPoly1305PowerTable = uint32_t[144]; // 576 bytes: nine rows of eight 64-bit lanes
+using TPoly1305PowerTable = uint32_t[160]; // 640 bytes: up to ten rows of eight 64-bit lanes
 
 // R = A * B mod 2^130 - 5, partly reduced (limb 1 may exceed 26 bits a little).
 void Poly1305MulLimbs(TPoly1305Limbs& R, const TPoly1305Limbs& A, const TPoly1305Limbs& B);
 void Poly1305PrepareVector(TPoly1305LimbKey& Key, TPoly1305PowerTable& Table, uint8_t Level);
-// Absorbs the leading whole steps of Data (32 bytes at level 1, 64 at level 2, 128 at level 3)
-// into the accumulator and returns how many bytes it took; the caller finishes the rest.
+// Absorbs the leading whole steps of Data (32 bytes at level 1, 64 at level 2, 128 at levels 3
+// and 4) into the accumulator and returns how many bytes it took; the caller finishes the rest.
 int32_t Poly1305BlocksVector(TPoly1305Limbs& Accumulator, const TPoly1305PowerTable& Table,
                              const uint8_t* Data, int32_t Length, uint8_t Level);
 

@@ -133,6 +133,7 @@ uint32_t ChaCha20Blocks16Avx512(const TCorvaneChaChaRunArgs* Args);
 uint32_t Poly1305BlocksSse2(const TCorvanePoly1305Args* Args);
 uint32_t Poly1305BlocksAvx2(const TCorvanePoly1305Args* Args);
 uint32_t Poly1305BlocksAvx512(const TCorvanePoly1305Args* Args);
+uint32_t Poly1305BlocksIfma(const TCorvanePoly1305Args* Args); // needs AVX-512 IFMA as well
 uint32_t Sha1CompressNi(const TCorvaneHashBlocksArgs* Args);
 uint32_t Sha256CompressNi(const TCorvaneHashBlocksArgs* Args);
 uint32_t Sha512CompressAvx2(const TCorvaneHashBlocksArgs* Args);

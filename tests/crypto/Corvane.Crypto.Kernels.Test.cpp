@@ -371,8 +371,9 @@ TEST_F(KernelTest, PolyVectorAbsorptionEqualsOneBlockAtATime) {
     std::mt19937 rng(5);
     // Random keys, and the largest clamped r with all-ones blocks for the widest sums.
     for (int trial = 0; trial < 3; ++trial)
-    for (uint8_t level : {uint8_t(1), uint8_t(2), uint8_t(3)}) {
-        if ((level == 2 && !cpu().HasAVX2) || (level == 3 && !cpu().HasAVX512))
+    for (uint8_t level : {uint8_t(1), uint8_t(2), uint8_t(3), uint8_t(4)}) {
+        if ((level == 2 && !cpu().HasAVX2) || (level == 3 && !cpu().HasAVX512) ||
+            (level == 4 && !cpu().HasAVX512IFMA))
             continue;
         SCOPED_TRACE(testing::Message() << "level " << int(level) << " trial " << trial);
         TPoly1305LimbKey key = {};
@@ -459,6 +460,10 @@ TEST(CorvaneCryptoBackendKernelTest, SelectionFollowsTheFeatureRecord) {
     EXPECT_EQ(stride, 1);
     EXPECT_EQ(GetChaChaBlockKernel(), ChaChaBlockAvx512);
     EXPECT_EQ(VectorLevel(), 3);
+    avx512.HasAVX512IFMA = true;
+    OverrideFeatures(avx512);
+    EXPECT_EQ(VectorLevel(), 4);
+    EXPECT_EQ(GetChaChaBulkKernel(stride), ChaChaBlocks16);
     avx512.HasAVX2 = false; // not a real processor; the AVX-512 paths also use AVX2
     OverrideFeatures(avx512);
     EXPECT_EQ(GetChaChaBulkKernel(stride), ChaChaBlocks4);
@@ -482,10 +487,12 @@ TEST(CorvaneCryptoBackendKernelTest, PolyVectorRoundsLengthsToWholeSteps) {
         Poly1305PrepareVector(key, table, 2);
         EXPECT_EQ(Poly1305BlocksVector(acc, table, data.data(), 100, 2), 64);
     }
-    if (VectorLevel() == 3) {
-        Poly1305PrepareVector(key, table, 3);
-        EXPECT_EQ(Poly1305BlocksVector(acc, table, data.data(), 100, 3), 0);
+    for (uint8_t level : {uint8_t(3), uint8_t(4)}) {
+        if (VectorLevel() < level)
+            continue;
+        Poly1305PrepareVector(key, table, level);
+        EXPECT_EQ(Poly1305BlocksVector(acc, table, data.data(), 100, level), 0);
         Bytes longer(300, 0x5a);
-        EXPECT_EQ(Poly1305BlocksVector(acc, table, longer.data(), 300, 3), 256);
+        EXPECT_EQ(Poly1305BlocksVector(acc, table, longer.data(), 300, level), 256);
     }
 }
