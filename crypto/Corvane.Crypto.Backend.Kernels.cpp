@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string.h>
 
 namespace Corvane::Crypto::Backend {
 
@@ -24,9 +25,7 @@ TCorvaneCryptoCpuFeatures& featureRecord() {
 }
 
 void wipe(void* p, size_t n) {
-    volatile uint8_t* v = static_cast<volatile uint8_t*>(p);
-    while (n--)
-        *v++ = 0;
+    explicit_bzero(p, n);
 }
 
 uint64_t loadBe64(const uint8_t* p) {

@@ -13,6 +13,11 @@ using namespace Corvane::Crypto::BigInteger;
 namespace {
 
 constexpr uint32_t kLimbMask = 0x3ffffff;
+
+// A little-endian word of a Poly1305 block, inlined on the per-block path.
+inline uint32_t word(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 constexpr size_t kCounterByte = 48;
 
 inline void quarterRound(uint32_t* x, int a, int b, int c, int d) {
@@ -197,11 +202,11 @@ void TCipher_Chacha20Poly1305::polyBlocks(const uint8_t* data, size_t count) {
         const size_t piece = count - pos < 16 ? count - pos : 16;
         std::memset(block, 0, sizeof block);
         std::memcpy(block, data + pos, piece);
-        h0 += GetUInt32LE(block, 0) & kLimbMask;
-        h1 += (GetUInt32LE(block, 3) >> 2) & kLimbMask;
-        h2 += (GetUInt32LE(block, 6) >> 4) & kLimbMask;
-        h3 += (GetUInt32LE(block, 9) >> 6) & kLimbMask;
-        h4 += (GetUInt32LE(block, 12) >> 8) | (1u << 24);
+        h0 += word(block) & kLimbMask;
+        h1 += (word(block + 3) >> 2) & kLimbMask;
+        h2 += (word(block + 6) >> 4) & kLimbMask;
+        h3 += (word(block + 9) >> 6) & kLimbMask;
+        h4 += (word(block + 12) >> 8) | (1u << 24);
         const uint64_t d0 = uint64_t(h0) * r0 + uint64_t(h1) * s4 + uint64_t(h2) * s3 +
                             uint64_t(h3) * s2 + uint64_t(h4) * s1;
         uint64_t d1 = uint64_t(h0) * r1 + uint64_t(h1) * r0 + uint64_t(h2) * s4 +
