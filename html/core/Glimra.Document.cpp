@@ -1,16 +1,253 @@
 #include "Glimra.Document.h"
 
+#include "Glimra.CssProperties.h"
+#include "Glimra.ElMisc.h"
+#include "Glimra.ElText.h"
 #include "Glimra.Element.h"
+#include "Glimra.FontFace.h"
+#include "Glimra.HtmlParser.h"
+#include "Glimra.HtmlTag.h"
+#include "Glimra.MediaQuery.h"
+#include "Glimra.RenderItem.h"
+#include "Glimra.StringId.h"
+#include "Glimra.Stylesheet.h"
 #include "Glimra.TextUtils.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-TGlimraDocument::TGlimraDocument(TGlimraContainer* container) : Container(container) {}
+namespace {
+
+std::string lowerAscii(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lowered;
+}
+
+bool isGeneratedBox(const TGlimraElement& element) {
+    int32_t tag = element.GetTagId();
+    return tag == sidTagBefore || tag == sidTagAfter;
+}
+
+bool isAnonymousBox(const TGlimraElement& element) {
+    return element.GetTagId() == -1 && dynamic_cast<const TGlimraHtmlTag*>(&element) != nullptr;
+}
+
+// The class of a tag without a container-made element.
+std::unique_ptr<TGlimraHtmlTag> makeElementOfTag(const std::string& tag,
+                                                 const TGlimraAttributeMap* attributes,
+                                                 TGlimraDocument* document) {
+    (void)attributes;
+    if (tag == "br")
+        return std::make_unique<TGlimraElBreak>(document);
+    if (tag == "link")
+        return std::make_unique<TGlimraElLink>(document);
+    if (tag == "title" && !document->IgnoreTitle)
+        return std::make_unique<TGlimraElTitle>(document);
+    if (tag == "style")
+        return std::make_unique<TGlimraElStyle>(document);
+    if (tag == "base")
+        return std::make_unique<TGlimraElBase>(document);
+    if (tag == "body")
+        return std::make_unique<TGlimraElBody>(document);
+    if (tag == "script")
+        return std::make_unique<TGlimraElScript>(document);
+    return std::make_unique<TGlimraHtmlTag>(document);
+}
+
+bool hasSvgAncestor(const TGlimraHtmlNode& node) {
+    for (const TGlimraHtmlNode* step = node.Parent; step; step = step->Parent)
+        if (step->Kind == nkElement && step->Name == "svg")
+            return true;
+    return false;
+}
+
+} // namespace
+
+TGlimraDocument::TGlimraDocument(TGlimraContainer* container)
+    : Container(container),
+      AuthorSheet(std::make_unique<TGlimraStylesheet>()),
+      MasterSheet(std::make_unique<TGlimraStylesheet>()),
+      UserSheet(std::make_unique<TGlimraStylesheet>()),
+      FontFaces(std::make_unique<TGlimraFontFaceRegistry>()) {}
 
 TGlimraDocument::~TGlimraDocument() {
+    Hover = Active = Focused = AnchorElement = FocusElement = Root = nullptr;
+    freeRenderTree();
+    if (Container) {
+        for (auto& [key, font] : FontCache)
+            if (font.Handle)
+                Container->DeleteFont(font.Handle);
+        for (auto& face : *FontFaces)
+            if (face && face->FontData)
+                Container->ReleaseFontData(face->FontData);
+    }
+    FontFaces.reset();
+    Selected.clear();
     // Elements only point at each other, so the order of freeing does not matter.
     Elements.clear();
+    TableBoxes.clear();
+    FixedBoxes.clear();
+    UserSheet.reset();
+    MasterSheet.reset();
+    AuthorSheet.reset();
+    CssTexts.clear();
+    FontCache.clear();
+}
+
+std::unique_ptr<TGlimraDocument> TGlimraDocument::CreateFromString(std::string_view html,
+                                                                   TGlimraContainer* container,
+                                                                   std::string_view masterCss,
+                                                                   std::string_view userCss) {
+    auto document = std::make_unique<TGlimraDocument>(container);
+    TGlimraDocument& doc = *document;
+    {
+        std::unique_ptr<TGlimraHtmlNode> tree = Glimra::HtmlParser::ParseDocument(html);
+        doc.QuirksMode = uint8_t(tree->QuirksMode);
+        std::vector<TGlimraElement*> top;
+        for (const auto& child : tree->Children)
+            if (child->Kind == nkElement)
+                doc.buildElements(*child, top, true, true);
+        doc.Root = top.empty() ? nullptr : top.back();
+    }
+    doc.MasterSheet->ParseText(masterCss.empty() ? Glimra::Document::MasterCss() : masterCss, "",
+                               doc.QuirksMode, nullptr, true);
+    if (doc.QuirksMode == 1)
+        doc.MasterSheet->ParseText(Glimra::Document::kQuirksTableCss, "", doc.QuirksMode,
+                                   nullptr, true);
+    doc.MasterSheet->Finalize();
+    if (!userCss.empty()) {
+        doc.UserSheet->ParseText(userCss, "", doc.QuirksMode, nullptr, true);
+        doc.UserSheet->Finalize();
+    }
+    if (doc.Root) {
+        doc.styleFromRoot(true);
+        doc.BuildRenderTree();
+        doc.LayoutPending = false;
+    }
+    return document;
+}
+
+void TGlimraDocument::styleFromRoot(bool firstBuild) {
+    if (Container)
+        Container->GetMediaFeatures(Media);
+    Root->SetPseudoClassState(sidRoot, true);
+    MasterSheet->ApplyMediaFeatures(Media);
+    Root->MatchStylesheet(*MasterSheet);
+    Root->ApplyPresentationalAttributes();
+    if (firstBuild)
+        AuthorSheet->FontFaces = FontFaces.get();
+    parseAuthorTexts();
+    AuthorSheet->FontFaces = nullptr;
+    AuthorSheet->Finalize();
+    AuthorSheet->ApplyMediaFeatures(Media);
+    UserSheet->ApplyMediaFeatures(Media);
+    Root->MatchStylesheet(*AuthorSheet);
+    Root->MatchStylesheet(*UserSheet);
+    Root->ComputeStyle(true);
+}
+
+void TGlimraDocument::parseAuthorTexts() {
+    for (const TGlimraCssText& css : CssTexts) {
+        TGlimraMediaQueryListList* media = nullptr;
+        if (!css.Media.empty()) {
+            auto set = std::make_unique<TGlimraMediaQueryListList>();
+            set->Add(Glimra::MediaQuery::ParseMediaQueryList(css.Media));
+            media = AuthorSheet->AdoptMediaSet(std::move(set));
+        }
+        AuthorSheet->ParseText(css.Text, css.BaseUrl, QuirksMode, media, true);
+    }
+}
+
+void TGlimraDocument::buildElements(const TGlimraHtmlNode& node,
+                                    std::vector<TGlimraElement*>& output, bool split,
+                                    bool create) {
+    switch (node.Kind) {
+    case nkElement: {
+        if (!create) {
+            for (const auto& child : node.Children)
+                buildElements(*child, output, split, true);
+            return;
+        }
+        TGlimraAttributeMap attributes;
+        for (const TGlimraHtmlAttribute& attribute : node.Attributes)
+            attributes[attribute.Name] = attribute.Value;
+        bool isTitle = node.Name == "title";
+        if (isTitle)
+            IgnoreTitle = TitleElement != nullptr || hasSvgAncestor(node);
+        TGlimraElement* element = CreateElement(node.Name, &attributes);
+        if (isTitle && !IgnoreTitle && element)
+            TitleElement = element;
+        IgnoreTitle = false;
+        if (!element)
+            return;
+        bool childSplit = split && node.Name != "script" && node.Name != "style" && !isTitle;
+        std::vector<TGlimraElement*> children;
+        for (const auto& child : node.Children) {
+            children.clear();
+            buildElements(*child, children, childSplit, true);
+            for (TGlimraElement* built : children)
+                element->AppendChild(built);
+        }
+        output.push_back(element);
+        return;
+    }
+    case nkText:
+        addTextPieces(node.Data, false, split, output);
+        return;
+    case nkWhitespace:
+        addTextPieces(node.Data, true, split, output);
+        return;
+    case nkComment: {
+        TGlimraElement* comment = AddElement(std::make_unique<TGlimraElComment>(this));
+        comment->AppendData(node.Data);
+        output.push_back(comment);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TGlimraDocument::addTextPieces(std::string_view text, bool whiteSpace, bool split,
+                                    std::vector<TGlimraElement*>& output) {
+    if (split && Container) {
+        Container->SplitText(
+            text,
+            [&](std::string_view piece, bool isWhiteSpace, void*) {
+                if (isWhiteSpace)
+                    output.push_back(AddElement(std::make_unique<TGlimraElSpace>(piece, this)));
+                else
+                    output.push_back(AddElement(std::make_unique<TGlimraElText>(piece, this)));
+            },
+            nullptr);
+    } else if (whiteSpace && !split) {
+        output.push_back(AddElement(std::make_unique<TGlimraElSpace>(text, this)));
+    } else {
+        output.push_back(AddElement(std::make_unique<TGlimraElText>(text, this)));
+    }
+}
+
+TGlimraElement* TGlimraDocument::CreateElement(const std::string& tagName,
+                                               const TGlimraAttributeMap* attributes) {
+    static const TGlimraAttributeMap kNone;
+    const TGlimraAttributeMap& map = attributes ? *attributes : kNone;
+    if (Container)
+        if (TGlimraElement* custom = Container->CreateElement(tagName, map, this)) {
+            bool held = std::any_of(Elements.begin(), Elements.end(),
+                                    [&](const auto& item) { return item.get() == custom; });
+            // A container element is taken over like one of ours.
+            if (!held)
+                AddElement(std::unique_ptr<TGlimraElement>(custom));
+            return custom;
+        }
+    std::unique_ptr<TGlimraHtmlTag> element = makeElementOfTag(tagName, attributes, this);
+    element->SetTagName(tagName);
+    for (const auto& [name, value] : map)
+        element->SetAttribute(name, value);
+    return AddElement(std::move(element));
 }
 
 TGlimraElement* TGlimraDocument::AddElement(std::unique_ptr<TGlimraElement> element) {
@@ -39,15 +276,96 @@ void TGlimraDocument::RemoveElement(TGlimraElement* element) {
 }
 
 void TGlimraDocument::ReleaseElement(TGlimraElement* element) {
-    for (TGlimraElement** reference : {&Hover, &Active, &Focused, &TitleElement, &Root})
+    for (TGlimraElement** reference :
+         {&Hover, &Active, &Focused, &TitleElement, &Root, &AnchorElement, &FocusElement,
+          &WordElement})
         if (*reference == element)
             *reference = nullptr;
+    Selected.erase(element);
 }
 
 void TGlimraDocument::AddStylesheet(std::string_view text, std::string_view baseUrl,
                                     std::string_view media) {
     if (!text.empty())
         CssTexts.push_back({std::string(text), std::string(baseUrl), std::string(media)});
+}
+
+TGlimraFontHandle TGlimraDocument::GetFont(const TGlimraFontDescription& description,
+                                           TGlimraFontMetrics& metrics) {
+    metrics = {};
+    if (description.Size == 0)
+        return 0;
+    std::string key = description.CacheKey();
+    auto found = FontCache.find(key);
+    if (found != FontCache.end()) {
+        metrics = found->second.Metrics;
+        return found->second.Handle;
+    }
+    TGlimraFontItem item;
+    if (Container)
+        item.Handle = Container->CreateFont(description, this, item.Metrics);
+    FontCache.emplace(std::move(key), item);
+    metrics = item.Metrics;
+    return item.Handle;
+}
+
+float TGlimraDocument::ToPixels(const TGlimraCssLength& length, const TGlimraFontMetrics& metrics,
+                                float base) const {
+    if (length.IsPredefined)
+        return 0;
+    const float v = length.Value;
+    const float smaller = std::min(Media.Width, Media.Height);
+    const float larger = std::max(Media.Width, Media.Height);
+    float px = v;
+    switch (length.Units) {
+    case cssUnitsPercentage: px = v * base / 100; break;
+    case cssUnitsIn: px = v * 96; break;
+    case cssUnitsCm: px = v * 96 / 2.54f; break;
+    case cssUnitsMm: px = v * 96 / 25.4f; break;
+    case cssUnitsEm: px = v * metrics.FontSize; break;
+    case cssUnitsEx: px = v * metrics.XHeight; break;
+    case cssUnitsPt: px = v * 96 / 72; break;
+    case cssUnitsPc: px = v * 16; break;
+    case cssUnitsVw:
+    case cssUnitsCqw:
+    case cssUnitsCqi: px = v * Media.Width / 100; break;
+    case cssUnitsVh:
+    case cssUnitsCqh:
+    case cssUnitsCqb: px = v * Media.Height / 100; break;
+    case cssUnitsVmin:
+    case cssUnitsCqmin: px = v * smaller / 100; break;
+    case cssUnitsVmax:
+    case cssUnitsCqmax: px = v * larger / 100; break;
+    case cssUnitsRem: px = v * (Root ? Root->Css().GetFontSize() : 16); break;
+    case cssUnitsCh: px = v * metrics.ChWidth; break;
+    default: break; // px, fr, calc and math keep their pixel part
+    }
+    return TGlimraCssLength::ClampPixels(px);
+}
+
+TGlimraElement* TGlimraDocument::GetElementById(std::string_view id) const {
+    int32_t wanted = Glimra::StringId::InternName(QuirksMode == 1 ? lowerAscii(id)
+                                                                  : std::string(id));
+    for (const auto& element : Elements) {
+        if (element->GetTagId() == -1 || isGeneratedBox(*element))
+            continue;
+        if (element->GetIdNameId() == wanted)
+            return element.get();
+    }
+    return nullptr;
+}
+
+TGlimraElement* TGlimraDocument::FindElement(std::string_view text) const {
+    if (TGlimraElement* found = GetElementById(text))
+        return found;
+    const std::string kMissing(1, '\0');
+    for (const auto& element : Elements) {
+        if (element->GetTagId() == -1 || isGeneratedBox(*element))
+            continue;
+        if (element->GetAttribute("name", kMissing) == text)
+            return element.get();
+    }
+    return nullptr;
 }
 
 bool TGlimraDocument::LangMatches(std::string_view language) const {
@@ -63,8 +381,116 @@ bool TGlimraDocument::LangMatches(std::string_view language) const {
                                             language);
 }
 
-void TGlimraDocument::RequestLayout() {
-    LayoutPending = true;
+// --- updates --------------------------------------------------------------------------------
+
+void TGlimraDocument::SetElementHtml(TGlimraElement* element, std::string_view html) {
+    if (!element)
+        return;
+    element->ClearChildren();
+    if (!html.empty()) {
+        std::string context = element->GetTagName();
+        if (context.empty())
+            context = "div";
+        std::unique_ptr<TGlimraHtmlNode> fragment =
+            Glimra::HtmlParser::ParseFragment(html, context);
+        std::vector<TGlimraElement*> built;
+        for (const auto& child : fragment->Children)
+            buildElements(*child, built, true, false);
+        for (TGlimraElement* child : built)
+            element->AppendChild(child);
+    }
+    RequestRebuild();
+}
+
+void TGlimraDocument::BeginUpdate() { ++UpdateCount; }
+
+void TGlimraDocument::EndUpdate() {
+    if (UpdateCount == 0)
+        return;
+    if (--UpdateCount == 0 && RebuildPending) {
+        RebuildPending = false;
+        Rebuild();
+    }
+}
+
+void TGlimraDocument::RequestRebuild() {
+    if (Busy)
+        return;
+    if (UpdateCount != 0)
+        RebuildPending = true;
+    else
+        Rebuild();
+}
+
+void TGlimraDocument::resetSelection() {
+    AnchorElement = FocusElement = WordElement = nullptr;
+    AnchorOffset = FocusOffset = 0;
+    AnchorIndex = FocusIndex = -1;
+    Selecting = false;
+    Selected.clear();
+}
+
+void TGlimraDocument::freeRenderTree() {
+    for (const auto& element : Elements)
+        element->ClearRenderItems();
+    RenderRoot.reset();
+    FixedBoxes.clear();
+    TableBoxes.clear();
+}
+
+void TGlimraDocument::dropAnonymousBoxes(bool generatedToo) {
+    std::vector<TGlimraElement*> generated;
+    std::unordered_set<TGlimraElement*> anonymous;
+    for (auto it = Elements.rbegin(); it != Elements.rend(); ++it) {
+        TGlimraElement* element = it->get();
+        if (generatedToo && isGeneratedBox(*element))
+            generated.push_back(element);
+        else if (isAnonymousBox(*element))
+            anonymous.insert(element);
+    }
+    for (TGlimraElement* box : generated) {
+        if (box->Parent())
+            box->Parent()->RemoveChild(box);
+        RemoveElement(box);
+    }
+    if (anonymous.empty())
+        return;
+    for (TGlimraElement* box : anonymous)
+        ReleaseElement(box);
+    std::erase_if(Elements, [&](const std::unique_ptr<TGlimraElement>& item) {
+        return anonymous.count(item.get()) != 0;
+    });
+}
+
+void TGlimraDocument::Rebuild() {
+    if (!Root)
+        return;
+    struct BusyScope {
+        bool& flag;
+        ~BusyScope() { flag = false; }
+    } busy{Busy};
+    Busy = true;
+    freeRenderTree();
+    resetSelection();
+    dropAnonymousBoxes(true);
+    for (const auto& element : Elements) {
+        element->MatchedRules.reset();
+        element->Counters.reset();
+        element->ResetStyle();
+    }
+    AuthorSheet = std::make_unique<TGlimraStylesheet>();
+    CssTexts.clear();
+    styleFromRoot(false);
+    BuildRenderTree();
+    LayoutPending = false;
     if (OnChange)
         OnChange(this);
+}
+
+bool TGlimraDocument::MediaChanged() {
+    TGlimraMediaValues fresh = Media;
+    if (Container)
+        Container->GetMediaFeatures(fresh);
+    return MasterSheet->MediaChanged(Media, fresh) || AuthorSheet->MediaChanged(Media, fresh) ||
+           UserSheet->MediaChanged(Media, fresh);
 }

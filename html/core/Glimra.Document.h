@@ -1,25 +1,49 @@
 #pragma once
-// The document: owner of every element, of the render tree's table boxes and of the author CSS
-// texts collected from style and link elements; answers the element classes' questions (quirks
-// mode, root language, container) and takes their requests (registration, removal, relayout).
+// The document: turns an HTML text into a styled element tree, owns every element, the render
+// tree, the three style sheets of the cascade (user agent, author, user) and the font cache,
+// converts CSS lengths to pixels, answers element look-ups, and drives rebuilds, layout,
+// measuring and drawing. Everything outside goes through the container handed to it.
+//
+// Used from the thread of the view that owns it only.
 
 #include "Glimra.Container.h"
+#include "Glimra.CssLength.h"
+#include "Glimra.FontDescription.h"
+#include "Glimra.Types.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TGlimraElement;
 class TGlimraRenderItem;
+class TGlimraStylesheet;
+class TGlimraHtmlNode;
+class TGlimraFontFaceEntry;
+using TGlimraFontFaceRegistry = std::vector<std::unique_ptr<TGlimraFontFaceEntry>>;
 
 struct TGlimraCssText {
     std::string Text;
     std::string BaseUrl; // empty for inline style elements
     std::string Media;   // the media attribute; empty when absent
 };
+
+struct TGlimraFontItem {
+    TGlimraFontHandle Handle = 0;
+    TGlimraFontMetrics Metrics;
+};
+
+namespace Glimra::Document {
+// The built-in user-agent sheet, used when a document is given no master CSS.
+std::string_view MasterCss();
+// Added after the master sheet in quirks mode.
+inline constexpr std::string_view kQuirksTableCss = "table, td, th, caption {  font-size: medium;}";
+} // namespace Glimra::Document
 
 class TGlimraDocument {
 public:
@@ -29,6 +53,17 @@ public:
     TGlimraDocument(const TGlimraDocument&) = delete;
     TGlimraDocument& operator=(const TGlimraDocument&) = delete;
 
+    // Parses and styles the whole text and builds its render tree. An empty master text means
+    // the built-in user-agent sheet.
+    static std::unique_ptr<TGlimraDocument> CreateFromString(std::string_view html,
+                                                             TGlimraContainer* container,
+                                                             std::string_view masterCss,
+                                                             std::string_view userCss);
+
+    // The container's element, else the built-in class for the tag; registered. nullptr only
+    // when no element results.
+    TGlimraElement* CreateElement(const std::string& tagName,
+                                  const TGlimraAttributeMap* attributes);
     // Takes the element into Elements; returns it.
     TGlimraElement* AddElement(std::unique_ptr<TGlimraElement> element);
     // Frees the element and its descendants (each released first); the caller has unlinked it
@@ -38,24 +73,101 @@ public:
     void ReleaseElement(TGlimraElement* element);
     // Appends a CSS text when it is not empty.
     void AddStylesheet(std::string_view text, std::string_view baseUrl, std::string_view media);
+
+    // The cached font of the description; a size of 0 gives no font and zero metrics.
+    TGlimraFontHandle GetFont(const TGlimraFontDescription& description,
+                              TGlimraFontMetrics& metrics);
+    // The length in CSS px; percentages against base, font units against the metrics, viewport
+    // units against Media, rem against the root's font size.
+    float ToPixels(const TGlimraCssLength& length, const TGlimraFontMetrics& metrics,
+                   float base) const;
+
+    TGlimraElement* GetElementById(std::string_view id) const;
+    // GetElementById, else the first element whose name attribute is exactly the text.
+    TGlimraElement* FindElement(std::string_view text) const;
     // The root's lang attribute equals the language ignoring ASCII case, or starts with it
     // followed by "-"; false without a root or lang.
     bool LangMatches(std::string_view language) const;
+
+    // Replaces the element's children by the parsed fragment, then RequestRebuild.
+    void SetElementHtml(TGlimraElement* element, std::string_view html);
+    void BeginUpdate();
+    // The outermost call runs a rebuild requested meanwhile.
+    void EndUpdate();
+    void RequestRebuild();
+    // Restyles everything and builds the render tree again.
+    void Rebuild();
+    // Whether fresh media values from the container change any media query of the sheets.
+    // Media itself stays as it is.
+    bool MediaChanged();
+
+    // Render tree and layout driver.
+    void BuildRenderTree();
+    void FixupTableBoxes();
+    void Relayout();
     // The render tree must be rebuilt before the next layout.
     void RequestLayout();
+    float Render(float maxWidth);
+    float MeasureWidth(float maxWidth);
+    void Draw(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition& clip);
     void AddTableBox(TGlimraRenderItem* item) { TableBoxes.push_back(item); }
+    void AddFixedBox(const TGlimraPosition& rect) { FixedBoxes.push_back(rect); }
+
     TGlimraContainer* GetContainer() const { return Container; }
+    TGlimraRenderItem* GetRenderRoot() const { return RenderRoot.get(); }
+    TGlimraElement* FocusedElement() const { return Focused; }
+    float GetContentWidth() const { return ContentWidth; }
+    float GetContentHeight() const { return ContentHeight; }
 
     TGlimraElement* Root = nullptr;
+    std::unique_ptr<TGlimraRenderItem> RenderRoot;
     TGlimraContainer* Container;
+    std::unordered_map<std::string, TGlimraFontItem> FontCache;
     std::vector<TGlimraCssText> CssTexts;
+    std::unique_ptr<TGlimraStylesheet> AuthorSheet;
+    std::unique_ptr<TGlimraStylesheet> MasterSheet;
+    std::unique_ptr<TGlimraStylesheet> UserSheet;
+    std::unique_ptr<TGlimraFontFaceRegistry> FontFaces;
+    float ContentWidth = 0;
+    float ContentHeight = 0;
+    std::vector<TGlimraPosition> FixedBoxes;
     TGlimraElement* Hover = nullptr;
     TGlimraElement* Active = nullptr;
+    TGlimraMediaValues Media;
     uint8_t QuirksMode = 0; // 0 no-quirks, 1 quirks, 2 limited-quirks
     std::vector<std::unique_ptr<TGlimraElement>> Elements;
     std::vector<TGlimraRenderItem*> TableBoxes; // not owning
     TGlimraElement* Focused = nullptr;
+    float MouseDownX = 0;
+    float MouseDownY = 0;
     std::function<void(TGlimraDocument* sender)> OnChange;
+    int32_t UpdateCount = 0;
+    bool RebuildPending = false;
+    bool Busy = false;
     bool LayoutPending = false;
     TGlimraElement* TitleElement = nullptr;
+    bool IgnoreTitle = false;
+    // Text selection.
+    TGlimraElement* AnchorElement = nullptr;
+    TGlimraElement* FocusElement = nullptr;
+    int32_t AnchorOffset = 0;
+    int32_t FocusOffset = 0;
+    int32_t AnchorIndex = -1;
+    int32_t FocusIndex = -1;
+    bool Selecting = false;
+    std::map<TGlimraElement*, bool> Selected;
+    TGlimraElement* WordElement = nullptr;
+
+private:
+    // Builds the elements of a parse node into output (not owning).
+    void buildElements(const TGlimraHtmlNode& node, std::vector<TGlimraElement*>& output,
+                       bool split, bool create);
+    void addTextPieces(std::string_view text, bool whiteSpace, bool split,
+                       std::vector<TGlimraElement*>& output);
+    void parseAuthorTexts();
+    void styleFromRoot(bool firstBuild);
+    void resetSelection();
+    void freeRenderTree();
+    // Removes the anonymous boxes of the last build from Elements.
+    void dropAnonymousBoxes(bool generatedToo);
 };

@@ -3,13 +3,16 @@
 // element and owns its children (unless ownership is switched off); the layout and painting
 // of the boxes build on these records.
 
+#include "Glimra.Container.h"
 #include "Glimra.Types.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 class TGlimraElement;
 class TGlimraScrollView;
+class TGlimraFormattingContext;
 
 class TGlimraRenderItem {
 public:
@@ -21,6 +24,23 @@ public:
     // Appends the item, taking it, and sets its parent; returns it.
     TGlimraRenderItem* AddChild(std::unique_ptr<TGlimraRenderItem> child);
 
+    // Until the layout engine's boxes replace them, the operations below only record their
+    // calls: layout answers the constraint width, painting and fragments do nothing else.
+
+    // Registers every item of the subtree with its element; returns the item that stands for
+    // this one.
+    virtual TGlimraRenderItem* BuildChildren();
+    // The used width.
+    virtual float Layout(float x, float y, const TGlimraLayoutConstraints& constraints,
+                         TGlimraFormattingContext* context, int32_t flags);
+    // True when absolutely or fixed positioned boxes were found.
+    virtual bool CollectPositioned();
+    virtual void LayoutPositioned();
+    virtual void BuildScrollViews(TGlimraSize& contentSize, float x, float y);
+    virtual void Paint(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition& clip,
+                       bool flag);
+    virtual void CollectFragments(std::vector<TGlimraPosition>& fragments);
+
     TGlimraRenderItem* Parent = nullptr;
     std::vector<std::unique_ptr<TGlimraRenderItem>> Children;
     // False: the children are left alone when this item is freed (someone else frees them).
@@ -28,6 +48,10 @@ public:
     TGlimraElement* Element;
     TGlimraPosition Pos;
     TGlimraScrollView* ScrollView = nullptr;
+    // Records of the calls above.
+    int32_t LayoutCount = 0;
+    TGlimraLayoutConstraints LastConstraints = TGlimraLayoutConstraints::Init();
+    int32_t PaintCount = 0;
 };
 
 class TGlimraRenderBlock : public TGlimraRenderItem {
