@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -293,4 +294,123 @@ TEST(ArborixQtTreeGui, RowsAndHeaderArePaintedThroughTheTree) {
     EXPECT_EQ(image.pixelColor(350, header + 100), QColor(250, 250, 250));
     const QColor band = GUI::Platform::Qt::ToQColor(tree.ResolveColor(clBtnFace), palette);
     EXPECT_EQ(image.pixelColor(50, 8), band);
+}
+
+namespace {
+
+// Pixels in the box (right and bottom exclusive) that differ from the colour.
+int pixelsOtherThan(const QImage& image, int left, int top, int right, int bottom, QColor color) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += image.pixelColor(x, y) != color;
+    return count;
+}
+
+// The longest run of pixels other than the colour down the column, rows [top, bottom).
+int longestRun(const QImage& image, int x, int top, int bottom, QColor color) {
+    int run = 0, longest = 0;
+    for (int y = top; y < bottom; ++y) {
+        run = image.pixelColor(x, y) != color ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+} // namespace
+
+// A 100,000-row text tree with a sorted header, grid lines, check boxes, a selected and a
+// focused row, painted through the drawing facade in a light and a dark palette.
+TEST(ArborixQtTreeGui, LargeTextTreePaintsItsParts) {
+    const struct {
+        const char* name;
+        QColor base, text, button;
+        TColor odd, even, selection, grid;
+        QColor oddSeen, evenSeen, selectionSeen, gridSeen;
+    } palettes[] = {
+        {"light", QColor(255, 255, 255), QColor(0, 0, 0), QColor(240, 240, 240), 0x00F8F0F0,
+         0x00FFFFFF, 0x00D77800, 0x00A0A0A0, QColor(240, 240, 248), QColor(255, 255, 255),
+         QColor(0, 120, 215), QColor(160, 160, 160)},
+        {"dark", QColor(32, 32, 32), QColor(230, 230, 230), QColor(45, 45, 45), 0x00302828,
+         0x00202020, 0x00804000, 0x00505050, QColor(40, 40, 48), QColor(32, 32, 32),
+         QColor(0, 64, 128), QColor(80, 80, 80)},
+    };
+    for (const auto& p : palettes) {
+        SCOPED_TRACE(p.name);
+        auto widget = makeTree();
+        TArborixStringTree& tree = widget->Tree();
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Base, p.base);
+        palette.setColor(QPalette::Text, p.text);
+        palette.setColor(QPalette::WindowText, p.text);
+        palette.setColor(QPalette::Button, p.button);
+        palette.setColor(QPalette::Window, p.button);
+        palette.setColor(QPalette::ButtonText, p.text);
+        widget->setPalette(palette);
+        TArborixHeader& header = tree.Header();
+        const char* captions[] = {"Name", "B", "C"};
+        for (int i = 0; i < 3; ++i)
+            header.Columns()[i].SetText(captions[i]);
+        header.SetSortColumn(0);
+        header.SetSortDirection(sdAscending);
+        tree.SetDefaultNodeHeight(20);
+        tree.SetMiscOptions(tree.TreeOptions.MiscOptions + TArborixMiscOptions{toCheckSupport});
+        tree.SetPaintOptions(tree.TreeOptions.PaintOptions +
+                             TArborixPaintOptions{toShowHorzGridLines, toShowVertGridLines} -
+                             TArborixPaintOptions{toHideFocusRect, toShowTreeLines});
+        tree.Colors().Set(OddRowColor, p.odd);
+        tree.Colors().Set(EvenRowColor, p.even);
+        tree.Colors().Set(FocusedSelectionColor, p.selection);
+        tree.Colors().Set(UnfocusedSelectionColor, p.selection);
+        tree.Colors().Set(GridLineColor, p.grid);
+        tree.OnGetText = [](auto, PArborixNode node, TColumnIndex column, TVSTTextType,
+                            std::string& text) {
+            text = column == 0 ? "Row " + std::to_string(node->SiblingIndex) : "";
+        };
+        tree.OnInitNode = [](TBaseArborixTree* sender, PArborixNode, PArborixNode node,
+                             TArborixNodeInitStates&) {
+            if (node->SiblingIndex % 2 == 1)
+                static_cast<TCustomArborixTree*>(sender)->SetCheckType(node, ctCheckBox);
+        };
+        tree.SetRootNodeCount(100000);
+        PArborixNode node = tree.GetFirst();
+        for (int i = 0; i < 2; ++i)
+            node = tree.GetNext(node);
+        tree.SetSelected(node, true); // row 2
+        for (int i = 0; i < 5; ++i)
+            node = tree.GetNext(node);
+        tree.SetFocusedNode(node); // row 7, not selected
+        widget->activateWindow();
+        widget->setFocus();
+        QApplication::processEvents();
+        const QImage image = widget->grab().toImage();
+        const int top = header.Height();
+        auto rowY = [top](int row) { return top + 20 * row; };
+        // Odd and even rows (1-based) past the columns; grid lines inside them.
+        EXPECT_EQ(image.pixelColor(350, rowY(4) + 10), p.oddSeen);
+        EXPECT_EQ(image.pixelColor(350, rowY(5) + 10), p.evenSeen);
+        EXPECT_EQ(image.pixelColor(150, rowY(5) + 19), p.gridSeen);
+        EXPECT_EQ(image.pixelColor(199, rowY(5) + 10), p.gridSeen);
+        // The selected row is filled across its cells.
+        EXPECT_EQ(image.pixelColor(150, rowY(2) + 10), p.selectionSeen);
+        EXPECT_EQ(image.pixelColor(250, rowY(2) + 10), p.selectionSeen);
+        // The focused row has a dotted frame around its text; the row two below has none.
+        EXPECT_GT(pixelsOtherThan(image, 30, rowY(7), 100, rowY(7) + 1, p.evenSeen), 10);
+        EXPECT_EQ(pixelsOtherThan(image, 30, rowY(9), 100, rowY(9) + 1, p.evenSeen), 0);
+        // Row 1 has a check box before its text: 12 px sides, longer than any letter's stem.
+        int boxSide = 0, stem = 0;
+        for (int x = 15; x < 45; ++x) {
+            boxSide = std::max(boxSide, longestRun(image, x, rowY(1), rowY(2) - 1, p.evenSeen));
+            stem = std::max(stem, longestRun(image, x, rowY(0), rowY(1) - 1, p.oddSeen));
+        }
+        EXPECT_GE(boxSide, 12);
+        EXPECT_LT(stem, 12);
+        // Column 0's text is drawn in the text colour's direction from the background.
+        const int textInk = pixelsOtherThan(image, 0, rowY(0), 100, rowY(0) + 19, p.oddSeen);
+        EXPECT_GT(textInk, 20);
+        // The sort glyph sits at the right of column 0's header; column 1's has none.
+        const QColor band = image.pixelColor(150, top / 2 - 3);
+        EXPECT_GT(pixelsOtherThan(image, 70, 2, 97, top - 2, band), 4);
+        EXPECT_EQ(pixelsOtherThan(image, 130, 2, 197, top - 2, band), 0);
+    }
 }
