@@ -291,6 +291,27 @@ void limbs44(uint64_t out[3], const TPoly1305Limbs& l) {
     wipe(a, sizeof a);
 }
 
+// R = A B mod 2^130 - 5 in limbs of 44, 44 and 42 bits (limb 1 may keep a bit more); limb
+// products that reach 2^132 count 20 times.
+void mul44(uint64_t R[3], const uint64_t A[3], const uint64_t B[3]) {
+    using u128 = unsigned __int128;
+    const u128 d0 = u128(A[0]) * B[0] + u128(A[1]) * (20 * B[2]) + u128(A[2]) * (20 * B[1]);
+    u128 d1 = u128(A[0]) * B[1] + u128(A[1]) * B[0] + u128(A[2]) * (20 * B[2]);
+    u128 d2 = u128(A[0]) * B[2] + u128(A[1]) * B[1] + u128(A[2]) * B[0];
+    const uint64_t mask44 = (uint64_t(1) << 44) - 1, mask42 = (uint64_t(1) << 42) - 1;
+    uint64_t r0 = uint64_t(d0) & mask44;
+    d1 += d0 >> 44;
+    uint64_t r1 = uint64_t(d1) & mask44;
+    d2 += d1 >> 44;
+    uint64_t r2 = uint64_t(d2) & mask42;
+    r0 += uint64_t(d2 >> 42) * 5;
+    r1 += r0 >> 44;
+    r0 &= mask44;
+    R[0] = r0;
+    R[1] = r1;
+    R[2] = r2;
+}
+
 } // namespace
 
 void Poly1305PrepareVector(TPoly1305LimbKey& Key, TPoly1305PowerTable& Table, uint8_t Level) {
@@ -299,9 +320,10 @@ void Poly1305PrepareVector(TPoly1305LimbKey& Key, TPoly1305PowerTable& Table, ui
         Key[4 + j] = Key[j] * 5;
     if (Level == 0)
         return;
-    TPoly1305Limbs r, r2, r3 = {}, r4 = {}, r5 = {}, r6 = {}, r7 = {}, r8 = {};
+    TPoly1305Limbs r, r2 = {}, r3 = {}, r4 = {}, r5 = {}, r6 = {}, r7 = {}, r8 = {};
     std::memcpy(r, Key, sizeof r);
-    Poly1305MulLimbs(r2, r, r);
+    if (Level != 4)
+        Poly1305MulLimbs(r2, r, r);
     // Lane i of a row: the step multiplier r^n in its low word, the combining power r^(n-i) in
     // its high word.
     auto fill = [&Table](int lanes, const uint32_t* const* combining, const TPoly1305Limbs& step) {
@@ -317,36 +339,27 @@ void Poly1305PrepareVector(TPoly1305LimbKey& Key, TPoly1305PowerTable& Table, ui
             }
     };
     if (Level == 4) {
-        Poly1305MulLimbs(r3, r2, r);
-        Poly1305MulLimbs(r4, r2, r2);
-        Poly1305MulLimbs(r5, r4, r);
-        Poly1305MulLimbs(r6, r4, r2);
-        Poly1305MulLimbs(r7, r4, r3);
-        Poly1305MulLimbs(r8, r4, r4);
-        // Rows of eight 64-bit lanes: r^8 and 20 r^8 for the steps, then per lane r^(8-i).
-        const uint32_t* const combining[8] = {r8, r7, r6, r5, r4, r3, r2, r};
-        uint64_t step[3], power[3];
-        limbs44(step, r8);
+        // Powers in the kernel's 44-bit limbs: rows of eight 64-bit lanes, r^8 and 20 r^8 for
+        // the steps, then lane i's combining power r^(8-i).
+        uint64_t p[9][3] = {};
+        limbs44(p[1], r);
+        for (int k = 2; k <= 8; ++k)
+            mul44(p[k], p[k / 2], p[k - k / 2]);
         auto put = [&Table](int rowIndex, int lane, uint64_t value) {
             Table[16 * rowIndex + 2 * lane] = uint32_t(value);
             Table[16 * rowIndex + 2 * lane + 1] = uint32_t(value >> 32);
         };
         for (int lane = 0; lane < 8; ++lane) {
-            TPoly1305Limbs c;
-            std::memcpy(c, combining[lane], sizeof c);
-            limbs44(power, c);
-            wipe(c, sizeof c);
             for (int j = 0; j < 3; ++j) {
-                put(j, lane, step[j]);
-                put(5 + j, lane, power[j]);
+                put(j, lane, p[8][j]);
+                put(5 + j, lane, p[8 - lane][j]);
             }
             for (int j = 1; j < 3; ++j) {
-                put(2 + j, lane, 20 * step[j]);
-                put(7 + j, lane, 20 * power[j]);
+                put(2 + j, lane, 20 * p[8][j]);
+                put(7 + j, lane, 20 * p[8 - lane][j]);
             }
         }
-        wipe(step, sizeof step);
-        wipe(power, sizeof power);
+        wipe(p, sizeof p);
     } else if (Level == 3) {
         Poly1305MulLimbs(r3, r2, r);
         Poly1305MulLimbs(r4, r2, r2);
