@@ -35,6 +35,33 @@ TArborixHeader::TArborixHeader(TArborixHeaderTree& tree)
     m_minHeight = tree.ScaleToFont(10);
 }
 
+TArborixHeader::~TArborixHeader() {
+    if (Images)
+        Images->RemoveListener(&m_imagesWatch);
+}
+
+void TArborixHeader::SetImages(TArborixImageList* list) {
+    if (list == Images)
+        return;
+    if (Images)
+        Images->RemoveListener(&m_imagesWatch);
+    Images = list;
+    if (list)
+        list->AddListener(&m_imagesWatch);
+    if (!m_tree.Loading())
+        InvalidateHeader(NoColumn, false);
+}
+
+void TArborixHeader::TImagesWatch::ImageListChanged(TArborixImageList&) {
+    m_header.InvalidateHeader(NoColumn, false);
+}
+
+void TArborixHeader::TImagesWatch::ImageListFreed(TArborixImageList& list) {
+    if (m_header.Images == &list)
+        m_header.Images = nullptr;
+    m_header.InvalidateHeader(NoColumn, false);
+}
+
 void TArborixHeader::ConstraintsChanged() {
     if (m_tree.WindowExists())
         EnforceFixedArea();

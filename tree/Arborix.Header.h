@@ -154,6 +154,7 @@ public:
 class TArborixHeader {
 public:
     explicit TArborixHeader(TArborixHeaderTree& tree);
+    ~TArborixHeader();
     TArborixHeader(const TArborixHeader&) = delete;
     TArborixHeader& operator=(const TArborixHeader&) = delete;
 
@@ -245,6 +246,9 @@ public:
     // With ParentFont the tree's font is copied into Font when the tree's font changes.
     TArborixFont Font;
     TArborixImageList* Images = nullptr;
+    // Sets Images and watches the list: a change repaints the header, a list going away is
+    // dropped.
+    void SetImages(TArborixImageList* list);
     TArborixHeaderStyle Style = hsFlatButtons;
     int32_t ImagesWidth = 0;
     bool ParentFont = false;
@@ -261,7 +265,19 @@ private:
     void dropColumn(TArborixPoint p);
     void clearTracking();
 
+    // Watches the header's image list.
+    class TImagesWatch : public TArborixImageListListener {
+    public:
+        explicit TImagesWatch(TArborixHeader& header) : m_header(header) {}
+        void ImageListChanged(TArborixImageList& list) override;
+        void ImageListFreed(TArborixImageList& list) override;
+
+    private:
+        TArborixHeader& m_header;
+    };
+
     TArborixHeaderTree& m_tree;
+    TImagesWatch m_imagesWatch{*this};
     TArborixFixedAreaConstraints m_constraints;
     TArborixTreeColumns m_columns;
     TArborixHeaderStates m_states;

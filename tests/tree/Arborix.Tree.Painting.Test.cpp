@@ -847,3 +847,23 @@ TEST(ArborixTreePaintingTest, DarkWindowColourSwitchesTheRendererAtPaint) {
     EXPECT_FALSE(tree.Renderer().DarkMode);
     tree.SetPaintCanvas(nullptr);
 }
+
+TEST(ArborixTreeHeaderPaintingTest, HeaderImagesGoneAreDropped) {
+    HeaderTree f;
+    TArborixHeader& header = f.tree.Header();
+    header.SetOptions(header.Options() + TArborixHeaderOptions{hoShowImages});
+    header.Columns()[0].ImageIndex = 0;
+    auto images = std::make_unique<TArborixImageList>(16, 16);
+    images->Add(std::vector<uint8_t>(16 * 16 * 4, 0xFF));
+    header.SetImages(images.get());
+    f.PaintHeader();
+    EXPECT_EQ(f.Named("DrawImage").size(), 1u);
+    f.host.Invalidations = 0;
+    images->Add(std::vector<uint8_t>(16 * 16 * 4, 0x80));
+    EXPECT_EQ(f.host.Invalidations, 1);
+    images.reset();
+    EXPECT_EQ(header.Images, nullptr);
+    EXPECT_EQ(f.tree.HeaderImageCache().EntryCount(), 0u);
+    f.PaintHeader();
+    EXPECT_TRUE(f.Named("DrawImage").empty());
+}
