@@ -27,12 +27,23 @@ class TGlimraConicGradientLayer;
 struct TGlimraBackgroundLayer;
 struct TGlimraBorders;
 struct TGlimraBorderRadii;
-struct TGlimraListMarker;
+
+// 0 means no font.
+using TGlimraFontHandle = uint64_t;
+
+// One list marker as the box painter hands it to DrawListMarker.
+struct TGlimraListMarker {
+    std::string ImageUrl; // empty without a list-style image
+    std::string ImageBaseUrl;
+    int32_t MarkerType = 0; // list-style-type keyword: 0 none, 1 circle, 2 disc, 3 square, ...
+    TGlimraWebColor Color;
+    TGlimraPosition Pos;
+    int32_t Index = -1; // the item number; -1 for bullets
+    TGlimraFontHandle Font = 0;
+};
 
 // Opaque to the engine: the painting code passes it through to every drawing call.
 using TGlimraDrawHandle = uintptr_t;
-// 0 means no font.
-using TGlimraFontHandle = uint64_t;
 // nullptr means no image.
 using TGlimraImageHandle = void*;
 // The animation of one element; nullptr means none.

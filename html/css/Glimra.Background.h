@@ -3,6 +3,7 @@
 // paint layer (boxes, clip, first tile), and gradients turned into drawable layers for a tile.
 // Layer N takes entry N mod length of each value list; empty lists use the defaults.
 
+#include "Glimra.BackgroundLayer.h"
 #include "Glimra.Borders.h"
 #include "Glimra.Container.h"
 #include "Glimra.CssLength.h"
@@ -16,19 +17,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The geometry of one paint layer.
-struct TGlimraBackgroundLayer {
-    TGlimraPosition BorderBox;
-    TGlimraBorderRadii Radii; // the element's corner radii against the border box
-    TGlimraPosition ClipBox;
-    TGlimraPosition TileRect; // the first tile; empty for the colour layer
-    uint8_t Attachment = 0;   // 0 scroll, 1 fixed
-    uint8_t Repeat = 0;       // 0 repeat, 1 repeat-x, 2 repeat-y, 3 no-repeat
-    bool IsRoot = false;
-
-    void Init() { *this = {}; }
-};
 
 class TGlimraBackgroundImage {
 public:
