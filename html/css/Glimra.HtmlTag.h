@@ -80,6 +80,15 @@ public:
     bool IsNthLastChild(const TGlimraElement* child, int32_t a, int32_t b, bool ofType,
                         const TGlimraCssSelectorList* selectors) override;
     bool IsOnlyChild(const TGlimraElement* child, bool ofType) override;
+    // Box decoration: background layers, borders, outline and inline decoration lines; Draw
+    // adds the list marker. Everything goes through the document's container.
+    void Draw(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition* clip,
+              TGlimraRenderItem* item) override;
+    void DrawBackground(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition* clip,
+                        TGlimraRenderItem* item) override;
+    // The background to paint, with the root and body backgrounds propagated to the canvas;
+    // ownOnly: just this element's, nullptr when empty.
+    const TGlimraBackground* GetBackground(bool ownOnly) override;
     void ResetStyle() override;
     std::string GetDebugName() const override;
 
@@ -145,6 +154,12 @@ private:
     void applyCounterProperties(const TGlimraStyle& declarations);
     bool setStateUpTheChain(int32_t stateId, bool on);
     void addLengthDeclaration(int32_t propertyId, float value, bool percent);
+    void drawBlockBackground(TGlimraDrawHandle handle, float x, float y,
+                             const TGlimraPosition* clip, TGlimraRenderItem& item);
+    void drawInlineBackground(TGlimraDrawHandle handle, float x, float y,
+                              const TGlimraPosition* clip, TGlimraRenderItem& item);
+    void paintListMarker(TGlimraDrawHandle handle, const TGlimraPosition& box,
+                         TGlimraRenderItem& item);
     bool isNth(const TGlimraElement* child, int32_t a, int32_t b, bool ofType,
                const TGlimraCssSelectorList* selectors, bool fromEnd);
     void applyUsedSelectors(size_t first, size_t last);

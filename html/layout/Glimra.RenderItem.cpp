@@ -47,4 +47,10 @@ void TGlimraRenderItem::Paint(TGlimraDrawHandle, float, float, const TGlimraPosi
     ++PaintCount;
 }
 
-void TGlimraRenderItem::CollectFragments(std::vector<TGlimraPosition>&) {}
+void TGlimraRenderItem::CollectFragments(std::vector<TGlimraPosition>& fragments) {
+    fragments.insert(fragments.end(), Fragments.begin(), Fragments.end());
+}
+
+float TGlimraRenderItem::GetFirstBaseline() const {
+    return Pos.height + Margins.Height() + Padding.Height() + Borders.Height() - Margins.bottom;
+}

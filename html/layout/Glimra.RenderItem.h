@@ -39,14 +39,26 @@ public:
     virtual void BuildScrollViews(TGlimraSize& contentSize, float x, float y);
     virtual void Paint(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition& clip,
                        bool flag);
+    // The box's fragment rectangles: one per line for an inline box, one per cell for a row.
     virtual void CollectFragments(std::vector<TGlimraPosition>& fragments);
+    // For a box with line boxes the first line's baseline plus its top edges, otherwise the
+    // box height plus its vertical edges minus the bottom margin.
+    virtual float GetFirstBaseline() const;
 
     TGlimraRenderItem* Parent = nullptr;
     std::vector<std::unique_ptr<TGlimraRenderItem>> Children;
     // False: the children are left alone when this item is freed (someone else frees them).
     bool OwnsChildren = true;
     TGlimraElement* Element;
-    TGlimraPosition Pos;
+    TGlimraPosition Pos; // the content rectangle
+    TGlimraMargins Margins;
+    TGlimraMargins Padding;
+    TGlimraMargins Borders;
+    // What the background and border box leaves out at its top and bottom (tables only).
+    float TopInset = 0;
+    float BottomInset = 0;
+    // What CollectFragments hands out.
+    std::vector<TGlimraPosition> Fragments;
     TGlimraScrollView* ScrollView = nullptr;
     // Records of the calls above.
     int32_t LayoutCount = 0;

@@ -470,3 +470,16 @@ TEST(GlimraDocumentTest, RemovingAnElementClearsEveryReference) {
     EXPECT_TRUE(document->Selected.empty());
     EXPECT_EQ(document->GetElementById("b"), nullptr);
 }
+
+TEST(GlimraDocumentTest, DeeplyNestedDivsBuildStyleAndFree) {
+    TGlimraFakeContainer container;
+    std::string html;
+    for (int i = 0; i < 100000; ++i)
+        html += "<div style='padding:1px'>";
+    html += "x";
+    auto document = load(html, container);
+    ASSERT_NE(document->GetRenderRoot(), nullptr);
+    EXPECT_EQ(document->Render(400), 400);
+    document->Rebuild();
+    document.reset();
+}
