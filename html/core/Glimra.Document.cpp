@@ -31,8 +31,17 @@ bool isGeneratedBox(const TGlimraElement& element) {
     return tag == sidTagBefore || tag == sidTagAfter;
 }
 
+// Anonymous table cells carry the tag name "table_cell", so the flag counts too.
 bool isAnonymousBox(const TGlimraElement& element) {
-    return element.GetTagId() == -1 && dynamic_cast<const TGlimraHtmlTag*>(&element) != nullptr;
+    return (element.GetTagId() == -1 || element.IsAnonymous) &&
+           dynamic_cast<const TGlimraHtmlTag*>(&element) != nullptr;
+}
+
+bool insideGeneratedBox(const TGlimraElement& element) {
+    for (const TGlimraElement* step = element.Parent(); step; step = step->Parent())
+        if (isGeneratedBox(*step))
+            return true;
+    return false;
 }
 
 // The class of a tag without a container-made element.
@@ -443,8 +452,11 @@ void TGlimraDocument::dropAnonymousBoxes(bool generatedToo) {
     std::unordered_set<TGlimraElement*> anonymous;
     for (auto it = Elements.rbegin(); it != Elements.rend(); ++it) {
         TGlimraElement* element = it->get();
-        if (generatedToo && isGeneratedBox(*element))
-            generated.push_back(element);
+        if (generatedToo && isGeneratedBox(*element)) {
+            // A box inside another one goes with the outer box.
+            if (!insideGeneratedBox(*element))
+                generated.push_back(element);
+        }
         else if (isAnonymousBox(*element))
             anonymous.insert(element);
     }

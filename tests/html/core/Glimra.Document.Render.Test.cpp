@@ -182,6 +182,18 @@ TEST(GlimraDocumentRenderTest, RelayoutKeepsStylesAndReplacesAnonymousBoxes) {
     EXPECT_EQ(boxesOf(*document, "t"), "t(*table(*table-row-group(*table-row(i('x')))))");
 }
 
+TEST(GlimraDocumentRenderTest, AnonymousCellsDoNotPileUpOverRebuilds) {
+    TGlimraFakeContainer container;
+    auto document = load("<!DOCTYPE html><div><div style='display:table-row'>x</div></div>",
+                         container);
+    const size_t elements = document->Elements.size();
+    document->Rebuild();
+    document->RequestLayout();
+    document->Render(100);
+    document->Rebuild();
+    EXPECT_EQ(document->Elements.size(), elements);
+}
+
 TEST(GlimraDocumentRenderTest, RootWithDisplayNoneRendersNothing) {
     TGlimraFakeContainer container;
     auto document = load("<p>x</p>", container, "html { display: none }");
