@@ -105,7 +105,7 @@ void TGlimraDrawingCanvas::RoundRectCorners(float x, float y, float w, float h, 
     if (!m_canvas)
         return;
     const float r = std::min(radius, 0.5f * std::min(w, h));
-    if (!(r > 0) || (mask & 15) == 0) {
+    if (!(r > 0) || mask == 0) {
         Rectangle(x, y, w, h);
         return;
     }
