@@ -1,6 +1,7 @@
 #include "Glimra.NativeContainer.h"
 
 #include "Glimra.BackgroundLayer.h"
+#include "Glimra.Document.h"
 #include "Glimra.Url.h"
 #include "Glimra.Utf8.h"
 
@@ -231,8 +232,8 @@ TGlimraFontHandle TGlimraNativeContainer::CreateFont(const TGlimraFontDescriptio
                                                      TGlimraDocument* document,
                                                      TGlimraFontMetrics& metrics) {
     TGlimraFontDescription used = description;
-    if (TGlimraFontFaceRegistry* registry = FontFacesOf ? FontFacesOf(document) : nullptr)
-        ApplyFontFaces(used, *registry);
+    if (document && document->FontFaces)
+        ApplyFontFaces(used, *document->FontFaces);
     metrics = {};
     return Canvas ? Canvas->CreateFont(used, metrics) : 0;
 }

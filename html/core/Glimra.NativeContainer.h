@@ -190,8 +190,6 @@ public:
     std::function<std::string(std::string_view text, bool upper)> MapCase;
     // The bytes of the program resource of that name; false when there is none.
     std::function<bool(const std::string& name, std::string& bytes)> FindResource;
-    // The @font-face registry of a document; none without it.
-    std::function<TGlimraFontFaceRegistry*(TGlimraDocument* document)> FontFacesOf;
     // The clock failed loads are timed with.
     std::function<TClock::time_point()> Now = [] { return TClock::now(); };
 

@@ -1,6 +1,7 @@
 #include "Glimra.NativeContainer.h"
 
 #include "Glimra.BackgroundLayer.h"
+#include "Glimra.Document.h"
 
 #include "GifTestWriter.h"
 #include "RecordingCanvas.h"
@@ -219,17 +220,16 @@ TEST(GlimraNativeContainerTest, FontFacesPickNearestWeightAndStyle) {
         SCOPED_TRACE(c.family + std::string(" ") + std::to_string(c.weight));
         TFontCanvas canvas;
         TGlimraNativeContainer container(&canvas);
-        TGlimraFontFaceRegistry registry;
-        registry.push_back(entry(400, 0, "DejaVuSans.ttf"));
-        registry.push_back(entry(700, 0, "DejaVuSansMono.ttf"));
-        registry.push_back(entry(100, 1, "DejaVuSerif.ttf"));
-        container.FontFacesOf = [&](TGlimraDocument*) { return &registry; };
+        TGlimraDocument document(&container);
+        document.FontFaces->push_back(entry(400, 0, "DejaVuSans.ttf"));
+        document.FontFaces->push_back(entry(700, 0, "DejaVuSansMono.ttf"));
+        document.FontFaces->push_back(entry(100, 1, "DejaVuSerif.ttf"));
         TGlimraFontDescription description;
         description.Family = c.family;
         description.Weight = c.weight;
         description.Style = c.style;
         TGlimraFontMetrics metrics;
-        EXPECT_NE(container.CreateFont(description, nullptr, metrics), 0u);
+        EXPECT_NE(container.CreateFont(description, &document, metrics), 0u);
         ASSERT_EQ(canvas.Named("CreateFont").size(), 1u);
         EXPECT_EQ(canvas.Named("CreateFont")[0],
                   "CreateFont " + std::string(c.expected) + " 0 " + std::to_string(c.weight));

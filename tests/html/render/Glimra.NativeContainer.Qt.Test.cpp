@@ -5,6 +5,7 @@
 #include "CanvasQtTestSupport.h"
 #include "Glimra.BackgroundLayer.h"
 #include "Glimra.Canvas.Qt.h"
+#include "Glimra.Document.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,13 @@ protected:
     void SetUp() override { CanvasQtTest::EnsureApplication(); }
 
     // The text drawn black on transparent in the font of the family list.
-    QImage drawn(const std::string& family, TGlimraFontFaceRegistry* registry) {
+    QImage drawn(const std::string& family, TGlimraDocument* document) {
         TGlimraNativeContainer container(&canvas);
-        container.FontFacesOf = [&](TGlimraDocument*) { return registry; };
         TGlimraFontDescription description;
         description.Family = family;
         description.Size = 24;
         TGlimraFontMetrics metrics;
-        TGlimraFontHandle font = container.CreateFont(description, nullptr, metrics);
+        TGlimraFontHandle font = container.CreateFont(description, document, metrics);
         EXPECT_NE(font, 0u);
         CanvasQtTest::TFrame frame(canvas, 200, 40);
         container.DrawText(0, "Wiggly 0O", font, CanvasQtTest::Rgba(0, 0, 0), {2, 2, 196, 36});
@@ -62,20 +62,21 @@ TEST_F(GlimraNativeContainerQtGui, WebFontLoadsThroughAddFontDataAndDraws) {
     VELMORA_REQUIRE_PACKAGE(
         TestSupport::RunCommand({"/usr/bin/python3", "-c", "import fontTools"}) == 0,
         "python3-fonttools is not installed");
-    TGlimraFontFaceRegistry registry;
+    TGlimraNativeContainer owner(&canvas); // releases the font data with the document
+    TGlimraDocument document(&owner);
+    TGlimraFontFaceRegistry& registry = *document.FontFaces;
     auto entry = std::make_unique<TGlimraFontFaceEntry>();
     entry->Family = "House Face";
     entry->Sources = {{"missing.ttf", ""}, {"DejaVuSansMono.ttf", "truetype"}};
     entry->BaseUrl = kDejaVu + "index.html";
     registry.push_back(std::move(entry));
 
-    QImage web = drawn("'House Face', serif", &registry);
+    QImage web = drawn("'House Face', serif", &document);
     ASSERT_TRUE(registry[0]->Loaded);
     EXPECT_NE(registry[0]->FontData, nullptr);
     EXPECT_EQ(registry[0]->InternalName, fontToolsFamily(kDejaVu + "DejaVuSansMono.ttf"));
     EXPECT_EQ(web, drawn("\"DejaVu Sans Mono\"", nullptr));
     EXPECT_NE(web, drawn("serif", nullptr));
-    canvas.RemoveFontData(registry[0]->FontData);
 }
 
 TEST_F(GlimraNativeContainerQtGui, PngSuiteFilesDrawAsImageLayers) {
