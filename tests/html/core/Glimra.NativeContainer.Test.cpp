@@ -30,6 +30,17 @@ public:
     bool AcceptFontData = true;
 };
 
+// A recording canvas that keeps the SVG documents it is asked to make an image of.
+class TSvgCanvas : public TRecordingCanvas {
+public:
+    TGlimraImage* CreateSvgImage(const void* data, int32_t size) override {
+        SvgTexts.emplace_back(static_cast<const char*>(data), size_t(size));
+        return CreateImageFromPixels(1, 1, Pixel, 4);
+    }
+    std::vector<std::string> SvgTexts;
+    uint8_t Pixel[4] = {};
+};
+
 class TTempDir {
 public:
     TTempDir() {
@@ -400,6 +411,24 @@ TEST(GlimraNativeContainerTest, SniffImageFormat) {
     }
 }
 
+TEST(GlimraNativeContainerTest, SvgStreamsBecomeSvgImages) {
+    TSvgCanvas canvas;
+    TGlimraNativeContainer container(&canvas);
+    const std::string bom = "\xEF\xBB\xBF<svg width='2' height='2'/>";
+    for (const std::string& text : {bom, std::string("<?xml version='1.0'?><svg/>")}) {
+        SCOPED_TRACE(text);
+        TMemoryStream stream(text);
+        container.AddImage("s", stream);
+        EXPECT_NE(container.GetImageHandle("#s", ""), nullptr);
+        ASSERT_FALSE(canvas.SvgTexts.empty());
+        EXPECT_EQ(canvas.SvgTexts.back(), text);
+    }
+    // A data URI's stream is decoded the same way.
+    EXPECT_NE(container.GetImageHandle("data:image/svg+xml,%3Csvg%2F%3E", ""), nullptr);
+    EXPECT_EQ(canvas.SvgTexts.back(), "<svg/>");
+    EXPECT_EQ(canvas.SvgTexts.size(), 3u);
+}
+
 TEST(GlimraNativeContainerTest, GifFramesDecideStillOrAnimation) {
     TRecordingCanvas canvas;
     TGlimraNativeContainer container(&canvas);
@@ -447,6 +476,18 @@ TEST(GlimraNativeContainerTest, GifFramesDecideStillOrAnimation) {
     }
     EXPECT_NE(container.GetImageHandle(dataUri, "http://h.org/"), nullptr);
     EXPECT_EQ(container.ImageHandles.count(dataUri), 1u);
+
+    // "@" names come from the program's resources.
+    std::vector<std::string> asked;
+    container.FindResource = [&](const std::string& name, std::string& bytes) {
+        asked.push_back(name);
+        bytes = GifFrames(2);
+        return name == "spinner";
+    };
+    EXPECT_NE(container.GetImageHandle("@spinner", "/srv/"), nullptr);
+    EXPECT_NE(container.GetAnimatedImage("@spinner", ""), nullptr);
+    EXPECT_EQ(container.GetImageHandle("@none", "/srv/"), nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"spinner", "none"}));
 }
 
 TEST(GlimraNativeContainerTest, FailedLoadsWaitFiveSecondsUnlessAddImageOrPurge) {
