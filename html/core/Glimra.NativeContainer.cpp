@@ -269,6 +269,8 @@ void TGlimraNativeContainer::DrawListMarker(TGlimraDrawHandle, const TGlimraList
     const TGlimraPosition& box = marker.Pos;
     float size = std::min(box.width, box.height);
     switch (marker.MarkerType) {
+    case 0: // none: painted only for its image, which has no number to show
+        break;
     case 1:
         Canvas->DrawEllipse(box.x, box.y, size, size, marker.Color, 1);
         break;

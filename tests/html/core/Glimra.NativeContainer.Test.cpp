@@ -375,6 +375,11 @@ TEST(GlimraNativeContainerTest, FillsAndMarkers) {
         container.DrawListMarker(0, marker);
     }
     marker.Font = 5;
+    marker.Index = -1;
+    marker.ImageUrl = "dot.png";
+    container.DrawListMarker(0, marker); // none with an image: no "-1." text
+    marker.MarkerType = 4;
+    marker.Index = 7;
     container.DrawListMarker(0, marker);
     EXPECT_EQ(canvas.Calls,
               (std::vector<std::string>{"DrawEllipse 1 2 4 4 #0000FFFF 1",
