@@ -89,9 +89,14 @@ void TBaseArborixTree::ToggleExpansion(PArborixNode node) {
     if (node->ChildCount > 0) {
         UpdateVerticalRange();
         UpdateScrollBars(true);
-        // FIXME: scrolling the new children into view comes with the scrolling code.
-        if (!m_states.Contains(tsExpanding) && !m_states.Contains(tsPainting))
-            Invalidate();
+        if (!m_states.Contains(tsExpanding) && !m_states.Contains(tsPainting)) {
+            if (node->NodeStates.Contains(vsExpanded) &&
+                TreeOptions.AutoOptions.Contains(toAutoScrollOnExpand) &&
+                !TreeOptions.PaintOptions.Contains(toChildrenAbove))
+                ScrollExpandedIntoView(node);
+            else
+                Invalidate();
+        }
     } else {
         InvalidateNode(node);
     }
@@ -281,7 +286,9 @@ void TBaseArborixTree::SetDefaultNodeHeight(uint32_t value) {
     if (m_updateCount == 0 && HandleAllocated()) {
         RequestPositionCache();
         UpdateScrollBars(true);
-        // FIXME: the focused node is scrolled into view once the scrolling code exists.
+        if (m_focusedNode)
+            ScrollIntoView(m_focusedNode,
+                           TreeOptions.SelectionOptions.Contains(toCenterScrollIntoView), true);
         Invalidate();
     }
 }

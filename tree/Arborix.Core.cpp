@@ -40,6 +40,8 @@ void TBaseArborixTree::TimerTick(uint32_t id) {
         FireChange(m_lastChangedNode);
     else if (id == StructureChangeTimer)
         FireStructureChange(m_lastStructureChangeNode, m_lastStructureChangeReason);
+    else
+        OtherTimerTick(id);
 }
 
 int32_t TBaseArborixTree::ScaleToFont(int32_t value) const {

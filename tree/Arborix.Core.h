@@ -245,6 +245,11 @@ public:
     void SetChangeDelay(uint32_t value) { m_changeDelay = value; }
 
     PArborixNode FocusedNode() const { return m_focusedNode; }
+    // Brings Node into view (centred on request); answers whether anything scrolled. The base
+    // tree has no scrolling of its own.
+    virtual bool ScrollIntoView(PArborixNode /*node*/, bool /*center*/, bool /*horizontally*/) {
+        return false;
+    }
     int32_t OffsetX() const { return m_offsetX; }
     int32_t OffsetY() const { return m_offsetY; }
 
@@ -316,6 +321,10 @@ protected:
     virtual void UpdateVerticalScrollBar(bool /*doRepaint*/) {}
     virtual void UpdateVerticalRange() {}
     virtual void UpdateHeaderDefaultHeight() {}
+    // Shows the children of the just expanded Node and repaints; the base tree repaints.
+    virtual void ScrollExpandedIntoView(PArborixNode /*node*/) { Invalidate(); }
+    // Timers other than the change timers.
+    virtual void OtherTimerTick(uint32_t /*id*/) {}
     virtual void Invalidate();
     virtual void InvalidateNode(PArborixNode node);
     virtual void InvalidateToBottom(PArborixNode node);

@@ -72,6 +72,15 @@ public:
         int32_t Page = 0;
         int32_t Position = 0;
         bool Visible = false;
+        // A shown bar with nothing to scroll is disabled instead of hidden.
+        bool Enabled = true;
     };
     virtual void SetScrollBar(bool /*horizontal*/, const TScrollBarState& /*state*/) {}
+    // Lines per wheel notch; a negative value means a page per notch.
+    virtual int32_t WheelScrollLines() const { return 3; }
+    // Thickness of a horizontal bar and width of a vertical one.
+    virtual int32_t HorizontalScrollBarHeight() const { return 16; }
+    virtual int32_t VerticalScrollBarWidth() const { return 16; }
+    // A monotonic millisecond clock.
+    virtual uint64_t TickCount() const { return 0; }
 };

@@ -16,6 +16,9 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QTimerEvent>
+#include <QWheelEvent>
+
+#include <chrono>
 
 #include <mutex>
 
@@ -49,6 +52,84 @@ TArborixQtTree::TArborixQtTree(QWidget* parent) : QAbstractScrollArea(parent) {
     m_tree->SetPaintCanvas(m_canvas.get());
     m_workerLink = std::make_unique<TArborixWorkerLink>(*m_tree);
     m_attached = true;
+    connectScrollBar(false);
+    connectScrollBar(true);
+}
+
+void TArborixQtTree::connectScrollBar(bool horizontal) {
+    QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar, horizontal](int action) {
+        TScrollCode code;
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = scLineDown;
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            code = scLineUp;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = scPageDown;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = scPageUp;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            code = scTop;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            code = scBottom;
+            break;
+        case QAbstractSlider::SliderMove:
+            code = scTrack;
+            break;
+        default:
+            return;
+        }
+        // The tree sets the bar from its own offsets, so Qt's own step is undone first.
+        const int position = bar->sliderPosition();
+        {
+            const QSignalBlocker quiet(bar);
+            bar->setSliderPosition(bar->value());
+        }
+        m_tree->ScrollBarAction(horizontal, code, position);
+    });
+    connect(bar, &QAbstractSlider::sliderPressed, this, [this, bar, horizontal] {
+        m_tree->ScrollBarAction(horizontal, scTrack, bar->sliderPosition());
+    });
+    connect(bar, &QAbstractSlider::sliderReleased, this,
+            [this, horizontal] { m_tree->ScrollBarAction(horizontal, scEndScroll); });
+}
+
+int32_t TArborixQtTree::WheelScrollLines() const {
+    return QApplication::wheelScrollLines();
+}
+
+int32_t TArborixQtTree::HorizontalScrollBarHeight() const {
+    return horizontalScrollBar()->sizeHint().height();
+}
+
+int32_t TArborixQtTree::VerticalScrollBarWidth() const {
+    return verticalScrollBar()->sizeHint().width();
+}
+
+uint64_t TArborixQtTree::TickCount() const {
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
+void TArborixQtTree::wheelEvent(QWheelEvent* event) {
+    const QPoint delta = event->angleDelta();
+    const bool sideways = delta.y() == 0 && delta.x() != 0;
+    TShiftState shift;
+    if (event->modifiers() & Qt::ShiftModifier)
+        shift.Include(ssShift);
+    if (event->modifiers() & Qt::ControlModifier)
+        shift.Include(ssCtrl);
+    if (event->modifiers() & Qt::AltModifier)
+        shift.Include(ssAlt);
+    m_tree->MouseWheel(sideways ? delta.x() : delta.y(), shift, sideways);
+    event->accept();
 }
 
 TArborixQtTree::~TArborixQtTree() {
@@ -181,6 +262,7 @@ void TArborixQtTree::mouseDoubleClickEvent(QMouseEvent* event) {
 void TArborixQtTree::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     m_tree->Header().WindowResized();
+    m_tree->WindowResized();
 }
 
 void TArborixQtTree::keyPressEvent(QKeyEvent* event) {
@@ -264,6 +346,7 @@ void TArborixQtTree::SetScrollBar(bool horizontal, const TScrollBarState& state)
     bar->setRange(state.Min, std::max(state.Min, state.Max - std::max(0, state.Page - 1)));
     bar->setPageStep(std::max(1, state.Page));
     bar->setValue(state.Position);
+    bar->setEnabled(state.Enabled);
     const Qt::ScrollBarPolicy policy =
         state.Visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (horizontal)

@@ -61,6 +61,10 @@ public:
     void ScrollClient(int32_t dx, int32_t dy, const TArborixRect* rect) override;
     void UpdateWindow() override { viewport()->repaint(); }
     void SetScrollBar(bool horizontal, const TScrollBarState& state) override;
+    int32_t WheelScrollLines() const override;
+    int32_t HorizontalScrollBarHeight() const override;
+    int32_t VerticalScrollBarWidth() const override;
+    uint64_t TickCount() const override;
 
     // The header's context menu; without one OnGetHeaderPopupMenu may answer per column.
     QMenu* HeaderPopupMenu = nullptr;
@@ -79,8 +83,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void connectScrollBar(bool horizontal);
     // The Qt canvas the tree paints on; it outlives the tree.
     std::unique_ptr<TGlimraCanvas> m_canvas;
     std::unique_ptr<TArborixStringTree> m_tree;

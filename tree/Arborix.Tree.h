@@ -145,6 +145,27 @@ struct TNodePaintInfo {
 
 using TNodeArray = std::vector<PArborixNode>;
 
+enum TScrollUpdateOption : uint8_t { soRepaintHeader, soRepaintBars, soScrollWindow, soUpdateBars };
+using TScrollUpdateOptions = TArborixSet<TScrollUpdateOption, uint8_t>;
+constexpr TScrollUpdateOptions AllScrollUpdateOptions = {soRepaintHeader, soRepaintBars,
+                                                         soScrollWindow, soUpdateBars};
+
+enum TAutoScrollDirection : uint8_t { adLeft, adUp, adRight, adDown };
+using TAutoScrollDirections = TArborixSet<TAutoScrollDirection, uint8_t>;
+
+// What a scroll bar reports.
+enum TScrollCode : uint8_t {
+    scLineUp,
+    scLineDown,
+    scPageUp,
+    scPageDown,
+    scPosition,
+    scTrack,
+    scTop,
+    scBottom,
+    scEndScroll
+};
+
 class TCustomArborixTree : public TBaseArborixTree,
                            public TArborixHeaderTree,
                            public TArborixTreeEvents {
@@ -353,6 +374,57 @@ public:
     // Smart measures only the rows in view.
     int32_t WidestCellWidth(TColumnIndex column, bool smart) override;
 
+    // Hit testing and scrolling ------------------------------------------------------------
+    // Offsets are 0 or negative: tree coordinates = client coordinates - offsets (header apart).
+    int32_t HorzOffset() const { return m_offsetX; }
+    void SetHorzOffset(int32_t value) { SetScrollOffsets(value, m_offsetY, AllScrollUpdateOptions); }
+    int32_t VertOffset() const { return m_offsetY; }
+    void SetVertOffset(int32_t value) { SetScrollOffsets(m_offsetX, value, AllScrollUpdateOptions); }
+    // The horizontal position as the scroll bar shows it.
+    int32_t EffectiveHorzOffset() const;
+    int32_t HorzRange() const { return m_horzRange; }
+    int32_t VertRange() const { return m_vertRange; }
+    void ComputeHorzRange();
+    void ComputeVertRange();
+    // Clamps both offsets to the content; false when nothing moved.
+    virtual bool SetScrollOffsets(int32_t x, int32_t y, TScrollUpdateOptions options,
+                                  const TArborixRect* clip = nullptr);
+    virtual void RefreshScrollBars(bool doRepaint);
+    void RefreshVertBar(bool doRepaint);
+    void RefreshHorzBar(bool doRepaint);
+    // The row (column NoColumn) or cell of Node in client coordinates, header included; empty
+    // for a node that is not shown.
+    TArborixRect NodeDisplayRect(PArborixNode node, TColumnIndex column, bool textOnly,
+                                 bool unclipped = false, bool applyCellContentMargin = false);
+    TArborixRect GetDisplayRect(PArborixNode node, TColumnIndex column, bool textOnly,
+                                bool unclipped = false, bool applyCellContentMargin = false) {
+        return NodeDisplayRect(node, column, textOnly, unclipped, applyCellContentMargin);
+    }
+    virtual void HitTest(TArborixPoint p, bool relative, THitInfo& hitInfo);
+    void GetHitTestInfoAt(int32_t x, int32_t y, bool relative, THitInfo& hitInfo) {
+        HitTest({x, y}, relative, hitInfo);
+    }
+    bool ScrollIntoView(PArborixNode node, bool center, bool horizontally) override;
+    bool ScrollColumnIntoView(TColumnIndex column, bool center);
+    void ShowNodeAtTop(PArborixNode node);
+    void ShowNodeAtBottom(PArborixNode node);
+    // A scroll bar's message; TrackPosition for scPosition and scTrack.
+    void ScrollBarAction(bool horizontal, TScrollCode code, int32_t trackPosition = 0);
+    // One wheel event of Delta (120 a notch); Horizontal for a sideways wheel.
+    void MouseWheel(int32_t delta, TShiftState shift, bool horizontal = false);
+    // After the window changed its size.
+    void WindowResized();
+    virtual bool AutoScrollAllowed();
+    // The edge zones P (client coordinates, header included) lies in.
+    virtual TAutoScrollDirections AutoScrollDirections(TArborixPoint p);
+    virtual void ArmAutoScroll(TArborixPoint p);
+    // One auto-scroll tick; false when nothing is left to scroll.
+    virtual bool AutoScrollStep(TArborixPoint p);
+    void StopAutoScroll();
+    // The shift of right-to-left column layouts.
+    int32_t RightToLeftShift(bool excludeBar);
+    static constexpr uint32_t ScrollTimer = 4;
+
     // Painting ---------------------------------------------------------------------------
     // The window paint message: the part of the client area to repaint.
     void SetUpdateRect(const TArborixRect& rect) { m_updateRect = rect; }
@@ -539,12 +611,18 @@ protected:
     void CompactSelection() override;
     void EnsureNodeSelected() override;
     TNodeArray GetSortedSelection() override { return GetSortedSelection(true); }
-    // Brings Node into view (centred on request); the base tree has no scrolling of its own.
-    virtual void ScrollIntoView(PArborixNode /*node*/, bool /*center*/, bool /*horizontally*/) {}
     void RememberNextToSelect(PArborixNode node);
     bool ApplyCheckState(PArborixNode node, TCheckState value);
     bool UpdateParentCheck(PArborixNode node, TCheckState newState);
     const TNodeArray& SelectionStore() const { return m_selection; }
+    void UpdateScrollBars(bool doRepaint) override { RefreshScrollBars(doRepaint); }
+    void UpdateVerticalScrollBar(bool doRepaint) override { RefreshVertBar(doRepaint); }
+    void UpdateVerticalRange() override { ComputeVertRange(); }
+    void OtherTimerTick(uint32_t id) override;
+    void ScrollExpandedIntoView(PArborixNode node) override;
+    virtual void ClassifyHitInCell(PArborixNode node, TColumnIndex column, int32_t x,
+                                   int32_t cellWidth, bool rightToLeft, TAlignment alignment,
+                                   THitInfo& hitInfo);
 
 private:
     friend class TArborixColors;
@@ -624,4 +702,20 @@ private:
     TArborixRect m_oldRect; // the rubber band before the last move; RubberBandRect after it
     TShiftState m_drawSelShiftState;
     uint32_t m_checkPropagationCount = 0;
+
+    enum class TBarShown : uint8_t { Unknown, Shown, Hidden };
+    int32_t headerBandHeight() const;
+    bool rightToLeftAlignment() const { return BiDiMode == bdRightToLeft; }
+    int32_t nodeTop(PArborixNode node);
+    int32_t mainIndentation(PArborixNode node) const;
+    void showBar(bool horizontal, bool show);
+    void setBar(bool horizontal, const TArborixTreeHost::TScrollBarState& state);
+    int32_t m_horzRange = 0;
+    int32_t m_vertRange = 0;
+    TBarShown m_horzBarShown = TBarShown::Unknown;
+    TBarShown m_vertBarShown = TBarShown::Unknown;
+    TAutoScrollDirections m_scrollDirections;
+    uint64_t m_edgeZoneEntered = 0;
+    bool m_inEdgeZone = false;
+    TArborixPoint m_autoScrollPoint;
 };

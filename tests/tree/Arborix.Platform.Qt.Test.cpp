@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdlib>
@@ -233,16 +234,29 @@ TEST(ArborixQtTreeGui, HostWrappers) {
     widget->setEnabled(true);
     EXPECT_EQ(host.SystemFontPixelSize(), QFontInfo(widget->font()).pixelSize());
 
-    host.SetScrollBar(false, {0, 999, 100, 450, true});
+    // The tree sets the bars from its own ranges and offsets.
+    TArborixStringTree& tree = widget->Tree();
+    tree.SetDefaultNodeHeight(20);
+    tree.SetRootNodeCount(50); // 1000 px
+    tree.SetVertOffset(-450);
     const QScrollBar* vertical = widget->verticalScrollBar();
     EXPECT_EQ(widget->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    const int page = tree.ClientHeight();
     EXPECT_EQ(vertical->minimum(), 0);
-    EXPECT_EQ(vertical->maximum(), 900); // the last page starts at 900
-    EXPECT_EQ(vertical->pageStep(), 100);
+    EXPECT_EQ(vertical->maximum(), 1000 - page + 1); // the last page starts there
+    EXPECT_EQ(vertical->pageStep(), page);
     EXPECT_EQ(vertical->value(), 450);
-    host.SetScrollBar(false, {0, 50, 100, 0, false});
+    widget->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(tree.VertOffset(), -470);
+    EXPECT_EQ(vertical->value(), 470);
+    QWheelEvent wheel(QPointF(50, 100), widget->viewport()->mapToGlobal(QPointF(50, 100)),
+                      QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(widget->viewport(), &wheel);
+    EXPECT_EQ(tree.VertOffset(), -470 + 20 * QApplication::wheelScrollLines());
+    tree.SetRootNodeCount(1);
     EXPECT_EQ(widget->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(vertical->maximum(), 0);
+    EXPECT_EQ(tree.VertOffset(), 0);
 }
 
 TEST(ArborixQtTreeGui, FontChangeReachesTheTree) {

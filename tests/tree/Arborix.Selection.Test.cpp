@@ -26,6 +26,9 @@ struct SelectionFixture {
     explicit SelectionFixture(TArborixSelectionOptions extra = {}) : tree(&host) {
         host.Tree = &tree;
         tree.TreeOptions.AutoOptions.Exclude(toAutoSort);
+        // Nodes expand while they initialise; scrolling their children into view would
+        // initialise them out of order.
+        tree.TreeOptions.AutoOptions.Exclude(toAutoScrollOnExpand);
         TArborixSelectionOptions options = tree.TreeOptions.SelectionOptions;
         options.Include(toMultiSelect);
         options.Include(extra);
