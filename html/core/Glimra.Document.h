@@ -116,6 +116,12 @@ public:
     TGlimraContainer* GetContainer() const { return Container; }
     TGlimraRenderItem* GetRenderRoot() const { return RenderRoot.get(); }
     TGlimraElement* FocusedElement() const { return Focused; }
+    // Moves the focus (nullptr clears it): blur and focus states and handlers, then restyles.
+    void SetFocusedElement(TGlimraElement* element);
+    // Tab and Shift+Tab: the next or previous element in document order that accepts input
+    // and is displayed; with wrap the search goes round once. False when nothing was focused.
+    bool FocusNext(bool wrap);
+    bool FocusPrevious(bool wrap);
     float GetContentWidth() const { return ContentWidth; }
     float GetContentHeight() const { return ContentHeight; }
 

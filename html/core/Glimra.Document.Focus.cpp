@@ -1,0 +1,96 @@
+#include "Glimra.Document.h"
+
+#include "Glimra.Element.h"
+#include "Glimra.StringId.h"
+
+namespace {
+
+// The elements under root in document order (pre-order), root first. Element creation order
+// differs from this once a subtree's HTML has been replaced.
+void collectInOrder(TGlimraElement* root, std::vector<TGlimraElement*>& out) {
+    std::vector<TGlimraElement*> stack{root};
+    while (!stack.empty()) {
+        TGlimraElement* element = stack.back();
+        stack.pop_back();
+        out.push_back(element);
+        const TGlimraElementList& children = element->Children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            if (*child)
+                stack.push_back(*child);
+    }
+}
+
+bool isFocusable(const TGlimraElement* element) {
+    if (!element->AcceptsInput())
+        return false;
+    for (const TGlimraElement* e = element; e; e = e->Parent())
+        if (e->Css().display == cdNone)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TGlimraDocument::SetFocusedElement(TGlimraElement* element) {
+    if (element == Focused)
+        return;
+    if (TGlimraElement* old = Focused) {
+        old->SetPseudoClassState(sidFocus, false);
+        Focused = element;
+        old->OnBlur();
+    }
+    Focused = element;
+    if (element) {
+        element->SetPseudoClassState(sidFocus, true);
+        element->OnFocus();
+    }
+    if (Root)
+        Root->UpdateStateStyles();
+}
+
+bool TGlimraDocument::FocusNext(bool wrap) {
+    if (!Root)
+        return false;
+    std::vector<TGlimraElement*> order;
+    collectInOrder(Root, order);
+    size_t start = 0;
+    size_t count = order.size();
+    for (size_t i = 0; Focused && i < order.size(); ++i)
+        if (order[i] == Focused) {
+            start = i + 1;
+            count = wrap ? order.size() : order.size() - start;
+            break;
+        }
+    for (size_t step = 0; step < count; ++step) {
+        TGlimraElement* candidate = order[(start + step) % order.size()];
+        if (isFocusable(candidate)) {
+            SetFocusedElement(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TGlimraDocument::FocusPrevious(bool wrap) {
+    if (!Root)
+        return false;
+    std::vector<TGlimraElement*> order;
+    collectInOrder(Root, order);
+    const size_t n = order.size();
+    size_t start = n; // one past the first candidate, walking down
+    size_t count = n;
+    for (size_t i = 0; Focused && i < n; ++i)
+        if (order[i] == Focused) {
+            start = i;
+            count = wrap ? n : i;
+            break;
+        }
+    for (size_t step = 0; step < count; ++step) {
+        TGlimraElement* candidate = order[(start + n - 1 - step) % n];
+        if (isFocusable(candidate)) {
+            SetFocusedElement(candidate);
+            return true;
+        }
+    }
+    return false;
+}
