@@ -176,6 +176,25 @@ int32_t TCustomArborixStringTree::StaticTextWidth(TGlimraDrawingCanvas& canvas, 
     return MeasureCellText(canvas, node, column, text) + int32_t(TextMargin);
 }
 
+std::string TCustomArborixStringTree::CellTextInfo(PArborixNode node, TColumnIndex column,
+                                                   TArborixFont& font, TArborixRect& rect) {
+    const bool multiline = node->NodeStates.Contains(vsMultiline);
+    rect = NodeDisplayRect(node, column, true, !multiline);
+    // Measuring the rectangle sets the tree font, so the given one goes on afterwards.
+    TGlimraDrawingCanvas& canvas = MeasuringCanvas();
+    Arborix::Painting::AssignFont(canvas, font, Host());
+    PreparePaintText(canvas, node, column, ttNormal);
+    Arborix::Painting::AssignFontBack(font, canvas);
+    const std::string text = CellText(node, column);
+    if (TreeOptions.PaintOptions.Contains(toShowHorzGridLines))
+        --rect.Bottom;
+    const int32_t lineHeight = int32_t(std::lround(canvas.TextHeight()));
+    const int32_t spare = (rect.Bottom - rect.Top) - lineHeight;
+    rect.Top += spare / 2;
+    rect.Bottom = rect.Top + lineHeight;
+    return text;
+}
+
 int32_t TCustomArborixStringTree::MultiLineHeight(TGlimraDrawingCanvas& canvas, PArborixNode node,
                                                   TColumnIndex column, const std::string* text) {
     const std::string cellText = text && !text->empty() ? *text : CellText(node, column);

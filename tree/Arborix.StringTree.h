@@ -57,6 +57,10 @@ public:
 
     // DefaultText, then OnGetText for ttNormal; the node is initialised first.
     std::string CellText(PArborixNode node, TColumnIndex column);
+    // The cell's text and its text rectangle (client coordinates) cut to the line height of
+    // Font, centred on the row; Font comes back as the paint-text handler left it.
+    std::string CellTextInfo(PArborixNode node, TColumnIndex column, TArborixFont& font,
+                             TArborixRect& rect);
     // Empty, then OnGetText for ttStatic.
     std::string StaticCellText(PArborixNode node, TColumnIndex column);
 

@@ -359,3 +359,33 @@ TEST(ArborixStringTreeTest, BeforeCellPaintSeesTheTreeFontAndMovesTheContent) {
     EXPECT_EQ(f.PaintTexts(), (Calls{"Node@46"}));
     EXPECT_EQ(family, "Mono");
 }
+
+TEST(ArborixStringTreeTest, CellTextInfoCentresTheTextRectangleOnTheLine) {
+    TextFixture f(3);
+    f.Columns(2, 150);
+    f.UseTexts();
+    f.Texts[{1, 1, ttNormal}] = "abc";
+    f.tree.OnPaintText = [](TBaseArborixTree*, TGlimraDrawingCanvas& canvas, PArborixNode,
+                            TColumnIndex, TVSTTextType) { canvas.Font.Style |= 1; };
+    // Lines of the recording canvas are 16 px high.
+    f.tree.MeasuringCanvas().Attach(&f.canvas);
+    PArborixNode node = f.tree.GetNext(f.tree.GetFirst());
+    for (const bool gridLines : {false, true}) {
+        SCOPED_TRACE(gridLines ? "with grid lines" : "without grid lines");
+        TArborixPaintOptions paint = f.tree.TreeOptions.PaintOptions;
+        gridLines ? paint.Include(toShowHorzGridLines) : paint.Exclude(toShowHorzGridLines);
+        f.tree.SetPaintOptions(paint);
+        TArborixFont font;
+        font.Name = "Serif";
+        font.Height = -20;
+        TArborixRect r;
+        EXPECT_EQ(f.tree.CellTextInfo(node, 1, font, r), "abc");
+        EXPECT_TRUE(font.Style.Contains(fsBold));
+        const TArborixRect text = f.tree.GetDisplayRect(node, 1, true, true);
+        EXPECT_EQ(r.Left, text.Left);
+        EXPECT_EQ(r.Right, text.Right);
+        // The row spans 20..40, less the grid line; the line sits in its middle.
+        EXPECT_EQ(r.Top, gridLines ? 21 : 22);
+        EXPECT_EQ(r.Bottom, gridLines ? 37 : 38);
+    }
+}
