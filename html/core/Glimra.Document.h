@@ -122,6 +122,14 @@ public:
     // and is displayed; with wrap the search goes round once. False when nothing was focused.
     bool FocusNext(bool wrap);
     bool FocusPrevious(bool wrap);
+    // The pointer left the view: Hover and Active are let go, the cursor becomes "auto".
+    // True when anything changed.
+    bool MouseLeave();
+    // Handed to the focused element; false without focus.
+    bool KeyDown(uint16_t keyCode, uint32_t shiftState);
+    bool KeyPress(std::string_view text);
+    bool FocusedDoubleClick();
+    bool FocusedMouseMove(float x, float y);
     float GetContentWidth() const { return ContentWidth; }
     float GetContentHeight() const { return ContentHeight; }
 

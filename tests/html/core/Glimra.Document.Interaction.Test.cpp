@@ -20,6 +20,21 @@ public:
     bool AcceptsInput() const override { return Input; }
     void OnFocus() override { gEvents.push_back("focus " + Name); }
     void OnBlur() override { gEvents.push_back("blur " + Name); }
+    bool OnMouseLeave() override { return record("leave"); }
+    bool OnMouseUp(bool click) override { return record(click ? "up click" : "up"); }
+    bool OnDoubleClick() override { return record("double"); }
+    bool OnKeyDown(uint16_t key, uint32_t shift) override {
+        return record("key " + std::to_string(key) + " " + std::to_string(shift));
+    }
+    bool OnKeyPress(std::string_view text) override { return record("press " + std::string(text)); }
+    bool OnMouseMove(float x, float y) override {
+        return record("move " + std::to_string(int(x)) + " " + std::to_string(int(y)));
+    }
+    bool record(const std::string& what) {
+        gEvents.push_back(what + " " + Name);
+        return Handles;
+    }
+    bool Handles = true;
     std::string Name;
     bool Input;
 };
@@ -68,7 +83,7 @@ struct TFocusTree {
 
 } // namespace
 
-TEST(GlimraDocumentFocusTest, TabWalksDocumentOrderAndWraps) {
+TEST(GlimraDocumentInteractionTest, TabWalksDocumentOrderAndWraps) {
     struct Case {
         const char* start; // "-" for no focus
         bool forward;
@@ -96,7 +111,7 @@ TEST(GlimraDocumentFocusTest, TabWalksDocumentOrderAndWraps) {
     }
 }
 
-TEST(GlimraDocumentFocusTest, OnlyFocusableElementsAndTheFocusedOneRoundTheWrap) {
+TEST(GlimraDocumentInteractionTest, OnlyFocusableElementsAndTheFocusedOneRoundTheWrap) {
     TFocusTree tree;
     for (const char* name : {"a", "b", "c", "e", "f"})
         tree.byName(name)->Input = false;
@@ -112,7 +127,36 @@ TEST(GlimraDocumentFocusTest, OnlyFocusableElementsAndTheFocusedOneRoundTheWrap)
     EXPECT_EQ(gEvents, (std::vector<std::string>{"focus c"}));
 }
 
-TEST(GlimraDocumentFocusTest, SetFocusedElementBlursThenFocuses) {
+TEST(GlimraDocumentInteractionTest, InputGoesToTheFocusedElementOnly) {
+    TFocusTree tree;
+    EXPECT_FALSE(tree.document.KeyDown(13, 0));
+    EXPECT_FALSE(tree.document.KeyPress("x"));
+    EXPECT_FALSE(tree.document.FocusedDoubleClick());
+    EXPECT_FALSE(tree.document.FocusedMouseMove(1, 2));
+    EXPECT_TRUE(gEvents.empty());
+    tree.document.SetFocusedElement(tree.byName("c"));
+    EXPECT_TRUE(tree.document.KeyDown(9, 1));
+    EXPECT_TRUE(tree.document.KeyPress("\xC3\xA9"));
+    EXPECT_TRUE(tree.document.FocusedDoubleClick());
+    tree.byName("c")->Handles = false;
+    EXPECT_FALSE(tree.document.FocusedMouseMove(3, 4));
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"focus c", "key 9 1 c", "press \xC3\xA9 c",
+                                                 "double c", "move 3 4 c"}));
+}
+
+TEST(GlimraDocumentInteractionTest, MouseLeaveLetsHoverAndActiveGo) {
+    TFocusTree tree;
+    EXPECT_FALSE(tree.document.MouseLeave());
+    tree.document.Hover = tree.byName("a");
+    tree.document.Active = tree.byName("b");
+    tree.byName("a")->Handles = false;
+    EXPECT_TRUE(tree.document.MouseLeave());
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"leave a", "up b"}));
+    EXPECT_EQ(tree.document.Hover, nullptr);
+    EXPECT_EQ(tree.document.Active, nullptr);
+}
+
+TEST(GlimraDocumentInteractionTest, SetFocusedElementBlursThenFocuses) {
     TFocusTree tree;
     tree.document.SetFocusedElement(tree.byName("a"));
     tree.document.SetFocusedElement(tree.byName("a"));

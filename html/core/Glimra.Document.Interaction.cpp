@@ -94,3 +94,36 @@ bool TGlimraDocument::FocusPrevious(bool wrap) {
     }
     return false;
 }
+
+bool TGlimraDocument::MouseLeave() {
+    bool changed = false;
+    if (TGlimraElement* left = Hover) {
+        changed = left->OnMouseLeave() || changed;
+        if (Container)
+            Container->OnElementMouse(left, true);
+        Hover = nullptr;
+    }
+    if (TGlimraElement* pressed = Active) {
+        changed = pressed->OnMouseUp(false) || changed;
+        Active = nullptr;
+    }
+    if (Container)
+        Container->SetCursor("auto");
+    if (changed && Root)
+        Root->UpdateStateStyles();
+    return changed;
+}
+
+bool TGlimraDocument::KeyDown(uint16_t keyCode, uint32_t shiftState) {
+    return Focused && Focused->OnKeyDown(keyCode, shiftState);
+}
+
+bool TGlimraDocument::KeyPress(std::string_view text) {
+    return Focused && Focused->OnKeyPress(text);
+}
+
+bool TGlimraDocument::FocusedDoubleClick() { return Focused && Focused->OnDoubleClick(); }
+
+bool TGlimraDocument::FocusedMouseMove(float x, float y) {
+    return Focused && Focused->OnMouseMove(x, y);
+}
