@@ -743,6 +743,7 @@ bool TArborixHeader::MouseMove(TArborixPoint p) {
         cursor = crVSplit;
     else if (BorderHit(p))
         cursor = crHSplit;
+    m_tree.GetHeaderCursor(cursor);
     m_tree.SetCursor(cursor);
     return cursor != crDefault;
 }

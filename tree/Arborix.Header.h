@@ -130,6 +130,8 @@ public:
     virtual void HeaderMouseDown(TMouseButton /*button*/, TArborixPoint /*p*/) {}
     virtual void HeaderMouseUp(TMouseButton /*button*/, TArborixPoint /*p*/) {}
     virtual void HeaderMouseMove(TArborixPoint /*p*/) {}
+    // The owner's last word on the cursor over the header.
+    virtual void GetHeaderCursor(TArborixCursor& /*cursor*/) {}
     // Fitting columns to their content; BeforeAutoFitColumn false skips the column.
     virtual void BeforeAutoFitColumns(TSmartAutoFitType& /*type*/) {}
     virtual bool BeforeAutoFitColumn(TColumnIndex /*column*/, TSmartAutoFitType& /*type*/) {

@@ -166,6 +166,13 @@ int32_t TCustomArborixStringTree::GetCellContentWidth(PArborixNode node, TColumn
     return width;
 }
 
+int32_t TCustomArborixStringTree::GetCellExtraWidth(PArborixNode node, TColumnIndex column,
+                                                    TGlimraDrawingCanvas& canvas) {
+    if (!m_stringOptions.Contains(toShowStaticText))
+        return 0;
+    return StaticTextWidth(canvas, node, column, StaticCellText(node, column));
+}
+
 int32_t TCustomArborixStringTree::StaticTextWidth(TGlimraDrawingCanvas& canvas, PArborixNode node,
                                                   TColumnIndex column, const std::string& text) {
     if (text.empty() || Alignment() == taCenter || node->NodeStates.Contains(vsMultiline) ||

@@ -124,6 +124,9 @@ protected:
     // cached for the main column, measured every time for the others.
     int32_t GetCellContentWidth(PArborixNode node, TColumnIndex column,
                                 TGlimraDrawingCanvas& canvas) override;
+    // The static text's width with its margin; 0 where static text is not shown.
+    int32_t GetCellExtraWidth(PArborixNode node, TColumnIndex column,
+                              TGlimraDrawingCanvas& canvas) override;
     // With toAutoSpanColumns a left-to-right cell runs on over empty cells to its right: their
     // widths join CellBounds and the first non-empty column (or -2) comes next.
     TColumnIndex NextPaintColumn(TNodePaintInfo& info) override;

@@ -36,6 +36,11 @@ void TCustomArborixTree::HeaderMouseMove(TArborixPoint p) {
         OnHeaderMouseMove(this, LiveShiftState(), p.X, p.Y);
 }
 
+void TCustomArborixTree::GetHeaderCursor(TArborixCursor& cursor) {
+    if (OnGetHeaderCursor)
+        OnGetHeaderCursor(this, cursor);
+}
+
 void TCustomArborixTree::BeforeAutoFitColumns(TSmartAutoFitType& type) {
     if (OnBeforeAutoFitColumns)
         OnBeforeAutoFitColumns(this, type);
@@ -78,6 +83,8 @@ int32_t TCustomArborixTree::WidestCellWidth(TColumnIndex column, bool smart) {
         TCustomArborixTree& tree;
         ~EndOperation() { tree.NotifyEndOperation(okGetMaxColumnWidth); }
     } endOperation{*this};
+    if (OnBeforeGetMaxColumnWidth)
+        OnBeforeGetMaxColumnWidth(this, column, smart);
     const TArborixPaintOptions paint = TreeOptions.PaintOptions;
     const int32_t indent = int32_t(Indent);
     const int32_t stateExtra = StateImages ? StateImages->Width() + 2 : 0;
@@ -123,7 +130,8 @@ int32_t TCustomArborixTree::WidestCellWidth(TColumnIndex column, bool smart) {
         }
         if (StateImages && hasImage(node, ikState))
             width += stateExtra;
-        width += GetCellContentWidth(node, column, canvas);
+        width += GetCellContentWidth(node, column, canvas) +
+                 GetCellExtraWidth(node, column, canvas);
         const TArborixRect cell{0, 0, 10000, int32_t(node->NodeHeight)};
         TArborixRect content = cell;
         DoBeforeCellPaint(canvas, node, column, cpmGetContentMargin, cell, content);

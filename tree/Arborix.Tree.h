@@ -357,6 +357,10 @@ public:
         OnHeaderMouseUp;
     std::function<void(TCustomArborixTree* Sender, TShiftState Shift, int32_t X, int32_t Y)>
         OnHeaderMouseMove;
+    std::function<void(TCustomArborixTree* Sender, TArborixCursor& Cursor)> OnGetHeaderCursor;
+    std::function<void(TCustomArborixTree* Sender, TColumnIndex Column,
+                       bool& UseSmartColumnWidth)>
+        OnBeforeGetMaxColumnWidth;
     std::function<void(TCustomArborixTree* Sender, TSmartAutoFitType& SmartAutoFitType)>
         OnBeforeAutoFitColumns;
     std::function<void(TCustomArborixTree* Sender, TColumnIndex Column,
@@ -515,6 +519,11 @@ protected:
                                         TGlimraDrawingCanvas& /*canvas*/) {
         return 0;
     }
+    // Width a cell needs beside its content (the static text of a text tree).
+    virtual int32_t GetCellExtraWidth(PArborixNode /*node*/, TColumnIndex /*column*/,
+                                      TGlimraDrawingCanvas& /*canvas*/) {
+        return 0;
+    }
     virtual void PaintNodeContent(TNodePaintInfo& /*info*/) {}
     // Measures with the tree font on the canvas.
     void AskMeasureItem(TGlimraDrawingCanvas& canvas, PArborixNode node, int32_t& height) override;
@@ -539,6 +548,7 @@ protected:
     void HeaderMouseDown(TMouseButton button, TArborixPoint p) override;
     void HeaderMouseUp(TMouseButton button, TArborixPoint p) override;
     void HeaderMouseMove(TArborixPoint p) override;
+    void GetHeaderCursor(TArborixCursor& cursor) override;
     void BeforeAutoFitColumns(TSmartAutoFitType& type) override;
     bool BeforeAutoFitColumn(TColumnIndex column, TSmartAutoFitType& type) override;
     void AfterAutoFitColumn(TColumnIndex column) override;

@@ -182,6 +182,28 @@ TEST(ArborixStringTreeTest, StaticTextFollowsTheNormalText) {
     }
 }
 
+TEST(ArborixStringTreeTest, WidestCellCountsTheStaticText) {
+    auto widest = [](bool shown) {
+        TextFixture f(1);
+        f.Columns(1, 100);
+        f.Texts[{0, 0, ttNormal}] = "Main";
+        f.Texts[{0, 0, ttStatic}] = "Extra";
+        f.UseTexts();
+        // Measuring happens off the paint canvas: give every character 6 px.
+        f.tree.OnMeasureTextWidth = [](auto, auto&, PArborixNode, TColumnIndex,
+                                       const std::string& text, int32_t& width) {
+            width = int32_t(text.size()) * 6;
+        };
+        if (shown)
+            f.tree.SetStringOptions({toShowStaticText});
+        return f.tree.WidestCellWidth(0, false);
+    };
+    // Indent 18 with the root shown, margin 4, "Main" with both text margins of 4 px ...
+    EXPECT_EQ(widest(false), 18 + 4 + 4 * 6 + 8);
+    // ... and "Extra" with its one margin.
+    EXPECT_EQ(widest(true), 18 + 4 + 4 * 6 + 8 + 5 * 6 + 4);
+}
+
 TEST(ArborixStringTreeTest, MainColumnWidthIsCachedUntilTheFontChanges) {
     TextFixture f(2);
     f.Columns(2, 100);

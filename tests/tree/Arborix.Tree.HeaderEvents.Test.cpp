@@ -15,7 +15,9 @@ using Lines = std::vector<std::string>;
 class KeysHost : public TFakeArborixHost {
 public:
     TModifierKeys ModifierKeys() const override { return Keys; }
+    void ShowCursor(TArborixCursor cursor) override { Cursor = cursor; }
     TModifierKeys Keys;
+    TArborixCursor Cursor = crDefault;
 };
 
 // Content widths by node, image indexes by node, content margins.
@@ -249,6 +251,35 @@ TEST(ArborixTreeHeaderEventsTest, SmartWidthMeasuresOnlyRowsInView) {
     f.tree.ContentWidth = [&](PArborixNode node) { return node == wide ? 200 : 10; };
     EXPECT_EQ(f.tree.WidestCellWidth(0, false), 18 + 4 + 200);
     EXPECT_EQ(f.tree.WidestCellWidth(0, true), 18 + 4 + 10);
+
+    // The handler has the last word on measuring only the rows in view.
+    std::vector<bool> asked;
+    f.tree.OnBeforeGetMaxColumnWidth = [&](TCustomArborixTree*, TColumnIndex column,
+                                           bool& smart) {
+        EXPECT_EQ(column, 0);
+        asked.push_back(smart);
+        smart = !smart;
+    };
+    EXPECT_EQ(f.tree.WidestCellWidth(0, false), 18 + 4 + 10);
+    EXPECT_EQ(f.tree.WidestCellWidth(0, true), 18 + 4 + 200);
+    EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+}
+
+TEST(ArborixTreeHeaderEventsTest, HeaderCursorHandlerHasTheLastWord) {
+    Fixture f;
+    f.Columns(2);
+    f.ShowHeader();
+    std::vector<TArborixCursor> offered;
+    f.tree.OnGetHeaderCursor = [&](TCustomArborixTree*, TArborixCursor& cursor) {
+        offered.push_back(cursor);
+        if (cursor == crDefault)
+            cursor = crDrag;
+    };
+    f.tree.Header().MouseMove({50, 10});
+    EXPECT_EQ(f.host.Cursor, crDrag);
+    f.tree.Header().MouseMove({101, 10}); // on the first column's border
+    EXPECT_EQ(f.host.Cursor, crHSplit);
+    EXPECT_EQ(offered, (std::vector<TArborixCursor>{crDefault, crHSplit}));
 }
 
 TEST(ArborixTreeHeaderEventsTest, CaptionWidthAndGlyphSize) {
