@@ -85,13 +85,9 @@ void TArborixQtTree::connectScrollBar(bool horizontal) {
         default:
             return;
         }
-        // The tree sets the bar from its own offsets, so Qt's own step is undone first.
-        const int position = bar->sliderPosition();
-        {
-            const QSignalBlocker quiet(bar);
-            bar->setSliderPosition(bar->value());
-        }
-        m_tree->ScrollBarAction(horizontal, code, position);
+        // The tree writes the bar's value back from its own offsets; a dragged thumb keeps
+        // the position Qt gave it.
+        m_tree->ScrollBarAction(horizontal, code, bar->sliderPosition());
     });
     connect(bar, &QAbstractSlider::sliderPressed, this, [this, bar, horizontal] {
         m_tree->ScrollBarAction(horizontal, scTrack, bar->sliderPosition());

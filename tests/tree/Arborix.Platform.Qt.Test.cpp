@@ -249,6 +249,18 @@ TEST(ArborixQtTreeGui, HostWrappers) {
     widget->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(tree.VertOffset(), -470);
     EXPECT_EQ(vertical->value(), 470);
+    // Dragging the thumb scrolls along; the release ends thumb tracking.
+    QScrollBar* bar = widget->verticalScrollBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(300);
+    EXPECT_TRUE(tree.TreeStates().Contains(tsThumbTracking));
+    EXPECT_EQ(tree.VertOffset(), -300);
+    EXPECT_EQ(bar->sliderPosition(), 300);
+    bar->setSliderPosition(470);
+    bar->setSliderDown(false);
+    EXPECT_FALSE(tree.TreeStates().Contains(tsThumbTracking));
+    EXPECT_EQ(tree.VertOffset(), -470);
+    EXPECT_EQ(vertical->value(), 470);
     QWheelEvent wheel(QPointF(50, 100), widget->viewport()->mapToGlobal(QPointF(50, 100)),
                       QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       false);
