@@ -228,7 +228,7 @@ TGlimraWebColor TGlimraCssProperties::colorOrCurrent(const TGlimraValueLookup& g
     return value.IsCurrentColor ? color : value;
 }
 
-void TGlimraCssProperties::buildFont(TGlimraDocument*) {
+void TGlimraCssProperties::buildFont(TGlimraDocument* document) {
     TGlimraFontDescription description;
     description.Family = fontFamily;
     description.Size = std::nearbyint(GetFontSize());
@@ -242,8 +242,11 @@ void TGlimraCssProperties::buildFont(TGlimraDocument*) {
     description.EmphasisStyle = textEmphasisStyle;
     description.EmphasisColor = textEmphasisColor;
     description.EmphasisPosition = textEmphasisPosition;
-    // FIXME: ask the document's font cache for the font and its metrics once it has one; until
-    // then the metrics come from the size alone.
+    if (document) {
+        font = document->GetFont(description, fontMetrics);
+        return;
+    }
+    // Without a document the metrics come from the size alone.
     font = 0;
     float size = GetFontSize();
     fontMetrics = {};

@@ -66,7 +66,10 @@ TEST(GlimraCssPropertiesComputeTest, RootDefaults) {
     EXPECT_FLOAT_EQ(root.GetFontSize(), 16);
     EXPECT_EQ(root.fontFamily, "serif");
     EXPECT_TRUE(root.lineHeight.IsPredefined);
-    EXPECT_FLOAT_EQ(root.usedLineHeight, 16);
+    // The font comes from the document's cache: "normal" is the font's own line height.
+    EXPECT_NE(root.font, 0u);
+    EXPECT_FLOAT_EQ(root.fontMetrics.FontSize, 16);
+    EXPECT_FLOAT_EQ(root.usedLineHeight, 16 * 1.2f);
     EXPECT_FLOAT_EQ(root.fontWeight.Value, 400);
     EXPECT_FLOAT_EQ(root.borderLeft.width.Value, 0);
     EXPECT_FLOAT_EQ(root.transformOriginX.Value, 50);
