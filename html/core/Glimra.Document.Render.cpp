@@ -152,21 +152,10 @@ void TGlimraDocument::BuildRenderTree() {
     FixupTableBoxes();
     if (!RenderRoot)
         return;
-    TGlimraRenderItem* standIn = RenderRoot->BuildChildren();
-    if (standIn && standIn != RenderRoot.get()) {
-        // The returned item is part of the old root's tree: detach it before freeing the rest.
-        std::unique_ptr<TGlimraRenderItem> owned;
-        if (TGlimraRenderItem* holder = standIn->Parent) {
-            for (size_t i = 0; i < holder->Children.size(); ++i)
-                if (holder->Children[i].get() == standIn) {
-                    owned = takeChild(*holder, i);
-                    break;
-                }
-        }
-        if (owned) {
-            owned->Parent = nullptr;
-            RenderRoot = std::move(owned);
-        }
+    // The block box answers the formatting box that takes its place.
+    if (std::unique_ptr<TGlimraRenderItem> replacement = RenderRoot->BuildChildren()) {
+        replacement->Parent = nullptr;
+        RenderRoot = std::move(replacement);
     }
 }
 

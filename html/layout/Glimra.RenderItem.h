@@ -1,9 +1,10 @@
 #pragma once
 // Render items: the boxes the render-tree build makes for elements. Each is created with its
-// element and owns its children (unless ownership is switched off); the layout and painting
-// of the boxes build on these records.
+// element, owns its children (unless ownership is switched off) and takes its edges from the
+// element's computed style; Layout is the one entry every layout routine uses for a box.
 
 #include "Glimra.Container.h"
+#include "Glimra.CssLength.h"
 #include "Glimra.Types.h"
 
 #include <cstdint>
@@ -11,69 +12,129 @@
 #include <vector>
 
 class TGlimraElement;
-class TGlimraScrollView;
 class TGlimraFormattingContext;
+class TGlimraScrollView;
 
 class TGlimraRenderItem {
 public:
-    explicit TGlimraRenderItem(TGlimraElement* element) : Element(element) {}
+    // Takes the margins, padding and border widths from the element's style (percentages 0).
+    explicit TGlimraRenderItem(TGlimraElement* element);
     virtual ~TGlimraRenderItem();
     TGlimraRenderItem(const TGlimraRenderItem&) = delete;
     TGlimraRenderItem& operator=(const TGlimraRenderItem&) = delete;
 
-    // Appends the item, taking it, and sets its parent; returns it.
-    TGlimraRenderItem* AddChild(std::unique_ptr<TGlimraRenderItem> child);
+    // Lays out the content; x, y is the margin box relative to the parent's content origin.
+    // The base sets nothing and returns 0.
+    virtual float LayoutSelf(float x, float y, const TGlimraLayoutConstraints& constraints,
+                             TGlimraFormattingContext* context, bool secondPass);
+    // The flex container's stored width when above 0, else the content width.
+    virtual float PreferredWidth() const;
+    // Registers the box with its element and builds the children, replacing each child that
+    // answers a box of its own. The box that takes this box's place, or nullptr to keep it.
+    virtual std::unique_ptr<TGlimraRenderItem> BuildChildren();
+    virtual void AlignContentVertically() {}
+    // From the top margin edge to the bottom border edge.
+    virtual float FirstBaseline() const;
+    virtual float LastBaseline() const;
+    // A new, empty box of the same class for the same element.
+    virtual std::unique_ptr<TGlimraRenderItem> CloneForElement() const;
+    // Appends the box's fragment rectangles (one per line of an inline box, one per cell of a
+    // row); the base hands out Fragments.
+    virtual void GetFragments(std::vector<TGlimraPosition>& fragments) const;
+    virtual void AddFragment(const TGlimraPosition& rectangle) { Fragments.push_back(rectangle); }
+    virtual void ClearFragments() { Fragments.clear(); }
+    virtual float CaptionHeightAbove() const { return 0; }
+    virtual float CaptionHeightBelow() const { return 0; }
+    virtual void ShiftY(float dy) { Pos.y += dy; }
 
-    // Until the layout engine's boxes replace them, the operations below only record their
-    // calls: layout answers the constraint width, painting and fragments do nothing else.
-
-    // Registers every item of the subtree with its element; returns the item that stands for
-    // this one.
-    virtual TGlimraRenderItem* BuildChildren();
-    // The used width.
-    virtual float Layout(float x, float y, const TGlimraLayoutConstraints& constraints,
-                         TGlimraFormattingContext* context, int32_t flags);
+    // Until the positioned, scroll-view and painting passes replace them, these do nothing
+    // (Paint counts its calls).
     // True when absolutely or fixed positioned boxes were found.
     virtual bool CollectPositioned();
     virtual void LayoutPositioned();
     virtual void BuildScrollViews(TGlimraSize& contentSize, float x, float y);
     virtual void Paint(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition& clip,
                        bool flag);
-    // The box's fragment rectangles: one per line for an inline box, one per cell for a row.
-    virtual void CollectFragments(std::vector<TGlimraPosition>& fragments);
-    // For a box with line boxes the first line's baseline plus its top edges, otherwise the
-    // box height plus its vertical edges minus the bottom margin.
-    virtual float GetFirstBaseline() const;
+
+    // Appends the item, taking it, and sets its parent; returns it.
+    TGlimraRenderItem* AddChild(std::unique_ptr<TGlimraRenderItem> child);
+    // Returns what LayoutSelf returns (the block box: its outer width). Records the call in
+    // LayoutCount and LastConstraints.
+    float Layout(float x, float y, const TGlimraLayoutConstraints& constraints,
+                 TGlimraFormattingContext* context, bool secondPass);
+    void CollectFragments(std::vector<TGlimraPosition>& fragments) const {
+        GetFragments(fragments);
+    }
+    float GetFirstBaseline() const { return FirstBaseline(); }
+    // Horizontal padding, borders and the margins against the containing width; vertical
+    // padding too (against the width); table-internal boxes keep margins 0.
+    void ResolveBoxEdges(float containingWidth);
+    // Centres or aligns a block-level box in the containing width; the shift of its margin box.
+    float ResolveAutoMargins(float containingWidth);
+    void GetRelativeOffset(const TGlimraLayoutConstraints& constraints, float& dx,
+                           float& dy) const;
+    // Moves a relatively positioned box once per Layout.
+    void ApplyRelativeOffset(const TGlimraLayoutConstraints& constraints);
+    void DeriveContentConstraints(TGlimraLayoutConstraints& content,
+                                  const TGlimraLayoutConstraints& given) const;
+    // The content rectangle with the offsets of every ancestor added (scrolling ignored).
+    TGlimraPosition GetAbsolutePosition() const;
+    // Splits an inline box around its first in-flow block-level descendant, looked for through
+    // nested inline boxes. On a split the children move into the three parts (this box is left
+    // without children, for the caller to free); otherwise all three stay nullptr.
+    void SplitAroundBlock(std::unique_ptr<TGlimraRenderItem>& before,
+                          std::unique_ptr<TGlimraRenderItem>& block,
+                          std::unique_ptr<TGlimraRenderItem>& after);
+    bool CanCollapseTopMargin() const;
+    bool CanCollapseBottomMargin() const;
+
+    // Edge sums of the box.
+    float HorizontalExtras() const;
+    float VerticalExtras() const;
+    float TopExtras() const { return Margins.top + Padding.top + Borders.top; }
+    float BoxSizingExtrasX() const;
+    float BoxSizingExtrasY() const;
+    float OuterWidth() const;
+    float OuterHeight() const;
 
     TGlimraRenderItem* Parent = nullptr;
     std::vector<std::unique_ptr<TGlimraRenderItem>> Children;
     // False: the children are left alone when this item is freed (someone else frees them).
     bool OwnsChildren = true;
     TGlimraElement* Element;
-    TGlimraPosition Pos; // the content rectangle
     TGlimraMargins Margins;
     TGlimraMargins Padding;
     TGlimraMargins Borders;
+    // The content rectangle, relative to the parent's content origin.
+    TGlimraPosition Pos;
+    bool Excluded = false;
+    bool Positioned = false;
+    TGlimraPoint StickyOffset;
+    bool RelativeApplied = false;
+    // Not owning; created on first registration.
+    std::unique_ptr<std::vector<TGlimraRenderItem*>> PositionedList;
+    TGlimraScrollView* ScrollView = nullptr;
+    float PreferredWidthValue = 0;
     // What the background and border box leaves out at its top and bottom (tables only).
     float TopInset = 0;
     float BottomInset = 0;
-    // What CollectFragments hands out.
+    // What GetFragments hands out.
     std::vector<TGlimraPosition> Fragments;
-    TGlimraScrollView* ScrollView = nullptr;
-    // Records of the calls above.
+    // Records of the calls to Layout and Paint.
     int32_t LayoutCount = 0;
     TGlimraLayoutConstraints LastConstraints = TGlimraLayoutConstraints::Init();
     int32_t PaintCount = 0;
-};
 
-class TGlimraRenderBlock : public TGlimraRenderItem {
-public:
-    using TGlimraRenderItem::TGlimraRenderItem;
+private:
+    // Resolves a style length into a constraint entry; keywords leave it unchanged.
+    void resolveConstraintValue(TGlimraTypedValue& value, const TGlimraCssLength& length,
+                                float base) const;
 };
 
 class TGlimraRenderInline : public TGlimraRenderItem {
 public:
     using TGlimraRenderItem::TGlimraRenderItem;
+    std::unique_ptr<TGlimraRenderItem> CloneForElement() const override;
 };
 
 class TGlimraRenderText : public TGlimraRenderItem {
@@ -105,3 +166,6 @@ class TGlimraRenderGrid : public TGlimraRenderItem {
 public:
     using TGlimraRenderItem::TGlimraRenderItem;
 };
+
+// Code that makes boxes by display reaches the block box through this header.
+#include "Glimra.RenderBlock.h"

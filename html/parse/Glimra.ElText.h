@@ -26,6 +26,11 @@ public:
     using TGlimraElText::TGlimraElText;
 
     bool IsWhiteSpace() const override { return true; }
+    // White space that normal, nowrap and pre-line collapse.
+    bool IsCollapsibleSpace() const override {
+        uint8_t whiteSpace = Css().whiteSpace;
+        return whiteSpace == 0 || whiteSpace == 1 || whiteSpace == 3;
+    }
     std::string GetDebugName() const override;
 };
 

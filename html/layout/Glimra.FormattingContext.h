@@ -1,0 +1,62 @@
+#pragma once
+// The floats of one block formatting context and the questions block and line layout ask about
+// them: free line space at a height, the next height where a width fits, clearance, and the
+// float widths of one nesting level. Heights and edges passed in and out are relative to the
+// content origin of the box now laying out (EnterBox / LeaveBox move it).
+
+#include "Glimra.Types.h"
+
+#include <cstdint>
+#include <vector>
+
+class TGlimraRenderItem;
+
+enum TGlimraElementFloat : uint8_t { efNone, efLeft, efRight };
+enum TGlimraElementClear : uint8_t { ecNone, ecLeft, ecRight, ecBoth };
+
+struct TGlimraFloatedBox {
+    TGlimraPosition Rectangle; // the margin box
+    TGlimraElementFloat Side = efNone;
+    TGlimraElementClear Clear = ecNone;
+    TGlimraRenderItem* Box = nullptr; // not owned
+    int32_t ContextIndex = 0;
+    float MinimumWidth = 0;
+};
+
+class TGlimraFormattingContext {
+public:
+    void EnterBox(float x, float y);
+    void LeaveBox(float x, float y);
+    // Stores a copy moved into the context's coordinates; a side other than left or right is
+    // ignored.
+    void AddFloat(const TGlimraFloatedBox& floated);
+    // The right edge of the left float reaching furthest into the line at y, else 0.
+    float LeftEdgeAt(float y);
+    // The left edge of the right float reaching furthest into the line at y, at most right.
+    float RightEdgeAt(float y, float right);
+    void LineEdgesAt(float y, float right, float& leftEdge, float& rightEdge);
+    // The first float top or bottom at or below y where a line of width fits; y without any.
+    float FindSpaceY(float y, float width, float right);
+    // Where a box with that clear value (or a new float of that side) may start.
+    float ClearPosition(TGlimraElementClear clear, TGlimraElementFloat side, float y);
+    // Filter 0 the lowest float bottom, 1 and 2 the lowest top of floats clearing left or right.
+    float FloatsLimitY(int32_t filter) const;
+    float LeftFloatsBottom() const;
+    float RightFloatsBottom() const;
+    void RemoveFloatsFrom(int32_t contextIndex);
+    void RemoveFloatsOf(const TGlimraRenderItem* box);
+    void ShiftFloatsOf(float dy, const TGlimraRenderItem* box);
+    float LeftFloatWidth(float y, int32_t contextIndex) const;
+    float RightFloatLimit(float y, float right, int32_t contextIndex) const;
+
+    const std::vector<TGlimraFloatedBox>& LeftFloats() const { return m_left; }
+    const std::vector<TGlimraFloatedBox>& RightFloats() const { return m_right; }
+    TGlimraPoint Origin() const { return m_origin; }
+
+private:
+    std::vector<TGlimraFloatedBox> m_left;  // right edge, largest first
+    std::vector<TGlimraFloatedBox> m_right; // x, smallest first
+    TGlimraEdgeCache m_leftCache;
+    TGlimraEdgeCache m_rightCache; // SecondFlag: no float found
+    TGlimraPoint m_origin;
+};

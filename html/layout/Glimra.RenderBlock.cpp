@@ -1,0 +1,333 @@
+#include "Glimra.RenderBlock.h"
+
+#include "Glimra.Container.h"
+#include "Glimra.CssProperties.h"
+#include "Glimra.Document.h"
+#include "Glimra.Element.h"
+#include "Glimra.FormattingContext.h"
+#include "Glimra.HtmlTag.h"
+#include "Glimra.RenderBlockContext.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace {
+
+constexpr uint8_t kDefinite = 0, kPercent = 1, kAuto = 2, kNone = 3;
+constexpr int32_t kFitContent = 1;
+constexpr uint8_t kFirstNumberedListStyle = 4;
+
+Glimra::RenderBlock::TGlimraBlockClass g_blockContextClass = nullptr;
+Glimra::RenderBlock::TGlimraBlockClass g_inlineContextClass = nullptr;
+
+std::unique_ptr<TGlimraRenderBlock> makeBlockContext(TGlimraElement* element) {
+    if (g_blockContextClass)
+        return g_blockContextClass(element);
+    return std::make_unique<TGlimraRenderBlockContext>(element);
+}
+
+int32_t parseStart(const std::string& text) {
+    int32_t value = 1;
+    const char* end = text.data() + text.size();
+    auto [next, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || next != end)
+        return 1;
+    return value;
+}
+
+bool isInlineLevel(const TGlimraRenderItem& item) {
+    return item.Element && item.Element->IsInlineLevel();
+}
+
+float rebased(double value) { return float(value); }
+
+} // namespace
+
+void Glimra::RenderBlock::SetBlockContextClass(TGlimraBlockClass blockClass) {
+    g_blockContextClass = blockClass;
+}
+
+void Glimra::RenderBlock::SetInlineContextClass(TGlimraBlockClass blockClass) {
+    g_inlineContextClass = blockClass;
+}
+
+std::unique_ptr<TGlimraRenderItem> TGlimraRenderBlock::CloneForElement() const {
+    return std::make_unique<TGlimraRenderBlock>(Element);
+}
+
+float TGlimraRenderBlock::LayoutContent(float, float, bool, const TGlimraLayoutConstraints&,
+                                        TGlimraFormattingContext*) {
+    return 0;
+}
+
+float TGlimraRenderBlock::LayoutSelf(float x, float y, const TGlimraLayoutConstraints& given,
+                                     TGlimraFormattingContext* context, bool secondPass) {
+    TGlimraLayoutConstraints k;
+    DeriveContentConstraints(k, given);
+    float c = LayoutContent(x, y, secondPass, k, context);
+    const TGlimraCssProperties& css = Element->Css();
+    if (css.display == cdListItem && Pos.height == 0)
+        Pos.height = css.GetLineHeight();
+
+    bool measuring = (given.SizeMode & TGlimraLayoutConstraints::kMeasuring) != 0;
+    float w;
+    if (measuring) {
+        w = c;
+        if (k.Width.Kind == kDefinite)
+            w = c = k.Width.Value;
+    } else {
+        w = k.RenderWidth.Value;
+        if (k.Width.Kind == kDefinite)
+            c = w;
+    }
+    bool changed = false;
+    if (!measuring && css.width.IsPredefined && css.width.Keyword == kFitContent && c < w) {
+        w = c;
+        changed = true;
+    }
+    if (k.MaxWidth.Kind != kNone) {
+        if (k.MaxWidth.Value < w) {
+            w = k.MaxWidth.Value;
+            changed = true;
+        }
+        if (!(css.maxWidth.Units == cssUnitsPercentage))
+            c = std::min(c, k.MaxWidth.Value);
+    }
+    if (k.MinWidth.Kind != kNone) {
+        if (k.MinWidth.Value > w) {
+            w = k.MinWidth.Value;
+            changed = true;
+        }
+        if (!(css.minWidth.Units == cssUnitsPercentage))
+            c = std::max(c, k.MinWidth.Value);
+    } else if (w < 0) {
+        w = 0;
+    }
+    Pos.width = w;
+    if (changed && !secondPass && Parent) {
+        if (Element->EstablishesBlockContext())
+            context->RemoveFloatsFrom(-1);
+        else
+            context->RemoveFloatsOf(this);
+        TGlimraLayoutConstraints again = TGlimraLayoutConstraints::WithWidth(k, w, 0);
+        LayoutContent(x, y, true, again, context);
+        Pos.width = w;
+    }
+
+    float h = Pos.height;
+    if (k.Height.Kind == kAuto || measuring) {
+        if (Element->EstablishesBlockContext())
+            h = std::max(h, context->FloatsLimitY(0));
+    } else if (css.display == cdTableCell) {
+        h = std::max(h, rebased(double(k.Height.Value) - BoxSizingExtrasY()));
+    } else if (!(k.Height.Kind == kPercent && k.Height.Value <= 0)) {
+        h = rebased(double(k.Height.Value) - BoxSizingExtrasY());
+    }
+    if (measuring && k.Height.Kind == kDefinite)
+        h = k.Height.Value;
+    if (h < 0)
+        h = 0;
+    if (css.aspectRatio > 0 && css.height.IsPredefined && w > 0)
+        h = TGlimraCssLength::ClampPixels(w / css.aspectRatio);
+    if (k.MaxHeight.Kind != kNone && k.MaxHeight.Value < h)
+        h = k.MaxHeight.Value;
+    if (k.MinHeight.Kind != kNone && k.MinHeight.Value > h)
+        h = k.MinHeight.Value;
+    Pos.x = rebased(double(x) + Margins.left + Padding.left + Borders.left);
+    Pos.y = rebased(double(y) + TopExtras());
+    TGlimraDocument* document = Element->Document();
+    if (css.display == cdListItem && !css.listStyleImage.empty() && document &&
+        document->Container) {
+        TGlimraSize size;
+        document->Container->GetImageSize(css.listStyleImage, css.listStyleImageBaseUrl, size);
+        h = std::max(h, size.height);
+    }
+    Pos.height = h;
+    return rebased(double(HorizontalExtras()) + c);
+}
+
+float TGlimraRenderBlock::PlaceFloat(TGlimraRenderBlock* container, TGlimraRenderItem* child,
+                                     float y, const TGlimraLayoutConstraints& k,
+                                     TGlimraFormattingContext* context) {
+    const TGlimraCssProperties& css = child->Element->Css();
+    float r = k.RenderWidth.Value;
+    int32_t n = k.ContextIndex;
+    auto side = TGlimraElementFloat(std::min<uint8_t>(css.floating, efRight));
+    auto clear = TGlimraElementClear(std::min<uint8_t>(css.clear, ecBoth));
+    float y0 = context->ClearPosition(clear, side, y);
+    float left = 0, right = 0;
+    context->LineEdgesAt(y0, r, left, right);
+    float w = child->Layout(left, y0, TGlimraLayoutConstraints::WithWidth(k, right, 0), context,
+                            false);
+    if (child->OuterWidth() > w && css.width.IsPredefined && css.width.Keyword != kFitContent) {
+        double c = double(w) - child->HorizontalExtras();
+        if (!(css.maxWidth.IsPredefined))
+            c = std::min(c, double(css.maxWidth.Resolve(r)) - child->BoxSizingExtrasX());
+        if (!(css.minWidth.IsPredefined))
+            c = std::max(c, double(css.minWidth.Resolve(r)) - child->BoxSizingExtrasX());
+        if (c < 0)
+            c = 0;
+        child->Layout(left, y0,
+                      TGlimraLayoutConstraints::WithWidth(k, rebased(c + child->BoxSizingExtrasX()),
+                                                          1),
+                      context, false);
+    }
+    TGlimraFloatedBox floated;
+    float outerWidth = child->OuterWidth();
+    floated.Rectangle = {rebased(double(child->Pos.x) - child->Margins.left - child->Padding.left -
+                                 child->Borders.left),
+                         rebased(double(child->Pos.y) - child->TopExtras()), outerWidth,
+                         child->OuterHeight()};
+    floated.Side = side;
+    floated.Clear = clear;
+    floated.Box = child;
+    floated.ContextIndex = n;
+    floated.MinimumWidth = w;
+    TGlimraPosition& box = floated.Rectangle;
+    float top = box.y;
+    if (side == efLeft) {
+        if (double(box.x) + outerWidth > right) {
+            top = context->FindSpaceY(box.y, outerWidth, r);
+            box.x = context->LeftEdgeAt(top);
+        }
+    } else if (double(left) + outerWidth > right) {
+        top = context->FindSpaceY(box.y, outerWidth, r);
+        box.x = rebased(double(context->RightEdgeAt(top, r)) - outerWidth);
+    } else {
+        box.x = rebased(double(right) - outerWidth);
+    }
+    float dx = rebased(double(box.x) - (double(child->Pos.x) - child->Margins.left -
+                                          child->Padding.left - child->Borders.left));
+    float dy = rebased(double(top) - box.y);
+    box.y = top;
+    child->Pos.x = rebased(double(child->Pos.x) + dx);
+    child->ShiftY(dy);
+    context->AddFloat(floated);
+    container->FloatPlaced(side, k, context);
+    float result = side == efLeft ? context->LeftFloatWidth(y0, n)
+                                  : std::min(rebased(double(r) - context->RightFloatLimit(y0, r, n)), r);
+    child->ApplyRelativeOffset(k);
+    return result;
+}
+
+void TGlimraRenderBlock::numberListItems() {
+    TGlimraElement* parent = Element->Parent();
+    if (Element->Css().display != cdListItem || !parent)
+        return;
+    const auto& siblings = parent->Children();
+    auto first = std::find_if(siblings.begin(), siblings.end(), [](const TGlimraElement* e) {
+        return e->Css().display == cdListItem;
+    });
+    if (first == siblings.end() || *first != Element)
+        return;
+    int32_t number = parseStart(parent->GetAttribute("start", "1"));
+    for (auto it = first; it != siblings.end(); ++it) {
+        TGlimraElement* item = *it;
+        if (item->Css().display != cdListItem)
+            continue;
+        if (item->Css().listStyleType >= kFirstNumberedListStyle)
+            item->SetAttribute("list_index", std::to_string(number));
+        ++number;
+    }
+}
+
+void TGlimraRenderBlock::splitInlineChildren() {
+    for (size_t index = 0; index < Children.size();) {
+        TGlimraRenderItem& child = *Children[index];
+        if (!child.Element || child.Element->Css().display != cdInline || child.Children.empty()) {
+            ++index;
+            continue;
+        }
+        std::unique_ptr<TGlimraRenderItem> before, block, after;
+        child.SplitAroundBlock(before, block, after);
+        if (!block) {
+            ++index;
+            continue;
+        }
+        Children.erase(Children.begin() + ptrdiff_t(index)); // the emptied child goes here
+        std::unique_ptr<TGlimraRenderItem> parts[] = {std::move(before), std::move(block),
+                                                      std::move(after)};
+        for (size_t i = 0; i < 3; ++i) {
+            parts[i]->Parent = this;
+            Children.insert(Children.begin() + ptrdiff_t(index + i), std::move(parts[i]));
+        }
+    }
+}
+
+std::unique_ptr<TGlimraRenderItem> TGlimraRenderBlock::BuildChildren() {
+    numberListItems();
+    splitInlineChildren();
+    bool hasBlock = false, hasFloat = false;
+    for (const auto& child : Children) {
+        if (!child->Element)
+            continue;
+        if (child->Element->IsFloated())
+            hasFloat = true;
+        else if (child->Element->IsBlockLevel())
+            hasBlock = true;
+    }
+    // Until an inline-formatting box is registered, the block-formatting box places the floats
+    // of inline content.
+    if (hasFloat && !g_inlineContextClass)
+        hasBlock = true;
+    std::unique_ptr<TGlimraRenderBlock> replacement;
+    if (hasBlock)
+        replacement = makeBlockContext(Element);
+    else if (g_inlineContextClass)
+        replacement = g_inlineContextClass(Element);
+    TGlimraRenderItem* target = replacement ? replacement.get() : this;
+    if (replacement) {
+        replacement->Parent = Parent;
+        replacement->Pos = Pos;
+    }
+    std::vector<std::unique_ptr<TGlimraRenderItem>> children = std::move(Children);
+    Children.clear();
+    if (hasBlock) {
+        std::vector<std::unique_ptr<TGlimraRenderItem>> run;
+        bool runHasContent = false;
+        auto closeRun = [&] {
+            TGlimraDocument* document = Element->Document();
+            if (!run.empty() && runHasContent && !document) {
+                for (auto& item : run) // nowhere to keep an anonymous element
+                    target->AddChild(std::move(item));
+            } else if (!run.empty() && runHasContent) {
+                std::unique_ptr<TGlimraHtmlTag> tag =
+                    TGlimraHtmlTag::CreateAnonymous(Element, "display: block");
+                tag->IsAnonymous = true;
+                TGlimraElement* anonymous = document->AddElement(std::move(tag));
+                auto box = std::make_unique<TGlimraRenderBlock>(anonymous);
+                for (auto& item : run)
+                    box->AddChild(std::move(item));
+                target->AddChild(std::move(box));
+            }
+            run.clear(); // a run of collapsible white space only is freed
+            runHasContent = false;
+        };
+        for (auto& child : children) {
+            if (isInlineLevel(*child) && !child->Element->IsFloated() &&
+                child->Element->IsInFlow()) {
+                if (!child->Element->IsCollapsibleSpace())
+                    runHasContent = true;
+                run.push_back(std::move(child));
+                continue;
+            }
+            closeRun();
+            target->AddChild(std::move(child));
+        }
+        closeRun();
+    } else {
+        for (auto& child : children)
+            target->AddChild(std::move(child));
+    }
+    if (Element)
+        Element->AddRenderItem(target);
+    for (auto& child : target->Children) {
+        std::unique_ptr<TGlimraRenderItem> built = child->BuildChildren();
+        if (built) {
+            built->Parent = target;
+            child = std::move(built);
+        }
+    }
+    return replacement;
+}

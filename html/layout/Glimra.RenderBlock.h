@@ -1,0 +1,46 @@
+#pragma once
+// The block box: turns itself into the box that lays out its children (block or inline
+// formatting), sizes itself from the width, height, min/max and aspect-ratio rules, and places
+// floated children for both formatting-context boxes.
+
+#include "Glimra.RenderItem.h"
+
+#include <memory>
+
+class TGlimraRenderBlock;
+
+namespace Glimra::RenderBlock {
+// Makes a box of a registered class for the element; nullptr hooks give plain block boxes.
+using TGlimraBlockClass = std::unique_ptr<TGlimraRenderBlock> (*)(TGlimraElement* element);
+void SetBlockContextClass(TGlimraBlockClass blockClass);
+void SetInlineContextClass(TGlimraBlockClass blockClass);
+} // namespace Glimra::RenderBlock
+
+class TGlimraRenderBlock : public TGlimraRenderItem {
+public:
+    using TGlimraRenderItem::TGlimraRenderItem;
+
+    // Returns the used outer width.
+    float LayoutSelf(float x, float y, const TGlimraLayoutConstraints& constraints,
+                     TGlimraFormattingContext* context, bool secondPass) override;
+    // Numbers list items, splits inline children around blocks, wraps inline runs beside
+    // blocks in anonymous blocks; answers the formatting box that takes this box's place.
+    std::unique_ptr<TGlimraRenderItem> BuildChildren() override;
+    std::unique_ptr<TGlimraRenderItem> CloneForElement() const override;
+    // Lays the children out in the content box; the width the content needs. The plain block
+    // box has no content layout and returns 0.
+    virtual float LayoutContent(float x, float y, bool secondPass,
+                                const TGlimraLayoutConstraints& content,
+                                TGlimraFormattingContext* context);
+    virtual void FloatPlaced(uint8_t /*side*/, const TGlimraLayoutConstraints& /*constraints*/,
+                             TGlimraFormattingContext* /*context*/) {}
+
+    // Places a floated child at or below y; the width the floats of its side take at y.
+    static float PlaceFloat(TGlimraRenderBlock* container, TGlimraRenderItem* child, float y,
+                            const TGlimraLayoutConstraints& constraints,
+                            TGlimraFormattingContext* context);
+
+private:
+    void numberListItems();
+    void splitInlineChildren();
+};

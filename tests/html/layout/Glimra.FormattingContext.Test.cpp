@@ -1,0 +1,133 @@
+#include "Glimra.FormattingContext.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TGlimraFloatedBox floatBox(TGlimraElementFloat side, float x, float y, float width, float height,
+                           int32_t contextIndex = 1, TGlimraElementClear clear = ecNone) {
+    TGlimraFloatedBox floated;
+    floated.Rectangle = {x, y, width, height};
+    floated.Side = side;
+    floated.Clear = clear;
+    floated.ContextIndex = contextIndex;
+    floated.MinimumWidth = width;
+    return floated;
+}
+
+std::vector<float> rightEdges(const TGlimraFormattingContext& context) {
+    std::vector<float> edges;
+    for (const TGlimraFloatedBox& floated : context.LeftFloats())
+        edges.push_back(floated.Rectangle.x + floated.Rectangle.width);
+    return edges;
+}
+
+} // namespace
+
+TEST(GlimraFormattingContextTest, KeepsFloatsOrderedByHowFarTheyReachIn) {
+    TGlimraFormattingContext context;
+    context.AddFloat(floatBox(efLeft, 0, 0, 100, 50));
+    context.AddFloat(floatBox(efLeft, 0, 0, 300, 50));
+    context.AddFloat(floatBox(efLeft, 0, 0, 200, 50));
+    context.AddFloat(floatBox(efNone, 0, 0, 900, 50)); // ignored
+    EXPECT_EQ(rightEdges(context), (std::vector<float>{300, 200, 100}));
+    EXPECT_EQ(context.LeftEdgeAt(10), 300);
+    context.EnterBox(20, 0);
+    EXPECT_EQ(context.LeftEdgeAt(10), 280);
+    context.LeaveBox(20, 0);
+
+    context.AddFloat(floatBox(efRight, 500, 0, 50, 50));
+    context.AddFloat(floatBox(efRight, 400, 0, 50, 50));
+    ASSERT_EQ(context.RightFloats().size(), 2u);
+    EXPECT_EQ(context.RightFloats()[0].Rectangle.x, 400);
+    EXPECT_EQ(context.RightFloats()[1].Rectangle.x, 500);
+    EXPECT_EQ(context.RightEdgeAt(10, 600), 400);
+    // The cache keeps the float's edge, not the first query's limit.
+    EXPECT_EQ(context.RightEdgeAt(10, 350), 350);
+    EXPECT_EQ(context.RightEdgeAt(10, 600), 400);
+}
+
+TEST(GlimraFormattingContextTest, EdgesCoverTheTopButNotTheBottom) {
+    TGlimraFormattingContext context;
+    context.AddFloat(floatBox(efLeft, 0, 10, 100, 40));
+    context.AddFloat(floatBox(efRight, 250, 10, 50, 40));
+    struct Case {
+        float y, left, right;
+    };
+    for (const Case& c : {Case{9.5f, 0, 300}, Case{10, 100, 250}, Case{49.9f, 100, 250},
+                          Case{50, 0, 300}}) {
+        SCOPED_TRACE(c.y);
+        float left = -1, right = -1;
+        context.LineEdgesAt(c.y, 300, left, right);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(right, c.right);
+    }
+}
+
+TEST(GlimraFormattingContextTest, FindSpaceYTakesTheFirstHeightWhereTheWidthFits) {
+    TGlimraFormattingContext context;
+    context.AddFloat(floatBox(efLeft, 0, 0, 200, 50));
+    context.AddFloat(floatBox(efLeft, 0, 0, 100, 80));
+    struct Case {
+        float width, y;
+    };
+    for (const Case& c : {Case{250, 80}, Case{150, 50}, Case{301, 80}}) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(context.FindSpaceY(0, c.width, 300), c.y);
+    }
+    context.EnterBox(0, 30);
+    EXPECT_EQ(context.FindSpaceY(0, 150, 300), 20);
+}
+
+TEST(GlimraFormattingContextTest, EmptyContextAnswersTheQuestionsUnchanged) {
+    TGlimraFormattingContext context;
+    EXPECT_EQ(context.LeftEdgeAt(5), 0);
+    EXPECT_EQ(context.RightEdgeAt(5, 123), 123);
+    EXPECT_EQ(context.FindSpaceY(7, 500, 100), 7);
+    EXPECT_EQ(context.ClearPosition(ecBoth, efNone, 7), 7);
+    EXPECT_EQ(context.FloatsLimitY(0), 0);
+}
+
+TEST(GlimraFormattingContextTest, ClearPositionPerSide) {
+    TGlimraFormattingContext context;
+    context.AddFloat(floatBox(efLeft, 0, 0, 50, 40));
+    context.AddFloat(floatBox(efRight, 250, 0, 50, 70, 1, ecLeft));
+    context.AddFloat(floatBox(efLeft, 0, 30, 10, 5, 1, ecBoth));
+    struct Case {
+        TGlimraElementClear clear;
+        TGlimraElementFloat side;
+        float y, expected;
+    };
+    for (const Case& c : {Case{ecLeft, efNone, 10, 40}, Case{ecRight, efNone, 10, 70},
+                          Case{ecBoth, efNone, 10, 70}, Case{ecBoth, efNone, 90, 90},
+                          Case{ecNone, efNone, 10, 10},
+                          // A new float stays below the top of an earlier float clearing its
+                          // side.
+                          Case{ecNone, efLeft, 10, 30}, Case{ecNone, efRight, 10, 30},
+                          Case{ecNone, efRight, 31, 31}}) {
+        SCOPED_TRACE(int(c.clear) * 10 + int(c.side));
+        EXPECT_EQ(context.ClearPosition(c.clear, c.side, c.y), c.expected);
+    }
+    // Floats whose lowest bottom is exactly the current origin leave y alone.
+    context.EnterBox(0, 40);
+    EXPECT_EQ(context.ClearPosition(ecLeft, efNone, -10), -10);
+}
+
+TEST(GlimraFormattingContextTest, RemovesFloatsOfDeeperLevelsAndSumsOneLevel) {
+    TGlimraFormattingContext context;
+    for (int32_t level : {1, 2, 3, 4})
+        context.AddFloat(floatBox(efLeft, 0, 0, 10.0f * float(level), 20, level));
+    context.AddFloat(floatBox(efLeft, 0, 0, 5, 20, 2));
+    context.AddFloat(floatBox(efRight, 280, 0, 20, 20, 2));
+    context.AddFloat(floatBox(efRight, 260, 0, 20, 20, 3));
+    context.RemoveFloatsFrom(3);
+    EXPECT_EQ(rightEdges(context), (std::vector<float>{20, 10, 5}));
+    EXPECT_EQ(context.RightFloats().size(), 1u);
+    EXPECT_EQ(context.LeftEdgeAt(0), 20); // the cache was dropped with the floats
+    EXPECT_EQ(context.LeftFloatWidth(0, 2), 25);
+    EXPECT_EQ(context.LeftFloatWidth(20, 2), 0);
+    EXPECT_EQ(context.RightFloatLimit(0, 300, 2), 280);
+    EXPECT_EQ(context.RightFloatLimit(0, 10, 2), 0);
+}
