@@ -129,15 +129,22 @@ TEST(GlimraDocumentRenderTest, RenderAndMeasureDriveTheRootBox) {
     auto document = load("<p>x</p>", container);
     TGlimraRenderItem* root = document->GetRenderRoot();
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(document->MeasureWidth(0), 800);
+    // The root box answers the width its content needs: the body's 8 px margins here.
+    EXPECT_EQ(document->MeasureWidth(0), 16);
+    EXPECT_EQ(root->LastConstraints.Width.Value, 800);
     EXPECT_EQ(root->LastConstraints.SizeMode, TGlimraLayoutConstraints::kMeasuring);
     EXPECT_EQ(root->LastConstraints.Height.Value, 600);
     EXPECT_EQ(root->LastConstraints.Height.Kind, 0);
-    EXPECT_EQ(document->MeasureWidth(300), 300);
-    EXPECT_TRUE(std::isnan(document->MeasureWidth(NAN)));
-    EXPECT_EQ(document->Render(0), 0); // not replaced by the viewport width
-    EXPECT_EQ(document->Render(-5), -5);
-    EXPECT_EQ(document->Render(640), 640);
+    document->MeasureWidth(300);
+    EXPECT_EQ(root->LastConstraints.Width.Value, 300);
+    document->MeasureWidth(NAN);
+    EXPECT_TRUE(std::isnan(root->LastConstraints.Width.Value));
+    document->Render(0);
+    EXPECT_EQ(root->LastConstraints.Width.Value, 0); // not replaced by the viewport width
+    document->Render(-5);
+    EXPECT_EQ(root->LastConstraints.Width.Value, -5);
+    EXPECT_EQ(document->Render(640), 16);
+    EXPECT_EQ(root->LastConstraints.Width.Value, 640);
     EXPECT_EQ(root->LastConstraints.SizeMode, 0);
     EXPECT_EQ(root->LastConstraints.Width.Kind, 0);
     EXPECT_EQ(root->LayoutCount, 6);

@@ -417,7 +417,8 @@ TEST(GlimraDocumentTest, RebuildDropsGeneratedAndAnonymousBoxes) {
     };
     auto anonymous = [](const TGlimraElement& e) { return e.IsAnonymous; };
     EXPECT_EQ(count(generated), 2);
-    EXPECT_EQ(count(anonymous), 3); // row, row group and table around the cell
+    // Row, row group and table around the cell, and the block around q's line.
+    EXPECT_EQ(count(anonymous), 4);
     for (const auto& element : document->Elements)
         if (generated(*element) || anonymous(*element))
             element->SetAttribute("data-old", "1");
@@ -426,7 +427,7 @@ TEST(GlimraDocumentTest, RebuildDropsGeneratedAndAnonymousBoxes) {
     document->Rebuild();
     Glimra::Element::SetPseudoElementFactory(nullptr);
     EXPECT_EQ(count(generated), 2);
-    EXPECT_EQ(count(anonymous), 3);
+    EXPECT_EQ(count(anonymous), 4);
     for (const auto& element : document->Elements)
         EXPECT_EQ(element->GetAttribute("data-old", ""), "");
     EXPECT_EQ(document->AnchorElement, nullptr);
@@ -479,7 +480,8 @@ TEST(GlimraDocumentTest, DeeplyNestedDivsBuildStyleAndFree) {
     html += "x";
     auto document = load(html, container);
     ASSERT_NE(document->GetRenderRoot(), nullptr);
-    EXPECT_EQ(document->Render(400), 400);
+    // Each level's padding adds to the width the content needs.
+    EXPECT_GT(document->Render(400), 400);
     document->Rebuild();
     document.reset();
 }

@@ -199,7 +199,7 @@ TEST(GlimraHtmlTagPaintTest, ListMarkers) {
     };
     const Case cases[] = {
         {"decimal outside ends one space before the content",
-         "<ol><li id=l list_index=3>x</li></ol>", {"text 3. 70,17 20x19"}},
+         "<ol start=3><li id=l>x</li></ol>", {"text 3. 70,17 20x19"}},
         {"disc bullet outside", "<ul><li id=l>x</li></ul>", {"marker 84,15.3333 5.33333x5.33333 "}},
         {"type none draws nothing", "<ul><li id=l style='list-style-type:none'>x</li></ul>", {}},
         {"an image is drawn even with type none",
