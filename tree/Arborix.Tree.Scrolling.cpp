@@ -496,6 +496,11 @@ bool TCustomArborixTree::AutoScrollStep(TArborixPoint p) {
     if (m_scrollDirections.Contains(adRight))
         x -= scale(dx, p.X - clientWidth + 1);
     SetScrollOffsets(clamp32(x), clamp32(top), AllScrollUpdateOptions);
+    // A rubber band keeps its free corner under the mouse while the content moves.
+    if (TreeStates().Contains(tsDrawSelecting) && UpdateRubberBand(p.X, y)) {
+        RubberBandSelect(p.X, y);
+        Invalidate();
+    }
     if (m_offsetY >= 0)
         m_scrollDirections.Exclude(adUp);
     if (m_offsetY <= clientHeight - m_vertRange)

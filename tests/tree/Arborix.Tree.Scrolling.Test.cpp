@@ -522,3 +522,25 @@ TEST(ArborixTreeScrollingTest, AutoScrollNeedsADragOrRubberBand) {
     f.tree.ArmAutoScroll({100, 290});
     EXPECT_FALSE(f.tree.TreeStates().Contains(tsScrollPending));
 }
+
+TEST(ArborixTreeScrollingTest, AutoScrollDragsTheRubberBandAlong) {
+    Fixture f(30);
+    f.tree.TreeOptions.AutoOptions.Include(toAutoScroll);
+    TArborixSelectionOptions options = f.tree.TreeOptions.SelectionOptions;
+    options.Include(toMultiSelect);
+    f.tree.SetSelectionOptions(options);
+    f.tree.BeginRubberBand({10, 100}, {});
+    f.tree.ChangeTreeStates({tsDrawSelecting}, {tsDrawSelPending});
+    const TArborixPoint bottomEdge{100, 290};
+    f.tree.ArmAutoScroll(bottomEdge);
+    f.host.Now = f.tree.AutoScrollDelay;
+    f.tree.ArmAutoScroll(bottomEdge);
+    f.host.Advance(f.tree.AutoScrollDelay);
+    ASSERT_EQ(f.tree.VertOffset(), -20);
+    // From 100 to 290 + 20 in tree coordinates: rows 5 to 15.
+    EXPECT_EQ(f.tree.RubberBandRect.Bottom, 310);
+    EXPECT_EQ(f.tree.SelectedNodeCount(), 11u);
+    EXPECT_TRUE(f.tree.Selected(f.Row(15)));
+    EXPECT_FALSE(f.tree.Selected(f.Row(4)));
+    f.tree.StopAutoScroll();
+}
