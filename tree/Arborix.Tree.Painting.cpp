@@ -103,7 +103,11 @@ void TCustomArborixTree::Paint(TGlimraDeviceContext* dc) {
         return;
     const bool headerVisible = m_header.Options().Contains(hoVisible);
     const int32_t headerHeight = headerVisible ? m_header.Height() : 0;
-    const int32_t scrollX = -m_offsetX;
+    // A right-to-left tree narrower than its window is drawn against the right edge.
+    const int32_t rtlShift = rightToLeftAlignment() && m_header.Columns().Count() > 0
+                                 ? RightToLeftShift(false)
+                                 : 0;
+    const int32_t scrollX = -m_offsetX - rtlShift;
     const int32_t fixedWidth = m_header.Columns().FixedAreaWidth();
     const TTreePaintOptions all = {ppColumnColor, ppFocusRect, ppSelection, ppDropMark,
                                    ppGridLines};
@@ -142,7 +146,8 @@ void TCustomArborixTree::Paint(TGlimraDeviceContext* dc) {
     TArborixRect fixedPart =
         inClient({client.Left, client.Top, std::min(fixedWidth, client.Right), client.Bottom});
     if (!isEmpty(fixedPart))
-        PaintTree(dc, toTree(fixedPart, 0), {fixedPart.Left, fixedPart.Top + headerHeight}, all);
+        PaintTree(dc, toTree(fixedPart, -rtlShift), {fixedPart.Left, fixedPart.Top + headerHeight},
+                  all);
     if (client.Right <= fixedWidth)
         return;
     TArborixRect rest = inClient({fixedWidth, client.Top, client.Right, client.Bottom});
@@ -772,4 +777,64 @@ void TCustomArborixTree::FontChanged() {
         if (HandleAllocated())
             m_header.InvalidateHeader(InvalidColumn, false);
     }
+}
+
+// Invalidation --------------------------------------------------------------------------------
+
+bool TCustomArborixTree::mayInvalidate() {
+    return UpdateCount() == 0 && HandleAllocated();
+}
+
+void TCustomArborixTree::InvalidateNode(PArborixNode node) {
+    if (!mayInvalidate())
+        return;
+    const TArborixRect r = NodeDisplayRect(node, NoColumn, false);
+    if (!isEmpty(r))
+        Host()->InvalidateRect(&r);
+}
+
+void TCustomArborixTree::InvalidateColumnStrip(TColumnIndex column) {
+    TArborixTreeColumns& columns = m_header.Columns();
+    if (!mayInvalidate() || !columns.ValidColumnIndex(column))
+        return;
+    const int32_t header = m_header.Options().Contains(hoVisible) ? m_header.Height() : 0;
+    const TArborixTreeColumn& c = columns[column];
+    const int32_t shift = c.Fixed() ? 0 : EffectiveHorzOffset();
+    const TArborixRect r{std::max(0, c.LeftOffset() - shift), header,
+                         std::min(ClientWidth(), c.LeftOffset() + c.Width() - shift),
+                         header + ClientHeight()};
+    if (!isEmpty(r))
+        Host()->InvalidateRect(&r);
+}
+
+void TCustomArborixTree::InvalidateToBottom(PArborixNode node) {
+    if (!mayInvalidate())
+        return;
+    if (!node || node == RootNode()) {
+        Invalidate();
+        return;
+    }
+    if (!node->NodeStates.Contains(vsInitialized) || !IsEffectivelyVisible(node))
+        return;
+    const int32_t header = m_header.Options().Contains(hoVisible) ? m_header.Height() : 0;
+    TArborixRect r = NodeDisplayRect(node, NoColumn, false);
+    if (isEmpty(r) || r.Top < header || r.Top >= header + ClientHeight())
+        return;
+    if (TreeOptions.PaintOptions.Contains(toChildrenAbove) && node->NodeStates.Contains(vsExpanded))
+        r.Top = int32_t(std::max<int64_t>(INT32_MIN, int64_t(r.Top) - node->NodeHeight -
+                                                         int64_t(node->SubtreeHeight)));
+    r.Left = 0;
+    r.Right = ClientWidth();
+    r.Bottom = header + ClientHeight();
+    Host()->InvalidateRect(&r);
+}
+
+void TCustomArborixTree::RepaintNodeNow(PArborixNode node) {
+    if (!mayInvalidate())
+        return;
+    const TArborixRect r = NodeDisplayRect(node, NoColumn, false);
+    if (isEmpty(r))
+        return;
+    Host()->InvalidateRect(&r);
+    Host()->UpdateWindow();
 }

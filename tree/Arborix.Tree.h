@@ -281,6 +281,14 @@ public:
     bool RubberBandSelect(int32_t x, int32_t y);
     // Repaints the rows of the selected nodes.
     void InvalidateSelection();
+    // Repaint requests for parts of the client area, never inside an update or without a
+    // window: a node's row, a column's strip below the header, a node's row down to the bottom
+    // (no node: everything), a node's row painted at once.
+    void InvalidateNode(PArborixNode node) override;
+    void InvalidateColumnStrip(TColumnIndex column);
+    void InvalidateToBottom(PArborixNode node) override;
+    void InvalidateFromNode(PArborixNode node) { InvalidateToBottom(node); }
+    void RepaintNodeNow(PArborixNode node);
     // With toAlwaysSelectNode and nothing selected: selects the remembered next node, else,
     // while the control has the input focus, the first visible node.
     void KeepSomethingSelected() { keepSomethingSelected(); }
@@ -694,6 +702,7 @@ private:
     void markDeselected(PArborixNode node);
     void emptySelection();
     void keepSomethingSelected();
+    bool mayInvalidate();
     void sortRecursive(PArborixNode node, TColumnIndex column, TSortDirection direction,
                        bool initFirst);
     PArborixNode mergeSortList(PArborixNode& list, uint32_t count, TColumnIndex column,

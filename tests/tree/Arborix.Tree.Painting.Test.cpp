@@ -867,3 +867,97 @@ TEST(ArborixTreeHeaderPaintingTest, HeaderImagesGoneAreDropped) {
     f.PaintHeader();
     EXPECT_TRUE(f.Named("DrawImage").empty());
 }
+
+namespace {
+
+// Writes down every rectangle the tree asks its window to repaint.
+class InvalidationHost : public PaintHost {
+public:
+    void InvalidateRect(const TArborixRect* rect) override {
+        Rects.push_back(rect ? std::to_string(rect->Left) + "," + std::to_string(rect->Top) +
+                                   "," + std::to_string(rect->Right) + "," +
+                                   std::to_string(rect->Bottom)
+                             : "all");
+    }
+    void UpdateWindow() override { Rects.push_back("update"); }
+    std::vector<std::string> Rects;
+};
+
+} // namespace
+
+TEST(ArborixTreePaintingTest, InvalidationAsksForTheAffectedRectanglesOnly) {
+    InvalidationHost host;
+    TestTree tree(&host);
+    host.Tree = &tree;
+    tree.TreeOptions.AutoOptions.Exclude(toAutoSort);
+    tree.SetDefaultNodeHeight(20);
+    for (int i = 0; i < 3; ++i)
+        tree.Header().Columns().Add().SetWidth(100);
+    tree.Header().SetOptions(tree.Header().Options() + TArborixHeaderOptions{hoVisible});
+    tree.Header().SetHeight(30);
+    tree.SetRootNodeCount(40);
+    PArborixNode first = tree.GetFirst();
+    PArborixNode third = tree.GetNext(tree.GetNext(first));
+    PArborixNode last = tree.GetLast();
+    using Rects = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        Rects expected;
+    } cases[] = {
+        // The client is 400 x 300 with a 30 px header band; rows are 20 px from y = 30.
+        {"third row", [&] { tree.InvalidateNode(third); }, {"0,70,400,90"}},
+        {"second column's strip", [&] { tree.InvalidateColumnStrip(1); }, {"100,30,200,300"}},
+        {"no such column", [&] { tree.InvalidateColumnStrip(3); }, {}},
+        {"from the third row down", [&] { tree.InvalidateFromNode(third); }, {"0,70,400,300"}},
+        {"from no node", [&] { tree.InvalidateFromNode(nullptr); }, {"all"}},
+        {"from a row below the window", [&] { tree.InvalidateFromNode(last); }, {}},
+        {"third row at once", [&] { tree.RepaintNodeNow(third); }, {"0,70,400,90", "update"}},
+        {"inside an update", [&] {
+             tree.BeginUpdate();
+             tree.InvalidateNode(third);
+             tree.InvalidateColumnStrip(0);
+             tree.InvalidateFromNode(first);
+             tree.RepaintNodeNow(third);
+             host.Rects.push_back("end");
+             tree.EndUpdate();
+         },
+         {"end", "all"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.Rects.clear();
+        c.call();
+        EXPECT_EQ(host.Rects, c.expected);
+    }
+    // Without a window nothing is asked for.
+    host.Window = false;
+    host.Rects.clear();
+    tree.InvalidateNode(third);
+    tree.RepaintNodeNow(third);
+    tree.InvalidateColumnStrip(0);
+    EXPECT_EQ(host.Rects, Rects{});
+}
+
+TEST(ArborixTreePaintingTest, RightToLeftTreeNarrowerThanTheWindowHugsTheRightEdge) {
+    for (const bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+        Fixture f(1);
+        f.Columns(1, 100);
+        f.tree.Header().Columns()[0].SetColor(0x00FF00);
+        if (rightToLeft)
+            f.tree.BiDiMode = bdRightToLeft;
+        f.tree.ComputeHorzRange();
+        f.tree.SetUpdateRect({0, 0, 400, 300});
+        f.canvas.Calls.clear();
+        f.tree.Paint(nullptr);
+        // The row is drawn moved 300 px right, and the column's colour below the last row
+        // starts there too.
+        const std::string row = rightToLeft ? "MultiplyTransform 1 0 0 1 300 0"
+                                            : "MultiplyTransform 1 0 0 1 0 0";
+        const std::string below = rightToLeft ? "FillRect 300 0 100 280 #00FF00FF"
+                                              : "FillRect 0 0 100 280 #00FF00FF";
+        EXPECT_TRUE(f.Has(row)) << row;
+        EXPECT_TRUE(f.Has(below)) << below;
+    }
+}
