@@ -749,10 +749,12 @@ void TCustomArborixTree::PaintHeaderToDevice(TGlimraDeviceContext* dc, const TAr
     ScopeExit endDraw([&] { m_headerBitmap->EndDraw(); });
     THeaderPaintContext context = HeaderPaintContext(*canvas);
     const int32_t fixed = std::min(m_header.Columns().FixedAreaWidth(), width);
+    const int32_t rtlOffset = rightToLeftAlignment() ? RightToLeftShift(false) : 0;
     Arborix::HeaderPainting::PaintHeaderPart(context, {fixed - hOffset, 0, width - hOffset, height},
-                                             {fixed, 0}, 0);
+                                             {fixed, 0}, rtlOffset);
     if (fixed > 0)
-        Arborix::HeaderPainting::PaintHeaderPart(context, {0, 0, fixed, height}, {0, 0}, 0);
+        Arborix::HeaderPainting::PaintHeaderPart(context, {0, 0, fixed, height}, {0, 0},
+                                                 rtlOffset);
     m_headerBitmap->EndDraw();
     m_headerBitmap->Blit(dc, r.Left, r.Top, width, height, true);
 }

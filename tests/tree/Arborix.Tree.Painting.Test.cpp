@@ -959,5 +959,13 @@ TEST(ArborixTreePaintingTest, RightToLeftTreeNarrowerThanTheWindowHugsTheRightEd
                                               : "FillRect 0 0 100 280 #00FF00FF";
         EXPECT_TRUE(f.Has(row)) << row;
         EXPECT_TRUE(f.Has(below)) << below;
+        // The header's column follows its rows.
+        f.tree.Header().SetOptions(f.tree.Header().Options() + TArborixHeaderOptions{hoVisible});
+        f.canvas.Calls.clear();
+        f.tree.SetUpdateRect({0, 0, 400, 300});
+        f.tree.Paint(nullptr);
+        const std::string headerCell = rightToLeft ? "PushClipRect 300 0 100 25"
+                                                   : "PushClipRect 0 0 100 25";
+        EXPECT_TRUE(f.Has(headerCell)) << headerCell;
     }
 }
