@@ -103,10 +103,6 @@ void TGlimraRenderItem::GetFragments(std::vector<TGlimraPosition>& fragments) co
     fragments.insert(fragments.end(), Fragments.begin(), Fragments.end());
 }
 
-bool TGlimraRenderItem::CollectPositioned() { return false; }
-
-void TGlimraRenderItem::LayoutPositioned() {}
-
 void TGlimraRenderItem::BuildScrollViews(TGlimraSize&, float, float) {}
 
 void TGlimraRenderItem::Paint(TGlimraDrawHandle, float, float, const TGlimraPosition&, bool) {

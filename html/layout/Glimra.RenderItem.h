@@ -47,11 +47,24 @@ public:
     virtual float CaptionHeightBelow() const { return 0; }
     virtual void ShiftY(float dy) { Pos.y += dy; }
 
-    // Until the positioned, scroll-view and painting passes replace them, these do nothing
-    // (Paint counts its calls).
-    // True when absolutely or fixed positioned boxes were found.
+    // Marks the positioned boxes below and registers each with its containing box; true when
+    // an absolute or fixed one was found.
     virtual bool CollectPositioned();
-    virtual void LayoutPositioned();
+    // Registers a box with the nearest box from here upwards that is positioned, else the top.
+    void RegisterPositioned(TGlimraRenderItem* box);
+    // Places the absolute (which 0 or 1) and fixed (0 or 2) boxes registered here, then the
+    // boxes registered with them, and sorts the list by z-index.
+    virtual void LayoutPositioned(int32_t which = 0);
+    // From this containing box's rectangle origin to the content origin of the box's parent.
+    void StaticOffset(const TGlimraRenderItem& box, float& dx, float& dy) const;
+    // Margin-box sizes for a specified content size, min and max applied.
+    float OuterWidthFor(float width, float containingWidth) const;
+    float OuterHeightFor(float height, float containingHeight) const;
+    // Grows rect to cover the border box at origin (x, y) and the painted descendants.
+    void UpdateFixedRect(TGlimraPosition& rect, float x, float y) const;
+
+    // Until the scroll-view and painting passes replace them, these do nothing (Paint counts
+    // its calls).
     virtual void BuildScrollViews(TGlimraSize& contentSize, float x, float y);
     virtual void Paint(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition& clip,
                        bool flag);

@@ -20,8 +20,8 @@ inline constexpr std::string_view kLayoutBaseCss =
 class TLayoutPage {
 public:
     TLayoutPage(std::string_view html, std::string_view css, float width = 300,
-                float height = 600)
-        : Tree(html, std::string(kLayoutBaseCss) + " " + std::string(css)) {
+                float height = 600, TGlimraFixtureFactory factory = {})
+        : Tree(html, std::string(kLayoutBaseCss) + " " + std::string(css), {}, factory) {
         Root = Tree.Document->Root->CreateRenderItem(nullptr);
         if (std::unique_ptr<TGlimraRenderItem> built = Root->BuildChildren())
             Root = std::move(built);
