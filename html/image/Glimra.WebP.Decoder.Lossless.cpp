@@ -616,7 +616,7 @@ bool DecodeLosslessArgb(const uint8_t* data, size_t size, std::vector<uint32_t>&
     width = int32_t(in.readBits(14)) + 1;
     height = int32_t(in.readBits(14)) + 1;
     in.readBits(1); // alpha always comes from the pixels
-    if (in.readBits(3) != 0)
+    if (in.readBits(3) != 0 || uint64_t(width) * uint64_t(height) > kMaxPixels)
         return false;
     try {
         if (decodeStream(in, width, height, true, argb))

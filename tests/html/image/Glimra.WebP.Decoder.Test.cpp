@@ -155,12 +155,21 @@ TEST(GlimraWebPDecoderTest, LosslessBitstreamRules) {
     constantCodes(palette, 0x10, 0x20, 0x30, 0x40);
     palette.put(0, 1).put(0, 1).put(0, 1);
     constantCodes(palette, 0, 0, 0xE4, 0); // indices 0, 1, 2, 3
+    // Two colours pack eight pixels to a byte: the coded 2048 x 16384 would pass, the
+    // 16384 x 16384 image it unpacks to is over the pixel limit.
+    BitWriter hugePalette = header(16384, 16384);
+    hugePalette.put(1, 1).put(3, 2).put(1, 8);
+    hugePalette.put(0, 1);
+    constantCodes(hugePalette, 0x10, 0x20, 0x30, 0x40);
+    hugePalette.put(0, 1).put(0, 1).put(0, 1);
+    constantCodes(hugePalette, 0, 0, 0, 0);
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
         std::vector<uint8_t> rgba; // empty: refused
     } cases[] = {
         {"single-symbol codes take no pixel bits", plain.bytes(), {0xC8, 0x64, 0x32, 0x80}},
+        {"palette image over the pixel limit", hugePalette.bytes(), {}},
         {"version 1", version1.bytes(), {}},
         {"four transforms", fourTransforms.bytes(), {41, 10, 42, 255}},
         {"a fifth transform", fiveTransforms.bytes(), {}},
