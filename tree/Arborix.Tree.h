@@ -299,6 +299,13 @@ public:
     void MoveFocus(PArborixNode node, bool askFirst);
     void FocusNodeAndColumn(PArborixNode node, TColumnIndex column);
 
+    // Keyboard ---------------------------------------------------------------------------------
+    // A key press: Key is a virtual key code, Typed the character it gives with Ctrl released
+    // (0 for none). True when the key started a search, so its character should follow.
+    bool KeyDown(uint16_t key, TShiftState shift, char32_t typed = 0);
+    void KeyUp(uint16_t key);
+    PArborixNode PendingCheckNode() const { return m_pendingCheckNode; }
+
     // Checks -----------------------------------------------------------------------------------
     TCheckState CheckState(PArborixNode node) const { return node->CheckState; }
     void SetCheckState(PArborixNode node, TCheckState value);
@@ -737,4 +744,9 @@ private:
     uint64_t m_edgeZoneEntered = 0;
     bool m_inEdgeZone = false;
     TArborixPoint m_autoScrollPoint;
+    PArborixNode m_pendingCheckNode = nullptr;
+    TCheckState m_pendingCheckState = csUncheckedNormal;
+    void cancelKeyCheck();
+    bool commandKey(uint16_t key, TShiftState shift, char32_t typed);
+    void navigationKey(uint16_t key, TShiftState shift);
 };
