@@ -1,5 +1,7 @@
 #include "Arborix.Platform.Qt.h"
 
+#include "Arborix.Keys.h"
+
 #include "GUI.Platform.Qt.h"
 #include "Glimra.Canvas.Qt.h"
 #include "Glimra.Engine.Qt.h"
@@ -261,10 +263,90 @@ void TArborixQtTree::resizeEvent(QResizeEvent* event) {
     m_tree->WindowResized();
 }
 
+namespace {
+
+// The tree's virtual key for a Qt key; 0 for keys the tree does not know. "*", "+", "-" and
+// "/" become the numeric-pad keys wherever they were typed.
+uint16_t virtualKey(int key) {
+    using namespace Arborix::Keys;
+    switch (key) {
+    case Qt::Key_Backspace: return vkBack;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return vkTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Escape: return vkEscape;
+    case Qt::Key_Space: return vkSpace;
+    case Qt::Key_PageUp: return vkPrior;
+    case Qt::Key_PageDown: return vkNext;
+    case Qt::Key_End: return vkEnd;
+    case Qt::Key_Home: return vkHome;
+    case Qt::Key_Left: return vkLeft;
+    case Qt::Key_Up: return vkUp;
+    case Qt::Key_Right: return vkRight;
+    case Qt::Key_Down: return vkDown;
+    case Qt::Key_Menu: return vkApps;
+    case Qt::Key_Asterisk: return vkMultiply;
+    case Qt::Key_Plus: return vkAdd;
+    case Qt::Key_Minus: return vkSubtract;
+    case Qt::Key_Slash: return vkDivide;
+    default: break;
+    }
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return uint16_t(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return uint16_t(vkF1 + (key - Qt::Key_F1));
+    // Other printable keys only start a search.
+    if (key > 32 && key < 0x2000)
+        return 0xBA;
+    return 0;
+}
+
+TShiftState shiftOf(Qt::KeyboardModifiers modifiers) {
+    TShiftState shift;
+    if (modifiers & Qt::ShiftModifier)
+        shift.Include(ssShift);
+    if (modifiers & Qt::ControlModifier)
+        shift.Include(ssCtrl);
+    if (modifiers & Qt::AltModifier)
+        shift.Include(ssAlt);
+    return shift;
+}
+
+} // namespace
+
 void TArborixQtTree::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && m_tree->Header().CancelTracking())
         return;
-    QAbstractScrollArea::keyPressEvent(event);
+    const uint16_t key = virtualKey(event->key());
+    if (key == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    try {
+        // The character step (the search) is not wired yet; the key alone counts.
+        if (m_tree->KeyDown(key, shiftOf(event->modifiers())))
+            m_tree->ChangeTreeStates({}, {tsIncrementalSearchPending});
+    } catch (const std::exception& error) {
+        GUI::Platform::Qt::ReportException(error);
+    }
+    event->accept();
+}
+
+void TArborixQtTree::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    try {
+        m_tree->KeyUp(virtualKey(event->key()));
+    } catch (const std::exception& error) {
+        GUI::Platform::Qt::ReportException(error);
+    }
+    QAbstractScrollArea::keyReleaseEvent(event);
 }
 
 void TArborixQtTree::focusInEvent(QFocusEvent* event) {

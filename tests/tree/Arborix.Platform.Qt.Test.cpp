@@ -440,3 +440,52 @@ TEST(ArborixQtTreeGui, LargeTextTreePaintsItsParts) {
         EXPECT_EQ(pixelsOtherThan(image, 130, 2, 197, top - 2, band), 0);
     }
 }
+
+TEST(ArborixQtTreeGui, KeysReachTheTree) {
+    auto widget = makeTree();
+    TArborixStringTree& tree = widget->Tree();
+    tree.TreeOptions.AutoOptions.Exclude(toAutoScrollOnExpand);
+    TArborixSelectionOptions selection = tree.TreeOptions.SelectionOptions;
+    selection.Include(toMultiSelect);
+    tree.SetSelectionOptions(selection);
+    TArborixMiscOptions misc = tree.TreeOptions.MiscOptions;
+    misc.Include(toCheckSupport);
+    tree.SetMiscOptions(misc);
+    tree.OnInitNode = [](TBaseArborixTree*, PArborixNode parent, PArborixNode node,
+                         TArborixNodeInitStates& states) {
+        if (!parent && node->SiblingIndex == 0)
+            states.Include(ivsHasChildren);
+    };
+    tree.OnInitChildren = [](TBaseArborixTree*, PArborixNode, uint32_t& count) { count = 2; };
+    tree.SetRootNodeCount(6);
+    PArborixNode first = tree.GetFirst();
+    tree.SetFocusedNode(first);
+    tree.AddNodeToSelection(first);
+    widget->setFocus();
+
+    QTest::keyClick(widget.get(), Qt::Key_Right);
+    EXPECT_TRUE(tree.Expanded(first));
+    QTest::keyClick(widget.get(), Qt::Key_Right);
+    EXPECT_EQ(tree.FocusedNode(), tree.GetFirstChild(first));
+    QTest::keyClick(widget.get(), Qt::Key_Left);
+    QTest::keyClick(widget.get(), Qt::Key_Left);
+    EXPECT_FALSE(tree.Expanded(first));
+    EXPECT_EQ(tree.FocusedNode(), first);
+
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(widget.get(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(tree.SelectedNodeCount(), 4u);
+    QTest::keyClick(widget.get(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(tree.SelectedNodeCount(), 3u);
+
+    // "+" from the main keyboard, with Ctrl+Shift, expands every node.
+    QTest::keyClick(widget.get(), Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(tree.Expanded(first));
+
+    PArborixNode box = tree.FocusedNode();
+    tree.SetCheckType(box, ctCheckBox);
+    QTest::keyPress(widget.get(), Qt::Key_Space);
+    EXPECT_EQ(tree.CheckState(box), csUncheckedPressed);
+    QTest::keyRelease(widget.get(), Qt::Key_Space);
+    EXPECT_EQ(tree.CheckState(box), csCheckedNormal);
+}
