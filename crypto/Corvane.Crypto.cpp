@@ -385,45 +385,71 @@ TBytes TCorvaneCryptoCipher::transformCfb128(const TBytes& data, const TBytes& i
     return result;
 }
 
+// Makes room for size bytes of output in buffer without leaving earlier contents behind:
+// storage large enough is kept (its unused tail is wiped), smaller storage is wiped first.
+static void prepareOutput(TBytes& buffer, size_t size) {
+    if (buffer.capacity() < size) {
+        WipeBytes(buffer);
+        buffer.reserve(size);
+    } else if (buffer.size() > size) {
+        Corvane::Crypto::BigInteger::SecureZero(buffer.data() + size, buffer.size() - size);
+    }
+    buffer.resize(size);
+}
+
 void TCorvaneCryptoCipher::Seal(const TBytes& plaintext, const TBytes& nonce, const TBytes& aad,
                                 TBytes& ciphertext, TBytes& tag) {
-    WipeBytes(ciphertext);
+    // The output is written in place unless it is also one of the inputs.
+    const bool inPlace = &ciphertext != &plaintext && &ciphertext != &nonce &&
+                         &ciphertext != &aad && &ciphertext != &tag;
+    if (!inPlace)
+        WipeBytes(ciphertext);
     WipeBytes(tag);
-    if (Mode != cmAEAD)
-        throw ECorvaneCryptoError("Cipher is not in AEAD mode");
-    CheckLength(plaintext, "Cipher plaintext");
-    CheckLength(aad, "Cipher additional authenticated data");
-    CheckIV(nonce);
-    m_algorithm->SetIVBytes(nonce);
-    m_algorithm->SetAAD(aad);
-    TBytes result(plaintext);
+    TBytes separate;
+    TBytes& result = inPlace ? ciphertext : separate;
     try {
-        m_algorithm->Encrypt(result.data(), 0, static_cast<int32_t>(result.size()),
+        if (Mode != cmAEAD)
+            throw ECorvaneCryptoError("Cipher is not in AEAD mode");
+        CheckLength(plaintext, "Cipher plaintext");
+        CheckLength(aad, "Cipher additional authenticated data");
+        CheckIV(nonce);
+        m_algorithm->SetIVBytes(nonce);
+        m_algorithm->SetAAD(aad);
+        prepareOutput(result, plaintext.size());
+        m_algorithm->Encrypt(plaintext.data(), 0, static_cast<int32_t>(plaintext.size()),
                              result.data(), 0);
         tag = m_algorithm->GetTag();
     } catch (...) {
         WipeBytes(result);
         throw;
     }
-    ciphertext = std::move(result);
+    if (!inPlace)
+        ciphertext = std::move(separate);
 }
 
 bool TCorvaneCryptoCipher::Open(const TBytes& ciphertext, const TBytes& nonce, const TBytes& aad,
                                 const TBytes& tag, TBytes& plaintext) {
-    WipeBytes(plaintext);
-    if (Mode != cmAEAD)
-        throw ECorvaneCryptoError("Cipher is not in AEAD mode");
-    CheckLength(ciphertext, "Ciphertext");
-    CheckLength(aad, "Cipher additional authenticated data");
-    CheckIV(nonce);
-    if (tag.size() != 16)
-        return false;
-    m_algorithm->SetIVBytes(nonce);
-    m_algorithm->SetAAD(aad);
-    m_algorithm->SetExpectedTag(tag.data(), 0, 16);
-    TBytes result(ciphertext);
+    const bool inPlace = &plaintext != &ciphertext && &plaintext != &nonce &&
+                         &plaintext != &aad && &plaintext != &tag;
+    if (!inPlace)
+        WipeBytes(plaintext);
+    TBytes separate;
+    TBytes& result = inPlace ? plaintext : separate;
     try {
-        m_algorithm->Decrypt(result.data(), 0, static_cast<int32_t>(result.size()),
+        if (Mode != cmAEAD)
+            throw ECorvaneCryptoError("Cipher is not in AEAD mode");
+        CheckLength(ciphertext, "Ciphertext");
+        CheckLength(aad, "Cipher additional authenticated data");
+        CheckIV(nonce);
+        if (tag.size() != 16) {
+            WipeBytes(result);
+            return false;
+        }
+        m_algorithm->SetIVBytes(nonce);
+        m_algorithm->SetAAD(aad);
+        m_algorithm->SetExpectedTag(tag.data(), 0, 16);
+        prepareOutput(result, ciphertext.size());
+        m_algorithm->Decrypt(ciphertext.data(), 0, static_cast<int32_t>(ciphertext.size()),
                              result.data(), 0);
     } catch (const ECorvaneCryptoAuthenticationError&) {
         WipeBytes(result);
@@ -432,6 +458,7 @@ bool TCorvaneCryptoCipher::Open(const TBytes& ciphertext, const TBytes& nonce, c
         WipeBytes(result);
         throw;
     }
-    plaintext = std::move(result);
+    if (!inPlace)
+        plaintext = std::move(separate);
     return true;
 }
