@@ -172,6 +172,38 @@ TEST(CorvaneCryptoTest, OpenFailsWithEmptyPlaintext) {
     }
 }
 
+TEST(CorvaneCryptoTest, SealAndOpenReuseOutputBuffers) {
+    // Outputs that already hold data, shorter, equal or longer, end exactly as fresh ones.
+    for (auto algorithm : {caAES, caChaCha20Poly1305}) {
+        TCorvaneCryptoCipher c(algorithm, cmAEAD, PatternBytes(algorithm == caAES ? 16 : 32, 9));
+        const TBytes nonce = PatternBytes(12, 1), aad = PatternBytes(13, 2);
+        for (size_t length : {0, 1, 64, 1000, 20000}) {
+            const TBytes plain = PatternBytes(length, 3);
+            TBytes freshCt, freshTag;
+            c.Seal(plain, nonce, aad, freshCt, freshTag);
+            for (size_t previous : {0, 1, 63, 1000, 1001, 40000}) {
+                SCOPED_TRACE(std::to_string(int(algorithm)) + " " + std::to_string(length) +
+                             " over " + std::to_string(previous));
+                TBytes ct(previous, 0xee), tag(7, 0xee);
+                c.Seal(plain, nonce, aad, ct, tag);
+                EXPECT_EQ(ct, freshCt);
+                EXPECT_EQ(tag, freshTag);
+                TBytes pt(previous, 0xdd);
+                EXPECT_TRUE(c.Open(ct, nonce, aad, tag, pt));
+                EXPECT_EQ(pt, plain);
+                TBytes bad = tag;
+                bad[0] ^= 1;
+                EXPECT_FALSE(c.Open(ct, nonce, aad, bad, pt));
+                EXPECT_TRUE(pt.empty());
+                ct.assign(previous, 0xee);
+                EXPECT_THROW(c.Seal(plain, TBytes(8), aad, ct, tag), ECorvaneCryptoError);
+                EXPECT_TRUE(ct.empty());
+                EXPECT_TRUE(tag.empty());
+            }
+        }
+    }
+}
+
 TEST(CorvaneCryptoTest, HkdfExpandRfc5869AndLimits) {
     VELMORA_REQUIRE_VECTORS();
     const struct {
