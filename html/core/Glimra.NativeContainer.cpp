@@ -301,40 +301,44 @@ void TGlimraNativeContainer::DrawSolidFill(TGlimraDrawHandle, const TGlimraBackg
     Canvas->RestoreState();
 }
 
+namespace {
+
+// A gradient fills the layer's tile, clipped to the layer's clip box and corners.
+template <class TFill>
+void fillLayerTile(TGlimraCanvas* canvas, const TGlimraBackgroundLayer& layer, TFill fill) {
+    if (!canvas)
+        return;
+    canvas->SaveState();
+    canvas->PushClipRect(layer.ClipBox, layer.Radii);
+    const TGlimraPosition& tile = layer.TileRect;
+    fill(tile.x, tile.y, tile.width, tile.height);
+    canvas->RestoreState();
+}
+
+} // namespace
+
 void TGlimraNativeContainer::DrawLinearGradient(TGlimraDrawHandle,
                                                 const TGlimraBackgroundLayer& layer,
                                                 const TGlimraLinearGradientLayer& gradient) {
-    if (!Canvas)
-        return;
-    Canvas->SaveState();
-    Canvas->PushClipRect(layer.ClipBox, layer.Radii);
-    const TGlimraPosition& tile = layer.TileRect;
-    Canvas->FillLinearGradient(tile.x, tile.y, tile.width, tile.height, layer.Radii, gradient);
-    Canvas->RestoreState();
+    fillLayerTile(Canvas, layer, [&](float x, float y, float w, float h) {
+        Canvas->FillLinearGradient(x, y, w, h, layer.Radii, gradient);
+    });
 }
 
 void TGlimraNativeContainer::DrawRadialGradient(TGlimraDrawHandle,
                                                 const TGlimraBackgroundLayer& layer,
                                                 const TGlimraRadialGradientLayer& gradient) {
-    if (!Canvas)
-        return;
-    Canvas->SaveState();
-    Canvas->PushClipRect(layer.ClipBox, layer.Radii);
-    const TGlimraPosition& tile = layer.TileRect;
-    Canvas->FillRadialGradient(tile.x, tile.y, tile.width, tile.height, layer.Radii, gradient);
-    Canvas->RestoreState();
+    fillLayerTile(Canvas, layer, [&](float x, float y, float w, float h) {
+        Canvas->FillRadialGradient(x, y, w, h, layer.Radii, gradient);
+    });
 }
 
 void TGlimraNativeContainer::DrawConicGradient(TGlimraDrawHandle,
                                                const TGlimraBackgroundLayer& layer,
                                                const TGlimraConicGradientLayer& gradient) {
-    if (!Canvas)
-        return;
-    Canvas->SaveState();
-    Canvas->PushClipRect(layer.ClipBox, layer.Radii);
-    const TGlimraPosition& tile = layer.TileRect;
-    Canvas->FillConicGradient(tile.x, tile.y, tile.width, tile.height, layer.Radii, gradient);
-    Canvas->RestoreState();
+    fillLayerTile(Canvas, layer, [&](float x, float y, float w, float h) {
+        Canvas->FillConicGradient(x, y, w, h, layer.Radii, gradient);
+    });
 }
 
 void TGlimraNativeContainer::DrawBorders(TGlimraDrawHandle, const TGlimraBorders& borders,
