@@ -46,10 +46,10 @@ TGlimraBackgroundLayerKind TGlimraBackground::GetLayerKind(int32_t n) const {
         return blkColor;
     if (n < 0 || n > int32_t(Images.size()))
         return blkNothing;
-    const TGlimraImage& image = *Images[size_t(n)];
-    if (image.Kind == TGlimraImage::kUrl)
+    const Glimra::Gradient::TGlimraImage& image = *Images[size_t(n)];
+    if (image.Kind == Glimra::Gradient::TGlimraImage::kUrl)
         return blkUrlImage;
-    if (image.Kind != TGlimraImage::kGradient || !image.Gradient)
+    if (image.Kind != Glimra::Gradient::TGlimraImage::kGradient || !image.Gradient)
         return blkNothing;
     if (image.Gradient->IsLinear())
         return blkLinearGradient;
@@ -80,8 +80,8 @@ std::unique_ptr<TGlimraBackgroundColor> TGlimraBackground::GetColorLayer(int32_t
 const TGlimraGradient* TGlimraBackground::gradientAt(int32_t n) const {
     if (n < 0 || n >= int32_t(Images.size()))
         return nullptr;
-    const TGlimraImage& image = *Images[size_t(n)];
-    return image.Kind == TGlimraImage::kGradient ? image.Gradient.get() : nullptr;
+    const Glimra::Gradient::TGlimraImage& image = *Images[size_t(n)];
+    return image.Kind == Glimra::Gradient::TGlimraImage::kGradient ? image.Gradient.get() : nullptr;
 }
 
 namespace {

@@ -102,7 +102,7 @@ public:
     BuildConicGradient(int32_t n, const TGlimraBackgroundLayer& layer,
                        TGlimraWebColor currentColor) const;
 
-    std::vector<std::unique_ptr<TGlimraImage>> Images; // layer 0 on top
+    std::vector<std::unique_ptr<Glimra::Gradient::TGlimraImage>> Images; // layer 0 on top
     std::string BaseUrl;
     TGlimraWebColor Color = TGlimraWebColor::Transparent();
     std::vector<int32_t> Attachments;

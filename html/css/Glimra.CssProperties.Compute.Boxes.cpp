@@ -251,10 +251,10 @@ void TGlimraCssProperties::computeBackground(const TGlimraValueLookup& get) {
     if (!images || images->Kind != pvkTokens)
         return;
     for (const auto& token : images->Tokens) {
-        std::unique_ptr<TGlimraImage> image = Glimra::Gradient::ParseImage(token.get());
+        auto image = Glimra::Gradient::ParseImage(token.get());
         if (!image)
             continue;
-        if (image->Kind == TGlimraImage::kUrl && unitContext->Container)
+        if (image->Kind == Glimra::Gradient::TGlimraImage::kUrl && unitContext->Container)
             unitContext->Container->LoadImage(image->Url, b.BaseUrl, true);
         if (TGlimraGradient* gradient = image->Gradient.get()) {
             resolve(gradient->PositionX);

@@ -49,7 +49,7 @@ bool TGlimraGradient::IsRepeating() const {
            Kind == sidRepeatingConicGradient;
 }
 
-bool TGlimraImage::IsEmpty() const {
+bool Glimra::Gradient::TGlimraImage::IsEmpty() const {
     switch (Kind) {
     case kUrl:
         return Url.empty();
@@ -353,7 +353,8 @@ bool Glimra::Gradient::ParseGradient(const TGlimraCssToken* value,
     return true;
 }
 
-std::unique_ptr<TGlimraImage> Glimra::Gradient::ParseImage(const TGlimraCssToken* value) {
+std::unique_ptr<Glimra::Gradient::TGlimraImage>
+Glimra::Gradient::ParseImage(const TGlimraCssToken* value) {
     if (!value)
         return nullptr;
     auto image = std::make_unique<TGlimraImage>();

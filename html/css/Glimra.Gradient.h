@@ -84,6 +84,9 @@ inline constexpr std::string_view kGradientColorSpaces =
     "hsl;hwb;lch;oklch";
 inline constexpr std::string_view kGradientHueMethods = "shorter;longer;increasing;decreasing";
 
+namespace Glimra::Gradient {
+
+// The CSS <image> value; kept apart from the canvas's image handle of the same name.
 class TGlimraImage {
 public:
     static constexpr uint8_t kNone = 0;
@@ -97,8 +100,6 @@ public:
     std::string Url;
     std::unique_ptr<TGlimraGradient> Gradient;
 };
-
-namespace Glimra::Gradient {
 
 // One component value of background-image: "none", a URL or a gradient function; nullptr for
 // anything else.

@@ -13,7 +13,7 @@ namespace {
 
 using namespace Glimra::Background;
 
-std::unique_ptr<TGlimraImage> image(const std::string& text) {
+std::unique_ptr<Glimra::Gradient::TGlimraImage> image(const std::string& text) {
     auto tokens = Glimra::CssParser::ParseComponentValueList(
         text, Glimra::CssParser::kBuildComponentValues | Glimra::CssParser::kRemoveWhitespace);
     return Glimra::Gradient::ParseImage(tokens.empty() ? nullptr : tokens[0].get());

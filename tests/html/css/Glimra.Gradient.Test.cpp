@@ -5,13 +5,15 @@
 
 #include <gtest/gtest.h>
 
+using TCssImage = Glimra::Gradient::TGlimraImage;
+
 namespace {
 
 using namespace Glimra::CssParser;
 
 struct Parsed {
     TGlimraCssTokenList tokens;
-    std::unique_ptr<TGlimraImage> image;
+    std::unique_ptr<TCssImage> image;
 };
 
 Parsed parse(const std::string& text) {
@@ -86,7 +88,7 @@ TEST(GlimraGradientTest, LinearPreludesAndStops) {
             continue;
         }
         ASSERT_NE(p.image, nullptr);
-        ASSERT_EQ(p.image->Kind, TGlimraImage::kGradient);
+        ASSERT_EQ(p.image->Kind, TCssImage::kGradient);
         const TGlimraGradient& g = *p.image->Gradient;
         EXPECT_EQ(g.Kind, sidLinearGradient);
         EXPECT_FLOAT_EQ(g.Angle, c.angle);
@@ -190,12 +192,12 @@ TEST(GlimraGradientTest, ImageKindsAndEmptiness) {
         bool empty;
         const char* url;
     } cases[] = {
-        {"NONE", TGlimraImage::kNone, true, ""},
-        {"url(a.png)", TGlimraImage::kUrl, false, "a.png"},
-        {"url(\"  b.svg \")", TGlimraImage::kUrl, false, "b.svg"},
-        {"url('')", TGlimraImage::kUrl, true, ""},
-        {"repeating-radial-gradient(red, blue)", TGlimraImage::kGradient, false, ""},
-        {"Linear-Gradient(red, blue)", TGlimraImage::kGradient, false, ""},
+        {"NONE", TCssImage::kNone, true, ""},
+        {"url(a.png)", TCssImage::kUrl, false, "a.png"},
+        {"url(\"  b.svg \")", TCssImage::kUrl, false, "b.svg"},
+        {"url('')", TCssImage::kUrl, true, ""},
+        {"repeating-radial-gradient(red, blue)", TCssImage::kGradient, false, ""},
+        {"Linear-Gradient(red, blue)", TCssImage::kGradient, false, ""},
         {"element(#a)", -1, false, ""},
         {"red", -1, false, ""},
         {"12px", -1, false, ""},
@@ -212,8 +214,8 @@ TEST(GlimraGradientTest, ImageKindsAndEmptiness) {
         EXPECT_EQ(p.image->IsEmpty(), c.empty);
         EXPECT_EQ(p.image->Url, c.url);
     }
-    TGlimraImage stopless;
-    stopless.Kind = TGlimraImage::kGradient;
+    TCssImage stopless;
+    stopless.Kind = TCssImage::kGradient;
     stopless.Gradient = std::make_unique<TGlimraGradient>(sidLinearGradient);
     EXPECT_TRUE(stopless.IsEmpty());
 }
