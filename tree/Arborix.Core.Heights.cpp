@@ -16,7 +16,7 @@ void TBaseArborixTree::SetExpanded(PArborixNode node, bool value) {
 void TBaseArborixTree::collapseNode(PArborixNode node, bool& changed) {
     if (!AskCollapsing(node))
         return;
-    // FIXME: no toggle animation; the final screen equals an unanimated collapse.
+    // Toggles are not animated: with toAnimatedToggle too the rows move in one step.
     const uint32_t rows = FullyShown(node) ? VisibleRowsBelow(node) : 0;
     AddToSubtreeHeights(node, ShownOwnHeight(node), false);
     m_visibleCount -= rows;

@@ -79,6 +79,16 @@ void TCustomArborixTree::NotifyNodeClick(const THitInfo& hitInfo) {
         OnNodeClick(this, hitInfo);
 }
 
+void TCustomArborixTree::NotifyColumnClick(TColumnIndex column, TShiftState shift) {
+    if (OnColumnClick)
+        OnColumnClick(this, column, shift);
+}
+
+void TCustomArborixTree::NotifyColumnDblClick(TColumnIndex column, TShiftState shift) {
+    if (OnColumnDblClick)
+        OnColumnDblClick(this, column, shift);
+}
+
 void TCustomArborixTree::NotifyNodeDblClick(const THitInfo& hitInfo) {
     if (OnNodeDblClick)
         OnNodeDblClick(this, hitInfo);
@@ -93,7 +103,7 @@ bool TCustomArborixTree::AskKeyAction(uint16_t& charCode, TShiftState& shift) {
 
 int32_t TCustomArborixTree::CompareIncrementalSearch(PArborixNode node,
                                                      const std::string& searchText) {
-    int32_t result = 1;
+    int32_t result = 0;
     if (OnIncrementalSearch)
         OnIncrementalSearch(this, node, searchText, result);
     return result;

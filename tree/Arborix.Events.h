@@ -186,6 +186,10 @@ struct TArborixTreeEvents {
     TNodeEvent OnChecked;
     THotNodeEvent OnHotChange;
     // Mouse, keyboard, scrolling, drag and drop
+    using TColumnClickEvent =
+        std::function<void(TSender Sender, TColumnIndex Column, TShiftState Shift)>;
+    TColumnClickEvent OnColumnClick;
+    TColumnClickEvent OnColumnDblClick;
     THitInfoEvent OnNodeClick;
     THitInfoEvent OnNodeDblClick;
     TKeyActionEvent OnKeyAction;

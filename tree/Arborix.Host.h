@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+class TPopupMenu;
+
 class TArborixTreeHost {
 public:
     virtual ~TArborixTreeHost() = default;
@@ -83,4 +85,25 @@ public:
     virtual int32_t VerticalScrollBarWidth() const { return 16; }
     // A monotonic millisecond clock.
     virtual uint64_t TickCount() const { return 0; }
+
+    // Input -------------------------------------------------------------------------------
+    // The platform's warning sound.
+    virtual void Beep() {}
+    // Shows the application's help for a non-zero context.
+    virtual void ShowHelp(int32_t /*context*/) {}
+    // The first non-zero help context of the window's parents; 0 for none.
+    virtual int32_t ParentHelpContext() const { return 0; }
+    // Gives the window the input focus; false when it cannot take it.
+    virtual bool TakeFocus() { return false; }
+    // Pops up a node's context menu at P (screen pixels).
+    virtual void ShowPopupMenu(TPopupMenu* /*menu*/, TArborixPoint /*p*/) {}
+    // Starts the platform's drag from the tree once the mouse moves past the threshold.
+    virtual void BeginDrag() {}
+    // The mouse position in client pixels.
+    virtual TArborixPoint CursorPos() const { return {-1, -1}; }
+    // Hides the application's hint window without resetting the tree's hint state.
+    virtual void HideHint() {}
+    // Whether some window holds the mouse capture, and whether the application is active.
+    virtual bool MouseCaptured() const { return false; }
+    virtual bool ApplicationActive() const { return true; }
 };

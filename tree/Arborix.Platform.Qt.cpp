@@ -327,9 +327,16 @@ void TArborixQtTree::keyPressEvent(QKeyEvent* event) {
         return;
     }
     try {
-        // The character step (the search) is not wired yet; the key alone counts.
-        if (m_tree->KeyDown(key, shiftOf(event->modifiers())))
-            m_tree->ChangeTreeStates({}, {tsIncrementalSearchPending});
+        // One Qt event carries key and text: the key step, then the character step.
+        if (m_tree->KeyDown(key, shiftOf(event->modifiers()))) {
+            const QString text = event->text();
+            char32_t typed = 0;
+            if (!text.isEmpty()) {
+                const QList<uint> codes = text.toUcs4();
+                typed = codes.isEmpty() ? 0 : char32_t(codes.front());
+            }
+            m_tree->KeyChar(typed);
+        }
     } catch (const std::exception& error) {
         GUI::Platform::Qt::ReportException(error);
     }
@@ -351,12 +358,21 @@ void TArborixQtTree::keyReleaseEvent(QKeyEvent* event) {
 
 void TArborixQtTree::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    m_tree->FocusGained();
     m_tree->KeepSomethingSelected();
 }
 
 void TArborixQtTree::focusOutEvent(QFocusEvent* event) {
     m_tree->Header().CancelTracking();
     QAbstractScrollArea::focusOutEvent(event);
+    m_tree->FocusLost();
+}
+
+bool TArborixQtTree::focusNextPrevChild(bool next) {
+    // With WantTabs the Tab keys reach keyPressEvent.
+    if (m_tree->WantTabs)
+        return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 void TArborixQtTree::leaveEvent(QEvent* event) {
@@ -368,6 +384,8 @@ void TArborixQtTree::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         m_tree->FontChanged();
+    else if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        m_tree->CancelMode();
     else if (event->type() == QEvent::PaletteChange)
         viewport()->update();
 }
@@ -431,4 +449,15 @@ void TArborixQtTree::SetScrollBar(bool horizontal, const TScrollBarState& state)
         setHorizontalScrollBarPolicy(policy);
     else
         setVerticalScrollBarPolicy(policy);
+}
+
+void TArborixQtTree::Beep() {
+    QApplication::beep();
+}
+
+bool TArborixQtTree::TakeFocus() {
+    if (focusPolicy() == Qt::NoFocus || !isEnabled())
+        return false;
+    setFocus(Qt::MouseFocusReason);
+    return true;
 }

@@ -65,6 +65,8 @@ public:
     int32_t HorizontalScrollBarHeight() const override;
     int32_t VerticalScrollBarWidth() const override;
     uint64_t TickCount() const override;
+    void Beep() override;
+    bool TakeFocus() override;
 
     // The header's context menu; without one OnGetHeaderPopupMenu may answer per column.
     QMenu* HeaderPopupMenu = nullptr;
@@ -82,6 +84,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

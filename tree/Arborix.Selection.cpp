@@ -401,6 +401,25 @@ void TCustomArborixTree::EnsureNodeSelected() {
 void TCustomArborixTree::ReleaseNode(PArborixNode node) {
     if (node == m_nextNodeToSelect)
         m_nextNodeToSelect = nullptr;
+    // Input state must not outlive its node.
+    if (node == m_lastSearchHit)
+        m_lastSearchHit = nullptr;
+    if (node == m_pendingCheckNode)
+        m_pendingCheckNode = nullptr;
+    if (node == HotNode)
+        HotNode = nullptr;
+    if (node == m_hintNode)
+        m_hintNode = nullptr;
+    if (node == m_heightTrackNode) {
+        m_heightTrackNode = nullptr;
+        ChangeTreeStates({}, {tsNodeHeightTracking, tsNodeHeightTrackPending});
+    }
+    if (node == DropTargetNode)
+        DropTargetNode = nullptr;
+    if (node == m_savedDropTarget)
+        m_savedDropTarget = nullptr;
+    if (node == m_hintData.Node)
+        m_hintData.Node = nullptr;
     TBaseArborixTree::ReleaseNode(node);
 }
 

@@ -118,6 +118,12 @@ int32_t TCustomArborixStringTree::CompareIncrementalSearch(PArborixNode node,
     return 0;
 }
 
+std::string TCustomArborixStringTree::NodeTooltipText(
+    PArborixNode node, TColumnIndex column, TArborixTooltipLineBreakStyle& lineBreakStyle) {
+    std::string text = TCustomArborixTree::NodeTooltipText(node, column, lineBreakStyle);
+    return text.empty() ? CellText(node, column) : text;
+}
+
 // Measuring ------------------------------------------------------------------------------------
 
 void TCustomArborixStringTree::PreparePaintText(TGlimraDrawingCanvas& canvas, PArborixNode node,
@@ -187,6 +193,10 @@ std::string TCustomArborixStringTree::CellTextInfo(PArborixNode node, TColumnInd
                                                    TArborixFont& font, TArborixRect& rect) {
     const bool multiline = node->NodeStates.Contains(vsMultiline);
     rect = NodeDisplayRect(node, column, true, !multiline);
+    // Centred below on the line of the font the owner chose, in the whole row.
+    const TArborixRect row = NodeDisplayRect(node, column, false);
+    rect.Top = row.Top;
+    rect.Bottom = row.Bottom;
     // Measuring the rectangle sets the tree font, so the given one goes on afterwards.
     TGlimraDrawingCanvas& canvas = MeasuringCanvas();
     Arborix::Painting::AssignFont(canvas, font, Host());

@@ -117,6 +117,9 @@ protected:
     virtual int32_t TextWidthWithMargins(TGlimraDrawingCanvas& canvas, PArborixNode node,
                                          TColumnIndex column, const std::string& text);
     int32_t CompareIncrementalSearch(PArborixNode node, const std::string& searchText) override;
+    // The cell text unless OnGetHint answers.
+    std::string NodeTooltipText(PArborixNode node, TColumnIndex column,
+                                TArborixTooltipLineBreakStyle& lineBreakStyle) override;
     void MainColumnChanged(TColumnIndex column) override;
     // False when the cell has a text, else the base answer.
     bool IsCellEmpty(PArborixNode node, TColumnIndex column) override;

@@ -4,6 +4,7 @@
 #include "Arborix.Tree.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 int32_t clamp32(int64_t value) {
@@ -127,6 +128,12 @@ TArborixRect TCustomArborixTree::NodeDisplayRect(PArborixNode node, TColumnIndex
                 r.Right = r.Left + width;
                 break;
             }
+        }
+        if (unclipped) {
+            // The text's line, centred in the row; measuring left the cell's font on the canvas.
+            const int32_t lineHeight = int32_t(std::lround(canvas.TextHeight()));
+            r.Top += ((r.Bottom - r.Top) - lineHeight) / 2;
+            r.Bottom = r.Top + lineHeight;
         }
     }
     const int32_t header = m_header.Options().Contains(hoVisible) ? m_header.Height() : 0;

@@ -2,6 +2,7 @@
 #include "Arborix.Keys.h"
 #include "Arborix.Tree.h"
 
+#include <algorithm>
 #include <climits>
 
 using namespace Arborix::Keys;
@@ -99,6 +100,23 @@ bool TCustomArborixTree::commandKey(uint16_t key, TShiftState shift, char32_t ty
             return false;
         }
         return startSearch();
+    case vkApps: {
+        const TColumnIndex column = FocusedColumn();
+        if (!focused) {
+            ShowNodePopup(nullptr, column, {-1, -1});
+            return false;
+        }
+        const TArborixRect r = NodeDisplayRect(focused, column, true);
+        int32_t width = GetCellContentWidth(focused, column, MeasuringCanvas());
+        const TArborixTreeColumns& columns = Header().Columns();
+        width = std::min(width, columns.ValidColumnIndex(column) ? columns[column].Width()
+                                                                 : ClientWidth());
+        ShowNodePopup(focused, column, {r.Left + width / 2, (r.Top + r.Bottom) / 2});
+        return false;
+    }
+    case vkF1:
+        helpKey();
+        return false;
     case vkMultiply:
         if (searching)
             return startSearch();
@@ -175,6 +193,8 @@ void TCustomArborixTree::navigationKey(uint16_t key, TShiftState shift) {
             SetFocusedNode(focused->Parent);
         break;
     case vkTab:
+        if (extendedFocus && Header().Columns().Count() > 0)
+            tabKey(shiftHeld);
         break;
     case vkPrior:
     case vkNext: {
@@ -182,7 +202,7 @@ void TCustomArborixTree::navigationKey(uint16_t key, TShiftState shift) {
         if (ctrl && shiftHeld && !alt) {
             SetHorzOffset(HorzOffset() + (up ? clientWidth : -clientWidth));
         } else if (shiftHeld && alt && !ctrl) {
-            // Column paging needs the column walk; the row focus stays.
+            pageColumn(up);
         } else if (ctrl) {
             SetVertOffset(VertOffset() + (up ? clientHeight : -clientHeight));
         } else if (!focused) {
@@ -210,12 +230,25 @@ void TCustomArborixTree::navigationKey(uint16_t key, TShiftState shift) {
     case vkEnd: {
         const bool toStart = (key == vkHome) != rightToLeft;
         PArborixNode target = toStart ? GetFirstVisible() : GetLastVisible();
+        TArborixTreeColumns& columns = Header().Columns();
+        TColumnIndex column = NoColumn;
+        if (columns.Count() > 0) {
+            column = toStart ? columns.GetFirstVisibleColumn() : columns.GetLastVisibleColumn();
+            while (column >= 0 && !AskFocusChanging(focused, focused, FocusedColumn(), column))
+                column = toStart ? columns.GetNextVisibleColumn(column)
+                                 : columns.GetPreviousVisibleColumn(column);
+            if (column < 0)
+                break;
+        }
         if (ctrl && !shiftHeld && !alt && !grid) {
             ScrollIntoView(target, TreeOptions.SelectionOptions.Contains(toCenterScrollIntoView),
                            true);
             SetHorzOffset(key == vkHome && !rightToLeft ? 0 : INT32_MIN + 1);
-        } else if (!grid || ctrl) {
-            SetFocusedNode(target);
+        } else {
+            if (!grid || ctrl)
+                SetFocusedNode(target);
+            if (grid && !TreeOptions.SelectionOptions.Contains(toFullRowSelect))
+                SetFocusedColumn(column);
         }
         break;
     }
@@ -223,10 +256,15 @@ void TCustomArborixTree::navigationKey(uint16_t key, TShiftState shift) {
     case vkRight: {
         const bool left = key == vkLeft;
         if (ctrl) {
-            const int32_t step = dir * ScrollBarOptions().HorizontalIncrement;
+            const int32_t step = dir * Header().Columns().HorizontalScrollStep();
             SetHorzOffset(HorzOffset() + (left ? step : -step));
         } else if (extendedFocus && grid) {
-            // The column walk is the column focus's; rows stay.
+            TArborixTreeColumns& columns = Header().Columns();
+            const TColumnIndex column = left
+                                            ? columns.GetPreviousVisibleColumn(FocusedColumn(), true)
+                                            : columns.GetNextVisibleColumn(FocusedColumn(), true);
+            if (column >= 0)
+                SetFocusedColumn(column);
         } else if (!focused) {
             SetFocusedNode(GetFirstVisible());
         } else if (left) {
@@ -301,9 +339,73 @@ void TCustomArborixTree::navigationKey(uint16_t key, TShiftState shift) {
         Invalidate();
 }
 
-void TCustomArborixTree::KeyUp(uint16_t key) {
-    if (key == vkTab && !FocusedNode()) {
+void TCustomArborixTree::tabKey(bool backward) {
+    TArborixTreeColumns& columns = Header().Columns();
+    PArborixNode node = FocusedNode();
+    TColumnIndex column = FocusedColumn();
+    if (!node)
+        return;
+    for (;;) {
+        column = backward ? columns.GetPreviousVisibleColumn(column)
+                          : columns.GetNextVisibleColumn(column);
+        if (column < 0) {
+            node = backward ? GetPreviousVisible(node) : GetNextVisible(node);
+            if (!node)
+                return;
+            column = backward ? columns.GetLastVisibleColumn() : columns.GetFirstVisibleColumn();
+            if (column < 0)
+                return;
+        }
+        if (Header().ColumnFocusable(column) &&
+            AskFocusChanging(FocusedNode(), node, FocusedColumn(), column)) {
+            FocusNodeAndColumn(node, column);
+            return;
+        }
+    }
+}
+
+void TCustomArborixTree::pageColumn(bool left) {
+    TArborixTreeColumns& columns = Header().Columns();
+    TColumnIndex column = FocusedColumn();
+    if (!columns.ValidColumnIndex(column)) {
+        column = columns.GetFirstVisibleColumn();
+    } else {
+        int64_t sum = columns.FixedAreaWidth();
+        for (;;) {
+            const TColumnIndex step = left ? columns.GetPreviousVisibleColumn(column)
+                                           : columns.GetNextVisibleColumn(column);
+            if (step < 0 || columns[step].Fixed() ||
+                sum + columns[column].Width() >= ClientWidth())
+                break;
+            column = step;
+            sum += columns[column].Width();
+        }
+    }
+    if (column >= 0)
+        SetFocusedColumn(column);
+}
+
+void TCustomArborixTree::helpKey() {
+    if (!OnGetHelpContext)
+        return;
+    const TColumnIndex column = std::max<TColumnIndex>(FocusedColumn(), 0);
+    int32_t context = AskHelpContext(FocusedNode(), column);
+    if (context == 0)
+        context = HelpContext;
+    if (context == 0 && Host())
+        context = Host()->ParentHelpContext();
+    if (context != 0 && Host())
+        Host()->ShowHelp(context);
+}
+
+void TCustomArborixTree::FocusFirstIfNone() {
+    if (!FocusedNode())
         SetFocusedNode(GetFirstVisible());
+}
+
+void TCustomArborixTree::KeyUp(uint16_t key) {
+    if (key == vkTab) {
+        FocusFirstIfNone();
         return;
     }
     if (key != vkSpace || !TreeStates().Contains(tsKeyCheckPending))

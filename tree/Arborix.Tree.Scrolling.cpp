@@ -515,6 +515,17 @@ bool TCustomArborixTree::AutoScrollStep(TArborixPoint p) {
 }
 
 void TCustomArborixTree::OtherTimerTick(uint32_t id) {
+    if (id == SearchTimer) {
+        ChangeTreeStates({}, {tsIncrementalSearching});
+        if (HandleAllocated())
+            Host()->KillTimer(SearchTimer);
+        forgetSearch();
+        return;
+    }
+    if (id == ExpandTimer) {
+        expandDropTarget();
+        return;
+    }
     if (id != ScrollTimer)
         return;
     if (TreeStates().Contains(tsScrollPending))

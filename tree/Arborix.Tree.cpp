@@ -374,8 +374,11 @@ void TCustomArborixTree::SetStateImagesWidth(int32_t value) {
 }
 
 void TCustomArborixTree::SetIncrementalSearch(TArborixIncrementalSearch value) {
-    if (store(m_incrementalSearch, value) && value == isNone && HandleAllocated())
+    if (!store(m_incrementalSearch, value) || value != isNone)
+        return;
+    if (HandleAllocated())
         Host()->KillTimer(SearchTimer);
+    forgetSearch();
 }
 
 void TCustomArborixTree::SetAutoScrollInterval(uint32_t value) {

@@ -97,6 +97,8 @@ enum TArborixIncrementalSearch : uint8_t { isAll, isNone, isInitializedOnly, isV
 enum TArborixSearchDirection : uint8_t { sdForward, sdBackward };
 enum TArborixSearchStart : uint8_t { ssAlwaysStartOver, ssLastHit, ssFocusedNode };
 enum TArborixDrawSelectionMode : uint8_t { smDottedRectangle, smBlendedRectangle };
+enum TDragMode : uint8_t { dmManual, dmAutomatic };
+enum TDragKind : uint8_t { dkDrag, dkDock };
 
 // The picture of one indentation step of a row.
 enum TTreeLineType : uint8_t {
@@ -144,6 +146,27 @@ struct TNodePaintInfo {
 };
 
 using TNodeArray = std::vector<PArborixNode>;
+
+// What the hint window of a node hint shows.
+struct TArborixHintData {
+    TCustomArborixTree* Tree = nullptr;
+    PArborixNode Node = nullptr;
+    TColumnIndex Column = NoColumn;
+    TArborixHintKind HintKind = vhkText;
+    TArborixRect DrawnHintSize;
+    std::string HintString;
+};
+
+// One hint request of the platform: the cursor goes in, what to show comes out.
+struct TArborixHintInfo {
+    TArborixPoint CursorPos;  // client pixels
+    TArborixPoint HintPos;    // screen pixels; the cursor's screen position on the way in
+    TArborixRect CursorRect;  // client pixels; the hint stays while the cursor is inside
+    int32_t HintMaxWidth = 0; // 0: the platform's
+    std::string HintStr;
+    TArborixTooltipLineBreakStyle LineBreakStyle = hlbDefault;
+    bool HasData = false; // a node hint: the window shows the tree's HintData
+};
 
 enum TScrollUpdateOption : uint8_t { soRepaintHeader, soRepaintBars, soScrollWindow, soUpdateBars };
 using TScrollUpdateOptions = TArborixSet<TScrollUpdateOption, uint8_t>;
@@ -240,6 +263,8 @@ public:
     TColumnIndex FocusedColumn() const { return m_focusedColumn; }
     // Asks OnFocusChanging, repaints both columns and reports the change.
     void SetFocusedColumn(TColumnIndex value);
+    // Stores the focused column without asking or reporting.
+    void StoreFocusedColumn(TColumnIndex value) { m_focusedColumn = value; }
 
     // Sorting ----------------------------------------------------------------------------
     // Stable merge sort of Node's children (the top level for nil) on their sibling links;
@@ -304,7 +329,91 @@ public:
     // (0 for none). True when the key started a search, so its character should follow.
     bool KeyDown(uint16_t key, TShiftState shift, char32_t typed = 0);
     void KeyUp(uint16_t key);
+    // The character of the key just pressed (one code point, 8 for Backspace, 0 for none): the
+    // search step when the key started a search.
+    void KeyChar(char32_t charCode);
     PArborixNode PendingCheckNode() const { return m_pendingCheckNode; }
+    // One incremental-search step.
+    virtual void SearchIncrementally(char32_t charCode);
+    // UTF-8 text typed so far and the node it found last.
+    const std::string& SearchBuffer() const { return m_searchBuffer; }
+    PArborixNode LastSearchHit() const { return m_lastSearchHit; }
+    // Focuses the first visible node when none is focused.
+    virtual void FocusFirstIfNone();
+    // The window got or lost the input focus, or a modal state ended (a lost grab, deactivation).
+    void FocusGained();
+    void FocusLost();
+    void CancelMode();
+    // A platform context menu request at P (client pixels): false when the tree has dealt with
+    // it and the control's PopupMenu must not show.
+    bool ContextMenuRequested(TArborixPoint p);
+    int32_t HelpContext = 0;
+
+    // Mouse ------------------------------------------------------------------------------------
+    // Button messages at client points (header band included); Shift holds the message's keys.
+    void MouseDown(TMouseButton button, TArborixPoint p, TShiftState shift);
+    void MouseUp(TMouseButton button, TArborixPoint p, TShiftState shift);
+    void MouseDoubleClick(TMouseButton button, TArborixPoint p, TShiftState shift);
+    void MouseMove(TArborixPoint p, TShiftState shift);
+    void MouseEnter();
+    void MouseLeave();
+    virtual void MouseDownAt(TMouseButton button, TShiftState shift, const THitInfo& hitInfo,
+                             TArborixPoint p);
+    virtual void MouseUpAt(TShiftState shift, const THitInfo& hitInfo);
+    virtual void DoubleClickAt(TMouseButton button, TShiftState shift, const THitInfo& hitInfo,
+                               TArborixPoint p);
+    virtual void TrackHotNode(int32_t x, int32_t y);
+    // The node's menu (its own or an ancestor's) at P in client pixels.
+    virtual void ShowNodePopup(PArborixNode node, TColumnIndex column, TArborixPoint p);
+    virtual TPopupMenu* FindPopupMenu(PArborixNode node, TColumnIndex column, TArborixPoint p) {
+        return AskPopupMenu(node, column, p);
+    }
+    virtual bool HasNodePopup(PArborixNode node, TColumnIndex column, TArborixPoint p) {
+        return PopupMenu || FindPopupMenu(node, column, p);
+    }
+    TColumnIndex HotColumn() const { return m_hotColumn; }
+    PArborixNode HeightTrackedNode() const { return m_heightTrackNode; }
+
+    // Drag and drop ----------------------------------------------------------------------------
+    virtual TDropMode DropModeAt(TArborixPoint p, const THitInfo& hitInfo,
+                                 const TArborixRect& nodeRect);
+    // The platform's drag messages at client points; Source is the dragged object. DragOver
+    // answers whether the tree accepts a drop there.
+    bool DragEnter(void* source, TArborixPoint p);
+    bool DragMove(void* source, TArborixPoint p);
+    void DragLeave(void* source, TArborixPoint p);
+    void DragDrop(void* source, TArborixPoint p);
+    // The platform started a drag; WithObject when the owner gave a drag object.
+    void DragStarted(bool withObject);
+    virtual void FinishDrag();
+    static constexpr uint32_t ExpandTimer = 1;
+
+    // Hints ------------------------------------------------------------------------------------
+    // The platform's hint-show request at Info.CursorPos; true when a hint shows.
+    bool HintRequest(TArborixHintInfo& info);
+    // Where the hint window goes and how large it is, from the size the platform measured for
+    // the text (Measured, origin 0); Info.HintPos may move.
+    TArborixRect CalcHintRect(const TArborixRect& measured, TArborixHintInfo& info);
+    const TArborixHintData& HintData() const { return m_hintData; }
+    // Hides a shown hint and forgets its cell.
+    void CancelHint();
+    // The texts of a node's hint and of its cut-off-text tooltip.
+    virtual std::string NodeHintText(PArborixNode node, TColumnIndex column,
+                                     TArborixTooltipLineBreakStyle& lineBreakStyle);
+    virtual std::string NodeTooltipText(PArborixNode node, TColumnIndex column,
+                                        TArborixTooltipLineBreakStyle& lineBreakStyle);
+    // Draws an owner-drawn hint on Canvas.
+    void DrawHint(TGlimraDrawingCanvas& canvas, const TArborixRect& r) {
+        NotifyDrawHint(canvas, m_hintData.Node, r, m_hintData.Column);
+    }
+    TArborixRect HintCellRect;
+    bool ShowHint = true;
+    std::string Hint;
+
+    TPopupMenu* PopupMenu = nullptr;
+    TArborixCursor HotCursor = crDefault;
+    TDragMode DragMode = dmManual;
+    TDragKind DragKind = dkDrag;
 
     // Checks -----------------------------------------------------------------------------------
     TCheckState CheckState(PArborixNode node) const { return node->CheckState; }
@@ -597,9 +706,11 @@ protected:
     virtual void NotifyHotChange(PArborixNode oldNode, PArborixNode newNode);
     virtual void NotifyNodeClick(const THitInfo& hitInfo);
     virtual void NotifyNodeDblClick(const THitInfo& hitInfo);
+    virtual void NotifyColumnClick(TColumnIndex column, TShiftState shift);
+    virtual void NotifyColumnDblClick(TColumnIndex column, TShiftState shift);
     // Whether the tree handles the key itself.
     virtual bool AskKeyAction(uint16_t& charCode, TShiftState& shift);
-    // 0 for a match; the base tree matches nothing.
+    // 0 for a match; without a handler every node matches.
     virtual int32_t CompareIncrementalSearch(PArborixNode node, const std::string& searchText);
     virtual void AskCursor(TArborixCursor& cursor);
     // Asks from Node up through its ancestors while no menu comes and AskParent stays set.
@@ -749,4 +860,25 @@ private:
     void cancelKeyCheck();
     bool commandKey(uint16_t key, TShiftState shift, char32_t typed);
     void navigationKey(uint16_t key, TShiftState shift);
+    void tabKey(bool backward);
+    void pageColumn(bool left);
+    void helpKey();
+    void forgetSearch();
+    PArborixNode searchStep(PArborixNode node, bool backward);
+    PArborixNode searchWrapTarget(bool backward);
+    std::string m_searchBuffer;
+    PArborixNode m_lastSearchHit = nullptr;
+
+    void checkPress(PArborixNode node);
+    void updateCursor(TArborixPoint p);
+    void clientRubberBandRect(TArborixRect& r) const;
+    bool dragOver(void* source, TDragState state, TArborixPoint p);
+    void expandDropTarget();
+    TColumnIndex m_hotColumn = NoColumn;
+    PArborixNode m_hintNode = nullptr;
+    PArborixNode m_heightTrackNode = nullptr;
+    TColumnIndex m_heightTrackColumn = NoColumn;
+    TArborixPoint m_heightTrackPoint;
+    PArborixNode m_savedDropTarget = nullptr;
+    TArborixHintData m_hintData;
 };

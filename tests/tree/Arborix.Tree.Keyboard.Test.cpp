@@ -217,7 +217,8 @@ TEST(ArborixKeyboard, CtrlAAndSearchStarts) {
         {"Ctrl+letter", 'B', ctrlKey, false},
         {"AltGr letter", 'B', TShiftState{ssCtrl, ssAlt}, true},
         {"control code", vkEscape, none, false},
-        {"F1", vkF1, none, true},
+        {"F1", vkF1, none, false},
+        {"F2", uint16_t(vkF1 + 1), none, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

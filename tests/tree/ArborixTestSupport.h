@@ -19,6 +19,16 @@ public:
     void KillTimer(uint32_t id) override { Timers.erase(id); }
     void InvalidateRect(const TArborixRect*) override { ++Invalidations; }
     void SetRedraw(bool enabled) override { RedrawCalls.push_back(enabled); }
+    uint64_t TickCount() const override { return Now; }
+    void Beep() override { ++Beeps; }
+    void ShowHelp(int32_t context) override { HelpShown.push_back(context); }
+    void ShowPopupMenu(TPopupMenu* menu, TArborixPoint p) override {
+        Menus.push_back({menu, p});
+    }
+    bool TakeFocus() override { return false; }
+    void BeginDrag() override { ++DragsBegun; }
+    void HideHint() override { ++HintsHidden; }
+    TModifierKeys ModifierKeys() const override { return Modifiers; }
 
     // Moves the clock on by Ms, delivering every timer that falls due on the way.
     void Advance(uint64_t ms);
@@ -31,6 +41,16 @@ public:
     std::map<uint32_t, uint64_t> Timers; // id -> due time
     int Invalidations = 0;
     std::vector<bool> RedrawCalls;
+    int Beeps = 0;
+    std::vector<int32_t> HelpShown;
+    struct TShownMenu {
+        TPopupMenu* Menu;
+        TArborixPoint At;
+    };
+    std::vector<TShownMenu> Menus;
+    int DragsBegun = 0;
+    int HintsHidden = 0;
+    TModifierKeys Modifiers;
 };
 
 // Does on request what the background worker does: one build per queued tree.
