@@ -1,0 +1,1 @@
+#include "GUI.MainView.h"

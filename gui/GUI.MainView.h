@@ -1,0 +1,254 @@
+#pragma once
+// The main window: quick connect, device box, the results tree over the mapping result, the
+// status line, the settings files and the life cycle of a mapping run. GUI thread only, except
+// where a method says otherwise.
+
+#include "Common.Config.h"
+#include "Common.MainData.h"
+#include "Common.Reporting.h"
+#include "Common.SNMPCore.h"
+#include "Common.SNMPInfo.h"
+#include "DateTime.h"
+#include "Guid.h"
+#include "NetUtil.h"
+
+#include <QMainWindow>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class TArborixQtTree;
+class TArborixStringTree;
+class TBaseArborixTree;
+class TOnlineUpdate;
+class TNodiqueImageList;
+class TfmQuickConnect;
+struct TArborixNode;
+
+// Built by the run control (worker threads and their queue).
+class TBaseThreadItem;
+class TIPAddrUniqueQueue;
+
+// One switch/router pair of a run.
+class TScannableItem {
+public:
+    TScannableItem()
+        : SwitchInfo(std::make_unique<TSNMPSwitchInfo>()),
+          RouterInfo(std::make_unique<TSNMPRouterInfo>()) {}
+
+    TGUID Guid; // all zero for a quick-connect run
+    std::unique_ptr<TSNMPSwitchInfo> SwitchInfo;
+    std::unique_ptr<TSNMPRouterInfo> RouterInfo;
+};
+
+enum TRunState : uint8_t { rsIdle, rsRunning, rsStopping };
+
+enum TRunStage : uint8_t { stSwitchesDone, stRoutersDone, stSweepDone, stNamesDone };
+using TRunStages = uint8_t; // bit (1 << TRunStage)
+
+// The device rows of the window's result: the description comes from the identification cache
+// when the row has none of its own.
+class TGuiMappingItem : public TMappingItem {
+public:
+    TDeviceDesc GetDeviceDesc() const override;
+};
+
+// The user data of every results-tree node: the line and the model object of the row
+// (the port's list on a root row, the device's item on a child row).
+struct TMainNodeData {
+    TLineInfo Key;
+    TMappingList* List = nullptr;
+    TMappingItem* Item = nullptr;
+};
+
+class TfmMain : public QMainWindow {
+public:
+    explicit TfmMain(QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    // ---- Life cycle ----------------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    // CanClose is true when idle; otherwise a run is stopped and the call returns once every
+    // worker has ended (the GUI thread keeps serving queued calls meanwhile).
+    void FormCloseQuery(bool& CanClose);
+    void FormDestroy();
+    void SetWindowTitle(const std::string& FileName);
+
+    // Queues Call on the GUI thread; calls still queued when the window goes are dropped.
+    // Any thread.
+    void QueueCall(std::function<void()> Call);
+
+    // ---- Settings ------------------------------------------------------------------------
+    void LoadSettings(TCustomIniFile& Ini);
+    void SaveSettings(TCustomIniFile& Ini);
+    void LoadGeneralSettings(TCustomIniFile& Ini);
+    void SaveGeneralSettings(TCustomIniFile& Ini);
+    void MigrateLegacySettings();
+    void ApplyRowColors();
+    void RefreshDeviceCombo();
+
+    // ---- Results tree ----------------------------------------------------------------------
+    std::string GetCellText(TArborixNode* Node, int32_t Column);
+    std::string GetCellTextOrParent(TArborixNode* Node, int32_t Column);
+    bool IsPortNode(TArborixNode* Node);
+    bool IsDeviceNode(TArborixNode* Node);
+    TLineInfo NodeKey(TArborixNode* Node);
+    TMappingList* NodeList(TArborixNode* Node);
+    TMappingItem* NodeItem(TArborixNode* Node);
+    std::string GetSwitchCaption(const TLineInfo& Key) const;
+    std::string GetSwitchHost(const TLineInfo& Key) const;
+    bool FindColumnPosition(const std::string& Name, int32_t& Position);
+    void FillTree();
+    void ClearView();
+    // Throws Exception "Column name mismatch: %s ≠ %s" at the first caption that is not the
+    // translation of its column's English name.
+    void CheckColumnNames();
+    void BuildColumnsMenu();
+    void ApplyColumnMenu();
+    bool IsColumnVisible(int32_t Column) const;
+
+    // ---- Commands --------------------------------------------------------------------------
+    void acClearExecute();
+    void acQuickConnectExecute();
+    void acCloseQuickConnectExecute();
+    // Status line (stand-in text until the HTML status line exists).
+    void UpdateStatus();
+    // Filter seam: nothing to apply until filters exist.
+    void ApplyFilter() {}
+
+    // ---- Run control -----------------------------------------------------------------------
+    void acStartStopExecute();
+    bool IsQuickConnect();
+    TDeviceItem* CurrentDevice();
+    std::string DeviceComboText();
+    void CurrentSwitchHost(std::string& Host);
+    void StartRun(bool AutoVersion);
+    void BeginRun();
+    void EndRun();
+    // Any thread.
+    void PostDeviceStep(const std::string& Host, const std::string& Caption);
+    void ShowPostedStep(const std::string& Host, const std::string& Caption);
+    // Any thread.
+    void PostStageFinished(TRunStage Stage);
+    void StageFinished(TRunStage Stage);
+    void GetRunDescription(std::string& Text);
+    void QueryDeviceInfo(TDeviceItem& Device, bool AutoVersion);
+    void SwitchThreadEnded(TBaseThreadItem* Thread);
+    void RouterThreadEnded(TBaseThreadItem* Thread);
+    void SweepThreadEnded(TBaseThreadItem* Thread);
+    void NameThreadEnded(TBaseThreadItem* Thread);
+    void DeviceThreadEnded(TBaseThreadItem* Thread);
+    void BuildSwitchResults();
+    void ApplyAddressResults();
+    void RecordHistory();
+    void StartSweep();
+    void AddPostedNeighbour(const THWAddr& HWAddr, const TIPAddr& IPAddr);
+    void StartNameResolution();
+    void ShowPostedName(const TIPAddr& Addr, const std::string& Name);
+    void SetHostNameForIP(const TIPAddr& Addr, const std::string& Name);
+    // Command line.
+    void ProcessCommandLine();
+    void StartFromCommandLine();
+    bool ProbeSnmpV3(TSNMPAuthInfo& Auth);
+
+    // ---- Run state -------------------------------------------------------------------------
+    std::atomic<TRunState> RunState{rsIdle};
+    TRunStages FinishedStages = 0;
+    int32_t DevicesTotal = 0;
+    int32_t DevicesDone = 0;
+    int32_t SweepTotal = 0;
+    std::atomic<int32_t> SweepDone{0};
+    int32_t NamesTotal = 0;
+    std::atomic<int32_t> NamesDone{0};
+    int32_t NeverAnsweredCount = 0;
+    std::vector<std::string> LostDevices;
+    std::string LastStepHost;
+    std::string LastStepCaption;
+    TDateTime LastQueryTime = 0;
+    std::string QuickSwitchHost;
+    std::vector<std::unique_ptr<TScannableItem>> Scannables;
+    std::vector<TBaseThreadItem*> SwitchThreads;
+    std::vector<TBaseThreadItem*> RouterThreads;
+    std::vector<TBaseThreadItem*> SweepThreads;
+    std::vector<TBaseThreadItem*> NameThreads;
+    // Created by the run control where the type is complete.
+    std::shared_ptr<TIPAddrUniqueQueue> AddressQueue;
+    TIPAddrPairList RememberedScanRanges;
+    bool SkipScanChoice = false;
+    std::unique_ptr<TMappingTree> Results;
+    TSNMPAuthInfo QuickSwitchAuth;
+    TSNMPAuthInfo QuickRouterAuth;
+    // The program's own arguments after the executable (the command line reads them).
+    std::vector<std::string> Arguments;
+
+    // ---- Settings values -------------------------------------------------------------------
+    bool ScanNetwork = true;
+    int32_t ScanAttempt = 1;
+    bool HideGroupContents = false;
+    bool GridLines = false;
+    int32_t OddRowColor = 0x1FFFFFFF;
+    int32_t EvenRowColor = 0x1FFFFFFF;
+    int32_t HighlightColor = 0xA5FF;
+    int32_t FontColor = 0x20000000;
+    int32_t TreeDensity = 1;
+    std::string LanguageName;
+    // Counts of the last fill, for the status line.
+    int32_t PortsUp = 0;
+    int32_t PortsDown = 0;
+    int32_t DeviceCount = 0;
+
+    std::unique_ptr<TCustomIniFile> GeneralSettings;
+    std::unique_ptr<TCustomIniFile> Settings;
+    std::unique_ptr<TOnlineUpdate> Updater;
+    std::unique_ptr<TNodiqueImageList> DeviceIcons;
+
+    // ---- Controls --------------------------------------------------------------------------
+    QToolBar* tbMain = nullptr;
+    QWidget* pnDeviceInfo = nullptr;
+    QComboBox* cmbDeviceInfo = nullptr;
+    QToolButton* sbManageDevices = nullptr;
+    QToolButton* sbGetInfo = nullptr;
+    QToolButton* sbGo = nullptr;
+    QWidget* pnQuickConnect = nullptr;
+    QToolButton* sbCloseQuickConnect = nullptr;
+    TfmQuickConnect* fmSwitchInfo = nullptr;
+    TfmQuickConnect* fmRouterInfo = nullptr;
+    TArborixQtTree* stMainView = nullptr;
+    QLabel* hvStatus = nullptr;
+    QMenu* miColumns = nullptr;
+    QAction* acClear = nullptr;
+    QAction* acQuickConnect = nullptr;
+    QAction* acCloseQuickConnect = nullptr;
+    QAction* acStartStop = nullptr;
+    QAction* acAutoExpand = nullptr;
+    QAction* acDarkMode = nullptr;
+    QAction* acExpandTree = nullptr;
+    QAction* acCollapseTree = nullptr;
+    std::vector<QAction*> ColumnItems; // the Columns menu, one per column id
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void createActions();
+    void setUpResultsTree();
+    TArborixStringTree& tree();
+    TMainNodeData* nodeData(TArborixNode* node);
+
+    bool m_shown = false;
+    bool m_destroyed = false;
+};
