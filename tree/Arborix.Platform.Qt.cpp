@@ -8,6 +8,12 @@
 #include "Glimra.Engine.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QDrag>
+#include <QMimeData>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -23,6 +29,60 @@
 #include <chrono>
 
 #include <mutex>
+
+// The window of node hints and cell tooltips: text in the tooltip colours, or the owner's
+// drawing through the tree's OnDrawHint.
+class TArborixQtTree::THintWindow : public QWidget {
+public:
+    explicit THintWindow(TArborixQtTree& owner)
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint), m_owner(owner) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    static constexpr int Margin = 2;
+    void Show(const TArborixHintInfo& info, const QFont& font, const QRect& geometry) {
+        m_text = QString::fromStdString(info.HintStr);
+        m_wrap = info.LineBreakStyle == hlbForceMultiLine;
+        setFont(font);
+        setGeometry(geometry);
+        show();
+        update();
+    }
+    QString Text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QPalette& colors = palette();
+        const TArborixHintData& data = m_owner.Tree().HintData();
+        if (data.Node && data.HintKind == vhkOwnerDraw) {
+            TGlimraBitmap bitmap(width(), height(), m_owner.m_canvas.get());
+            const QColor base = colors.color(QPalette::ToolTipBase);
+            TGlimraDrawingCanvas* canvas = bitmap.BeginDraw(
+                {uint8_t(base.red()), uint8_t(base.green()), uint8_t(base.blue()), 255, false});
+            if (canvas) {
+                try {
+                    m_owner.Tree().DrawHint(*canvas, {0, 0, width() - 2, height() - 2});
+                } catch (const std::exception& error) {
+                    GUI::Platform::Qt::ReportException(error);
+                }
+                TGlimraDeviceContext dc(&painter);
+                bitmap.PaintTo(&dc, 0, 0, width(), height(), true);
+            }
+            return;
+        }
+        painter.fillRect(rect(), colors.color(QPalette::ToolTipBase));
+        painter.setPen(colors.color(QPalette::ToolTipText));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.drawText(rect().adjusted(Margin, Margin, -Margin, -Margin),
+                         m_wrap ? Qt::TextWordWrap : Qt::TextSingleLine, m_text);
+    }
+
+private:
+    TArborixQtTree& m_owner;
+    QString m_text;
+    bool m_wrap = false;
+};
 
 static TArborixPoint toPoint(const QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
@@ -47,6 +107,7 @@ TArborixQtTree::TArborixQtTree(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
+    viewport()->setAcceptDrops(true);
     viewport()->setAutoFillBackground(false);
     Glimra::Engine::InstallQtCanvas();
     m_canvas = Glimra::Engine::CreateCanvas();
@@ -131,6 +192,7 @@ void TArborixQtTree::wheelEvent(QWheelEvent* event) {
 }
 
 TArborixQtTree::~TArborixQtTree() {
+    delete m_hintWindow;
     m_workerLink.reset();
     m_tree->SetHost(nullptr);
     m_attached = false;
@@ -222,39 +284,166 @@ void TArborixQtTree::paintEvent(QPaintEvent* event) {
     m_tree->Paint(&dc);
 }
 
+namespace {
+
+TShiftState mouseShift(const QMouseEvent* event) {
+    TShiftState shift;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::ShiftModifier)
+        shift.Include(ssShift);
+    if (modifiers & Qt::ControlModifier)
+        shift.Include(ssCtrl);
+    if (modifiers & Qt::AltModifier)
+        shift.Include(ssAlt);
+    return shift;
+}
+
+std::optional<TMouseButton> treeButton(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton: return mbLeft;
+    case Qt::RightButton: return mbRight;
+    case Qt::MiddleButton: return mbMiddle;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
 void TArborixQtTree::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && m_tree->Header().MouseDown(toPoint(event)))
+    const std::optional<TMouseButton> button = treeButton(event->button());
+    if (!button) {
+        QAbstractScrollArea::mousePressEvent(event);
         return;
-    if (event->button() == Qt::RightButton)
-        m_tree->Header().OtherMouseDown(toPoint(event), mbRight);
-    else if (event->button() == Qt::MiddleButton)
-        m_tree->Header().OtherMouseDown(toPoint(event), mbMiddle);
-    QAbstractScrollArea::mousePressEvent(event);
+    }
+    const TArborixPoint p = toPoint(event);
+    if (*button == mbLeft && m_tree->Header().MouseDown(p))
+        return;
+    if (*button != mbLeft)
+        m_tree->Header().OtherMouseDown(p, *button);
+    m_dragPending = false;
+    try {
+        m_tree->MouseDown(*button, p, mouseShift(event));
+    } catch (const std::exception& error) {
+        GUI::Platform::Qt::ReportException(error);
+    }
+    m_pressPoint = event->position().toPoint();
+    event->accept();
 }
 
 void TArborixQtTree::mouseMoveEvent(QMouseEvent* event) {
     if (m_tree->Header().MouseMove(toPoint(event)))
         return;
-    QAbstractScrollArea::mouseMoveEvent(event);
+    if (m_dragPending && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - m_pressPoint).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        m_dragPending = false;
+        startDrag();
+        return;
+    }
+    try {
+        m_tree->MouseMove(toPoint(event), mouseShift(event));
+    } catch (const std::exception& error) {
+        GUI::Platform::Qt::ReportException(error);
+    }
+    event->accept();
 }
 
 void TArborixQtTree::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && m_tree->Header().MouseUp(toPoint(event)))
+    const std::optional<TMouseButton> button = treeButton(event->button());
+    if (!button) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
         return;
-    if (event->button() == Qt::RightButton && m_tree->Header().RightMouseUp(toPoint(event)))
+    }
+    const TArborixPoint p = toPoint(event);
+    if (*button == mbLeft && m_tree->Header().MouseUp(p))
         return;
-    if (event->button() == Qt::MiddleButton && m_tree->Header().MiddleMouseUp(toPoint(event)))
+    if (*button == mbRight && m_tree->Header().RightMouseUp(p))
         return;
-    QAbstractScrollArea::mouseReleaseEvent(event);
+    if (*button == mbMiddle && m_tree->Header().MiddleMouseUp(p))
+        return;
+    m_dragPending = false;
+    try {
+        m_tree->MouseUp(*button, p, mouseShift(event));
+    } catch (const std::exception& error) {
+        GUI::Platform::Qt::ReportException(error);
+    }
+    event->accept();
 }
 
 void TArborixQtTree::mouseDoubleClickEvent(QMouseEvent* event) {
-    const TMouseButton button = event->button() == Qt::RightButton    ? mbRight
-                                : event->button() == Qt::MiddleButton ? mbMiddle
-                                                                      : mbLeft;
-    if (m_tree->Header().DoubleClick(toPoint(event), button))
+    const std::optional<TMouseButton> button = treeButton(event->button());
+    if (!button) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
         return;
-    QAbstractScrollArea::mouseDoubleClickEvent(event);
+    }
+    if (m_tree->Header().DoubleClick(toPoint(event), *button))
+        return;
+    try {
+        m_tree->MouseDoubleClick(*button, toPoint(event), mouseShift(event));
+    } catch (const std::exception& error) {
+        GUI::Platform::Qt::ReportException(error);
+    }
+    event->accept();
+}
+
+void TArborixQtTree::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint p = viewport()->mapFromGlobal(event->globalPos());
+    if (m_tree->ContextMenuRequested({p.x(), p.y()}) && m_tree->PopupMenu)
+        m_tree->PopupMenu->popup(event->globalPos());
+    event->accept();
+}
+
+void TArborixQtTree::enterEvent(QEnterEvent* event) {
+    m_tree->MouseEnter();
+    QAbstractScrollArea::enterEvent(event);
+}
+
+// Drag and drop ------------------------------------------------------------------------------
+
+const char* const TArborixQtTree::DragMimeType = "application/x-velmora-tree-nodes";
+
+void TArborixQtTree::startDrag() {
+    auto* drag = new QDrag(this);
+    auto* data = new QMimeData;
+    // In-process only: the payload names nothing; the source tree is the drag's source.
+    data->setData(QString::fromLatin1(DragMimeType), QByteArray());
+    drag->setMimeData(data);
+    m_tree->DragStarted(false);
+    drag->exec(Qt::CopyAction | Qt::MoveAction);
+    m_tree->FinishDrag();
+}
+
+void* TArborixQtTree::dragSource(const QDropEvent* event) {
+    QObject* source = event->source();
+    if (source == this)
+        return static_cast<TCustomArborixTree*>(m_tree.get());
+    return source;
+}
+
+void TArborixQtTree::dragEnterEvent(QDragEnterEvent* event) {
+    const QPoint p = event->position().toPoint();
+    m_tree->DragEnter(dragSource(event), {p.x(), p.y()});
+    // Taken in any case, so the moves that decide arrive.
+    event->acceptProposedAction();
+}
+
+void TArborixQtTree::dragMoveEvent(QDragMoveEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (m_tree->DragMove(dragSource(event), {p.x(), p.y()}))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TArborixQtTree::dragLeaveEvent(QDragLeaveEvent* event) {
+    m_tree->DragLeave(nullptr, CursorPos());
+    event->accept();
+}
+
+void TArborixQtTree::dropEvent(QDropEvent* event) {
+    const QPoint p = event->position().toPoint();
+    m_tree->DragDrop(dragSource(event), {p.x(), p.y()});
+    event->acceptProposedAction();
 }
 
 void TArborixQtTree::resizeEvent(QResizeEvent* event) {
@@ -377,6 +566,8 @@ bool TArborixQtTree::focusNextPrevChild(bool next) {
 
 void TArborixQtTree::leaveEvent(QEvent* event) {
     m_tree->Header().MouseLeave();
+    m_tree->MouseLeave();
+    HideHint();
     QAbstractScrollArea::leaveEvent(event);
 }
 
@@ -460,4 +651,99 @@ bool TArborixQtTree::TakeFocus() {
         return false;
     setFocus(Qt::MouseFocusReason);
     return true;
+}
+
+void TArborixQtTree::ShowPopupMenu(TPopupMenu* menu, TArborixPoint p) {
+    if (menu)
+        menu->popup(QPoint(p.X, p.Y));
+}
+
+void TArborixQtTree::BeginDrag() {
+    m_dragPending = true;
+}
+
+TArborixPoint TArborixQtTree::CursorPos() const {
+    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+    return {p.x(), p.y()};
+}
+
+bool TArborixQtTree::MouseCaptured() const {
+    QWidget* grabber = QWidget::mouseGrabber();
+    return grabber && grabber != viewport() && grabber != this;
+}
+
+bool TArborixQtTree::ApplicationActive() const {
+    return QGuiApplication::applicationState() == Qt::ApplicationActive || isActiveWindow();
+}
+
+// Hints --------------------------------------------------------------------------------------
+
+bool TArborixQtTree::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        try {
+            showHint(static_cast<QHelpEvent*>(event));
+        } catch (const std::exception& error) {
+            GUI::Platform::Qt::ReportException(error);
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+bool TArborixQtTree::showHint(const QHelpEvent* event) {
+    TCustomArborixTree& tree = *m_tree;
+    TArborixHintInfo info;
+    info.CursorPos = {event->pos().x(), event->pos().y()};
+    // Plain hints sit below the cursor.
+    info.HintPos = {event->globalPos().x(), event->globalPos().y() + 20};
+    const TArborixRect shownCell = tree.HintCellRect;
+    if (!tree.HintRequest(info)) {
+        const TArborixPoint p = info.CursorPos;
+        const bool sameCell = p.X >= shownCell.Left && p.X < shownCell.Right &&
+                              p.Y >= shownCell.Top && p.Y < shownCell.Bottom;
+        if (!sameCell)
+            HideHint();
+        return false;
+    }
+    const QString text = QString::fromStdString(info.HintStr);
+    if (!info.HasData) {
+        if (m_hintWindow)
+            m_hintWindow->hide();
+        const TArborixRect& r = info.CursorRect;
+        QToolTip::showText(QPoint(info.HintPos.X, info.HintPos.Y - 20), text, viewport(),
+                           QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+        return true;
+    }
+    QToolTip::hideText();
+    if (!m_hintWindow)
+        m_hintWindow = new THintWindow(*this);
+    const bool tooltip = tree.HintMode == hmTooltip;
+    const QFont font = tooltip ? this->font() : QToolTip::font();
+    const QFontMetrics metrics(font);
+    const int maxWidth = info.HintMaxWidth > 0 ? info.HintMaxWidth : 4096;
+    const int flags = info.LineBreakStyle == hlbForceMultiLine ? Qt::TextWordWrap
+                                                                : Qt::TextSingleLine;
+    const QRect measured = metrics.boundingRect(QRect(0, 0, maxWidth, 4096), flags, text);
+    const int m = THintWindow::Margin;
+    const TArborixRect r = tree.CalcHintRect(
+        {0, 0, measured.width() + 2 * m + 1, measured.height() + 2 * m}, info);
+    if (r.Right - r.Left <= 0 || r.Bottom - r.Top <= 0)
+        return false;
+    m_hintWindow->Show(info, font,
+                       QRect(info.HintPos.X, info.HintPos.Y, r.Right - r.Left, r.Bottom - r.Top));
+    return true;
+}
+
+void TArborixQtTree::HideHint() {
+    QToolTip::hideText();
+    if (m_hintWindow)
+        m_hintWindow->hide();
+}
+
+QWidget* TArborixQtTree::HintWindow() const {
+    return m_hintWindow;
+}
+
+QString TArborixQtTree::HintWindowText() const {
+    return m_hintWindow ? m_hintWindow->Text() : QString();
 }

@@ -13,6 +13,8 @@
 #include <QBasicTimer>
 #include <QMenu>
 
+class QHelpEvent;
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,6 +35,9 @@ public:
     TArborixStringTree& Tree() { return *m_tree; }
     // Overrides the font resolution (logicalDpiY() otherwise); for tests.
     void SetPixelsPerInch(std::optional<int32_t> ppi) { m_ppi = ppi; }
+    // The node hint window when one was made, and the text it shows.
+    QWidget* HintWindow() const;
+    QString HintWindowText() const;
     // The window colour the last paint filled the rows with.
     QColor LastPaintedWindowColor() const { return m_lastWindowColor; }
 
@@ -67,6 +72,15 @@ public:
     uint64_t TickCount() const override;
     void Beep() override;
     bool TakeFocus() override;
+    void ShowPopupMenu(TPopupMenu* menu, TArborixPoint p) override;
+    void BeginDrag() override;
+    TArborixPoint CursorPos() const override;
+    bool MouseCaptured() const override;
+    bool ApplicationActive() const override;
+    void HideHint() override;
+
+    // The MIME type of a drag that starts on a tree; it never leaves the process.
+    static const char* const DragMimeType;
 
     // The header's context menu; without one OnGetHeaderPopupMenu may answer per column.
     QMenu* HeaderPopupMenu = nullptr;
@@ -88,9 +102,23 @@ protected:
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void connectScrollBar(bool horizontal);
+    void startDrag();
+    void* dragSource(const QDropEvent* event);
+    bool showHint(const QHelpEvent* event);
+    bool m_dragPending = false;
+    QPoint m_pressPoint;
+    class THintWindow;
+    THintWindow* m_hintWindow = nullptr;
     // The Qt canvas the tree paints on; it outlives the tree.
     std::unique_ptr<TGlimraCanvas> m_canvas;
     std::unique_ptr<TArborixStringTree> m_tree;

@@ -129,9 +129,9 @@ TArborixRect TCustomArborixTree::NodeDisplayRect(PArborixNode node, TColumnIndex
                 break;
             }
         }
-        if (unclipped) {
+        const int32_t lineHeight = unclipped ? int32_t(std::lround(canvas.TextHeight())) : 0;
+        if (lineHeight > 0) {
             // The text's line, centred in the row; measuring left the cell's font on the canvas.
-            const int32_t lineHeight = int32_t(std::lround(canvas.TextHeight()));
             r.Top += ((r.Bottom - r.Top) - lineHeight) / 2;
             r.Bottom = r.Top + lineHeight;
         }

@@ -96,6 +96,14 @@ bool TCustomArborixTree::SetScrollOffsets(int32_t x, int32_t y, TScrollUpdateOpt
             }
         }
     }
+    // The rows moved under a resting mouse.
+    if (!TreeStates().Contains(tsWheelScrolling) && HandleAllocated()) {
+        const TArborixPoint cursor = Host()->CursorPos();
+        const TArborixRect client = Host()->ClientRect();
+        if (cursor.X >= client.Left && cursor.X < client.Right && cursor.Y >= client.Top &&
+            cursor.Y < client.Bottom)
+            TrackHotNode(cursor.X, cursor.Y);
+    }
     NotifyScroll(dx, dy);
     return true;
 }

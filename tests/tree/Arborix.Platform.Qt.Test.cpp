@@ -1,4 +1,5 @@
-// The tree widget offscreen: timers, header drags by mouse, cursors and palette colours.
+// The tree widget offscreen: timers, header drags by mouse, cursors, palette colours, keys,
+// clicks, node menus, hints and synthetic drag events.
 #include "Arborix.Platform.Qt.h"
 
 #include "GUI.Platform.Qt.h"
@@ -8,7 +9,11 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QToolTip>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -488,4 +493,237 @@ TEST(ArborixQtTreeGui, KeysReachTheTree) {
     EXPECT_EQ(tree.CheckState(box), csUncheckedPressed);
     QTest::keyRelease(widget.get(), Qt::Key_Space);
     EXPECT_EQ(tree.CheckState(box), csCheckedNormal);
+}
+
+namespace {
+
+const std::vector<std::string> interactionNames = {
+    "alpha", "beta", "a very long port description that never fits", "bravo",
+    "\xC3\xA9" "clair"};
+
+// The shown widget with five named rows; column 0 holds the names, column 1 is empty.
+std::unique_ptr<TArborixQtTree> makeNamedTree() {
+    auto widget = makeTree();
+    TArborixStringTree& tree = widget->Tree();
+    tree.TreeOptions.AutoOptions.Exclude(toAutoScrollOnExpand);
+    tree.OnGetText = [](TBaseArborixTree*, PArborixNode node, TColumnIndex column, TVSTTextType,
+                        std::string& text) {
+        text = column <= 0 ? interactionNames[node->SiblingIndex] : "";
+    };
+    tree.SetRootNodeCount(uint32_t(interactionNames.size()));
+    return widget;
+}
+
+std::string focusedName(TArborixQtTree& widget) {
+    PArborixNode node = widget.Tree().FocusedNode();
+    return node ? interactionNames[node->SiblingIndex] : "nil";
+}
+
+QPoint labelCentre(TArborixQtTree& widget, uint32_t row, TColumnIndex column = 0) {
+    PArborixNode node = widget.Tree().GetFirst();
+    while (row-- > 0)
+        node = widget.Tree().GetNext(node);
+    const TArborixRect r = widget.Tree().NodeDisplayRect(node, column, true);
+    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+void sendToolTip(TArborixQtTree& widget, QPoint p) {
+    QHelpEvent event(QEvent::ToolTip, p, widget.viewport()->mapToGlobal(p));
+    QApplication::sendEvent(widget.viewport(), &event);
+}
+
+} // namespace
+
+TEST(ArborixQtTreeGui, TypingSearchesAndTabStaysWithWantTabs) {
+    auto widget = makeNamedTree();
+    TArborixStringTree& tree = widget->Tree();
+    tree.SetIncrementalSearch(isAll);
+    tree.IncrementalSearchStart = ssAlwaysStartOver;
+    widget->setFocus();
+    QTest::keyClicks(widget.get(), "br");
+    EXPECT_EQ(focusedName(*widget), "bravo");
+    EXPECT_EQ(tree.SearchBuffer(), "br");
+    QTest::keyClick(widget.get(), Qt::Key_Backspace);
+    EXPECT_EQ(tree.SearchBuffer(), "b");
+    // Losing the focus forgets the text; then one code point in, one out.
+    tree.FocusLost();
+    QTest::sendKeyEvent(QTest::Click, widget.get(), Qt::Key_Eacute,
+                        QString::fromUtf8(interactionNames[4].substr(0, 2).c_str()),
+                        Qt::NoModifier);
+    EXPECT_EQ(focusedName(*widget), interactionNames[4]);
+    EXPECT_EQ(tree.SearchBuffer(), interactionNames[4].substr(0, 2));
+    QTest::keyClick(widget.get(), Qt::Key_Backspace);
+    EXPECT_EQ(tree.SearchBuffer(), "");
+
+    // Tab leaves a tree that does not want it, and stays in one that does.
+    QWidget window;
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    widget->setParent(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (bool wantTabs : {false, true}) {
+        SCOPED_TRACE(wantTabs ? "WantTabs" : "dialog Tab");
+        tree.WantTabs = wantTabs;
+        widget->activateWindow();
+        widget->setFocus();
+        QTest::keyClick(widget.get(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget() == widget.get(), wantTabs);
+    }
+    widget->setParent(nullptr);
+}
+
+TEST(ArborixQtTreeGui, ClicksSelectAndANodeMenuPopsUpOnce) {
+    auto widget = makeNamedTree();
+    TArborixStringTree& tree = widget->Tree();
+    TArborixSelectionOptions selection = tree.TreeOptions.SelectionOptions;
+    selection.Include(toMultiSelect);
+    tree.SetSelectionOptions(selection);
+    QWidget* viewport = widget->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, labelCentre(*widget, 1));
+    EXPECT_EQ(focusedName(*widget), "beta");
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, labelCentre(*widget, 3));
+    EXPECT_EQ(tree.SelectedNodeCount(), 3u);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, labelCentre(*widget, 2));
+    EXPECT_EQ(tree.SelectedNodeCount(), 2u);
+
+    TPopupMenu menu;
+    menu.addAction("Ping");
+    int shown = 0;
+    QObject::connect(&menu, &QMenu::aboutToShow, [&] { ++shown; });
+    tree.OnGetPopupMenu = [&](TBaseArborixTree*, PArborixNode node, TColumnIndex, TArborixPoint,
+                              bool&, TPopupMenu*& result) { result = node ? &menu : nullptr; };
+    QTest::mouseClick(viewport, Qt::RightButton, {}, labelCentre(*widget, 4));
+    QTRY_VERIFY_WITH_TIMEOUT(menu.isVisible(), 2000);
+    const QPoint at = labelCentre(*widget, 4);
+    QContextMenuEvent context(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at), {});
+    QApplication::sendEvent(viewport, &context);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(focusedName(*widget), interactionNames[4]);
+    menu.hide();
+}
+
+TEST(ArborixQtTreeGui, HintsForCutOffCellsTheTreeHintAndHeaderColumns) {
+    auto widget = makeNamedTree();
+    TArborixStringTree& tree = widget->Tree();
+    tree.Header().Columns()[0].Hint = "Name";
+    tree.Header().Columns()[1].Hint = "";
+    // A fitting cell: nothing.
+    sendToolTip(*widget, labelCentre(*widget, 0));
+    EXPECT_TRUE(!widget->HintWindow() || !widget->HintWindow()->isVisible());
+    // A cut-off cell: its full text at the cell's text.
+    const QPoint cut = labelCentre(*widget, 2);
+    sendToolTip(*widget, cut);
+    ASSERT_NE(widget->HintWindow(), nullptr);
+    EXPECT_TRUE(widget->HintWindow()->isVisible());
+    EXPECT_EQ(widget->HintWindowText().toStdString(), interactionNames[2]);
+    PArborixNode node = tree.GetNext(tree.GetNext(tree.GetFirst()));
+    const TArborixRect text = tree.NodeDisplayRect(node, 0, true, true);
+    EXPECT_EQ(widget->HintWindow()->pos(), widget->viewport()->mapToGlobal(QPoint(text.Left, text.Top)));
+    EXPECT_GT(widget->HintWindow()->width(), 100);
+    // Leaving the tree hides it.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(widget.get(), &leave);
+    EXPECT_FALSE(widget->HintWindow()->isVisible());
+
+    // The tree's own hint on empty space, and header columns with and without one.
+    tree.HintMode = hmHintAndDefault;
+    tree.Hint = "Ports of the switch|More";
+    TArborixHeaderOptions options = tree.Header().Options();
+    options.Include(hoShowHint);
+    tree.Header().SetOptions(options);
+    struct Case {
+        const char* name;
+        QPoint at;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"empty space", QPoint(150, 250), "Ports of the switch"},
+        {"header column with a hint", QPoint(50, 10), "Name"},
+        {"header column without one", QPoint(150, 10), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolTip::hideText();
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
+        sendToolTip(*widget, c.at);
+        if (*c.text) {
+            QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 2000);
+            EXPECT_EQ(QToolTip::text().toStdString(), c.text);
+        } else {
+            EXPECT_FALSE(QToolTip::isVisible());
+        }
+    }
+    QToolTip::hideText();
+}
+
+TEST(ArborixQtTreeGui, OwnerDrawnHintWithoutSizeShowsNothing) {
+    auto widget = makeNamedTree();
+    TArborixStringTree& tree = widget->Tree();
+    tree.HintMode = hmHint;
+    tree.OnGetHintKind = [](TBaseArborixTree*, PArborixNode, TColumnIndex, TArborixHintKind& kind) {
+        kind = vhkOwnerDraw;
+    };
+    QSize sized;
+    tree.OnGetHintSize = [&](TBaseArborixTree*, PArborixNode, TColumnIndex, TArborixRect& r) {
+        if (sized.isValid())
+            r = {0, 0, sized.width(), sized.height()};
+    };
+    int drawn = 0;
+    tree.OnDrawHint = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode, TArborixRect r,
+                          TColumnIndex) {
+        ++drawn;
+        EXPECT_EQ(r.Right, sized.width() - 2);
+    };
+    sendToolTip(*widget, labelCentre(*widget, 1));
+    EXPECT_TRUE(!widget->HintWindow() || !widget->HintWindow()->isVisible());
+    sized = QSize(90, 30);
+    sendToolTip(*widget, labelCentre(*widget, 3));
+    ASSERT_NE(widget->HintWindow(), nullptr);
+    EXPECT_TRUE(widget->HintWindow()->isVisible());
+    EXPECT_EQ(widget->HintWindow()->size(), sized);
+    widget->HintWindow()->grab();
+    EXPECT_GE(drawn, 1);
+    widget->HideHint();
+}
+
+TEST(ArborixQtTreeGui, SyntheticDragEventsGiveDropModesAndExpand) {
+    auto widget = makeNamedTree();
+    TArborixStringTree& tree = widget->Tree();
+    tree.OnInitNode = [](TBaseArborixTree*, PArborixNode parent, PArborixNode node,
+                         TArborixNodeInitStates& states) {
+        if (!parent && node->SiblingIndex == 1)
+            states.Include(ivsHasChildren);
+    };
+    tree.OnInitChildren = [](TBaseArborixTree*, PArborixNode, uint32_t& count) { count = 2; };
+    tree.Clear();
+    tree.SetRootNodeCount(uint32_t(interactionNames.size()));
+    tree.AutoExpandDelay = 30;
+    std::vector<TDropMode> modes;
+    tree.OnDragOver = [&](TBaseArborixTree*, void*, TShiftState, TDragState, TArborixPoint,
+                          TDropMode mode, bool& accept) {
+        modes.push_back(mode);
+        accept = true;
+    };
+    QMimeData data;
+    data.setData(TArborixQtTree::DragMimeType, QByteArray());
+    QWidget* viewport = widget->viewport();
+    // Row 1 spans 43..61 below the 25 px header: above its middle, on its text, below.
+    const int top = 25 + int(tree.DefaultNodeHeight());
+    const int middle = top + int(tree.DefaultNodeHeight()) / 2;
+    QDragEnterEvent enter(QPoint(250, middle - 3), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent onText(labelCentre(*widget, 1), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &onText);
+    QDragMoveEvent below(QPoint(250, middle + 3), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &below);
+    EXPECT_TRUE(below.isAccepted());
+    EXPECT_EQ(modes, (std::vector<TDropMode>{dmAbove, dmOnNode, dmBelow}));
+    PArborixNode target = tree.GetNext(tree.GetFirst());
+    EXPECT_EQ(tree.DropTargetNode, target);
+    QTRY_VERIFY_WITH_TIMEOUT(tree.Expanded(target), 2000);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(viewport, &leave);
+    EXPECT_EQ(tree.DropTargetNode, nullptr);
 }

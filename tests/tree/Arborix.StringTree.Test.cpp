@@ -406,6 +406,9 @@ TEST(ArborixStringTreeTest, CellTextInfoCentresTheTextRectangleOnTheLine) {
         const TArborixRect text = f.tree.GetDisplayRect(node, 1, true, true);
         EXPECT_EQ(r.Left, text.Left);
         EXPECT_EQ(r.Right, text.Right);
+        // The unclipped text rectangle itself is the line centred in the whole row.
+        EXPECT_EQ(text.Top, 22);
+        EXPECT_EQ(text.Bottom, 38);
         // The row spans 20..40, less the grid line; the line sits in its middle.
         EXPECT_EQ(r.Top, gridLines ? 21 : 22);
         EXPECT_EQ(r.Bottom, gridLines ? 37 : 38);

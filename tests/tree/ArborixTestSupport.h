@@ -29,6 +29,7 @@ public:
     void BeginDrag() override { ++DragsBegun; }
     void HideHint() override { ++HintsHidden; }
     TModifierKeys ModifierKeys() const override { return Modifiers; }
+    TArborixPoint CursorPos() const override { return Cursor; }
 
     // Moves the clock on by Ms, delivering every timer that falls due on the way.
     void Advance(uint64_t ms);
@@ -51,6 +52,7 @@ public:
     int DragsBegun = 0;
     int HintsHidden = 0;
     TModifierKeys Modifiers;
+    TArborixPoint Cursor{-1, -1};
 };
 
 // Does on request what the background worker does: one build per queued tree.
