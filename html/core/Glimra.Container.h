@@ -128,6 +128,8 @@ public:
     virtual void RestoreState() = 0;
     virtual void PushTransform(float a, float b, float c, float d, float e, float f) = 0;
     virtual void PopTransform() = 0;
+    // True when the canvas can draw transformed content.
+    virtual bool SupportsTransforms() { return true; }
     // In CSS px.
     virtual void GetViewport(TGlimraPosition& viewport) = 0;
     virtual void GetMediaFeatures(TGlimraMediaValues& media) = 0;

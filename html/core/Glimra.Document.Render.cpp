@@ -150,6 +150,8 @@ void ensureTableParent(TGlimraDocument& document, TGlimraRenderItem& item, uint8
 void TGlimraDocument::BuildRenderTree() {
     RenderRoot = Root ? Root->CreateRenderItem(nullptr) : nullptr;
     FixupTableBoxes();
+    // Child building below frees the boxes it replaces; the list served the fix-up only.
+    TableBoxes.clear();
     if (!RenderRoot)
         return;
     // The block box answers the formatting box that takes its place.

@@ -103,12 +103,6 @@ void TGlimraRenderItem::GetFragments(std::vector<TGlimraPosition>& fragments) co
     fragments.insert(fragments.end(), Fragments.begin(), Fragments.end());
 }
 
-void TGlimraRenderItem::BuildScrollViews(TGlimraSize&, float, float) {}
-
-void TGlimraRenderItem::Paint(TGlimraDrawHandle, float, float, const TGlimraPosition&, bool) {
-    ++PaintCount;
-}
-
 TGlimraRenderItem* TGlimraRenderItem::AddChild(std::unique_ptr<TGlimraRenderItem> child) {
     if (!child)
         return nullptr;

@@ -5,6 +5,7 @@
 
 #include "Glimra.Container.h"
 #include "Glimra.CssLength.h"
+#include "Glimra.ScrollView.h"
 #include "Glimra.Types.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 class TGlimraElement;
 class TGlimraFormattingContext;
-class TGlimraScrollView;
+struct TGlimraMatrix;
 
 class TGlimraRenderItem {
 public:
@@ -63,11 +64,41 @@ public:
     // Grows rect to cover the border box at origin (x, y) and the painted descendants.
     void UpdateFixedRect(TGlimraPosition& rect, float x, float y) const;
 
-    // Until the scroll-view and painting passes replace them, these do nothing (Paint counts
-    // its calls).
-    virtual void BuildScrollViews(TGlimraSize& contentSize, float x, float y);
+    // Grows extent by this box's margin box and its visible descendants at origin (x, y),
+    // and creates or updates the scroll view of every scrollable box on the way.
+    virtual void BuildScrollViews(TGlimraSize& extent, float x, float y);
+    // Paints the children (not the box itself) in stacking order at the parent content origin
+    // (x, y); without layers, or without positioned boxes, only the three flow phases run.
+    // Counts its calls in PaintCount.
     virtual void Paint(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition& clip,
-                       bool flag);
+                       bool withLayers);
+    // Paints the children as a stacking root of their own (translucent blocks).
+    void PaintStackingContext(TGlimraDrawHandle handle, float x, float y,
+                              const TGlimraPosition& clip);
+    // One phase (1 blocks, 2 floats, 3 inline content, 4 positioned boxes of level z) of the
+    // children; every clip, opacity layer and saved state it opens is closed again.
+    virtual void PaintChildren(TGlimraDrawHandle handle, float x, float y,
+                               const TGlimraPosition& clip, int phase, int32_t z);
+    // False for excluded and display-none boxes; otherwise whether the element (a text
+    // element: its parent) is visible.
+    bool IsPaintVisible() const;
+    // False without transform operations; the matrix about the transform origin of the border
+    // box whose content rectangle is at (x + Pos.x, y + Pos.y).
+    bool ComputeTransformMatrix(float x, float y, TGlimraMatrix& matrix) const;
+    // NaN or huge coefficients, or a determinant too small for the matrix's scale.
+    static bool IsDegenerateMatrix(const TGlimraMatrix& matrix);
+    bool HasDegenerateTransform() const;
+    // Maps the point through the inverse transform; a matrix without one moves the point to
+    // -1e20 so that nothing can be hit.
+    void InverseTransformPoint(float& x, float& y) const;
+    // The paint-time shift of a sticky box whose parent's content origin is at (x, y).
+    void GetStickyOffset(TGlimraContainer* container, float x, float y, float& dx,
+                         float& dy) const;
+    // Overlay thumbs of the scroll view over the content rectangle in drawing coordinates.
+    void PaintScrollbars(TGlimraDrawHandle handle, TGlimraContainer* container,
+                         const TGlimraPosition& content) const;
+    static void ThumbGeometry(float track, float range, float offset, float& position,
+                              float& length);
 
     // Appends the item, taking it, and sets its parent; returns it.
     TGlimraRenderItem* AddChild(std::unique_ptr<TGlimraRenderItem> child);
@@ -126,7 +157,8 @@ public:
     bool RelativeApplied = false;
     // Not owning; created on first registration.
     std::unique_ptr<std::vector<TGlimraRenderItem*>> PositionedList;
-    TGlimraScrollView* ScrollView = nullptr;
+    // Made the first time the box is found scrollable; kept after it stops scrolling.
+    std::unique_ptr<TGlimraScrollView> ScrollView;
     float PreferredWidthValue = 0;
     // What the background and border box leaves out at its top and bottom (tables only).
     float TopInset = 0;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <string>
 
@@ -208,4 +210,25 @@ TEST(GlimraDocumentRenderTest, RootWithDisplayNoneRendersNothing) {
     EXPECT_EQ(document->Render(500), 0);
     EXPECT_EQ(document->MeasureWidth(500), 0);
     document->Draw(0, 0, 0, {0, 0, 800, 600});
+}
+
+TEST(GlimraDocumentRenderTest, TableBoxListHoldsNoReplacedBoxes) {
+    // The cell's block box is replaced by the box that lays out its block child.
+    TGlimraFakeContainer container;
+    auto document = load("<!DOCTYPE html><div style='display:table'><div id=c "
+                         "style='display:table-cell'><p>x</p></div></div>",
+                         container);
+    std::vector<const TGlimraRenderItem*> live;
+    std::vector<const TGlimraRenderItem*> pending{document->GetRenderRoot()};
+    while (!pending.empty()) {
+        const TGlimraRenderItem* item = pending.back();
+        pending.pop_back();
+        live.push_back(item);
+        for (const auto& child : item->Children)
+            pending.push_back(child.get());
+    }
+    for (TGlimraRenderItem* item : document->TableBoxes)
+        EXPECT_NE(std::find(live.begin(), live.end(), item), live.end());
+    const TGlimraRenderItem* cell = document->GetElementById("c")->FirstRenderItem();
+    EXPECT_NE(std::find(live.begin(), live.end(), cell), live.end());
 }

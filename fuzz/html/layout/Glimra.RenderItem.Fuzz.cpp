@@ -1,0 +1,222 @@
+// Builds a page of nested elements with inline styles picked by the bytes (display, float,
+// clear, position, sizes, margins, overflow and more), lays it out at two widths with the
+// positioned boxes and scroll views, scrolls every scroll view, and paints it; the container
+// traps when clips, opacity layers or saved states are left unbalanced.
+
+#include "Glimra.Container.h"
+#include "Glimra.Document.h"
+#include "Glimra.Element.h"
+#include "Glimra.RenderItem.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Each entry is one property with the values the bytes choose from.
+struct TProperty {
+    const char* name;
+    std::initializer_list<const char*> values;
+};
+
+const TProperty kProperties[] = {
+    {"display", {"block", "inline", "inline-block", "none", "list-item", "flow-root", "table",
+                 "table-cell", "table-row", "inline-table"}},
+    {"float", {"left", "right", "none"}},
+    {"clear", {"left", "right", "both", "none"}},
+    {"position", {"static", "relative", "absolute", "fixed", "sticky"}},
+    {"width", {"0", "10px", "50%", "auto", "1e30px", "-5px", "fit-content", "200px"}},
+    {"height", {"0", "20px", "50%", "auto", "1e30px", "-5px", "300px"}},
+    {"min-width", {"0", "30px", "120%", "1e30px"}},
+    {"max-width", {"none", "15px", "50%", "-1px"}},
+    {"min-height", {"0", "25px", "1e30px"}},
+    {"max-height", {"none", "10px", "60%"}},
+    {"margin", {"0", "5px", "-7px", "auto", "10% 3px", "1e30px", "0 auto"}},
+    {"margin-top", {"0", "12px", "-3px", "auto"}},
+    {"margin-bottom", {"0", "9px", "-20px"}},
+    {"padding", {"0", "4px", "10%", "1e30px"}},
+    {"border", {"0", "1px solid", "3px solid"}},
+    {"overflow", {"visible", "hidden", "scroll", "auto"}},
+    {"overflow-x", {"visible", "hidden", "scroll", "auto"}},
+    {"left", {"auto", "0", "10px", "-30px", "50%"}},
+    {"top", {"auto", "0", "15px", "-4px", "1e30px"}},
+    {"right", {"auto", "0", "5px"}},
+    {"bottom", {"auto", "0", "8px"}},
+    {"z-index", {"auto", "0", "-1", "2", "100"}},
+    {"box-sizing", {"content-box", "border-box"}},
+    {"aspect-ratio", {"auto", "2", "0.5"}},
+    {"opacity", {"1", "0.5", "0"}},
+    {"transform", {"none", "scale(0)", "rotate(30deg)", "translate(10px, 5px)",
+                   "matrix(2e7, 0, 0, 1, 0, 0)", "skew(10deg)"}},
+    {"visibility", {"visible", "hidden"}},
+};
+
+class TByteReader {
+public:
+    TByteReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    bool Empty() const { return m_at >= m_size; }
+    uint8_t Next() { return m_at < m_size ? m_data[m_at++] : 0; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+const char* const kTags[] = {"div", "span", "p", "li", "ul", "b"};
+
+// Opens an element with a few picked declarations, then either text or children.
+void buildElement(TByteReader& in, std::string& html, int depth, int& budget) {
+    const char* tag = kTags[in.Next() % 6];
+    html += "<";
+    html += tag;
+    html += " style='";
+    for (int count = in.Next() % 6; count > 0; --count) {
+        const TProperty& property = kProperties[in.Next() % std::size(kProperties)];
+        size_t pick = in.Next() % property.values.size();
+        html += property.name;
+        html += ':';
+        html += property.values.begin()[pick];
+        html += ';';
+    }
+    html += "'>";
+    uint8_t shape = in.Next();
+    if (shape % 4 == 0 || depth > 20 || budget <= 0 || in.Empty()) {
+        html += "word and word";
+    } else {
+        for (int children = 1 + shape % 3; children > 0 && budget > 0 && !in.Empty(); --children) {
+            --budget;
+            buildElement(in, html, depth + 1, budget);
+        }
+    }
+    html += "</";
+    html += tag;
+    html += ">";
+}
+
+// Answers with fixed values, draws nothing and checks that every clip, layer and saved state
+// is undone.
+class TBalancedContainer : public TGlimraContainer {
+public:
+    ~TBalancedContainer() override {
+        if (m_clips || m_layers || m_states)
+            __builtin_trap();
+    }
+    TGlimraFontHandle CreateFont(const TGlimraFontDescription& description, TGlimraDocument*,
+                                 TGlimraFontMetrics& metrics) override {
+        metrics = {};
+        metrics.FontSize = description.Size;
+        metrics.Ascent = description.Size * 0.8f;
+        metrics.Descent = description.Size * 0.2f;
+        metrics.LineHeight = description.Size * 1.2f;
+        metrics.XHeight = description.Size * 0.5f;
+        metrics.ChWidth = description.Size * 0.5f;
+        return 1;
+    }
+    void DeleteFont(TGlimraFontHandle) override {}
+    float TextWidth(std::string_view text, TGlimraFontHandle) override {
+        return 7.0f * float(text.size());
+    }
+    void DrawText(TGlimraDrawHandle, std::string_view, TGlimraFontHandle, TGlimraWebColor,
+                  const TGlimraPosition&) override {}
+    float PtToPx(float points) override { return points * 96 / 72; }
+    float GetDefaultFontSize() override { return 16; }
+    std::string GetDefaultFontName() override { return "serif"; }
+    void DrawListMarker(TGlimraDrawHandle, const TGlimraListMarker&) override {}
+    TGlimraImageHandle LoadImage(const std::string&, const std::string&, bool) override {
+        return nullptr;
+    }
+    void GetImageSize(const std::string&, const std::string&, TGlimraSize& size) override {
+        size = {};
+    }
+    void DrawImage(TGlimraDrawHandle, const TGlimraBackgroundLayer&, const std::string&,
+                   const std::string&, TGlimraImageHandle, double) override {}
+    void DrawSolidFill(TGlimraDrawHandle, const TGlimraBackgroundLayer&,
+                       TGlimraWebColor) override {}
+    void DrawLinearGradient(TGlimraDrawHandle, const TGlimraBackgroundLayer&,
+                            const TGlimraLinearGradientLayer&) override {}
+    void DrawRadialGradient(TGlimraDrawHandle, const TGlimraBackgroundLayer&,
+                            const TGlimraRadialGradientLayer&) override {}
+    void DrawConicGradient(TGlimraDrawHandle, const TGlimraBackgroundLayer&,
+                           const TGlimraConicGradientLayer&) override {}
+    void DrawBorders(TGlimraDrawHandle, const TGlimraBorders&, const TGlimraPosition&,
+                     bool) override {}
+    void SetCaption(const std::string&) override {}
+    void SetBaseUrl(const std::string&) override {}
+    void Link(TGlimraDocument*, TGlimraElement*) override {}
+    void OnAnchorClick(const std::string&, TGlimraElement*) override {}
+    void OnElementMouse(TGlimraElement*, bool) override {}
+    void SetCursor(const std::string&) override {}
+    void TransformText(std::string&, int32_t) override {}
+    void ImportCss(std::string&, const std::string&, std::string&) override {}
+    void PushOpacity(float) override { ++m_layers; }
+    void PopOpacity() override { pop(m_layers); }
+    void SetClip(const TGlimraPosition&, const TGlimraBorderRadii&) override { ++m_clips; }
+    void DelClip() override { pop(m_clips); }
+    void SaveState() override { ++m_states; }
+    void RestoreState() override { pop(m_states); }
+    void PushTransform(float, float, float, float, float, float) override {}
+    void PopTransform() override {}
+    void GetViewport(TGlimraPosition& viewport) override { viewport = {0, 0, 640, 480}; }
+    void GetMediaFeatures(TGlimraMediaValues& media) override {
+        media.Clear();
+        media.MediaType = 3;
+        media.Width = media.DeviceWidth = 640;
+        media.Height = media.DeviceHeight = 480;
+        media.ColorBits = 8;
+        media.Resolution = 96;
+    }
+    void GetLanguage(std::string& language, std::string& culture) override {
+        language = "en";
+        culture = "en-US";
+    }
+    TGlimraElement* CreateElement(const std::string&, const TGlimraAttributeMap&,
+                                  TGlimraDocument*) override {
+        return nullptr;
+    }
+
+private:
+    static void pop(int& depth) {
+        if (--depth < 0)
+            __builtin_trap();
+    }
+    int m_clips = 0;
+    int m_layers = 0;
+    int m_states = 0;
+};
+
+void scrollAll(TGlimraRenderItem& box, float delta) {
+    if (box.ScrollView) {
+        box.ScrollView->ScrollByY(delta);
+        box.ScrollView->ScrollByX(-delta / 2);
+    }
+    for (auto& child : box.Children)
+        scrollAll(*child, delta);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    TByteReader in(data, size);
+    std::string html = "<!DOCTYPE html><body>";
+    int budget = 200;
+    while (!in.Empty() && budget > 0) {
+        --budget;
+        buildElement(in, html, 0, budget);
+    }
+    TBalancedContainer container;
+    {
+        auto document = TGlimraDocument::CreateFromString(html, &container, "", "");
+        document->Render(500);
+        if (TGlimraRenderItem* root = document->GetRenderRoot())
+            scrollAll(*root, 1e6f);
+        document->Render(120);
+        document->Draw(0, 0, 0, {0, 0, 640, 480});
+        if (TGlimraRenderItem* root = document->GetRenderRoot())
+            scrollAll(*root, -35);
+        document->Draw(0, 0, 0, {0, 0, 640, 480});
+    }
+    return 0;
+}
