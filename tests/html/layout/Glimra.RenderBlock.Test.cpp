@@ -2,6 +2,7 @@
 
 #include "LayoutFixture.h"
 #include "Glimra.RenderBlockContext.h"
+#include "Glimra.Document.h"
 
 #include <gtest/gtest.h>
 
@@ -152,4 +153,44 @@ TEST(GlimraRenderBlockTest, AutoWidthFloatShrinksToItsContent) {
                      "#f { float: left; padding: 0 5px } #c { width: 70px; height: 10px }");
     EXPECT_EQ(page.Box("f")->Pos.width, 70);
     EXPECT_EQ(page.Border("f").width, 80);
+}
+
+namespace {
+
+// Reports every image as 40 x 40 px.
+class TImageSizeContainer : public TGlimraFakeContainer {
+public:
+    void GetImageSize(const std::string& url, const std::string&, TGlimraSize& size) override {
+        Asked.push_back(url);
+        size = {40, 40};
+    }
+    std::vector<std::string> Asked;
+};
+
+} // namespace
+
+TEST(GlimraRenderBlockTest, ListStyleImageRaisesTheItemPastItsClamps) {
+    struct Case {
+        const char* style;
+        float height;
+    };
+    const Case cases[] = {
+        {"list-style-image:url(m.png); max-height:10px", 40},
+        {"list-style-image:url(m.png); height:55px", 55},
+        {"list-style-image:none; height:5px", 5},
+        {"display:block; list-style-image:url(m.png); height:5px", 5}, // not a list item
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        TImageSizeContainer container;
+        auto document = TGlimraDocument::CreateFromString(
+            std::string("<!DOCTYPE html><body style='margin:0'><ul style='margin:0'><li id=i "
+                        "style='") +
+                c.style + "'></li></ul>",
+            &container, "", "");
+        document->Render(300);
+        const TGlimraRenderItem* item = document->GetElementById("i")->FirstRenderItem();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Pos.height, c.height);
+    }
 }
