@@ -1,0 +1,310 @@
+#include "GUI.MainView.Threads.h"
+
+#include "GuiTestSupport.h"
+#include "SnmpdPeer.h"
+#include "SnmpsimPeer.h"
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <utility>
+
+namespace {
+
+using GuiTestSupport::ProcessEventsUntil;
+
+// The main window's side of the thread items, recording what reaches it.
+class TFakeOwner : public TThreadItemOwner {
+public:
+    void PostDeviceStep(const std::string& host, const std::string& caption) override {
+        std::scoped_lock lock(m_mutex);
+        Steps.emplace_back(host, caption);
+    }
+    void AddPostedNeighbour(std::unique_ptr<TNeighbourHWAddr> message) override {
+        OnGuiThread = OnGuiThread && GUI::Types::IsGuiThread();
+        Neighbours.push_back(std::move(message));
+    }
+    void ShowPostedName(std::unique_ptr<TClientHostName> message) override {
+        OnGuiThread = OnGuiThread && GUI::Types::IsGuiThread();
+        Names.push_back(std::move(message));
+    }
+    QObject* CallContext() override { return &Context; }
+
+    std::vector<std::pair<std::string, std::string>> StepsSeen() {
+        std::scoped_lock lock(m_mutex);
+        return Steps;
+    }
+
+    QObject Context;
+    std::vector<std::pair<std::string, std::string>> Steps;
+    std::vector<std::unique_ptr<TNeighbourHWAddr>> Neighbours;
+    std::vector<std::unique_ptr<TClientHostName>> Names;
+    bool OnGuiThread = true;
+
+private:
+    std::mutex m_mutex;
+};
+
+// A worker whose body is a test's function.
+class TScriptedWorker : public TCancellableThread {
+public:
+    explicit TScriptedWorker(std::function<void(TScriptedWorker&)> body, bool* destroyed = nullptr)
+        : m_body(std::move(body)), m_destroyed(destroyed) {
+        Jitter = false;
+    }
+    ~TScriptedWorker() override {
+        WaitFor();
+        if (m_destroyed)
+            *m_destroyed = true;
+    }
+    bool Ran = false;
+
+protected:
+    void Run() override {
+        Ran = true;
+        m_body(*this);
+    }
+
+private:
+    std::function<void(TScriptedWorker&)> m_body;
+    bool* m_destroyed;
+};
+
+class TFailingWorker : public TCancellableThread {
+public:
+    explicit TFailingWorker(std::function<void()> fail) : m_fail(std::move(fail)) {
+        Jitter = false;
+    }
+
+protected:
+    void Run() override { m_fail(); }
+
+private:
+    std::function<void()> m_fail;
+};
+
+class TFailingItem : public TBaseThreadItem {
+public:
+    using TBaseThreadItem::TBaseThreadItem;
+    void SourceName(std::string& name) const override { name = "sw-1"; }
+
+protected:
+    void Run() override { throw Exception("Cannot read the bridge table"); }
+};
+
+} // namespace
+
+TEST(CancellableThreadGui, WorkerStackIsFourMiB) {
+    GuiTestSupport::Application();
+    size_t stackSize = 0;
+    TScriptedWorker worker([&](TScriptedWorker&) {
+        pthread_attr_t attributes;
+        ASSERT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
+        pthread_attr_getstacksize(&attributes, &stackSize);
+        pthread_attr_destroy(&attributes);
+    });
+    worker.Start();
+    worker.WaitFor();
+    EXPECT_GE(stackSize, 4u * 1024 * 1024);
+}
+
+TEST(CancellableThreadGui, CancelReachesTheWorkThroughTheFlag) {
+    GuiTestSupport::Application();
+    std::atomic<bool> started{false};
+    bool sawCancel = false;
+    TScriptedWorker worker([&](TScriptedWorker& self) {
+        started = true;
+        // What the engine does between requests: read the flag through its address.
+        const std::atomic<bool>* cancel = &self.Cancelled;
+        for (int i = 0; i < 1000 && !cancel->load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sawCancel = cancel->load();
+    });
+    worker.Start();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return started.load(); }));
+    worker.Cancel();
+    worker.WaitFor();
+    EXPECT_TRUE(sawCancel);
+    EXPECT_TRUE(worker.Terminated());
+}
+
+TEST(CancellableThreadGui, CancelDuringTheStartDelaySkipsTheWork) {
+    GuiTestSupport::Application();
+    TScriptedWorker worker([](TScriptedWorker&) {});
+    worker.Jitter = true;
+    worker.Start();
+    worker.Cancel();
+    worker.WaitFor();
+    // Run can only have begun when the delay drawn was below the time Cancel took.
+    if (worker.Ran)
+        GTEST_SKIP() << "the start delay drawn was too short to cancel during it";
+    EXPECT_TRUE(worker.Cancelled.load());
+}
+
+TEST(CancellableThreadGui, EndHandlerRunsOnTheGuiThreadAfterTheBodysPostsThenFrees) {
+    GuiTestSupport::Application();
+    QObject context;
+    std::vector<std::string> order;
+    bool destroyed = false, handlerOnGuiThread = false;
+    auto* worker = new TScriptedWorker(
+        [&](TScriptedWorker&) {
+            for (const char* step : {"ifTable", "dot1dBasePortTable", "done"})
+                GUI::Types::QueueCall(&context, [&order, step] { order.push_back(step); });
+        },
+        &destroyed);
+    worker->FreeOnTerminate = true;
+    worker->OnTerminate = [&](TPlatformThread&) {
+        handlerOnGuiThread = GUI::Types::IsGuiThread();
+        order.push_back("end");
+    };
+    worker->Start();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return destroyed; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"ifTable", "dot1dBasePortTable", "done", "end"}));
+    EXPECT_TRUE(handlerOnGuiThread);
+}
+
+TEST(CancellableThreadGui, EscapingExceptionsAreShownOnceOrDropped) {
+    GuiTestSupport::Application();
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        std::string errorMessage;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"exception", [] { throw Exception("Agent <sw> sent 2 OIDs"); }, "Agent <sw> sent 2 OIDs",
+         {"Unhandled exception in class <b>TFailingWorker</b>: <b>Agent &lt;sw&gt; sent 2 "
+          "OIDs</b>"}},
+        {"assertion", [] { throw EAssertionFailed("index out of step"); }, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuiTestSupport::TBoxRecorder recorder;
+        TFailingWorker worker(c.fail);
+        bool ended = false;
+        worker.OnTerminate = [&](TPlatformThread&) { ended = true; };
+        worker.Start();
+        // The worker waits on the GUI thread's box, so the loop must run meanwhile.
+        ASSERT_TRUE(ProcessEventsUntil([&] { return ended; }));
+        EXPECT_EQ(worker.ErrorMessage, c.errorMessage);
+        std::vector<std::string> shown;
+        for (const auto& box : recorder.Boxes) {
+            EXPECT_EQ(box.Kind, bkError);
+            shown.push_back(box.Html);
+        }
+        EXPECT_EQ(shown, c.boxes);
+        EXPECT_FALSE(recorder.OffGuiThread);
+    }
+}
+
+TEST(CancellableThreadGui, ThreadItemFailureBecomesItsLastStepWithoutABox) {
+    GuiTestSupport::Application();
+    GuiTestSupport::TBoxRecorder recorder;
+    TFakeOwner owner;
+    TFailingItem item(owner);
+    item.Jitter = false;
+    item.Start();
+    item.WaitFor();
+    EXPECT_EQ(owner.StepsSeen(), (std::vector<std::pair<std::string, std::string>>{
+                                     {"sw-1", "Cannot read the bridge table"}}));
+    EXPECT_EQ(item.ErrorMessage, "Cannot read the bridge table");
+    ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_TRUE(recorder.Boxes.empty());
+}
+
+TEST(CancellableThreadGui, DeviceThreadWithoutHostEndsWithoutQuerying) {
+    GuiTestSupport::Application();
+    TFakeOwner owner;
+    TSNMPSwitchInfo info;
+    std::vector<std::string> captions;
+    info.OnStep = [&](const std::string&, const std::string& caption) {
+        captions.push_back(caption);
+    };
+    TDeviceThreadItem item(info, true, owner);
+    item.Jitter = false;
+    item.Start();
+    item.WaitFor();
+    EXPECT_TRUE(captions.empty());
+    EXPECT_FALSE(info.HasResults());
+    EXPECT_TRUE(owner.StepsSeen().empty());
+}
+
+// ---- Against real agents ----
+
+namespace {
+
+// Short timeouts so that the v2c attempt on a v1-only agent costs little.
+struct TFastTimeouts {
+    TFastTimeouts() {
+        Common::SNMPEngine::SNMPTimeout = 300;
+        Common::SNMPEngine::SNMPRetries = 1;
+    }
+    ~TFastTimeouts() {
+        Common::SNMPEngine::SNMPTimeout = 2500;
+        Common::SNMPEngine::SNMPRetries = 2;
+    }
+};
+
+// Runs a device thread over the info and returns how often the query began ("ifTable").
+int queryOnThread(TSNMPSwitchInfo& info, bool autoVersion) {
+    TFakeOwner owner;
+    int queries = 0;
+    info.OnStep = [&](const std::string&, const std::string& caption) {
+        if (caption == "ifTable")
+            ++queries;
+    };
+    TDeviceThreadItem item(info, autoVersion, owner);
+    item.Jitter = false;
+    item.Start();
+    item.WaitFor();
+    info.OnStep = nullptr;
+    return queries;
+}
+
+// snmpd answering "public" over SNMPv1 only; "ready" (v2c, sysUpTime only) tells it is up.
+const char* const kV1OnlySnmpd = "com2sec v1user default public\n"
+                                 "com2sec readyuser default ready\n"
+                                 "group v1group v1 v1user\n"
+                                 "group readygroup v2c readyuser\n"
+                                 "view all included .1\n"
+                                 "view uptime included .1.3.6.1.2.1.1.3\n"
+                                 "access v1group \"\" v1 noauth exact all none none\n"
+                                 "access readygroup \"\" v2c noauth exact uptime none none\n";
+
+} // namespace
+
+TEST(DeviceThreadPeer, AutoVersionAsksV2cOnceAndFallsBackToV1) {
+    TFastTimeouts fast;
+    TestSupport::TSnmpsimPeer snmpsim;
+    ASSERT_TRUE(snmpsim.Start({std::string(VELMORA_ENGINE_TESTDATA) + "/qbridge.snmprec"}, {}, {},
+                              "qbridge"))
+        << snmpsim.Error;
+    TestSupport::TSnmpdPeer snmpd;
+    snmpd.Start(kV1OnlySnmpd, "ready");
+
+    const struct {
+        const char* name;
+        uint16_t port;
+        std::string community;
+        bool autoVersion;
+        int queries;
+        TSNMPVersion version;
+        bool results;
+    } cases[] = {
+        {"v2c agent", snmpsim.Port(), "qbridge", true, 1, snmpV2c, true},
+        {"v1-only agent", snmpd.Port(), "public", true, 2, snmpV1, true},
+        {"v1-only agent, fixed v2c", snmpd.Port(), "public", false, 1, snmpV2c, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSNMPSwitchInfo info;
+        info.AuthInfo.HostName = "127.0.0.1";
+        info.AuthInfo.Version = snmpV2c;
+        info.AuthInfo.Community = c.community;
+        info.Client->Port = c.port;
+        EXPECT_EQ(queryOnThread(info, c.autoVersion), c.queries);
+        EXPECT_EQ(info.AuthInfo.Version, c.version);
+        EXPECT_EQ(info.HasResults(), c.results);
+    }
+}

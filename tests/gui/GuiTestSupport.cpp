@@ -1,0 +1,53 @@
+#include "GuiTestSupport.h"
+
+#include "GUI.Types.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <thread>
+
+namespace GuiTestSupport {
+
+QApplication& Application() {
+    static int argc = 1;
+    static char name[] = "velmora_gui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("QT_QPA_PLATFORMTHEME", "", 1);
+        ::setenv("QT_STYLE_OVERRIDE", "Fusion", 1);
+        ::setenv("QT_SCALE_FACTOR", "1", 1);
+        ::setenv("LANG", "C.UTF-8", 1);
+        return new QApplication(argc, argv); // lives for the whole test binary
+    }();
+    return *instance;
+}
+
+bool ProcessEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    Application();
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TBoxRecorder::TBoxRecorder() {
+    GUI::Common::SetMessageBoxBackend(
+        [this](TBoxKind kind, const std::string& title, const std::string& html,
+               const std::vector<std::string>& buttons, int32_t defaultIndex,
+               int32_t cancelIndex) {
+            if (!GUI::Types::IsGuiThread())
+                OffGuiThread = true;
+            Boxes.push_back({kind, title, html, buttons, defaultIndex, cancelIndex});
+            return Answer;
+        });
+}
+
+TBoxRecorder::~TBoxRecorder() { GUI::Common::SetMessageBoxBackend(nullptr); }
+
+} // namespace GuiTestSupport
