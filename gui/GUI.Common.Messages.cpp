@@ -13,7 +13,9 @@ namespace {
 
 const char* const kProductName = "Velmora";
 
-std::string translate(const std::string& text) { return Common::Lang::Language().Translate(text); }
+std::string translate(const std::string& text) {
+    return Common::Lang::Language().Translate(text);
+}
 
 QMessageBox::Icon iconOf(TBoxKind kind) {
     switch (kind) {
@@ -87,14 +89,18 @@ void SetMessageBoxBackend(TMessageBoxBackend backend) {
     backendSlot() = backend ? std::move(backend) : TMessageBoxBackend(standInBox);
 }
 
-const TMessageBoxBackend& MessageBoxBackend() { return backendSlot(); }
+const TMessageBoxBackend& MessageBoxBackend() {
+    return backendSlot();
+}
 
 int32_t ShowMessageBox(TBoxKind kind, const std::string& html,
                        const std::vector<std::string>& buttons) {
     return show(kind, html, buttons);
 }
 
-void ShowError(const std::string& text) { show(bkError, TextToHtml(text), {}); }
+void ShowError(const std::string& text) {
+    show(bkError, TextToHtml(text), {});
+}
 
 void ShowErrorFmt(const std::string& format, const std::vector<TFormatArg>& args) {
     show(bkError, FormatHtml(format, args), {});
@@ -106,7 +112,9 @@ void ShowException(const std::exception& error) {
          {});
 }
 
-void ShowInfo(const std::string& text) { show(bkInformation, TextToHtml(text), {}); }
+void ShowInfo(const std::string& text) {
+    show(bkInformation, TextToHtml(text), {});
+}
 
 bool AskYesNoFmt(const std::string& format, const std::vector<TFormatArg>& args,
                  const std::string& yesCaption, const std::string& noCaption) {

@@ -14,9 +14,13 @@ void TBaseThreadItem::HandleException(const std::exception& error) {
 TDeviceThreadItem::TDeviceThreadItem(TSNMPInfo& info, bool autoVersion, TThreadItemOwner& owner)
     : TBaseThreadItem(owner), Info(info), AutoVersion(autoVersion) {}
 
-void TDeviceThreadItem::SourceName(std::string& name) const { name = Info.AuthInfo.HostName; }
+void TDeviceThreadItem::SourceName(std::string& name) const {
+    name = Info.AuthInfo.HostName;
+}
 
-void TDeviceThreadItem::Run() { GUI::MainView::QueryDevice(Info, &Cancelled, AutoVersion); }
+void TDeviceThreadItem::Run() {
+    GUI::MainView::QueryDevice(Info, &Cancelled, AutoVersion);
+}
 
 TNetScanThreadItem::TNetScanThreadItem(std::unique_ptr<TIPAddrList> addresses,
                                        TThreadItemOwner& owner, int32_t passes)
@@ -32,20 +36,19 @@ void TNetScanThreadItem::Run() {
     sweep->Execute(*Addresses, &Cancelled);
 }
 
-void TNetScanThreadItem::NeighbourFound(const TIPAddr& address, const THWAddr& hwAddr,
-                                        int32_t done, int32_t /*total*/) {
+void TNetScanThreadItem::NeighbourFound(const TIPAddr& address, const THWAddr& hwAddr, int32_t done,
+                                        int32_t /*total*/) {
     Owner.SweepDone.exchange(done);
     if (hwAddr == NetUtil::ZeroMAC)
         return;
     Owner.PostDeviceStep(NetUtil::IPAddrToStr(address), "MAC address");
-    auto message = std::make_unique<TNeighbourHWAddr>();
+    auto message = std::make_shared<TNeighbourHWAddr>();
     message->Address = address;
     message->HWAddr = hwAddr;
     TThreadItemOwner* owner = &Owner;
-    GUI::Types::QueueCall(owner->CallContext(),
-                          [owner, message = std::shared_ptr<TNeighbourHWAddr>(std::move(message))] {
-                              owner->AddPostedNeighbour(std::make_unique<TNeighbourHWAddr>(*message));
-                          });
+    // The message lives until the handler has run (or the dropped call is freed).
+    Owner.QueueCall(
+        [owner, message] { owner->AddPostedNeighbour(message->HWAddr, message->Address); });
 }
 
 TGetNameThreadItem::TGetNameThreadItem(std::unique_ptr<TIPAddrList> addresses,
@@ -62,8 +65,7 @@ void TGetNameThreadItem::Run() {
     resolver->Execute(*Addresses, &Cancelled);
 }
 
-void TGetNameThreadItem::NameFound(const TResolvedName& entry, int32_t done,
-                                   int32_t /*total*/) {
+void TGetNameThreadItem::NameFound(const TResolvedName& entry, int32_t done, int32_t /*total*/) {
     Owner.NamesDone.exchange(done);
     Owner.PostDeviceStep(NetUtil::IPAddrToStr(entry.Address), "DNS");
     if (entry.Name.empty())
@@ -72,9 +74,8 @@ void TGetNameThreadItem::NameFound(const TResolvedName& entry, int32_t done,
     message->Address = entry.Address;
     message->HostName = entry.Name;
     TThreadItemOwner* owner = &Owner;
-    GUI::Types::QueueCall(owner->CallContext(), [owner, message] {
-        owner->ShowPostedName(std::make_unique<TClientHostName>(std::move(*message)));
-    });
+    Owner.QueueCall(
+        [owner, message] { owner->ShowPostedName(message->Address, message->HostName); });
 }
 
 namespace GUI::MainView {

@@ -10,10 +10,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
-
-class QObject;
 
 // Messages a worker creates and the GUI thread's handler frees.
 class TDeviceProgress {
@@ -34,17 +33,17 @@ public:
     std::string HostName;
 };
 
-// What the thread items need of the main window. PostDeviceStep may be called on any thread;
-// the Add/Show handlers run on the GUI thread through calls queued on CallContext, which
-// drops them when it is destroyed first.
+// What the thread items need of the main window. PostDeviceStep and QueueCall may be called
+// on any thread; the two handlers run on the GUI thread through QueueCall, whose calls are
+// dropped when the window goes first.
 class TThreadItemOwner {
 public:
     virtual ~TThreadItemOwner() = default;
 
-    virtual void PostDeviceStep(const std::string& host, const std::string& caption) = 0;
-    virtual void AddPostedNeighbour(std::unique_ptr<TNeighbourHWAddr> message) = 0;
-    virtual void ShowPostedName(std::unique_ptr<TClientHostName> message) = 0;
-    virtual QObject* CallContext() = 0;
+    virtual void PostDeviceStep(const std::string& Host, const std::string& Caption) = 0;
+    virtual void AddPostedNeighbour(const THWAddr& HWAddr, const TIPAddr& IPAddr) = 0;
+    virtual void ShowPostedName(const TIPAddr& Addr, const std::string& Name) = 0;
+    virtual void QueueCall(std::function<void()> Call) = 0;
 
     // Written by the workers, read by the status line without a lock.
     std::atomic<int32_t> SweepDone{0};
@@ -85,8 +84,7 @@ public:
                        int32_t passes);
     void SourceName(std::string& name) const override { name = "MAC address"; }
     // Called on the sweeping thread; Total is not used.
-    void NeighbourFound(const TIPAddr& address, const THWAddr& hwAddr, int32_t done,
-                        int32_t total);
+    void NeighbourFound(const TIPAddr& address, const THWAddr& hwAddr, int32_t done, int32_t total);
 
     std::unique_ptr<TIPAddrList> Addresses;
     int32_t Passes;

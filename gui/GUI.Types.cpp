@@ -26,7 +26,9 @@
 
 namespace {
 
-std::string translate(const std::string& text) { return Common::Lang::Language().Translate(text); }
+std::string translate(const std::string& text) {
+    return Common::Lang::Language().Translate(text);
+}
 
 // The demangled class name without its namespaces, as the class calls itself.
 std::string className(const std::type_info& type) {
@@ -41,6 +43,7 @@ std::string className(const std::type_info& type) {
 }
 
 // The colour picker's list; values are the CSS colours of the names without spaces.
+// clang-format off
 const char* const kNamedColors[] = {
     "Indian red", "Light coral", "Salmon", "Dark salmon", "Light salmon", "Crimson", "Red",
     "Fire brick", "Dark red", "Pink", "Light pink", "Hot pink", "Deep pink", "Medium violet red",
@@ -63,8 +66,8 @@ const char* const kNamedColors[] = {
     "Mint cream", "Azure", "Alice blue", "Ghost white", "White smoke", "Seashell", "Beige",
     "Old lace", "Floral white", "Ivory", "Antique white", "Linen", "Lavender blush", "Misty rose",
     "Gainsboro", "Light grey", "Silver", "Dark gray", "Gray", "Dim gray", "Light slate gray",
-    "Slate gray", "Dark slate gray",
-};
+    "Slate gray", "Dark slate gray"};
+// clang-format on
 
 } // namespace
 
@@ -84,7 +87,9 @@ EValueNeeded::EValueNeeded(const std::string& caption)
 
 TPlatformThread::TPlatformThread(size_t stackSize) : m_stackSize(stackSize) {}
 
-TPlatformThread::~TPlatformThread() { WaitFor(); }
+TPlatformThread::~TPlatformThread() {
+    WaitFor();
+}
 
 void TPlatformThread::Start() {
     if (m_started)

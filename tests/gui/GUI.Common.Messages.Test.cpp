@@ -27,8 +27,16 @@ TEST(MessageWrappersGui, EachWrapperBuildsItsBoxFromTexts) {
         std::vector<std::string> buttons;
         bool result;
     } cases[] = {
-        {"ShowError keeps < and the break", [] { ShowError("a <b>\nc"); return true; }, 0,
-         bkError, "a &lt;b&gt;<br>c", {}, true},
+        {"ShowError keeps < and the break",
+         [] {
+             ShowError("a <b>\nc");
+             return true;
+         },
+         0,
+         bkError,
+         "a &lt;b&gt;<br>c",
+         {},
+         true},
         {"ShowErrorFmt makes the host bold",
          [] {
              ShowErrorFmt("Could not detect the SNMPv3 algorithms on %s. Check the user name and "
@@ -36,33 +44,83 @@ TEST(MessageWrappersGui, EachWrapperBuildsItsBoxFromTexts) {
                           {"sw<1>"});
              return true;
          },
-         0, bkError,
+         0,
+         bkError,
          "Could not detect the SNMPv3 algorithms on <b>sw&lt;1&gt;</b>. Check the user name and "
          "passwords.",
-         {}, true},
+         {},
+         true},
         {"ShowException of EValueNeeded shows its HTML",
-         [] { ShowException(EValueNeeded("Host name")); return true; }, 0, bkError,
-         "<b>Host name</b> is required", {}, true},
+         [] {
+             ShowException(EValueNeeded("Host name"));
+             return true;
+         },
+         0,
+         bkError,
+         "<b>Host name</b> is required",
+         {},
+         true},
         {"ShowException of a plain EInputFailed escapes",
-         [] { ShowException(EInputFailed("x < y")); return true; }, 0, bkError, "x &lt; y", {},
+         [] {
+             ShowException(EInputFailed("x < y"));
+             return true;
+         },
+         0,
+         bkError,
+         "x &lt; y",
+         {},
          true},
         {"ShowException of another error escapes",
-         [] { ShowException(Exception("<i>boom</i>")); return true; }, 0, bkError,
-         "&lt;i&gt;boom&lt;/i&gt;", {}, true},
-        {"ShowInfo", [] { ShowInfo("Done"); return true; }, 0, bkInformation, "Done", {}, true},
+         [] {
+             ShowException(Exception("<i>boom</i>"));
+             return true;
+         },
+         0,
+         bkError,
+         "&lt;i&gt;boom&lt;/i&gt;",
+         {},
+         true},
+        {"ShowInfo",
+         [] {
+             ShowInfo("Done");
+             return true;
+         },
+         0,
+         bkInformation,
+         "Done",
+         {},
+         true},
         {"AskYesNoFmt yes",
-         [] { return AskYesNoFmt("Copy %s to %s?", {"Switch", "Router"}, "Copy", "Cancel"); }, 0,
-         bkQuestion, "Copy <b>Switch</b> to <b>Router</b>?", {"Copy", "Cancel"}, true},
+         [] {
+             return AskYesNoFmt("Copy %s to %s?", {"Switch", "Router"}, "Copy", "Cancel");
+         },
+         0,
+         bkQuestion,
+         "Copy <b>Switch</b> to <b>Router</b>?",
+         {"Copy", "Cancel"},
+         true},
         {"AskYesNoFmt no",
-         [] { return AskYesNoFmt("Copy %s to %s?", {"Switch", "Router"}, "Copy", "Cancel"); }, 1,
-         bkQuestion, "Copy <b>Switch</b> to <b>Router</b>?", {"Copy", "Cancel"}, false},
-        {"ConfirmDelete", [] { return ConfirmDelete("OK to delete selected items?"); }, 0,
-         bkDelete, "OK to delete selected items?", deleteButtons, true},
+         [] {
+             return AskYesNoFmt("Copy %s to %s?", {"Switch", "Router"}, "Copy", "Cancel");
+         },
+         1,
+         bkQuestion,
+         "Copy <b>Switch</b> to <b>Router</b>?",
+         {"Copy", "Cancel"},
+         false},
+        {"ConfirmDelete", [] { return ConfirmDelete("OK to delete selected items?"); }, 0, bkDelete,
+         "OK to delete selected items?", deleteButtons, true},
         {"ConfirmDeleteFmt cancelled", [] { return ConfirmDeleteFmt("Delete %s?", {"lab"}); }, 1,
          bkDelete, "Delete <b>lab</b>?", deleteButtons, false},
         {"ShowMessageBox passes HTML on",
-         [] { return ShowMessageBox(bkWarning, "<p>x</p>", {"A", "B", "C"}) == 2; }, 2, bkWarning,
-         "<p>x</p>", {"A", "B", "C"}, true},
+         [] {
+             return ShowMessageBox(bkWarning, "<p>x</p>", {"A", "B", "C"}) == 2;
+         },
+         2,
+         bkWarning,
+         "<p>x</p>",
+         {"A", "B", "C"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,15 +22,17 @@ public:
         std::scoped_lock lock(m_mutex);
         Steps.emplace_back(host, caption);
     }
-    void AddPostedNeighbour(std::unique_ptr<TNeighbourHWAddr> message) override {
+    void AddPostedNeighbour(const THWAddr& hwAddr, const TIPAddr& address) override {
         OnGuiThread = OnGuiThread && GUI::Types::IsGuiThread();
-        Neighbours.push_back(std::move(message));
+        Neighbours.emplace_back(hwAddr, address);
     }
-    void ShowPostedName(std::unique_ptr<TClientHostName> message) override {
+    void ShowPostedName(const TIPAddr& address, const std::string& name) override {
         OnGuiThread = OnGuiThread && GUI::Types::IsGuiThread();
-        Names.push_back(std::move(message));
+        Names.emplace_back(address, name);
     }
-    QObject* CallContext() override { return &Context; }
+    void QueueCall(std::function<void()> call) override {
+        GUI::Types::QueueCall(&Context, std::move(call));
+    }
 
     std::vector<std::pair<std::string, std::string>> StepsSeen() {
         std::scoped_lock lock(m_mutex);
@@ -39,8 +41,8 @@ public:
 
     QObject Context;
     std::vector<std::pair<std::string, std::string>> Steps;
-    std::vector<std::unique_ptr<TNeighbourHWAddr>> Neighbours;
-    std::vector<std::unique_ptr<TClientHostName>> Names;
+    std::vector<std::pair<THWAddr, TIPAddr>> Neighbours;
+    std::vector<std::pair<TIPAddr, std::string>> Names;
     bool OnGuiThread = true;
 
 private:
@@ -173,7 +175,9 @@ TEST(CancellableThreadGui, EscapingExceptionsAreShownOnceOrDropped) {
         std::string errorMessage;
         std::vector<std::string> boxes;
     } cases[] = {
-        {"exception", [] { throw Exception("Agent <sw> sent 2 OIDs"); }, "Agent <sw> sent 2 OIDs",
+        {"exception",
+         [] { throw Exception("Agent <sw> sent 2 OIDs"); },
+         "Agent <sw> sent 2 OIDs",
          {"Unhandled exception in class <b>TFailingWorker</b>: <b>Agent &lt;sw&gt; sent 2 "
           "OIDs</b>"}},
         {"assertion", [] { throw EAssertionFailed("index out of step"); }, "", {}},

@@ -10,7 +10,9 @@
 
 namespace {
 
-TIPAddr ip(const char* text) { return NetUtil::StrToIPAddr(text); }
+TIPAddr ip(const char* text) {
+    return NetUtil::StrToIPAddr(text);
+}
 
 std::vector<TIPAddr> drain(TIPAddrUniqueQueue& queue) {
     std::vector<TIPAddr> out;
@@ -30,7 +32,8 @@ TEST(GUITypesTest, UniqueQueueKeepsEachAddressOnceAndNeverTheEmptyOne) {
     } cases[] = {
         {"twice", {ip("10.0.0.1"), ip("10.0.0.1")}, {ip("10.0.0.1")}},
         {"empty address", {TIPAddr{}, ip("10.0.0.2"), TIPAddr{}}, {ip("10.0.0.2")}},
-        {"order kept", {ip("10.0.0.3"), ip("10.0.0.1"), ip("10.0.0.3"), ip("::1")},
+        {"order kept",
+         {ip("10.0.0.3"), ip("10.0.0.1"), ip("10.0.0.3"), ip("::1")},
          {ip("10.0.0.3"), ip("10.0.0.1"), ip("::1")}},
         {"nothing", {}, {}},
     };
@@ -79,8 +82,7 @@ TEST(GUITypesTest, FileFilterNamesEachKind) {
             GUI::Types::FileFilter(index);
             ADD_FAILURE() << "no exception";
         } catch (const ERangeError& error) {
-            EXPECT_EQ(error.Message,
-                      "File filter index out of range: " + std::to_string(index));
+            EXPECT_EQ(error.Message, "File filter index out of range: " + std::to_string(index));
         }
     }
 }
@@ -92,11 +94,9 @@ TEST(GUITypesTest, LightenAndDarkenMoveEachChannelRoundingHalvesUp) {
         TColor lighter;
         TColor darker;
     } cases[] = {
-        {0x000000, 50, 0x808080, 0x000000},
-        {0xFFFFFF, 50, 0xFFFFFF, 0x7F7F7F},
+        {0x000000, 50, 0x808080, 0x000000}, {0xFFFFFF, 50, 0xFFFFFF, 0x7F7F7F},
         {0x0A6432, 10, 0x237447, 0x095A2D}, // channels 10, 100, 50 (B G R) each on its own
-        {0x123456, 0, 0x123456, 0x123456},
-        {0x123456, 100, 0xFFFFFF, 0x000000},
+        {0x123456, 0, 0x123456, 0x123456},  {0x123456, 100, 0xFFFFFF, 0x000000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.color);
@@ -114,9 +114,9 @@ TEST(GUITypesTest, NamedColorsFollowThePickerList) {
         const char* name;
         TColor color; // 0x00BBGGRR
     } rows[] = {
-        {0, "Indian red", 0x5C5CCD},       {40, "Amethyst", 0xCC6699},
+        {0, "Indian red", 0x5C5CCD},         {40, "Amethyst", 0xCC6699},
         {49, "Medium slate blue", 0xEE687B}, {91, "Medium slate blue", 0xEE687B},
-        {133, "Light grey", 0xD3D3D3},     {140, "Dark slate gray", 0x4F4F2F},
+        {133, "Light grey", 0xD3D3D3},       {140, "Dark slate gray", 0x4F4F2F},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -39,8 +39,7 @@ bool ProcessEventsUntil(const std::function<bool()>& done, std::chrono::millisec
 TBoxRecorder::TBoxRecorder() {
     GUI::Common::SetMessageBoxBackend(
         [this](TBoxKind kind, const std::string& title, const std::string& html,
-               const std::vector<std::string>& buttons, int32_t defaultIndex,
-               int32_t cancelIndex) {
+               const std::vector<std::string>& buttons, int32_t defaultIndex, int32_t cancelIndex) {
             if (!GUI::Types::IsGuiThread())
                 OffGuiThread = true;
             Boxes.push_back({kind, title, html, buttons, defaultIndex, cancelIndex});
@@ -48,6 +47,8 @@ TBoxRecorder::TBoxRecorder() {
         });
 }
 
-TBoxRecorder::~TBoxRecorder() { GUI::Common::SetMessageBoxBackend(nullptr); }
+TBoxRecorder::~TBoxRecorder() {
+    GUI::Common::SetMessageBoxBackend(nullptr);
+}
 
 } // namespace GuiTestSupport

@@ -1,0 +1,160 @@
+#include "GUI.WaitDialog.h"
+
+#include "Common.Lang.h"
+#include "GUI.Common.Messages.h"
+#include "GUI.Platform.Qt.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+const int kHourglassSize = 32;
+} // namespace
+
+// ---- Window ----
+
+TfmWait::TfmWait(QWidget* owner) : QDialog(owner) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setSpacing(12);
+
+    pnTop = new QWidget(this);
+    auto* top = new QHBoxLayout(pnTop);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(8);
+    pbHourglass = new QLabel(pnTop);
+    // FIXME: the hourglass glyph of the shared image list, once the glyphs exist.
+    pbHourglass->setPixmap(
+        style()->standardIcon(QStyle::SP_BrowserReload).pixmap(kHourglassSize, kHourglassSize));
+    pbHourglass->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lbInfo = new QLabel(pnTop);
+    lbInfo->setTextFormat(Qt::RichText);
+    lbInfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lbInfo->setMinimumWidth(248);
+    lbInfo->setWordWrap(true);
+    lbInfo->setTextInteractionFlags(Qt::NoTextInteraction);
+    top->addWidget(pbHourglass, 0, Qt::AlignTop);
+    top->addWidget(lbInfo, 1, Qt::AlignTop);
+    layout->addWidget(pnTop);
+
+    pnCancel = new QWidget(this);
+    auto* bottom = new QHBoxLayout(pnCancel);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    btCancel = new QPushButton(QString::fromStdString(Common::Lang::Language().Translate("Cancel")),
+                               pnCancel);
+    btCancel->setMinimumWidth(88);
+    btCancel->setAutoDefault(false);
+    bottom->addStretch();
+    bottom->addWidget(btCancel);
+    bottom->addStretch();
+    layout->addWidget(pnCancel);
+    pnCancel->hide();
+}
+
+void TfmWait::SetInfo(const std::string& html) {
+    lbInfo->setText(QString::fromStdString(html));
+    AdjustLayout();
+}
+
+void TfmWait::AdjustLayout() {
+    lbInfo->setContentsMargins(0, 0, 0, 0);
+    const int difference = kHourglassSize - lbInfo->sizeHint().height();
+    const int hourglassTop = std::max(-difference, 0) / 2;
+    pbHourglass->setContentsMargins(0, hourglassTop, 0, 0);
+    pbHourglass->setFixedSize(kHourglassSize, kHourglassSize + hourglassTop);
+    lbInfo->setContentsMargins(0, std::max(difference, 0) / 2, 0, 0);
+}
+
+void TfmWait::closeEvent(QCloseEvent* event) {
+    if (OnCloseQuery && !OnCloseQuery())
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void TfmWait::reject() {
+    if (pnCancel->isVisible() && btCancel->isEnabled())
+        btCancel->click();
+}
+
+// ---- Thread ----
+
+TWaitThread::TWaitThread(TWaitDialog& dialog, TWaitWork work)
+    : TPlatformThread(TCancellableThread::kStackSize), Dialog(dialog), Work(std::move(work)) {}
+
+void TWaitThread::Execute() {
+    const auto started = std::chrono::steady_clock::now();
+    Work(*this);
+    const auto shown = std::chrono::steady_clock::now() - started;
+    const auto minimum = std::chrono::milliseconds(GUI::WaitDialog::kMinimumShowMs);
+    if (shown < minimum)
+        std::this_thread::sleep_for(minimum - shown);
+}
+
+void TWaitThread::SetInfo(const std::string& text) {
+    InfoText = text;
+    GUI::Types::Synchronize([this] { Dialog.Form->SetInfo(InfoText); });
+}
+
+// ---- Dialog ----
+
+TWaitDialog::TWaitDialog(TWaitWork work, const std::string& infoText) {
+    Form = std::make_unique<TfmWait>(QApplication::activeWindow());
+    Form->OnCloseQuery = [this] { return Done; };
+    QObject::connect(Form->btCancel, &QPushButton::clicked, Form.get(), [this] {
+        try {
+            cancelClick();
+        } catch (const std::exception& error) {
+            GUI::Platform::Qt::ReportException(error);
+        }
+    });
+    Form->setWindowTitle("Velmora");
+    Form->SetInfo(infoText);
+    Thread = std::make_unique<TWaitThread>(*this, std::move(work));
+    Thread->OnTerminate = [this](TPlatformThread&) { threadTerminated(); };
+}
+
+TWaitDialog::~TWaitDialog() {
+    Thread.reset();
+    Form.reset();
+}
+
+void TWaitDialog::ShowCancel() {
+    Form->pnCancel->show();
+}
+
+void TWaitDialog::Execute() {
+    Thread->Start();
+    Form->exec(); // closed by threadTerminated, queued behind the work's last call
+    Thread->WaitFor();
+    if (Thread->FatalException) {
+        try {
+            std::rethrow_exception(Thread->FatalException);
+        } catch (const std::exception& error) {
+            GUI::Common::ShowException(error);
+        } catch (...) {
+            GUI::Common::ShowError("Unknown exception");
+        }
+    }
+}
+
+void TWaitDialog::cancelClick() {
+    Thread->Terminate();
+    Form->btCancel->setEnabled(false);
+}
+
+void TWaitDialog::threadTerminated() {
+    Done = true;
+    Form->done(QDialog::Accepted);
+}

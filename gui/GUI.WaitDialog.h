@@ -1,0 +1,91 @@
+#pragma once
+// Runs a piece of work on its own thread behind a small modal window with an hourglass and a
+// text, shown for at least half a second; the work's exception is shown after it closed.
+
+#include "GUI.Types.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+class TWaitDialog;
+class TWaitThread;
+
+// The window: hourglass and HTML text side by side, a hidden Cancel row below.
+class TfmWait : public QDialog {
+public:
+    explicit TfmWait(QWidget* owner);
+
+    // The text (HTML) replaces the shown one and the layout follows.
+    void SetInfo(const std::string& html);
+    // Centres hourglass and text vertically against each other.
+    void AdjustLayout();
+
+    QWidget* pnTop;
+    QLabel* pbHourglass;
+    QLabel* lbInfo;
+    QWidget* pnCancel;
+    QPushButton* btCancel;
+    // Asked before the window may close; without it the window closes.
+    std::function<bool()> OnCloseQuery;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Escape: presses Cancel when its row is shown, else nothing.
+    void reject() override;
+};
+
+// The work is called on this thread with the thread, for SetInfo and IsTerminated.
+using TWaitWork = std::function<void(TWaitThread&)>;
+
+class TWaitThread : public TPlatformThread {
+public:
+    TWaitThread(TWaitDialog& dialog, TWaitWork work);
+    ~TWaitThread() override { WaitFor(); }
+
+    // Shows Text (HTML) in the window; waits until the GUI thread did it.
+    void SetInfo(const std::string& text);
+    // Set by Cancel; loops of the work look at it.
+    bool IsTerminated() const { return Terminated(); }
+
+    TWaitDialog& Dialog;
+    TWaitWork Work;
+    std::string InfoText;
+
+protected:
+    void Execute() override;
+};
+
+class TWaitDialog {
+public:
+    // The window belongs to the active window; InfoText is HTML (translated by the caller).
+    TWaitDialog(TWaitWork work, const std::string& infoText);
+    // Waits for the thread to end.
+    ~TWaitDialog();
+    TWaitDialog(const TWaitDialog&) = delete;
+    TWaitDialog& operator=(const TWaitDialog&) = delete;
+
+    // Shows the Cancel row; Escape then presses it.
+    void ShowCancel();
+    // Starts the work and shows the window modally until the work has ended, then shows the
+    // work's exception, if any, in an error box. Returns normally either way.
+    void Execute();
+
+    bool Done = false;
+    std::unique_ptr<TfmWait> Form;
+    std::unique_ptr<TWaitThread> Thread;
+
+private:
+    void cancelClick();
+    void threadTerminated();
+};
+
+namespace GUI::WaitDialog {
+// The shortest time the window stays up, in milliseconds.
+constexpr int kMinimumShowMs = 500;
+} // namespace GUI::WaitDialog
