@@ -3,6 +3,8 @@
 #include "Glimra.Element.h"
 #include "Glimra.StringId.h"
 
+#include <algorithm>
+
 namespace {
 
 // The elements under root in document order (pre-order), root first. Element creation order
@@ -126,4 +128,32 @@ bool TGlimraDocument::FocusedDoubleClick() { return Focused && Focused->OnDouble
 
 bool TGlimraDocument::FocusedMouseMove(float x, float y) {
     return Focused && Focused->OnMouseMove(x, y);
+}
+
+bool TGlimraDocument::GetSelectionRange(const TGlimraElement* element, int32_t& start,
+                                        int32_t& end) const {
+    constexpr int32_t kToEnd = 2147483647;
+    start = end = 0;
+    if (!element)
+        return false;
+    bool isAnchor = element == AnchorElement, isFocus = element == FocusElement;
+    if (isAnchor && isFocus) {
+        start = std::min(AnchorOffset, FocusOffset);
+        end = std::max(AnchorOffset, FocusOffset);
+        return start < end;
+    }
+    if (isAnchor || isFocus) {
+        // The end that comes first in the document runs to the end of its element.
+        bool anchorFirst = AnchorIndex <= FocusIndex;
+        bool first = isAnchor == anchorFirst;
+        int32_t offset = isAnchor ? AnchorOffset : FocusOffset;
+        start = first ? offset : 0;
+        end = first ? kToEnd : offset;
+        return start < end;
+    }
+    auto selected = Selected.find(const_cast<TGlimraElement*>(element));
+    if (selected == Selected.end() || !selected->second)
+        return false;
+    end = kToEnd;
+    return true;
 }

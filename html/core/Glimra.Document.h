@@ -130,6 +130,9 @@ public:
     bool KeyPress(std::string_view text);
     bool FocusedDoubleClick();
     bool FocusedMouseMove(float x, float y);
+    // The selected byte range [start, end) inside one text element; false when the element
+    // holds no part of the selection. An element between the two ends is selected whole.
+    bool GetSelectionRange(const TGlimraElement* element, int32_t& start, int32_t& end) const;
     float GetContentWidth() const { return ContentWidth; }
     float GetContentHeight() const { return ContentHeight; }
 

@@ -7,6 +7,7 @@
 #include "Glimra.FormattingContext.h"
 #include "Glimra.HtmlTag.h"
 #include "Glimra.RenderBlockContext.h"
+#include "Glimra.RenderInlineContext.h"
 
 #include <algorithm>
 #include <charconv>
@@ -25,6 +26,12 @@ std::unique_ptr<TGlimraRenderBlock> makeBlockContext(TGlimraElement* element) {
     if (g_blockContextClass)
         return g_blockContextClass(element);
     return std::make_unique<TGlimraRenderBlockContext>(element);
+}
+
+std::unique_ptr<TGlimraRenderBlock> makeInlineContext(TGlimraElement* element) {
+    if (g_inlineContextClass)
+        return g_inlineContextClass(element);
+    return std::make_unique<TGlimraRenderInlineContext>(element);
 }
 
 int32_t parseStart(const std::string& text) {
@@ -258,24 +265,12 @@ void TGlimraRenderBlock::splitInlineChildren() {
 std::unique_ptr<TGlimraRenderItem> TGlimraRenderBlock::BuildChildren() {
     numberListItems();
     splitInlineChildren();
-    bool hasBlock = false, hasFloat = false;
-    for (const auto& child : Children) {
-        if (!child->Element)
-            continue;
-        if (child->Element->IsFloated())
-            hasFloat = true;
-        else if (child->Element->IsBlockLevel())
+    bool hasBlock = false;
+    for (const auto& child : Children)
+        if (child->Element && !child->Element->IsFloated() && child->Element->IsBlockLevel())
             hasBlock = true;
-    }
-    // Until an inline-formatting box is registered, the block-formatting box places the floats
-    // of inline content.
-    if (hasFloat && !g_inlineContextClass)
-        hasBlock = true;
-    std::unique_ptr<TGlimraRenderBlock> replacement;
-    if (hasBlock)
-        replacement = makeBlockContext(Element);
-    else if (g_inlineContextClass)
-        replacement = g_inlineContextClass(Element);
+    std::unique_ptr<TGlimraRenderBlock> replacement =
+        hasBlock ? makeBlockContext(Element) : makeInlineContext(Element);
     TGlimraRenderItem* target = replacement ? replacement.get() : this;
     if (replacement) {
         replacement->Parent = Parent;

@@ -95,10 +95,6 @@ std::unique_ptr<TGlimraRenderItem> TGlimraRenderItem::CloneForElement() const {
     return std::make_unique<TGlimraRenderItem>(Element);
 }
 
-std::unique_ptr<TGlimraRenderItem> TGlimraRenderInline::CloneForElement() const {
-    return std::make_unique<TGlimraRenderInline>(Element);
-}
-
 void TGlimraRenderItem::GetFragments(std::vector<TGlimraPosition>& fragments) const {
     fragments.insert(fragments.end(), Fragments.begin(), Fragments.end());
 }

@@ -176,17 +176,6 @@ private:
                                 float base) const;
 };
 
-class TGlimraRenderInline : public TGlimraRenderItem {
-public:
-    using TGlimraRenderItem::TGlimraRenderItem;
-    std::unique_ptr<TGlimraRenderItem> CloneForElement() const override;
-};
-
-class TGlimraRenderText : public TGlimraRenderItem {
-public:
-    using TGlimraRenderItem::TGlimraRenderItem;
-};
-
 class TGlimraRenderTable : public TGlimraRenderItem {
 public:
     using TGlimraRenderItem::TGlimraRenderItem;
@@ -212,5 +201,6 @@ public:
     using TGlimraRenderItem::TGlimraRenderItem;
 };
 
-// Code that makes boxes by display reaches the block box through this header.
+// Code that makes boxes by display reaches the inline and block boxes through this header.
+#include "Glimra.RenderInline.h"
 #include "Glimra.RenderBlock.h"

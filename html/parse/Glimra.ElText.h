@@ -1,9 +1,12 @@
 #pragma once
 // Character data elements: a word or whole text (TGlimraElText) and a run of white space
-// (TGlimraElSpace). They take no style from style sheets; their display is inline-text.
+// (TGlimraElSpace). They take no style from style sheets: each copies the inherited text
+// properties it needs from its parent, keeps its displayed text with its measured size, says
+// whether a line may break before it, and draws one text run with its selection highlight.
 
 #include "Glimra.Element.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,14 +14,36 @@ class TGlimraElText : public TGlimraElement {
 public:
     TGlimraElText(std::string_view text, TGlimraDocument* document);
 
-    // Copies the parent's inherited text properties; keeps display inline-text.
+    // Copies the parent's text properties and measures the displayed text.
     void ComputeStyle(bool recursive) override;
+    bool CanMergeWith(const TGlimraElement* previous) const override;
     bool IsText() const override { return true; }
+    bool OnMouseDown() override;
+    bool OnMouseUp(bool click) override;
+    bool OnClick() override;
     void GetText(std::string& text) override { text += Text; }
-    void GetTransformedText(std::string& text) override { text = Text; }
+    void GetTransformedText(std::string& text) override { text = DisplayedText(); }
+    void GetContentSize(TGlimraSize& size, float availableWidth) override;
+    void Draw(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition* clip,
+              TGlimraRenderItem* item) override;
     std::string GetDebugName() const override;
 
+    // The text as laid out, without a copy.
+    const std::string& DisplayedText() const { return UseDisplayText ? DisplayText : Text; }
+
     std::string Text;
+    std::string DisplayText;
+    float Width = 0;
+    float Height = 0;
+    bool UseDisplayText = false;
+    bool DrawSpaces = true;
+    bool FirstNoBreakBefore = false;
+    bool LastNoBreakAfter = false;
+    uint8_t FirstBreakClass = 0;
+    uint8_t LastBreakClass = 0;
+
+private:
+    void buildDisplayText(TGlimraContainer* container);
 };
 
 class TGlimraElSpace : public TGlimraElText {
@@ -30,6 +55,11 @@ public:
     bool IsCollapsibleSpace() const override {
         uint8_t whiteSpace = Css().whiteSpace;
         return whiteSpace == 0 || whiteSpace == 1 || whiteSpace == 3;
+    }
+    // A single line feed that pre, pre-line and pre-wrap keep.
+    bool IsLineBreak() const override {
+        uint8_t whiteSpace = Css().whiteSpace;
+        return (whiteSpace == 2 || whiteSpace == 3 || whiteSpace == 4) && Text == "\n";
     }
     std::string GetDebugName() const override;
 };

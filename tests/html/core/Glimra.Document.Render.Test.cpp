@@ -131,8 +131,9 @@ TEST(GlimraDocumentRenderTest, RenderAndMeasureDriveTheRootBox) {
     auto document = load("<p>x</p>", container);
     TGlimraRenderItem* root = document->GetRenderRoot();
     ASSERT_NE(root, nullptr);
-    // The root box answers the width its content needs: the body's 8 px margins here.
-    EXPECT_EQ(document->MeasureWidth(0), 16);
+    // The root box answers the width its content needs: the 10 px word and the body's 8 px
+    // margins here.
+    EXPECT_EQ(document->MeasureWidth(0), 26);
     EXPECT_EQ(root->LastConstraints.Width.Value, 800);
     EXPECT_EQ(root->LastConstraints.SizeMode, TGlimraLayoutConstraints::kMeasuring);
     EXPECT_EQ(root->LastConstraints.Height.Value, 600);
@@ -145,7 +146,7 @@ TEST(GlimraDocumentRenderTest, RenderAndMeasureDriveTheRootBox) {
     EXPECT_EQ(root->LastConstraints.Width.Value, 0); // not replaced by the viewport width
     document->Render(-5);
     EXPECT_EQ(root->LastConstraints.Width.Value, -5);
-    EXPECT_EQ(document->Render(640), 16);
+    EXPECT_EQ(document->Render(640), 26);
     EXPECT_EQ(root->LastConstraints.Width.Value, 640);
     EXPECT_EQ(root->LastConstraints.SizeMode, 0);
     EXPECT_EQ(root->LastConstraints.Width.Kind, 0);

@@ -1,0 +1,267 @@
+#include "Glimra.LineBox.h"
+
+#include "Glimra.Element.h"
+#include "Glimra.RenderItem.h"
+#include "Glimra.StringId.h"
+
+#include <algorithm>
+
+using namespace Glimra::LineBox;
+
+namespace {
+
+constexpr uint8_t kNoWrap = 1, kPre = 2, kPreWrap = 4;
+
+float sum(double a, double b) { return float(a + b); }
+
+bool isLineBreak(const TGlimraRenderItem* box) {
+    return box && box->Element && box->Element->IsLineBreak();
+}
+
+bool isCollapsibleSpace(const TGlimraRenderItem* box) {
+    return box && box->Element && box->Element->IsCollapsibleSpace();
+}
+
+} // namespace
+
+float Glimra::LineBox::LeftExtras(const TGlimraRenderItem& box) {
+    return float(double(box.Margins.left) + box.Padding.left + box.Borders.left);
+}
+
+float Glimra::LineBox::RightExtras(const TGlimraRenderItem& box) {
+    return float(double(box.Margins.right) + box.Padding.right + box.Borders.right);
+}
+
+float Glimra::LineBox::TopExtras(const TGlimraRenderItem& box) { return box.TopExtras(); }
+
+float Glimra::LineBox::BottomExtras(const TGlimraRenderItem& box) {
+    return float(double(box.Margins.bottom) + box.Padding.bottom + box.Borders.bottom);
+}
+
+bool Glimra::LineBox::IsNonClearingBreak(const TGlimraRenderItem* box) {
+    return isLineBreak(box) && box->Element->Css().clear == 0;
+}
+
+// --- items ---------------------------------------------------------------------------------
+
+TGlimraPosition TGlimraLineBoxItem::GetPosition() const { return Box->Pos; }
+
+void TGlimraLineBoxItem::MoveRectangle(float x, float y) { Box->Pos.MoveTo(x, y); }
+
+void TGlimraLineBoxItem::SetPosition(float x, float y) {
+    Box->Pos.x = sum(x, LeftExtras(*Box));
+    Box->Pos.y = sum(y, TopExtras(*Box));
+}
+
+float TGlimraLineBoxItem::Width() const { return Box->OuterWidth(); }
+float TGlimraLineBoxItem::Height() const { return Box->OuterHeight(); }
+float TGlimraLineBoxItem::Top() const { return float(double(Box->Pos.y) - TopExtras(*Box)); }
+float TGlimraLineBoxItem::Bottom() const { return sum(Top(), Box->OuterHeight()); }
+float TGlimraLineBoxItem::Left() const { return float(double(Box->Pos.x) - LeftExtras(*Box)); }
+float TGlimraLineBoxItem::Right() const { return sum(Left(), Box->OuterWidth()); }
+void TGlimraLineBoxItem::ShiftY(float dy) { Box->ShiftY(dy); }
+float TGlimraLineBoxItem::MinWidth() const { return Box->PreferredWidth(); }
+
+TGlimraLbiStart::TGlimraLbiStart(TGlimraRenderItem* inlineBox) : TGlimraLineBoxItem(inlineBox) {
+    Rect.width = LeftExtras(*inlineBox);
+    Rect.height = inlineBox->Element ? inlineBox->Element->Css().fontMetrics.LineHeight : 0;
+}
+
+void TGlimraLbiStart::SetPosition(float x, float y) { Rect.MoveTo(sum(x, LeftExtras(*Box)), y); }
+
+float TGlimraLbiStart::Left() const { return float(double(Rect.x) - LeftExtras(*Box)); }
+
+TGlimraLbiEnd::TGlimraLbiEnd(TGlimraRenderItem* inlineBox) : TGlimraLbiStart(inlineBox) {
+    Rect.width = RightExtras(*inlineBox);
+}
+
+TGlimraLbiContinue::TGlimraLbiContinue(TGlimraRenderItem* inlineBox)
+    : TGlimraLbiStart(inlineBox) {
+    Rect.width = 0;
+}
+
+// --- the line ------------------------------------------------------------------------------
+
+TGlimraLineBox::TGlimraLineBox(float top, float left, float right,
+                               const TGlimraCssLength& lineHeight, float computedLineHeight,
+                               const TGlimraFontMetrics& metrics, uint8_t textAlign,
+                               bool quirksCell)
+    : Top(top), Left(left), Right(right), LineHeight(lineHeight),
+      ComputedLineHeight(computedLineHeight), Metrics(metrics), TextAlign(textAlign),
+      QuirksCell(quirksCell) {}
+
+float TGlimraLineBox::SumOfMinWidths() const {
+    double total = 0;
+    for (const auto& item : Items)
+        total += item->MinWidth();
+    return float(total);
+}
+
+TGlimraRenderItem* TGlimraLineBox::FirstItemBox() const {
+    for (const auto& item : Items)
+        if (!item->IsMarker())
+            return item->Box;
+    return nullptr;
+}
+
+TGlimraRenderItem* TGlimraLineBox::LastItemBox() const {
+    for (auto it = Items.rbegin(); it != Items.rend(); ++it)
+        if (!(*it)->IsMarker())
+            return (*it)->Box;
+    return nullptr;
+}
+
+bool TGlimraLineBox::IsEmpty() const {
+    for (const auto& item : Items)
+        if (!item->IsMarker() && !item->Box->Excluded && !isLineBreak(item->Box))
+            return false;
+    return true;
+}
+
+bool TGlimraLineBox::EndsWithSpaceOrBreak() const {
+    TGlimraRenderItem* last = LastItemBox();
+    return isCollapsibleSpace(last) || isLineBreak(last);
+}
+
+bool TGlimraLineBox::HoldsOnlyBreaks() const {
+    bool anyBreak = false;
+    for (auto it = Items.rbegin(); it != Items.rend(); ++it) {
+        if ((*it)->IsMarker())
+            continue;
+        if (isLineBreak((*it)->Box))
+            anyBreak = true;
+        else if (!(*it)->Box->Excluded)
+            return false;
+    }
+    return anyBreak;
+}
+
+bool TGlimraLineBox::EndsWithNonClearingBreak() const { return IsNonClearingBreak(LastItemBox()); }
+
+void TGlimraLineBox::AddItem(std::unique_ptr<TGlimraLineBoxItem> item) {
+    item->Box->Excluded = false;
+    if (!item->IsMarker() && isCollapsibleSpace(item->Box) &&
+        (IsEmpty() || EndsWithSpaceOrBreak())) {
+        item->Box->Excluded = true; // collapsed
+        return;
+    }
+    item->SetPosition(sum(Left, UsedWidth), Top);
+    UsedWidth = sum(UsedWidth, item->Width());
+    Height = std::max(Height, item->Box->OuterHeight());
+    Items.push_back(std::move(item));
+}
+
+bool TGlimraLineBox::CanAdd(const TGlimraLineBoxItem& item, uint8_t whiteSpace) const {
+    const TGlimraElement* element = item.Box->Element;
+    if (!element || !element->IsInlineLevel())
+        return false;
+    if (item.IsMarker())
+        return true;
+    if (element->IsLineBreak() && element->Css().clear != 0)
+        return false;
+    TGlimraRenderItem* last = LastItemBox();
+    if (!last)
+        return true;
+    if (IsNonClearingBreak(last))
+        return false;
+    if (element->IsLineBreak())
+        return true;
+    if (whiteSpace == kNoWrap || whiteSpace == kPre)
+        return true;
+    if (whiteSpace == kPreWrap && element->IsWhiteSpace())
+        return true;
+    return Fits(item.Width());
+}
+
+bool TGlimraLineBox::BreakAtLastOpportunity(const TGlimraLineBoxItem& item,
+                                            TGlimraLineItems& out) {
+    out.clear();
+    if (item.IsMarker())
+        return false;
+    const TGlimraElement* r = item.Box->Element;
+    bool found = false, stopped = false;
+    size_t c = 0;
+    for (size_t i = Items.size(); i-- > BreakFloor;) {
+        const TGlimraLineBoxItem& previous = *Items[i];
+        const TGlimraElement* element = previous.Box->Element;
+        if (previous.IsMarker()) {
+            if (element && element->GetTagId() == sidWbr) {
+                stopped = true;
+                break;
+            }
+            continue;
+        }
+        if (!r || !r->CanMergeWith(element)) {
+            stopped = true;
+            break;
+        }
+        found = true;
+        c = i;
+        r = element;
+    }
+    if (!found)
+        return false;
+    bool boxBefore = false;
+    for (size_t i = 0; i < c && !boxBefore; ++i)
+        boxBefore = !Items[i]->IsMarker();
+    if (!stopped || !boxBefore) {
+        BreakFloor = Items.size(); // the glued run starts the line and stays
+        return true;
+    }
+    TakeItemsFrom(c, out);
+    return true;
+}
+
+void TGlimraLineBox::TakeItemsFrom(size_t index, TGlimraLineItems& out) {
+    for (size_t i = index; i < Items.size(); ++i) {
+        UsedWidth = float(double(UsedWidth) - Items[i]->Width());
+        out.push_back(std::move(Items[i]));
+    }
+    Items.resize(std::min(index, Items.size()));
+    BreakFloor = 0;
+}
+
+void TGlimraLineBox::Reposition(float top, float left, float right) {
+    Top = top;
+    Left = left;
+    Right = right;
+    double x = left;
+    for (auto& item : Items) {
+        item->SetPosition(float(x), top);
+        x += item->Width();
+    }
+}
+
+TGlimraLineItems TGlimraLineBox::Reflow(float left, float right) {
+    TGlimraLineItems out;
+    if (left == Left)
+        return out;
+    float dx = float(double(left) - Left);
+    Left = left;
+    Right = right;
+    UsedWidth = 0;
+    bool first = true;
+    for (size_t i = 0; i < Items.size(); ++i) {
+        TGlimraLineBoxItem& item = *Items[i];
+        if (!item.IsMarker() && item.Box->Excluded)
+            continue;
+        float width = item.IsMarker() ? item.Width() : item.Box->OuterWidth();
+        if (!first && !Fits(width)) {
+            for (size_t j = i; j < Items.size(); ++j)
+                out.push_back(std::move(Items[j]));
+            Items.resize(i);
+            break;
+        }
+        TGlimraPosition rect = item.GetPosition();
+        item.MoveRectangle(sum(rect.x, dx), rect.y);
+        UsedWidth = sum(UsedWidth, width);
+        first = false;
+    }
+    return out;
+}
+
+void TGlimraLineBox::ShiftY(float dy) {
+    Top = sum(Top, dy);
+    for (auto& item : Items)
+        item->ShiftY(dy);
+}

@@ -1,0 +1,170 @@
+#pragma once
+// One line of an inline formatting context and the items on it: box items (text runs and
+// atomic inlines) and the start, end and continue markers of inline boxes. The line decides
+// which items it accepts and where it may break; Finish trims it, aligns it horizontally and
+// vertically, sets its height and records the fragments of the inline boxes on it.
+// Coordinates are CSS px in the content box of the inline-formatting box.
+
+#include "Glimra.CssLength.h"
+#include "Glimra.Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TGlimraRenderItem;
+
+class TGlimraLineBoxItem {
+public:
+    static constexpr int32_t kBox = 0, kStart = 1, kContinue = 2, kEnd = 3;
+
+    explicit TGlimraLineBoxItem(TGlimraRenderItem* box) : Box(box) {}
+    virtual ~TGlimraLineBoxItem() = default;
+    TGlimraLineBoxItem(const TGlimraLineBoxItem&) = delete;
+    TGlimraLineBoxItem& operator=(const TGlimraLineBoxItem&) = delete;
+
+    virtual int32_t Kind() const { return kBox; }
+    // The box's content rectangle; a marker's own rectangle.
+    virtual TGlimraPosition GetPosition() const;
+    // Moves the rectangle GetPosition answers to (x, y).
+    virtual void MoveRectangle(float x, float y);
+    // x, y is the margin-box corner.
+    virtual void SetPosition(float x, float y);
+    virtual float Width() const;
+    virtual float Height() const;
+    virtual float Top() const;
+    virtual float Bottom() const;
+    virtual float Right() const;
+    virtual float Left() const;
+    virtual void ShiftY(float dy);
+    virtual float Advance() const { return AdvanceValue; }
+    void SetAdvance(float width) { AdvanceValue = width; }
+    virtual float MinWidth() const;
+    bool IsMarker() const { return Kind() != kBox; }
+
+    TGlimraRenderItem* Box; // not owned
+    float AdvanceValue = 0;
+    float ExtentTop = 0;
+    float ExtentBottom = 0;
+};
+
+class TGlimraLbiStart : public TGlimraLineBoxItem {
+public:
+    explicit TGlimraLbiStart(TGlimraRenderItem* inlineBox);
+
+    int32_t Kind() const override { return kStart; }
+    TGlimraPosition GetPosition() const override { return Rect; }
+    void MoveRectangle(float x, float y) override { Rect.MoveTo(x, y); }
+    void SetPosition(float x, float y) override;
+    float Width() const override { return Rect.width; }
+    float Height() const override { return Rect.height; }
+    float Top() const override { return Rect.y; }
+    float Bottom() const override { return Rect.y + Rect.height; }
+    float Right() const override { return Rect.x; }
+    float Left() const override;
+    void ShiftY(float dy) override { Rect.y += dy; }
+    float Advance() const override { return Width(); }
+    float MinWidth() const override { return Advance(); }
+
+    TGlimraPosition Rect;
+};
+
+class TGlimraLbiEnd : public TGlimraLbiStart {
+public:
+    explicit TGlimraLbiEnd(TGlimraRenderItem* inlineBox);
+
+    int32_t Kind() const override { return kEnd; }
+    void SetPosition(float x, float y) override { Rect.MoveTo(x, y); }
+    float Right() const override { return Rect.x + Rect.width; }
+    float Left() const override { return Rect.x; }
+    void ShiftY(float) override {}
+};
+
+class TGlimraLbiContinue : public TGlimraLbiStart {
+public:
+    explicit TGlimraLbiContinue(TGlimraRenderItem* inlineBox);
+
+    int32_t Kind() const override { return kContinue; }
+    void SetPosition(float x, float y) override { Rect.MoveTo(x, y); }
+    float Width() const override { return 0; }
+    float Left() const override { return Rect.x; }
+};
+
+using TGlimraLineItems = std::vector<std::unique_ptr<TGlimraLineBoxItem>>;
+
+struct TGlimraLineSlot {
+    float StartTop = 0;
+    float Top = 0;
+    float Left = 0;
+    float Right = 0;
+    float Width() const { return Right - Left; }
+};
+
+class TGlimraLineBox {
+public:
+    TGlimraLineBox(float top, float left, float right, const TGlimraCssLength& lineHeight,
+                   float computedLineHeight, const TGlimraFontMetrics& metrics,
+                   uint8_t textAlign, bool quirksCell);
+
+    float Bottom() const { return Top + Height; }
+    float FreeWidth() const { return float(double(Right) - Left - UsedWidth); }
+    // Half a pixel of tolerance.
+    bool Fits(float width) const { return width <= FreeWidth() + 0.5f; }
+    float SumOfMinWidths() const;
+    float TopMargin() const { return 0; }
+    float BottomMargin() const { return 0; }
+
+    TGlimraRenderItem* FirstItemBox() const;
+    TGlimraRenderItem* LastItemBox() const;
+    // No items, or only markers, excluded boxes and line breaks.
+    bool IsEmpty() const;
+    bool EndsWithSpaceOrBreak() const;
+    bool HoldsOnlyBreaks() const;
+    bool EndsWithNonClearingBreak() const;
+
+    // Takes the item, or frees it when it is collapsible white space the line refuses.
+    void AddItem(std::unique_ptr<TGlimraLineBoxItem> item);
+    bool CanAdd(const TGlimraLineBoxItem& item, uint8_t whiteSpace) const;
+    // Finds where a break may fall before the refused item; out receives the items that move
+    // to the next line.
+    bool BreakAtLastOpportunity(const TGlimraLineBoxItem& item, TGlimraLineItems& out);
+    void TakeItemsFrom(size_t index, TGlimraLineItems& out);
+    void Reposition(float top, float left, float right);
+    // Moves the line to new edges; the items that no longer fit leave it.
+    TGlimraLineItems Reflow(float left, float right);
+    void ShiftY(float dy);
+    // Trims, aligns and sizes the line; the items that continue on the next line.
+    TGlimraLineItems Finish(bool lastLine, const TGlimraLayoutConstraints& constraints);
+
+    float Top;
+    float Left;
+    float Right;
+    float Height = 0;
+    float UsedWidth = 0;
+    TGlimraCssLength LineHeight;
+    float ComputedLineHeight;
+    TGlimraFontMetrics Metrics;
+    float BaselineToBottom = 0;
+    uint8_t TextAlign;
+    float ContentWidth = 0;
+    bool QuirksCell;
+    bool EndedByForcedBreak = false;
+    TGlimraLineItems Items;
+    size_t BreakFloor = 0;
+
+private:
+    // Frees the item at index, marking its box excluded; later items move left.
+    void removeItem(size_t index);
+    bool justificationAllowed(bool lastLine) const;
+    void trim(bool lastLine, TGlimraLineItems& carried);
+};
+
+namespace Glimra::LineBox {
+// Edge sums of a box: margin, padding and border of one side.
+float LeftExtras(const TGlimraRenderItem& box);
+float RightExtras(const TGlimraRenderItem& box);
+float TopExtras(const TGlimraRenderItem& box);
+float BottomExtras(const TGlimraRenderItem& box);
+// A line break whose clear is none.
+bool IsNonClearingBreak(const TGlimraRenderItem* box);
+} // namespace Glimra::LineBox

@@ -1,0 +1,342 @@
+#include "Glimra.RenderInlineContext.h"
+
+#include "Glimra.CssProperties.h"
+#include "Glimra.Document.h"
+#include "Glimra.Element.h"
+#include "Glimra.FormattingContext.h"
+#include "Glimra.RenderTreeWalk.h"
+
+#include <algorithm>
+
+using namespace Glimra::RenderTreeWalk;
+
+namespace {
+
+constexpr uint8_t kNoWrap = 1, kPre = 2, kPreLine = 3;
+constexpr uint8_t kWrapNormal = 0, kWrapAnywhere = 2;
+constexpr uint8_t kListInside = 0;
+constexpr uint8_t kVaMiddle = 5, kVaBottom = 6;
+constexpr int32_t kAutoKeyword = 0;
+
+bool measuring(const TGlimraLayoutConstraints& k) {
+    return (k.SizeMode & TGlimraLayoutConstraints::kMeasuring) != 0;
+}
+
+bool isTextRun(const TGlimraRenderItem& box) {
+    return box.Element && box.Element->Css().display == cdInlineText;
+}
+
+TGlimraElementClear clearOf(const TGlimraElement* element) {
+    return TGlimraElementClear(element ? std::min<uint8_t>(element->Css().clear, ecBoth) : 0);
+}
+
+} // namespace
+
+std::unique_ptr<TGlimraRenderItem> TGlimraRenderInlineContext::CloneForElement() const {
+    return std::make_unique<TGlimraRenderInlineContext>(Element);
+}
+
+TGlimraLineSlot TGlimraRenderInlineContext::slotAt(float y) const {
+    TGlimraLineSlot slot{y, y, 0, Constraints.RenderWidth.Value};
+    if (Context)
+        Context->LineEdgesAt(y, Constraints.RenderWidth.Value, slot.Left, slot.Right);
+    return slot;
+}
+
+float TGlimraRenderInlineContext::firstLineOffsets() const {
+    const TGlimraCssProperties& css = Element->Css();
+    double offset = 0;
+    if (css.listStyleType != 0 && css.listStylePosition == kListInside)
+        offset += css.GetFontSize();
+    float indent = css.textIndent.Resolve(Constraints.Width.Value);
+    if (indent != 0)
+        offset += indent;
+    return float(offset);
+}
+
+void TGlimraRenderInlineContext::ResetContinuations() {
+    for (auto it = Continuations.rbegin(); it != Continuations.rend(); ++it)
+        (*it)->MergeBack();
+    Continuations.clear();
+}
+
+float TGlimraRenderInlineContext::LayoutContent(float, float, bool,
+                                                const TGlimraLayoutConstraints& k,
+                                                TGlimraFormattingContext* f) {
+    LineBoxes.clear();
+    ResetContinuations();
+    ContentWidth = 0;
+    const TGlimraCssProperties& css = Element->Css();
+    TGlimraDocument* document = Element->Document();
+    const TGlimraElement* parent = Element->Parent();
+    QuirksCell = document && document->QuirksMode != 0 &&
+                 (css.display == cdTableCell || (parent && parent->Css().display == cdTableCell));
+    CollapseSpaces = css.whiteSpace == 0 || css.whiteSpace == kNoWrap || css.whiteSpace == kPreLine;
+    AfterSpace = CollapseSpaces;
+    Constraints = k;
+    Context = f;
+
+    WalkChildren(*this, true, IsInlineBox, IsLineItem,
+                 [this](TGlimraRenderItem& child, int32_t event) { AddWalkedItem(child, event); });
+    FinishLastLine(true);
+    Pos.height = LineBoxes.empty() ? 0 : LineBoxes.back()->Bottom();
+    return ContentWidth;
+}
+
+void TGlimraRenderInlineContext::AddWalkedItem(TGlimraRenderItem& child, int32_t event) {
+    if (event == kEnter) {
+        child.ClearFragments();
+        AddItem(std::make_unique<TGlimraLbiStart>(&child), false);
+        return;
+    }
+    if (event == kLeave) {
+        AddItem(std::make_unique<TGlimraLbiEnd>(&child), false);
+        return;
+    }
+    if (CollapseSpaces && child.Element) {
+        if (child.Element->IsCollapsibleSpace()) {
+            if (AfterSpace) {
+                child.Excluded = true;
+                return;
+            }
+            AfterSpace = true;
+        } else {
+            AfterSpace = child.Element->IsLineBreak();
+        }
+    }
+    AddItem(std::make_unique<TGlimraLineBoxItem>(&child), false);
+}
+
+void TGlimraRenderInlineContext::AddItem(std::unique_ptr<TGlimraLineBoxItem> item,
+                                         bool forcedNewLine) {
+    TGlimraRenderItem& box = *item->Box;
+    const TGlimraElement* element = box.Element;
+    if (!element || element->Css().display == cdNone)
+        return;
+    const TGlimraLayoutConstraints& k = Constraints;
+    const float r = k.RenderWidth.Value;
+    if (!item->IsMarker() && element->IsFloated()) {
+        float y = 0;
+        if (!LineBoxes.empty()) {
+            const TGlimraLineBox& last = *LineBoxes.back();
+            y = last.EndsWithNonClearingBreak() ? last.Bottom() : last.Top;
+        }
+        float w = PlaceFloat(this, &box, y, k, Context);
+        ContentWidth = std::max(ContentWidth, w);
+        return;
+    }
+
+    TGlimraLineSlot slot = slotAt(LineBoxes.empty() ? 0 : LineBoxes.back()->Top);
+    if (!item->IsMarker()) {
+        if (!isTextRun(box)) {
+            float w = box.Layout(slot.Left, slot.Top, TGlimraLayoutConstraints::WithWidth(k, slot.Right, 0),
+                                 Context, false);
+            const TGlimraCssLength& width = element->Css().width;
+            if (box.OuterWidth() > w && width.IsPredefined && width.Keyword == kAutoKeyword)
+                box.Layout(slot.Left, slot.Top, TGlimraLayoutConstraints::WithWidth(k, w, 0),
+                           Context, false);
+            item->SetAdvance(w);
+        } else if (auto* run = dynamic_cast<TGlimraRenderText*>(&box); run && run->IsWhole()) {
+            TGlimraSize size;
+            box.Element->GetContentSize(size, slot.Right);
+            box.Pos.width = size.width;
+            box.Pos.height = size.height;
+            box.RelativeApplied = false; // runs are not laid out: the offset is applied anew
+            item->SetAdvance(size.width);
+        }
+    }
+
+    bool newLine = true;
+    if (!forcedNewLine && !LineBoxes.empty()) {
+        TGlimraLineBox& line = *LineBoxes.back();
+        TGlimraLineItems moved;
+        if (line.CanAdd(*item, Element->Css().whiteSpace)) {
+            newLine = false;
+        } else if (line.BreakAtLastOpportunity(*item, moved)) {
+            if (!moved.empty()) {
+                AddItem(std::move(moved.front()), true);
+                for (size_t i = 1; i < moved.size(); ++i)
+                    AddItem(std::move(moved[i]), false);
+                AddItem(std::move(item), false);
+                return;
+            }
+            float used = float(double(line.UsedWidth) + item->Width());
+            if (measuring(k) && !CanBreakInsideWord(*item)) {
+                newLine = false; // overflows the line
+            } else if (used <= r) {
+                float y = Context->FindSpaceY(line.Top, used, r);
+                if (y > line.Top) {
+                    TGlimraLineSlot below = slotAt(y);
+                    line.Reposition(y, float(double(below.Left) + line.Left - slot.Left),
+                                    below.Right);
+                    newLine = false;
+                }
+            }
+        }
+        if (!newLine && element->EstablishesBlockContext() &&
+            item->Advance() > double(line.Right) - line.Left)
+            newLine = true;
+    }
+    if (newLine)
+        StartNewLine(*item);
+
+    std::unique_ptr<TGlimraLineBoxItem> rest = TrySplitText(*item, *LineBoxes.back());
+    LineBoxes.back()->AddItem(std::move(item));
+    while (rest) {
+        StartNewLine(*rest);
+        std::unique_ptr<TGlimraLineBoxItem> next = TrySplitText(*rest, *LineBoxes.back());
+        LineBoxes.back()->AddItem(std::move(rest));
+        rest = std::move(next);
+    }
+}
+
+float TGlimraRenderInlineContext::StartNewLine(TGlimraLineBoxItem& item) {
+    const TGlimraLayoutConstraints& k = Constraints;
+    const float r = k.RenderWidth.Value;
+    TGlimraRenderItem& box = *item.Box;
+    const TGlimraElement* element = box.Element;
+    if (!LineBoxes.empty() && !item.IsMarker() && element && element->IsLineBreak() &&
+        element->Css().clear != 0)
+        LineBoxes.back()->EndedByForcedBreak = true;
+    TGlimraLineItems carried = FinishLastLine(false);
+
+    float y = LineBoxes.empty() ? 0 : LineBoxes.back()->Bottom();
+    TGlimraElementClear clear = item.IsMarker() ? ecNone : clearOf(element);
+    TGlimraLineSlot slot = slotAt(Context ? Context->ClearPosition(clear, efNone, y) : y);
+    if (element && (element->IsInlineLevel() || element->EstablishesBlockContext())) {
+        float need = std::max(item.Width(), item.Advance());
+        if (need > slot.Width() && CanBreakInsideWord(item))
+            need = std::min(need, static_cast<TGlimraRenderText&>(box).FirstClusterWidth());
+        if (need > slot.Width() && Context) {
+            slot = slotAt(Context->FindSpaceY(slot.Top, need, r));
+            if (!item.IsMarker() && element->EstablishesBlockContext())
+                box.Layout(slot.Left, slot.Top, TGlimraLayoutConstraints::WithWidth(k, slot.Width(), 0),
+                           Context, false);
+        }
+    }
+    float offsets = LineBoxes.empty() ? firstLineOffsets() : 0;
+    const TGlimraCssProperties& css = Element->Css();
+    LineBoxes.push_back(std::make_unique<TGlimraLineBox>(
+        slot.Top, float(double(slot.Left) + offsets), slot.Right, css.lineHeight,
+        css.usedLineHeight, css.fontMetrics, css.textAlign, QuirksCell));
+    for (auto& moved : carried)
+        LineBoxes.back()->AddItem(std::move(moved));
+    return slot.Top;
+}
+
+TGlimraLineItems TGlimraRenderInlineContext::FinishLastLine(bool lastLine) {
+    if (LineBoxes.empty())
+        return {};
+    TGlimraLineBox& line = *LineBoxes.back();
+    TGlimraLineItems carried = line.Finish(lastLine, Constraints);
+    if (lastLine && line.IsEmpty() && !line.HoldsOnlyBreaks())
+        LineBoxes.pop_back();
+    else
+        ContentWidth = std::max(ContentWidth, float(double(line.Left) + line.ContentWidth));
+    return carried;
+}
+
+bool TGlimraRenderInlineContext::CanBreakInsideWord(const TGlimraLineBoxItem& item) const {
+    if (item.IsMarker() || !isTextRun(*item.Box))
+        return false;
+    const TGlimraElement& element = *item.Box->Element;
+    const TGlimraCssProperties& css = element.Css();
+    if (css.overflowWrap == kWrapNormal || element.IsWhiteSpace() || css.whiteSpace == kNoWrap ||
+        css.whiteSpace == kPre)
+        return false;
+    return css.overflowWrap == kWrapAnywhere || !measuring(Constraints);
+}
+
+std::unique_ptr<TGlimraLineBoxItem> TGlimraRenderInlineContext::TrySplitText(
+    TGlimraLineBoxItem& item, TGlimraLineBox& line) {
+    if (!CanBreakInsideWord(item))
+        return nullptr;
+    auto* run = dynamic_cast<TGlimraRenderText*>(item.Box);
+    if (!run || (run->IsWhole() && line.Fits(item.Width())) || line.FirstItemBox())
+        return nullptr;
+    TGlimraRenderText* rest = run->SplitRun(line.FreeWidth());
+    item.SetAdvance(run->OuterWidth());
+    if (!rest)
+        return nullptr;
+    Continuations.push_back(rest);
+    auto restItem = std::make_unique<TGlimraLineBoxItem>(rest);
+    restItem->SetAdvance(rest->OuterWidth());
+    return restItem;
+}
+
+void TGlimraRenderInlineContext::FloatPlaced(uint8_t side, const TGlimraLayoutConstraints&,
+                                             TGlimraFormattingContext*) {
+    if (LineBoxes.empty() || !Context)
+        return;
+    TGlimraLineBox& line = *LineBoxes.back();
+    float newLeft = 0, newRight = 0;
+    Context->LineEdgesAt(line.Top, Constraints.RenderWidth.Value, newLeft, newRight);
+    float offsets = LineBoxes.size() == 1 ? firstLineOffsets() : 0;
+    if (double(line.Left) - offsets >= newLeft && line.Right <= newRight)
+        return;
+    if (newLeft <= line.Left && double(line.Left) + line.SumOfMinWidths() <= newRight) {
+        line.Right = std::min(line.Right, newRight); // later items keep clear of the float
+        return;
+    }
+    TGlimraRenderItem* first = line.FirstItemBox();
+    TGlimraElementClear clear = first ? clearOf(first->Element) : ecNone;
+    if (clear == ecBoth || (side == efLeft && clear == ecLeft) ||
+        (side == efRight && clear == ecRight)) {
+        TGlimraLineItems taken = line.Reflow(float(double(newLeft) + offsets), newRight);
+        for (auto& item : taken)
+            AddItem(std::move(item), false);
+        return;
+    }
+    TGlimraLineItems items;
+    items.swap(line.Items);
+    LineBoxes.pop_back(); // frees the line, which no longer holds items
+    for (auto& item : items)
+        AddItem(std::move(item), false);
+}
+
+void TGlimraRenderInlineContext::AlignContentVertically() {
+    if (LineBoxes.empty())
+        return;
+    float bottom = LineBoxes.back()->Bottom();
+    if (!(bottom < Pos.height))
+        return;
+    uint8_t align = Element->Css().verticalAlign;
+    float shift = 0;
+    if (align == kVaMiddle)
+        shift = float((double(Pos.height) - bottom) * 0.5);
+    else if (align == kVaBottom)
+        shift = float(double(Pos.height) - bottom);
+    if (shift == 0)
+        return;
+    for (auto& line : LineBoxes)
+        line->ShiftY(shift);
+    ShiftInlineBoxes(*this, shift);
+}
+
+void TGlimraRenderInlineContext::ShiftInlineBoxes(TGlimraRenderItem& box, float dy) {
+    std::vector<TGlimraRenderItem*> pending{&box};
+    while (!pending.empty()) {
+        TGlimraRenderItem* current = pending.back();
+        pending.pop_back();
+        for (auto& child : current->Children) {
+            if (!child->Element || child->Element->Css().display != cdInline)
+                continue;
+            child->ShiftY(dy);
+            pending.push_back(child.get());
+        }
+    }
+}
+
+float TGlimraRenderInlineContext::FirstBaseline() const {
+    if (LineBoxes.empty())
+        return float(double(OuterHeight()) - Margins.bottom);
+    const TGlimraLineBox& line = *LineBoxes.front();
+    return float(double(TopExtras()) + line.Bottom() - line.BaselineToBottom);
+}
+
+float TGlimraRenderInlineContext::LastBaseline() const {
+    if (LineBoxes.empty())
+        return OuterHeight();
+    const TGlimraLineBox& line = *LineBoxes.back();
+    return float(double(TopExtras()) + line.Bottom() - line.BaselineToBottom);
+}
