@@ -51,6 +51,24 @@ const TProperty kProperties[] = {
     {"transform", {"none", "scale(0)", "rotate(30deg)", "translate(10px, 5px)",
                    "matrix(2e7, 0, 0, 1, 0, 0)", "skew(10deg)"}},
     {"visibility", {"visible", "hidden"}},
+    {"white-space", {"normal", "nowrap", "pre", "pre-line", "pre-wrap"}},
+    {"text-align", {"left", "right", "center", "justify", "-webkit-center"}},
+    {"vertical-align",
+     {"baseline", "sub", "super", "top", "text-top", "middle", "bottom", "text-bottom"}},
+    {"line-height", {"normal", "0", "30px", "3", "-2px", "1e30px"}},
+    {"overflow-wrap", {"normal", "break-word", "anywhere"}},
+    {"text-indent", {"0", "20px", "-10px", "50%"}},
+};
+
+// Leaf texts: words and spaces, preserved line feeds and tabs, an unbreakable word, breaks,
+// combining marks, a ZWJ sequence, ideographs with closing punctuation.
+const char* const kTexts[] = {
+    "word and word",
+    "  a\tb\n\n c  ",
+    "unbreakablewordthatislongerthananyline",
+    "x<br>y<wbr>z<br clear=all>w",
+    "e\xCC\x81\xCC\x81 \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 \xF0\x9F\x87\xA9\xF0\x9F\x87\xAA",
+    "\xE6\xBC\xA2\xE5\xAD\x97\xE3\x80\x8D\xE3\x80\x8C\xE6\xBC\xA2 \xED\x95\x9C\xEA\xB5\xAD",
 };
 
 class TByteReader {
@@ -84,7 +102,7 @@ void buildElement(TByteReader& in, std::string& html, int depth, int& budget) {
     html += "'>";
     uint8_t shape = in.Next();
     if (shape % 4 == 0 || depth > 20 || budget <= 0 || in.Empty()) {
-        html += "word and word";
+        html += kTexts[(shape / 4) % std::size(kTexts)];
     } else {
         for (int children = 1 + shape % 3; children > 0 && budget > 0 && !in.Empty(); --children) {
             --budget;
