@@ -612,3 +612,27 @@ bool TfmTopologyView::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+void GUI::TopologyView::OpenTopologyMap(
+    QWidget* owner, QPointer<TfmTopologyView>& window, const TMappingTree& tree,
+    const TDeviceList& devices, const TTopoNameOf& nameOf,
+    const std::function<void(const TGUID& guid)>& onDeviceDoubleClick,
+    const std::function<void(const std::string& text)>& showInfo) {
+    if (tree.Count() == 0) {
+        if (showInfo)
+            showInfo(translate("No topology data available"));
+        return;
+    }
+    if (!window) {
+        window = new TfmTopologyView(owner);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->OnDeviceDoubleClick = onDeviceDoubleClick;
+    }
+    window->SetData(tree, devices, nameOf);
+    if (window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+    } else {
+        window->show();
+    }
+}

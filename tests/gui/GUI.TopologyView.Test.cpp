@@ -39,7 +39,9 @@ void ensureApplication() {
     static int argc = 1;
     static char name[] = "velmora_gui_tests";
     static char* argv[] = {name, nullptr};
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // VELMORA_GUI_LOOK keeps the real display for a look at a window under Xvfb.
+    if (!std::getenv("VELMORA_GUI_LOOK"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("QT_QPA_PLATFORMTHEME", "", 1);
     ::setenv("QT_STYLE_OVERRIDE", "Fusion", 1);
     ::setenv("QT_SCALE_FACTOR", "1", 1);
@@ -92,9 +94,10 @@ protected:
             uint8_t(rgb & 0xFF), uint8_t((rgb >> 8) & 0xFF), uint8_t((rgb >> 16) & 0xFF)));
     }
 
-    QPoint screenOf(const TTopoNode& node) const {
+    QPoint screenOf(const TTopoNode& node) const { return screenOf(*view, node); }
+    static QPoint screenOf(const TfmTopologyView& on, const TTopoNode& node) {
         double sx, sy;
-        view->MapToScreen(node.X, node.Y, sx, sy);
+        on.MapToScreen(node.X, node.Y, sx, sy);
         return QPoint(int(std::lround(sx)), int(std::lround(sy)));
     }
 
@@ -504,4 +507,53 @@ TEST_F(TopologyViewGui, SaveWritesTheMapAndReportsErrors) {
     std::filesystem::remove(dir.File("map.svg"));
     view->btnExport->click();
     EXPECT_FALSE(std::filesystem::exists(dir.File("map.svg")));
+}
+
+TEST_F(TopologyViewGui, TheCommandKeepsOneWindowAndForgetsItWhenClosed) {
+    QWidget owner;
+    QPointer<TfmTopologyView> window;
+    std::vector<std::string> infos;
+    std::vector<TGUID> selected;
+    auto showInfo = [&](const std::string& text) { infos.push_back(text); };
+    auto select = [&](const TGUID& guid) { selected.push_back(guid); };
+    TDeviceList devices;
+    TopologyFixture::DemoDevices(devices);
+    GUI::TopologyView::OpenTopologyMap(&owner, window, *NewTree(), devices, {}, select, showInfo);
+    EXPECT_EQ(infos, (std::vector<std::string>{"No topology data available"}));
+    EXPECT_TRUE(window.isNull());
+
+    auto tree = TopologyFixture::DemoTree();
+    GUI::TopologyView::OpenTopologyMap(&owner, window, *tree, devices, {}, select, showInfo);
+    ASSERT_FALSE(window.isNull());
+    TfmTopologyView* first = window;
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->parentWidget(), &owner);
+    first->Graph().Node(0).Pinned = true;
+    auto smaller = NewTree();
+    AddPort(*smaller, GuidOf(2), 1, "p", {});
+    GUI::TopologyView::OpenTopologyMap(&owner, window, *smaller, devices, {}, select, showInfo);
+    EXPECT_EQ(window.data(), first);
+    EXPECT_EQ(first->Graph().NodeCount(), 1u); // data set again, pins gone
+    EXPECT_FALSE(first->Graph().Node(0).Pinned);
+    EXPECT_EQ(infos.size(), 1u);
+    first->pbCanvas->grab();
+    QTest::mouseDClick(first->pbCanvas, Qt::LeftButton, {},
+                       screenOf(*first, first->Graph().Node(0)));
+    EXPECT_EQ(selected, (std::vector<TGUID>{GuidOf(2)}));
+
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+// For a look under Xvfb: VELMORA_GUI_LOOK=1 QT_QPA_PLATFORM=xcb, run with
+// --gtest_also_run_disabled_tests; shows the demo map for VELMORA_GUI_LOOK seconds.
+TEST_F(TopologyViewGui, DISABLED_ShowTheDemoMap) {
+    setDemo();
+    view->Graph().Node(0).Pinned = true;
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    QTest::mouseMove(view->pbCanvas, screenOf(view->Graph().Node(5)));
+    QTest::qWait(
+        1000 * std::atoi(std::getenv("VELMORA_GUI_LOOK") ? std::getenv("VELMORA_GUI_LOOK") : "1"));
 }
