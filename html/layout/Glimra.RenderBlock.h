@@ -44,3 +44,6 @@ private:
     void numberListItems();
     void splitInlineChildren();
 };
+
+// The box classes built on the block box, for code that makes boxes by display.
+#include "Glimra.RenderFlex.h"

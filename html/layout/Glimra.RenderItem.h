@@ -191,11 +191,6 @@ public:
     using TGlimraRenderItem::TGlimraRenderItem;
 };
 
-class TGlimraRenderFlex : public TGlimraRenderItem {
-public:
-    using TGlimraRenderItem::TGlimraRenderItem;
-};
-
 class TGlimraRenderGrid : public TGlimraRenderItem {
 public:
     using TGlimraRenderItem::TGlimraRenderItem;
