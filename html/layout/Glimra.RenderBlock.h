@@ -47,3 +47,4 @@ private:
 
 // The box classes built on the block box, for code that makes boxes by display.
 #include "Glimra.RenderFlex.h"
+#include "Glimra.RenderGrid.h"

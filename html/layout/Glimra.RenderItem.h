@@ -198,4 +198,5 @@ public:
 
 // Code that makes boxes by display reaches the inline and block boxes through this header.
 #include "Glimra.RenderInline.h"
+// Code that makes boxes by display reaches the block box through this header.
 #include "Glimra.RenderBlock.h"

@@ -153,12 +153,14 @@ TEST(GlimraElementTest, RenderItemClassesFollowDisplay) {
 
 TEST(GlimraElementTest, GridBoxesNeedTheRegisteredClass) {
     TGlimraFixtureTree tree("<!DOCTYPE html><div id=d></div>", "#d { display: grid }");
+    TGlimraRenderGridClass registered = Glimra::Element::GridRenderClass();
+    Glimra::Element::SetGridRenderClass(nullptr);
     EXPECT_EQ(tree.ById("d")->CreateRenderItem(nullptr), nullptr);
     Glimra::Element::SetGridRenderClass([](TGlimraElement* element) {
         return std::unique_ptr<TGlimraRenderItem>(std::make_unique<TGlimraRenderGrid>(element));
     });
     std::unique_ptr<TGlimraRenderItem> item = tree.ById("d")->CreateRenderItem(nullptr);
-    Glimra::Element::SetGridRenderClass(nullptr);
+    Glimra::Element::SetGridRenderClass(registered);
     ASSERT_NE(item, nullptr);
     EXPECT_NE(dynamic_cast<TGlimraRenderGrid*>(item.get()), nullptr);
     EXPECT_EQ(item->Element, tree.ById("d"));
