@@ -191,12 +191,6 @@ public:
     using TGlimraRenderItem::TGlimraRenderItem;
 };
 
-class TGlimraRenderGrid : public TGlimraRenderItem {
-public:
-    using TGlimraRenderItem::TGlimraRenderItem;
-};
-
 // Code that makes boxes by display reaches the inline and block boxes through this header.
 #include "Glimra.RenderInline.h"
-// Code that makes boxes by display reaches the block box through this header.
 #include "Glimra.RenderBlock.h"
