@@ -2,7 +2,9 @@
 
 #include "AsciiCase.h"
 #include "Common.Lang.h"
+#include "GUI.Common.Messages.h"
 #include "GUI.Platform.Qt.h"
+#include "GUI.Types.h"
 #include "Glimra.DrawingCanvas.h"
 #include "Glimra.PaintBox.h"
 #include "Glimra.Utf8.h"
@@ -522,12 +524,11 @@ void TfmTopologyView::mmiResetLayoutClick() {
 }
 
 void TfmTopologyView::SetupSaveDialog(QFileDialog& dialog) const {
-    std::string format = translate("%s files");
-    if (const size_t at = format.find("%s"); at != std::string::npos)
-        format.replace(at, 2, "SVG");
+    // "SVG files|*.svg" as Qt writes it: "SVG files (*.svg)".
+    const QStringList filter = qs(GUI::Types::FileFilter(5)).split('|');
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(qs(format) + " (*.svg)");
+    dialog.setNameFilter(filter.value(0) + " (" + filter.value(1) + ")");
     dialog.setDefaultSuffix("svg");
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
 }
@@ -616,11 +617,9 @@ bool TfmTopologyView::eventFilter(QObject* watched, QEvent* event) {
 void GUI::TopologyView::OpenTopologyMap(
     QWidget* owner, QPointer<TfmTopologyView>& window, const TMappingTree& tree,
     const TDeviceList& devices, const TTopoNameOf& nameOf,
-    const std::function<void(const TGUID& guid)>& onDeviceDoubleClick,
-    const std::function<void(const std::string& text)>& showInfo) {
+    const std::function<void(const TGUID& guid)>& onDeviceDoubleClick) {
     if (tree.Count() == 0) {
-        if (showInfo)
-            showInfo(translate("No topology data available"));
+        GUI::Common::ShowInfo(translate("No topology data available"));
         return;
     }
     if (!window) {

@@ -131,13 +131,12 @@ private:
 
 namespace GUI::TopologyView {
 
-// The topology command of the main window. An empty result only calls ShowInfo with the
-// translated "No topology data available". Otherwise Window is made once (owned by Owner,
+// The topology command of the main window. An empty result only shows the information box
+// "No topology data available". Otherwise Window is made once (owned by Owner,
 // double clicks going to OnDeviceDoubleClick, freed when closed, which empties Window), gets
 // the data and is shown or brought to the front.
 void OpenTopologyMap(QWidget* owner, QPointer<TfmTopologyView>& window, const TMappingTree& tree,
                      const TDeviceList& devices, const TTopoNameOf& nameOf,
-                     const std::function<void(const TGUID& guid)>& onDeviceDoubleClick,
-                     const std::function<void(const std::string& text)>& showInfo);
+                     const std::function<void(const TGUID& guid)>& onDeviceDoubleClick);
 
 } // namespace GUI::TopologyView

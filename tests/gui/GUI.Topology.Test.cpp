@@ -104,6 +104,22 @@ TEST(TopologyGraphTest, BuildsNodesAndLinksOfTheDemoResult) {
     EXPECT_EQ(graph.KeyIndex.at("phone-7"), &graph.Node(5));
 }
 
+TEST(TopologyGraphTest, ASavedReportGivesTheSameGraph) {
+    // The demo result as the program saves it; VELMORA_REBASELINE=1 writes it again.
+    if (kRebaseline)
+        TestSupport::WriteFile(golden("demo-report.xml"), TopologyFixture::DemoTree()->XMLText());
+    auto loaded = NewTree();
+    loaded->LoadFromXML(golden("demo-report.xml"));
+    TDeviceList devices;
+    TopologyFixture::DemoDevices(devices);
+    TTopologyGraph fromReport, direct;
+    fromReport.Build(*loaded, devices, {});
+    buildDemo(direct);
+    EXPECT_EQ(nodeTexts(fromReport), nodeTexts(direct));
+    EXPECT_EQ(linkTexts(fromReport), linkTexts(direct));
+    EXPECT_EQ(fromReport.SvgText(), direct.SvgText());
+}
+
 TEST(TopologyGraphTest, SystemNamesMatchSwitchesByNameHostOrCaption) {
     const struct {
         const char* systemName;

@@ -3,6 +3,7 @@
 #include "GUI.Platform.Qt.h"
 #include "Glimra.DrawingCanvas.h"
 #include "Glimra.PaintBox.h"
+#include "GuiTestSupport.h"
 #include "RecordingCanvas.h"
 #include "TestSupport.h"
 #include "TopologyFixture.h"
@@ -32,27 +33,10 @@ using TopologyFixture::NewTree;
 
 namespace {
 
-// The binary's one application, made on first use by whichever test needs it.
-void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "velmora_gui_tests";
-    static char* argv[] = {name, nullptr};
-    // VELMORA_GUI_LOOK keeps the real display for a look at a window under Xvfb.
-    if (!std::getenv("VELMORA_GUI_LOOK"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_QPA_PLATFORMTHEME", "", 1);
-    ::setenv("QT_STYLE_OVERRIDE", "Fusion", 1);
-    ::setenv("QT_SCALE_FACTOR", "1", 1);
-    ::setenv("LANG", "C.UTF-8", 1);
-    new QApplication(argc, argv); // lives for the whole test binary
-}
-
 class TopologyViewGui : public ::testing::Test {
 protected:
     void SetUp() override {
-        ensureApplication();
+        GuiTestSupport::Application();
         view = std::make_unique<TfmTopologyView>();
     }
 
@@ -512,18 +496,19 @@ TEST_F(TopologyViewGui, SaveWritesTheMapAndReportsErrors) {
 TEST_F(TopologyViewGui, TheCommandKeepsOneWindowAndForgetsItWhenClosed) {
     QWidget owner;
     QPointer<TfmTopologyView> window;
-    std::vector<std::string> infos;
+    GuiTestSupport::TBoxRecorder boxes;
     std::vector<TGUID> selected;
-    auto showInfo = [&](const std::string& text) { infos.push_back(text); };
     auto select = [&](const TGUID& guid) { selected.push_back(guid); };
     TDeviceList devices;
     TopologyFixture::DemoDevices(devices);
-    GUI::TopologyView::OpenTopologyMap(&owner, window, *NewTree(), devices, {}, select, showInfo);
-    EXPECT_EQ(infos, (std::vector<std::string>{"No topology data available"}));
+    GUI::TopologyView::OpenTopologyMap(&owner, window, *NewTree(), devices, {}, select);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Kind, bkInformation);
+    EXPECT_EQ(boxes.Boxes[0].Html, "No topology data available");
     EXPECT_TRUE(window.isNull());
 
     auto tree = TopologyFixture::DemoTree();
-    GUI::TopologyView::OpenTopologyMap(&owner, window, *tree, devices, {}, select, showInfo);
+    GUI::TopologyView::OpenTopologyMap(&owner, window, *tree, devices, {}, select);
     ASSERT_FALSE(window.isNull());
     TfmTopologyView* first = window;
     EXPECT_TRUE(first->isVisible());
@@ -531,11 +516,11 @@ TEST_F(TopologyViewGui, TheCommandKeepsOneWindowAndForgetsItWhenClosed) {
     first->Graph().Node(0).Pinned = true;
     auto smaller = NewTree();
     AddPort(*smaller, GuidOf(2), 1, "p", {});
-    GUI::TopologyView::OpenTopologyMap(&owner, window, *smaller, devices, {}, select, showInfo);
+    GUI::TopologyView::OpenTopologyMap(&owner, window, *smaller, devices, {}, select);
     EXPECT_EQ(window.data(), first);
     EXPECT_EQ(first->Graph().NodeCount(), 1u); // data set again, pins gone
     EXPECT_FALSE(first->Graph().Node(0).Pinned);
-    EXPECT_EQ(infos.size(), 1u);
+    EXPECT_EQ(boxes.Boxes.size(), 1u);
     first->pbCanvas->grab();
     QTest::mouseDClick(first->pbCanvas, Qt::LeftButton, {},
                        screenOf(*first, first->Graph().Node(0)));
@@ -544,16 +529,4 @@ TEST_F(TopologyViewGui, TheCommandKeepsOneWindowAndForgetsItWhenClosed) {
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
-}
-
-// For a look under Xvfb: VELMORA_GUI_LOOK=1 QT_QPA_PLATFORM=xcb, run with
-// --gtest_also_run_disabled_tests; shows the demo map for VELMORA_GUI_LOOK seconds.
-TEST_F(TopologyViewGui, DISABLED_ShowTheDemoMap) {
-    setDemo();
-    view->Graph().Node(0).Pinned = true;
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    QTest::mouseMove(view->pbCanvas, screenOf(view->Graph().Node(5)));
-    QTest::qWait(
-        1000 * std::atoi(std::getenv("VELMORA_GUI_LOOK") ? std::getenv("VELMORA_GUI_LOOK") : "1"));
 }

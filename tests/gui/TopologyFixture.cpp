@@ -12,6 +12,10 @@ void setNeighbour(TNeighInfo& info, const TNeighbour& neighbour) {
     info.ChassisId = neighbour.Id;
     info.PortId = neighbour.Port;
     info.SystemName = neighbour.SystemName;
+    // The lines a query would have shown for it.
+    for (const std::string& line : {neighbour.Id, neighbour.Port, neighbour.SystemName})
+        if (!line.empty())
+            info.Lines.push_back(line);
 }
 } // namespace
 
