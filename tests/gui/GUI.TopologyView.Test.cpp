@@ -33,6 +33,18 @@ using TopologyFixture::NewTree;
 
 namespace {
 
+// A recorder that can make SVG images when told to.
+class TSvgRecordingCanvas : public TRecordingCanvas {
+public:
+    TGlimraImage* CreateSvgImage(const void* data, int32_t size) override {
+        Add("CreateSvgImage " + std::to_string(size) + " " +
+            std::string(static_cast<const char*>(data), 4));
+        static const uint8_t pixel[4] = {};
+        return SvgWorks ? CreateImageFromPixels(1, 1, pixel, 4) : nullptr;
+    }
+    bool SvgWorks = false;
+};
+
 class TopologyViewGui : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -264,6 +276,32 @@ TEST_F(TopologyViewGui, PaintsCaptionsOverTheirBackgroundAndOutlinesTheHover) {
     EXPECT_EQ(hovered.Named("FillRect"), plainFills);
     EXPECT_TRUE(hovered.Named("FillRoundedRect").empty()); // an outline, no fill
     EXPECT_EQ(facade->Brush.Style, 0);                     // solid again
+}
+
+TEST_F(TopologyViewGui, SwitchesGetTheRouterIconOnceTheCanvasCanMakeIt) {
+    setSwitches({"Core"});
+    view->pbCanvas->resize(400, 300);
+    TSvgRecordingCanvas canvas;
+    TGlimraDrawingCanvas drawing;
+    drawing.AttachSized(&canvas, 400, 300, 1.0f);
+    const std::string asked = "CreateSvgImage " +
+                              std::to_string(GUI::Topology::RouterSvg().size()) + " " +
+                              std::string(GUI::Topology::RouterSvg().substr(0, 4));
+    view->pbCanvasPaint(view->pbCanvas, &drawing);
+    view->pbCanvasPaint(view->pbCanvas, &drawing);
+    EXPECT_EQ(canvas.Named("CreateSvgImage"), (std::vector<std::string>(2, asked)));
+    EXPECT_TRUE(canvas.Named("DrawImage").empty()); // captions still drawn
+    EXPECT_EQ(canvas.Named("DrawText").size(), 2u);
+    canvas.SvgWorks = true;
+    canvas.Calls.clear();
+    view->pbCanvasPaint(view->pbCanvas, &drawing);
+    view->pbCanvasPaint(view->pbCanvas, &drawing);
+    EXPECT_EQ(canvas.Named("CreateSvgImage").size(), 1u); // kept once made
+    // Zoom 1 at (200, 150): 90 x 35, 2 px below the top of the 56 px box.
+    const std::vector<std::string> drawn = canvas.Named("DrawImage");
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].substr(drawn[0].find(' ', 10)), " 155 124 90 35");
+    drawing.Detach();
 }
 
 TEST_F(TopologyViewGui, LongCaptionsAreCutOnCharacterBoundaries) {
