@@ -7,7 +7,11 @@ tools/square-font/make-square-font.py) loaded through @font-face.
 
 Runs Debian's chromium the way tools/layout-goldens/generate.py does; CI never runs this, it
 reads the committed text. Output lines: "# VERSION", "case NAME", "ID X Y WIDTH HEIGHT",
-"viewport WIDTH HEIGHT".
+"viewport WIDTH HEIGHT", "timing NAME MILLISECONDS".
+
+The timings are Chromium's layout of one 1 MB and one 2 MB paragraph in the default font
+(performance.now() around a forced offsetHeight, best of five after a warm-up), which
+bench/html/layout prints next to ours.
 """
 import importlib.util
 import os
@@ -46,6 +50,35 @@ FONT_FACE = ("<style>@font-face { font-family: square; src: url('file://%s') } "
              "html { font-family: square }</style>" % FONT)
 
 
+# Must build the same text as paragraph() in bench/html/layout/Glimra.RenderInlineContext.Bench.cpp.
+TIMING = """<!DOCTYPE html><html><head><style>
+html, body { margin: 0; padding: 0; font-size: 10px }
+</style></head><body><pre id=out></pre><script>
+const parts = [];
+let size = 0;
+for (let i = 0; size < %d; ++i) {
+  const word = String.fromCharCode(97 + i %% 26).repeat(1 + i %% 9);
+  if (i) size += 1;
+  parts.push(word);
+  size += word.length;
+}
+const text = parts.join(' ');
+const times = [];
+for (let run = 0; run < 6; ++run) {
+  const host = document.createElement('div');
+  host.style.width = '800px';
+  host.textContent = text;
+  document.body.appendChild(host);
+  const start = performance.now();
+  void document.body.offsetHeight;
+  if (run > 0) times.push(performance.now() - start);
+  host.remove();
+  void document.body.offsetHeight;
+}
+document.getElementById('out').textContent = Math.min(...times);
+</script></body></html>"""
+
+
 def main():
     chromium = os.environ.get('CHROMIUM', 'chromium')
     version = subprocess.run([chromium, '--version'], capture_output=True, text=True,
@@ -57,6 +90,10 @@ def main():
                                         % (FONT_FACE, case['css'], MEASURE))
             lines.append('case ' + case['name'])
             lines.extend(layout.run(work, body).split('\n'))
+        flags = [f for f in layout.FLAGS if not f.startswith('--virtual-time')]
+        for megabytes in (1, 2):
+            lines.append('timing text%dmb %s'
+                         % (megabytes, layout.run(work, TIMING % (megabytes << 20), flags)))
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(lines) + '\n')
     print('wrote %s (%s)' % (OUT, version))

@@ -44,7 +44,7 @@ std::map<std::string, TGoldenCase> readGoldens(const std::string& path) {
             current = &cases[name];
         } else if (head == "viewport" && current) {
             words >> current->ViewportWidth >> current->ViewportHeight;
-        } else if (current && !head.empty() && head != "#") {
+        } else if (current && !head.empty() && head != "#" && head != "timing") {
             TGoldenBox box;
             box.Id = head;
             words >> box.Rect[0] >> box.Rect[1] >> box.Rect[2] >> box.Rect[3];

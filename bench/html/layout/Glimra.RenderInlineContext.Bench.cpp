@@ -1,0 +1,69 @@
+// Lays out one paragraph of 1 MB and one of 2 MB (words of one to nine letters) at 800 px with
+// the square test font's metrics; next to headless Chromium's time for the same text in its
+// default font (a forced offsetHeight after the text was inserted, best of five), recorded by
+// tools/inline-goldens/generate.py. The text is split into word and space elements as the
+// document does with a container.
+
+#include "InlineFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Must build the same text as the timing page of tools/inline-goldens/generate.py.
+std::string paragraph(size_t bytes) {
+    std::string text;
+    for (int i = 0; text.size() < bytes; ++i) {
+        if (i)
+            text += ' ';
+        text.append(size_t(1 + i % 9), char('a' + i % 26));
+    }
+    return text;
+}
+
+void BM_LayoutText_Ours(benchmark::State& state) {
+    TSquareFontContainer container;
+    std::string page = "<!DOCTYPE html><html><head><style>html, body { margin: 0; padding: 0;"
+                       " font-size: 10px }</style></head><body><div style='width:800px'>" +
+                       paragraph(size_t(state.range(0)) << 20) + "</div></body></html>";
+    auto document = TGlimraDocument::CreateFromString(page, &container, "", "");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document->Render(800));
+    state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
+}
+
+// The recorded milliseconds of "timing textNmb", or a negative number.
+double recordedChromium(int megabytes) {
+    std::ifstream in(VELMORA_INLINE_GOLDENS);
+    std::string line, key = "timing text" + std::to_string(megabytes) + "mb ";
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size()));
+    return -1;
+}
+
+void BM_LayoutText_Chromium(benchmark::State& state) {
+    double ms = recordedChromium(int(state.range(0)));
+    if (ms < 0) {
+        state.SkipWithError("no recorded Chromium time; run tools/inline-goldens/generate.py");
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(ms / 1000);
+    state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
+    state.SetLabel("recorded");
+}
+
+} // namespace
+
+BENCHMARK(BM_LayoutText_Ours)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutText_Chromium)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
