@@ -122,6 +122,22 @@ TXMLIniFile::TXMLIniFile(const std::string& fileName) : TCustomIniFile(fileName)
         std::string format = Common::Lang::Language().Translate("Invalid configuration file: %s");
         throw EConfigError(General::Lang::Format(format, {fileName}));
     }
+    // The indentation read back would otherwise pile up around erased and added sections.
+    dropLayoutText(root);
+    for (TXmlNode* section = root->FirstElement(); section; section = section->NextElement())
+        dropLayoutText(section);
+}
+
+void TXMLIniFile::dropLayoutText(TXmlNode* node) {
+    if (!node->FirstElement())
+        return; // a key's value, whitespace or not
+    for (TXmlNode* child = node->FirstChild(); child;) {
+        TXmlNode* next = child->NextSibling();
+        if (child->Kind == xnText &&
+            child->Value.find_first_not_of(" \t\r\n") == std::string::npos)
+            node->RemoveChild(child);
+        child = next;
+    }
 }
 
 TXmlNode* TXMLIniFile::findSection(const std::string& section) const {

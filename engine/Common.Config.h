@@ -81,6 +81,7 @@ public:
     TXmlDocument& Document() { return m_document; }
 
 private:
+    static void dropLayoutText(TXmlNode* node);
     TXmlNode* findSection(const std::string& section) const;
     TXmlNode* findKey(const std::string& section, const std::string& key) const;
 

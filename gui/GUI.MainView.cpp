@@ -1,1 +1,465 @@
 #include "GUI.MainView.h"
+
+#include "Arborix.Platform.Qt.h"
+#include "Common.Lang.h"
+#include "GUI.AppStart.h"
+#include "GUI.Common.h"
+#include "GUI.QuickConnectFrame.h"
+#include "General.Lang.h"
+#include "General.OnlineUpdate.h"
+#include "Nodique.Core.h"
+#include "Nodique.Images.Qt.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <iostream>
+
+using GUI::AppStart::Translate;
+using GUI::AppStart::TranslateFormat;
+
+namespace {
+
+const char* const kProductTitle = "Larkmoor Velmora";
+
+std::unique_ptr<TNodique> g_identification;
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+namespace GUI::MainView {
+
+TNodique* Identification() {
+    return g_identification.get();
+}
+
+void SetIdentification(std::unique_ptr<TNodique> client) {
+    g_identification = std::move(client);
+}
+
+} // namespace GUI::MainView
+
+TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
+    FormCreate();
+}
+
+TfmMain::~TfmMain() {
+    FormDestroy();
+}
+
+void TfmMain::QueueCall(std::function<void()> Call) {
+    QMetaObject::invokeMethod(this, std::move(Call), Qt::QueuedConnection);
+}
+
+void TfmMain::FormCreate() {
+    createActions();
+    createControls();
+    setWindowTitle(kProductTitle);
+    Results = std::make_unique<TMappingTree>(MappingItemClass<TGuiMappingItem>());
+    Results->OnAcceptColumn = [this](const std::string& caption, int32_t& position) {
+        return FindColumnPosition(Translate(caption), position);
+    };
+    Results->OnGetSwitchText = [this](std::string& text, const TLineInfo& key) {
+        text = GetSwitchCaption(key);
+    };
+    setUpResultsTree();
+    Updater = std::make_unique<TOnlineUpdate>(std::string(), std::string());
+    Updater->PostToMainThread = [this](std::function<void()> call) { QueueCall(std::move(call)); };
+    Common::Reporting::Comments().OnGetContext = [this](std::string& text, const TGUID& guid) {
+        text = GetSwitchHostForGuid(guid);
+    };
+    BuildColumnsMenu();
+    DeviceIcons = std::make_unique<TNodiqueImageList>();
+    DeviceIcons->LoadImages();
+    GeneralSettings = GUI::Common::TakeGeneralSettings();
+    Settings = GUI::Common::OpenSettingsFile(GUI::Common::SettingsFileName());
+    // Stored in 96-DPI units.
+    const double scale = logicalDpiX() / 96.0;
+    const int width = Settings->ReadInteger("Window", "Width", int(this->width() / scale));
+    const int height = Settings->ReadInteger("Window", "Height", int(this->height() / scale));
+    resize(int(width * scale), int(height * scale));
+    TNodiqueServiceSettings service;
+    service.ServiceUrl = GeneralSettings->ReadString("OnlineServices", "IdentificationUrl", "");
+    GUI::MainView::SetIdentification(std::make_unique<TNodique>(
+        GUI::Common::SettingsFileWithExtension(".dbm"), service));
+    LoadGeneralSettings(*GeneralSettings);
+}
+
+void TfmMain::createActions() {
+    auto make = [this](const char* caption, const char* hint) {
+        auto* action = new QAction(qs(Translate(caption)), this);
+        if (*hint)
+            action->setToolTip(qs(Translate(hint)));
+        return action;
+    };
+    acClear = make("Clear", "Clear view");
+    connect(acClear, &QAction::triggered, this, [this] { acClearExecute(); });
+    acQuickConnect = make("Quick Connect", "Quick connect");
+    acQuickConnect->setShortcut(QKeySequence("Ctrl+Q"));
+    connect(acQuickConnect, &QAction::triggered, this, [this] { acQuickConnectExecute(); });
+    acCloseQuickConnect = make("", "Close quick connect");
+    connect(acCloseQuickConnect, &QAction::triggered, this,
+            [this] { acCloseQuickConnectExecute(); });
+    acStartStop = make("Go", "Start mapping");
+    connect(acStartStop, &QAction::triggered, this, [this] { acStartStopExecute(); });
+    acAutoExpand = make("Automatic Expansion", "Automatic expansion");
+    acAutoExpand->setCheckable(true);
+    acExpandTree = make("Expand", "Expand tree");
+    connect(acExpandTree, &QAction::triggered, this, [this] { expandAll(true); });
+    acCollapseTree = make("Collapse", "Collapse tree");
+    connect(acCollapseTree, &QAction::triggered, this, [this] { expandAll(false); });
+    for (QAction* action : {acClear, acQuickConnect, acCloseQuickConnect, acStartStop,
+                            acAutoExpand, acExpandTree, acCollapseTree})
+        addAction(action);
+}
+
+void TfmMain::createControls() {
+    resize(960, 552);
+    QMenu* file = menuBar()->addMenu(qs(Translate("File")));
+    file->addAction(acClear);
+    QMenu* view = menuBar()->addMenu(qs(Translate("View")));
+    QMenu* spacing = view->addMenu(qs(Translate("Row Spacing")));
+    auto* spacingGroup = new QActionGroup(this);
+    const char* const spacingNames[] = {"Compact", "Standard", "Expanded"};
+    for (int32_t density = 0; density < 3; ++density) {
+        QAction* item = spacing->addAction(qs(Translate(spacingNames[density])));
+        item->setCheckable(true);
+        item->setChecked(density == 1);
+        spacingGroup->addAction(item);
+        connect(item, &QAction::triggered, this, [this, density] { SetTreeDensity(density); });
+        RowSpacingItems.push_back(item);
+    }
+    miColumns = view->addMenu(qs(Translate("Columns")));
+    QMenu* treeMenu = view->addMenu(qs(Translate("Tree")));
+    treeMenu->addAction(acAutoExpand);
+    treeMenu->addAction(acExpandTree);
+    treeMenu->addAction(acCollapseTree);
+    QMenu* actions = menuBar()->addMenu(qs(Translate("Actions")));
+    actions->addAction(acQuickConnect);
+
+    tbMain = addToolBar(qs(Translate("Toolbar")));
+    tbMain->setObjectName("tbMain");
+    tbMain->setMovable(false);
+    tbMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbMain->setIconSize(QSize(24, 24));
+    acQuickConnect->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    acExpandTree->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    acCollapseTree->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    acClear->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+    tbMain->addAction(acClear);
+    tbMain->addAction(acQuickConnect);
+    tbMain->addSeparator();
+    tbMain->addAction(acExpandTree);
+    tbMain->addAction(acCollapseTree);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(0);
+
+    pnDeviceInfo = new QWidget(central);
+    auto* deviceRow = new QHBoxLayout(pnDeviceInfo);
+    deviceRow->setContentsMargins(12, 0, 12, 6);
+    deviceRow->setSpacing(12);
+    cmbDeviceInfo = new QComboBox(pnDeviceInfo);
+    cmbDeviceInfo->setMaxVisibleItems(20);
+    cmbDeviceInfo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    deviceRow->addWidget(cmbDeviceInfo, 1);
+    deviceRow->addSpacing(16);
+    sbGo = new QToolButton(pnDeviceInfo);
+    sbGo->setDefaultAction(acStartStop);
+    sbGo->setMinimumWidth(120);
+    sbGo->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    acStartStop->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    sbGo->setAutoRaise(true);
+    deviceRow->addWidget(sbGo);
+    column->addWidget(pnDeviceInfo);
+
+    pnQuickConnect = new QWidget(central);
+    auto* quickRow = new QHBoxLayout(pnQuickConnect);
+    quickRow->setContentsMargins(6, 0, 12, 6);
+    quickRow->setSpacing(0);
+    sbCloseQuickConnect = new QToolButton(pnQuickConnect);
+    acCloseQuickConnect->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    sbCloseQuickConnect->setDefaultAction(acCloseQuickConnect);
+    sbCloseQuickConnect->setAutoRaise(true);
+    quickRow->addWidget(sbCloseQuickConnect, 0, Qt::AlignBottom);
+    fmSwitchInfo = new TfmQuickConnect(pnQuickConnect);
+    fmRouterInfo = new TfmQuickConnect(pnQuickConnect);
+    quickRow->addWidget(fmSwitchInfo);
+    quickRow->addWidget(fmRouterInfo);
+    quickRow->addStretch(1);
+    auto* quickGo = new QToolButton(pnQuickConnect);
+    quickGo->setDefaultAction(acStartStop);
+    quickGo->setMinimumWidth(120);
+    quickGo->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    quickGo->setAutoRaise(true);
+    quickRow->addWidget(quickGo, 0, Qt::AlignBottom);
+    pnQuickConnect->hide();
+    column->addWidget(pnQuickConnect);
+
+    auto* treeBox = new QWidget(central);
+    auto* treeLayout = new QVBoxLayout(treeBox);
+    treeLayout->setContentsMargins(6, 6, 6, 6);
+    stMainView = new TArborixQtTree(treeBox);
+    treeLayout->addWidget(stMainView);
+    column->addWidget(treeBox, 1);
+
+    hvStatus = new QLabel(central);
+    hvStatus->setTextFormat(Qt::PlainText);
+    hvStatus->setContentsMargins(12, 5, 12, 7);
+    column->addWidget(hvStatus);
+    setCentralWidget(central);
+
+    tmBackground = new QTimer(this);
+    tmBackground->setInterval(500);
+    connect(tmBackground, &QTimer::timeout, this, [this] {
+        UpdateActions();
+        if (RunState != rsIdle)
+            UpdateStatus();
+    });
+    tmBackground->start();
+    for (TfmQuickConnect* frame : {fmSwitchInfo, fmRouterInfo})
+        for (QLineEdit* edit : {frame->ebHostName, frame->edCommunity})
+            connect(edit, &QLineEdit::textChanged, this, [this] { UpdateActions(); });
+    connect(cmbDeviceInfo, &QComboBox::currentIndexChanged, this, [this] { UpdateActions(); });
+}
+
+void TfmMain::FormShow() {
+    MigrateLegacySettings();
+    fmSwitchInfo->SetHostCaption(Translate("Switch hostname"));
+    fmRouterInfo->SetHostCaption(Translate("Router hostname"));
+    for (TfmQuickConnect* frame : {fmSwitchInfo, fmRouterInfo}) {
+        frame->OnEscapeKey = [this](TfmQuickConnect*, uint16_t& key, uint32_t) {
+            key = 0;
+            acCloseQuickConnect->trigger();
+        };
+        frame->OnEnterKey = [this](TfmQuickConnect*, uint16_t& key, uint32_t) {
+            key = 0;
+            if (RunState == rsIdle && acStartStop->isEnabled())
+                acStartStop->trigger();
+        };
+    }
+    setMinimumWidth(tbMain->sizeHint().width());
+    LoadSettings(*Settings);
+    CheckColumnNames();
+    UpdateStatus();
+    ProcessCommandLine();
+    Updater->QueryForAutoCheck = false;
+    Updater->CheckAutomatically();
+    GUI::AppStart::InstallExceptionHook();
+    const QFontMetrics metrics(cmbDeviceInfo->font());
+    cmbDeviceInfo->setMinimumHeight(metrics.height() + int(2 * logicalDpiY() / 96.0) + 6);
+    UpdateActions();
+}
+
+void TfmMain::FormCloseQuery(bool& CanClose) {
+    CanClose = RunState == rsIdle;
+    if (CanClose)
+        return;
+    if (RunState == rsRunning)
+        acStartStopExecute();
+    WaitUntilIdle(Translate("Stopping. Please wait..."));
+    CanClose = true;
+}
+
+void TfmMain::WaitUntilIdle(const std::string& text) {
+    if (RunState == rsIdle)
+        return;
+    QDialog wait(this);
+    wait.setObjectName("WaitDialog");
+    wait.setWindowTitle(qs(GUI::AppStart::ProductName()));
+    wait.setWindowFlag(Qt::WindowCloseButtonHint, false);
+    auto* layout = new QVBoxLayout(&wait);
+    auto* label = new QLabel(qs(text), &wait);
+    label->setObjectName("WaitText");
+    layout->addWidget(label);
+    QTimer poll;
+    poll.setInterval(100);
+    connect(&poll, &QTimer::timeout, &wait, [this, &wait] {
+        if (RunState == rsIdle)
+            wait.accept();
+    });
+    poll.start();
+    // Escape must not end the wait.
+    connect(&wait, &QDialog::rejected, &wait, [&wait, this] {
+        if (RunState != rsIdle)
+            QTimer::singleShot(0, &wait, [&wait] { wait.open(); });
+    });
+    while (RunState != rsIdle)
+        wait.exec();
+}
+
+void TfmMain::FormDestroy() {
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    tmBackground->stop();
+    try {
+        if (GeneralSettings)
+            SaveGeneralSettings(*GeneralSettings);
+        if (Settings)
+            SaveSettings(*Settings);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        if (GUI::Common::ReportError)
+            GUI::Common::ReportError(e.what());
+    }
+    stMainView->Tree().Clear();
+    Results.reset();
+    Scannables.clear();
+    Updater.reset();
+    GeneralSettings.reset();
+    Settings.reset();
+    RememberedScanRanges.clear();
+    AddressQueue.reset();
+    LostDevices.clear();
+    Common::Reporting::Comments().OnGetContext = nullptr;
+}
+
+void TfmMain::SetWindowTitle(const std::string& FileName) {
+    if (FileName.empty()) {
+        setWindowTitle(kProductTitle);
+        return;
+    }
+    // Both separators: report names may come from either platform.
+    const size_t slash = FileName.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? FileName : FileName.substr(slash + 1);
+    setWindowTitle(qs(General::Lang::Format("%s [%s]", {std::string(kProductTitle), name})));
+}
+
+void TfmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfmMain::acClearExecute() {
+    ClearView();
+    Results->Clear();
+    FillTree();
+}
+
+void TfmMain::acQuickConnectExecute() {
+    pnDeviceInfo->hide();
+    pnQuickConnect->show();
+    if (fmSwitchInfo->Enabled())
+        fmSwitchInfo->ebHostName->setFocus();
+    UpdateActions();
+}
+
+void TfmMain::acCloseQuickConnectExecute() {
+    pnDeviceInfo->show();
+    pnQuickConnect->hide();
+    UpdateActions();
+}
+
+void TfmMain::expandAll(bool expand) {
+    TArborixStringTree& tree = stMainView->Tree();
+    for (PArborixNode node = tree.GetFirst(); node; node = node->NextSibling)
+        if (expand)
+            tree.ExpandSubtree(node);
+        else
+            tree.CollapseSubtree(node);
+}
+
+void TfmMain::SetTreeDensity(int32_t density) {
+    TreeDensity = density < 0 || density > 2 ? 1 : density;
+    for (size_t i = 0; i < RowSpacingItems.size(); ++i)
+        RowSpacingItems[i]->setChecked(int32_t(i) == TreeDensity);
+    stMainView->Tree().SetDensity(TArborixDensity(TreeDensity));
+}
+
+void TfmMain::UpdateActions() {
+    acStartStop->setEnabled(RunState != rsIdle || CurrentDevice() != nullptr ||
+                            (!DeviceComboText().empty() && pnDeviceInfo->isVisible()) ||
+                            IsQuickConnect());
+    acClear->setEnabled(RunState == rsIdle);
+}
+
+std::string TfmMain::GetSwitchHostForGuid(const TGUID& guid) {
+    TDeviceItem* device = nullptr;
+    if (guid != TGUID() && Common::MainData::MainData().Devices.FindByGuid(guid, device))
+        return device->Switch.HostName;
+    if (IsQuickConnect())
+        return fmSwitchInfo->GetHostName();
+    if (TDeviceItem* current = CurrentDevice())
+        return current->Switch.HostName;
+    return {};
+}
+
+void TfmMain::UpdateStatus() {
+    std::vector<std::string> parts;
+    switch (RunState.load()) {
+    case rsIdle:
+        parts.push_back(Translate("Ready"));
+        break;
+    case rsStopping:
+        parts.push_back(Translate("Stopping"));
+        break;
+    case rsRunning:
+        if (DevicesDone < DevicesTotal)
+            parts.push_back(TranslateFormat(DevicesTotal == 1 ? "Querying %d of %d device"
+                                                              : "Querying %d of %d devices",
+                                            {int64_t(DevicesDone + 1), int64_t(DevicesTotal)}));
+        else if (!SweepThreads.empty())
+            parts.push_back(TranslateFormat(SweepTotal == 1 ? "Scanning %d of %d address"
+                                                            : "Scanning %d of %d addresses",
+                                            {int64_t(SweepDone.load()), int64_t(SweepTotal)}));
+        else if (!NameThreads.empty())
+            parts.push_back(TranslateFormat(NamesTotal == 1 ? "Naming %d of %d client"
+                                                            : "Naming %d of %d clients",
+                                            {int64_t(NamesDone.load()), int64_t(NamesTotal)}));
+        else
+            parts.push_back(Translate("Running"));
+        break;
+    }
+    parts.push_back(TranslateFormat("Ports: %d", {int64_t(Results ? Results->Count() : 0)}));
+    parts.push_back(TranslateFormat("Up: %d", {int64_t(PortsUp)}));
+    parts.push_back(TranslateFormat("Down: %d", {int64_t(PortsDown)}));
+    parts.push_back(TranslateFormat("Clients: %d", {int64_t(DeviceCount)}));
+    if (LostDevices.size() == 1)
+        parts.push_back(TranslateFormat(NeverAnsweredCount == 1 ? "%s did not respond"
+                                                                : "%s stopped responding",
+                                        {LostDevices[0]}));
+    else if (LostDevices.size() > 1)
+        parts.push_back(TranslateFormat(LostDevices.size() == 2
+                                            ? "%s and %d other device stopped responding"
+                                            : "%s and %d other devices stopped responding",
+                                        {LostDevices[0], int64_t(LostDevices.size() - 1)}));
+    if (RunState == rsRunning && !LastStepHost.empty())
+        parts.push_back(General::Lang::Format("%s → %s",
+                                              {LastStepHost, Translate(LastStepCaption)}));
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : "    ") + part;
+    hvStatus->setText(qs(text));
+}

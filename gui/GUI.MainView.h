@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -32,9 +34,21 @@ class TArborixQtTree;
 class TArborixStringTree;
 class TBaseArborixTree;
 class TOnlineUpdate;
+class TNodique;
 class TNodiqueImageList;
 class TfmQuickConnect;
 struct TArborixNode;
+
+namespace GUI::MainView {
+// The program's device identification client (created by the main window), or nullptr.
+TNodique* Identification();
+void SetIdentification(std::unique_ptr<TNodique> client);
+// The settings key base of a column: its English caption without spaces ("MACVLAN").
+std::string ColumnKey(int32_t column);
+// The model's keys in the results tree's root order: their bytes as they lie in memory (GUID
+// fields little-endian, then the port, low byte first), so 256 comes before 2.
+std::vector<TLineInfo> SortedLineKeys(const TMappingTree& tree);
+} // namespace GUI::MainView
 
 // Built by the run control (worker threads and their queue).
 class TBaseThreadItem;
@@ -118,6 +132,10 @@ public:
     void BuildColumnsMenu();
     void ApplyColumnMenu();
     bool IsColumnVisible(int32_t Column) const;
+    // The sort order of two nodes for a column (negative: Node1 first); Result unchanged for
+    // no column.
+    int32_t CompareNodes(TArborixNode* Node1, TArborixNode* Node2, int32_t Column,
+                         int32_t Result);
 
     // ---- Commands --------------------------------------------------------------------------
     void acClearExecute();
@@ -127,6 +145,15 @@ public:
     void UpdateStatus();
     // Filter seam: nothing to apply until filters exist.
     void ApplyFilter() {}
+    // The enabled states of the actions (idle, device chosen, quick connect usable).
+    void UpdateActions();
+    // Row spacing 0 compact, 1 standard, 2 expanded (others: standard).
+    void SetTreeDensity(int32_t density);
+    // The switch host for comment keys of a line's GUID.
+    std::string GetSwitchHostForGuid(const TGUID& guid);
+    // Shows Text in a small modal window until the run state is idle; queued calls keep
+    // being served meanwhile.
+    void WaitUntilIdle(const std::string& text);
 
     // ---- Run control -----------------------------------------------------------------------
     void acStartStopExecute();
@@ -202,6 +229,8 @@ public:
     int32_t EvenRowColor = 0x1FFFFFFF;
     int32_t HighlightColor = 0xA5FF;
     int32_t FontColor = 0x20000000;
+    int32_t FontCharset = 1;
+    bool DarkModeSetting = false;
     int32_t TreeDensity = 1;
     std::string LanguageName;
     // Counts of the last fill, for the status line.
@@ -237,6 +266,8 @@ public:
     QAction* acExpandTree = nullptr;
     QAction* acCollapseTree = nullptr;
     std::vector<QAction*> ColumnItems; // the Columns menu, one per column id
+    std::vector<QAction*> RowSpacingItems;
+    QTimer* tmBackground = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -246,9 +277,21 @@ private:
     void createControls();
     void createActions();
     void setUpResultsTree();
+    void expandAll(bool expand);
     TArborixStringTree& tree();
     TMainNodeData* nodeData(TArborixNode* node);
 
+    void loadColumns(TCustomIniFile& Ini);
+    std::string readSecret(const TCustomIniFile& ini, const std::string& key);
+    void writeSecret(TCustomIniFile& ini, const std::string& key, const std::string& plain);
+
+    std::map<std::string, std::pair<std::string, std::string>> m_storedSecrets; // stored, plain
+    std::string deviceCellText(const TMappingItem& item, int32_t column);
+
+    std::vector<TLineInfo> m_lineKeys; // root i shows line m_lineKeys[i]
+
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> m_keptSections;
+    bool m_keptLoaded = false;
     bool m_shown = false;
     bool m_destroyed = false;
 };

@@ -157,3 +157,22 @@ TEST(CommonConfigTest, KilledSaveNeverLeavesATornFile) {
     // A killed save may leave its temporary file behind; the settings file itself is whole.
     SUCCEED() << listing;
 }
+
+TEST(CommonConfigTest, ErasingAndRewritingSectionsAfterALoadGivesTheSameFile) {
+    TestSupport::TTempDir dir;
+    const std::string path = dir.File("Velmora.xml");
+    auto save = [&path] {
+        TXMLIniFile ini(path);
+        ini.WriteString("Window", "Width", "960");
+        ini.EraseSection("Devices");
+        ini.WriteString("Devices", "Count", "0");
+        ini.EraseSection("Comments");
+        ini.WriteString("Comments", "001122334455", " printer ");
+        ini.UpdateFile();
+        return TestSupport::ReadFile(path);
+    };
+    const std::string first = save();
+    EXPECT_EQ(save(), first);
+    EXPECT_EQ(save(), first);
+    EXPECT_EQ(TXMLIniFile(path).ReadString("Comments", "001122334455", ""), " printer ");
+}

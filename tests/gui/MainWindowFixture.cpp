@@ -1,0 +1,60 @@
+#include "MainWindowFixture.h"
+
+#include "Common.DataProtection.h"
+#include "Common.SNMPEngine.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+void resetProgramState() {
+    TMainData& data = Common::MainData::MainData();
+    data.Devices.Clear();
+    data.IgnoredPorts.Clear();
+    data.ScanRanges.Clear();
+    Common::Reporting::Comments().Lines.clear();
+    Common::Reporting::MacAddressFormat = 0;
+    Common::Reporting::CSVSeparator = 0;
+    Common::Reporting::CSVEncoding = 0;
+    Common::SNMPEngine::SNMPRetries = 2;
+    Common::SNMPEngine::SNMPTimeout = 2500;
+}
+
+} // namespace
+
+TMainWindowFixture::TMainWindowFixture() {
+    GuiTestSupport::Application();
+    ::setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
+    Common::DataProtection::SetKeyFolder(Folder());
+    std::filesystem::create_directories(Folder());
+    resetProgramState();
+    GUI::Common::ReportError = [this](const std::string& text) { Errors.push_back(text); };
+}
+
+TMainWindowFixture::~TMainWindowFixture() {
+    Destroy();
+    GUI::Common::FreeGeneralSettings();
+    resetProgramState();
+    Common::DataProtection::SetKeyFolder({});
+}
+
+TfmMain& TMainWindowFixture::Create(bool show) {
+    Destroy();
+    Window = std::make_unique<TfmMain>();
+    if (show) {
+        Window->show();
+        QApplication::processEvents();
+    }
+    return *Window;
+}
+
+void TMainWindowFixture::Destroy() {
+    Window.reset();
+}
+
+void TMainWindowFixture::WriteSettings(const std::string& xml) {
+    TestSupport::WriteFile(SettingsPath(), xml);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A main window on a private settings folder ($XDG_CONFIG_HOME in a fresh temporary folder),
+// with the program-wide device data, comments and report options reset around each test.
+
+#include "Common.MainData.h"
+#include "Common.Reporting.h"
+#include "GUI.Common.h"
+#include "GUI.MainView.h"
+#include "GuiTestSupport.h"
+#include "TestSupport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TMainWindowFixture : public ::testing::Test {
+protected:
+    TMainWindowFixture();
+    ~TMainWindowFixture() override;
+
+    // A new window; Show runs FormShow (which loads the settings file).
+    TfmMain& Create(bool show = true);
+    // Destroys the window (which saves both settings files).
+    void Destroy();
+    std::string Folder() const { return m_dir.Path() + "/Larkmoor/Velmora"; }
+    std::string SettingsPath() const { return Folder() + "/Velmora.xml"; }
+    void WriteSettings(const std::string& xml);
+
+    TestSupport::TTempDir m_dir;
+    std::unique_ptr<TfmMain> Window;
+    std::vector<std::string> Errors; // texts GUI::Common::ReportError showed
+};
