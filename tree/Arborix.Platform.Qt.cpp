@@ -35,17 +35,16 @@
 class TArborixQtTree::THintWindow : public QWidget {
 public:
     explicit THintWindow(TArborixQtTree& owner)
-        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint), m_owner(owner) {
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+        : QWidget(nullptr, Qt::ToolTip), m_owner(owner) {}
     static constexpr int Margin = 2;
     void Show(const TArborixHintInfo& info, const QFont& font, const QRect& geometry) {
         m_text = QString::fromStdString(info.HintStr);
         m_wrap = info.LineBreakStyle == hlbForceMultiLine;
         setFont(font);
-        setGeometry(geometry);
+        resize(geometry.size());
+        move(geometry.topLeft());
         show();
+        raise();
         update();
     }
     QString Text() const { return m_text; }
