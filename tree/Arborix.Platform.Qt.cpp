@@ -320,6 +320,7 @@ void TArborixQtTree::mousePressEvent(QMouseEvent* event) {
     if (*button != mbLeft)
         m_tree->Header().OtherMouseDown(p, *button);
     m_dragPending = false;
+    HideHint();
     try {
         m_tree->MouseDown(*button, p, mouseShift(event));
     } catch (const std::exception& error) {
@@ -554,6 +555,8 @@ void TArborixQtTree::focusOutEvent(QFocusEvent* event) {
     m_tree->Header().CancelTracking();
     QAbstractScrollArea::focusOutEvent(event);
     m_tree->FocusLost();
+    // Losing the focus also ends any modal state of the tree.
+    m_tree->CancelMode();
 }
 
 bool TArborixQtTree::focusNextPrevChild(bool next) {

@@ -97,8 +97,9 @@ void TCustomArborixTree::MouseUp(TMouseButton button, TArborixPoint p, TShiftSta
 
 void TCustomArborixTree::MouseDoubleClick(TMouseButton button, TArborixPoint p,
                                           TShiftState shift) {
+    // The second press of a double click holds its button down like any press.
     const TArborixTreeState state = doubleClickState(button);
-    ChangeTreeStates({state}, {});
+    ChangeTreeStates({state, buttonState(button)}, {});
     const bool handled =
         button == mbLeft ||
         (button == mbRight && TreeOptions.SelectionOptions.Contains(toRightClickSelect)) ||
@@ -255,7 +256,7 @@ void TCustomArborixTree::MouseDownAt(TMouseButton button, TShiftState shift,
         }
     }
 
-    if (dragAllowed && anyHit && !TreeStates().Empty() &&
+    if (dragAllowed && anyHit &&
         (TreeStates().Contains(tsLeftButtonDown) || TreeStates().Contains(tsRightButtonDown) ||
          TreeStates().Contains(tsMiddleButtonDown))) {
         if (!(TreeStates().Contains(tsRightButtonDown) && HasNodePopup(hit.Node, newColumn, p)) &&

@@ -184,6 +184,11 @@ TEST(ArborixMouse, CheckBoxPressAppliesOnReleaseOverTheSameNode) {
         EXPECT_EQ(node->CheckState, c.after);
         EXPECT_FALSE(f.tree.TreeStates().Contains(tsMouseCheckPending));
     }
+    // The second press of a double click presses the box again.
+    f.tree.MouseDoubleClick(mbLeft, box, {});
+    EXPECT_EQ(node->CheckState, csCheckedPressed);
+    f.tree.MouseUp(mbLeft, box, {});
+    EXPECT_EQ(node->CheckState, csUncheckedNormal);
 }
 
 TEST(ArborixMouse, RowHeightDragNeverBelowOnePixelAndDoubleClickRestores) {
