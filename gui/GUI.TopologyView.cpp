@@ -185,8 +185,9 @@ void TfmTopologyView::showEvent(QShowEvent* event) {
     if (m_centred || !parentWidget())
         return;
     m_centred = true;
-    const QRect owner = parentWidget()->window()->frameGeometry();
-    move(owner.center() - rect().center());
+    QRect frame = frameGeometry();
+    frame.moveCenter(parentWidget()->window()->frameGeometry().center());
+    move(frame.topLeft());
 }
 
 void TfmTopologyView::SetData(const TMappingTree& tree, const TDeviceList& devices,

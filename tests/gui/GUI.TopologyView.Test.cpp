@@ -533,6 +533,8 @@ TEST_F(TopologyViewGui, SaveWritesTheMapAndReportsErrors) {
 
 TEST_F(TopologyViewGui, TheCommandKeepsOneWindowAndForgetsItWhenClosed) {
     QWidget owner;
+    owner.setGeometry(100, 80, 1000, 700);
+    owner.show();
     QPointer<TfmTopologyView> window;
     GuiTestSupport::TBoxRecorder boxes;
     std::vector<TGUID> selected;
@@ -551,6 +553,9 @@ TEST_F(TopologyViewGui, TheCommandKeepsOneWindowAndForgetsItWhenClosed) {
     TfmTopologyView* first = window;
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->parentWidget(), &owner);
+    EXPECT_TRUE(first->isWindow());
+    EXPECT_LE((first->frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(),
+              1);
     first->Graph().Node(0).Pinned = true;
     auto smaller = NewTree();
     AddPort(*smaller, GuidOf(2), 1, "p", {});
