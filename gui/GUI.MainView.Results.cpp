@@ -74,6 +74,50 @@ std::array<uint8_t, 20> keyBytes(const TLineInfo& key) {
     return bytes;
 }
 
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// Decodes one UTF-8 sequence at text[i]; 0xFFFD (one byte consumed) for a broken one.
+char32_t nextCodePoint(const std::string& text, size_t& i) {
+    const uint8_t lead = uint8_t(text[i]);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + size_t(length) > text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        const uint8_t next = uint8_t(text[i + size_t(k)]);
+        if ((next & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kMinimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += size_t(length);
+    return c;
+}
+
 bool isDeviceColumn(int32_t column) {
     return (column >= rcMacAddress && column <= rcVendor) || column == rcMacVlan;
 }
@@ -81,6 +125,23 @@ bool isDeviceColumn(int32_t column) {
 } // namespace
 
 namespace GUI::MainView {
+
+std::string DisplayText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = nextCodePoint(text, i);
+        if (c < 0x20)
+            c = 0x2400 + c; // the control's picture: ␀, ␊, ␛
+        else if (c == 0x7F)
+            c = 0x2421;
+        else if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
+                 c == 0x200F || c == 0x061C || c == 0x2028 || c == 0x2029)
+            c = 0xFFFD; // direction and line controls would rearrange the row
+        appendUtf8(out, c);
+    }
+    return out;
+}
 
 std::vector<TLineInfo> SortedLineKeys(const TMappingTree& tree) {
     std::vector<TLineInfo> keys;
@@ -179,7 +240,9 @@ void TfmMain::setUpResultsTree() {
         count = uint32_t(NodeList(node)->Count());
     };
     tree.OnGetText = [this](TBaseArborixTree*, PArborixNode node, TColumnIndex column,
-                            TVSTTextType, std::string& text) { text = GetCellText(node, column); };
+                            TVSTTextType, std::string& text) {
+        text = GUI::MainView::DisplayText(GetCellText(node, column));
+    };
     tree.OnPaintText = [this](TBaseArborixTree*, TGlimraDrawingCanvas& canvas, PArborixNode node,
                               TColumnIndex column, TVSTTextType) {
         if (isDeviceColumn(column) && GetCellText(node, column) == kMultiple)

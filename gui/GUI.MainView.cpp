@@ -4,7 +4,9 @@
 #include "Common.Lang.h"
 #include "GUI.AppStart.h"
 #include "GUI.Common.h"
+#include "GUI.FormHtmlView.Text.h"
 #include "GUI.QuickConnectFrame.h"
+#include "GUI.WaitDialog.h"
 #include "General.Lang.h"
 #include "General.OnlineUpdate.h"
 #include "Nodique.Core.h"
@@ -14,7 +16,6 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +28,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 using GUI::AppStart::Translate;
 using GUI::AppStart::TranslateFormat;
@@ -281,30 +284,15 @@ void TfmMain::FormCloseQuery(bool& CanClose) {
 }
 
 void TfmMain::WaitUntilIdle(const std::string& text) {
-    if (RunState == rsIdle)
-        return;
-    QDialog wait(this);
-    wait.setObjectName("WaitDialog");
-    wait.setWindowTitle(qs(GUI::AppStart::ProductName()));
-    wait.setWindowFlag(Qt::WindowCloseButtonHint, false);
-    auto* layout = new QVBoxLayout(&wait);
-    auto* label = new QLabel(qs(text), &wait);
-    label->setObjectName("WaitText");
-    layout->addWidget(label);
-    QTimer poll;
-    poll.setInterval(100);
-    connect(&poll, &QTimer::timeout, &wait, [this, &wait] {
-        if (RunState == rsIdle)
-            wait.accept();
-    });
-    poll.start();
-    // Escape must not end the wait.
-    connect(&wait, &QDialog::rejected, &wait, [&wait, this] {
-        if (RunState != rsIdle)
-            QTimer::singleShot(0, &wait, [&wait] { wait.open(); });
-    });
-    while (RunState != rsIdle)
-        wait.exec();
+    // The loop runs on the wait dialog's thread; the GUI thread keeps serving the queued calls
+    // that end the run.
+    TWaitDialog wait(
+        [this](TWaitThread&) {
+            while (RunState != rsIdle)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        },
+        GUI::FormHtmlView::TextToHtml(text));
+    wait.Execute();
 }
 
 void TfmMain::FormDestroy() {
@@ -461,5 +449,5 @@ void TfmMain::UpdateStatus() {
     std::string text;
     for (const std::string& part : parts)
         text += (text.empty() ? "" : "    ") + part;
-    hvStatus->setText(qs(text));
+    hvStatus->setText(qs(GUI::MainView::DisplayText(text)));
 }

@@ -45,6 +45,9 @@ TNodique* Identification();
 void SetIdentification(std::unique_ptr<TNodique> client);
 // The settings key base of a column: its English caption without spaces ("MACVLAN").
 std::string ColumnKey(int32_t column);
+// Text as a row shows it: controls as their pictures (␀, ␛), direction and line controls and
+// broken UTF-8 as U+FFFD, so an agent's text keeps one line and its own order.
+std::string DisplayText(const std::string& text);
 // The model's keys in the results tree's root order: their bytes as they lie in memory (GUID
 // fields little-endian, then the port, low byte first), so 256 comes before 2.
 std::vector<TLineInfo> SortedLineKeys(const TMappingTree& tree);

@@ -6,6 +6,7 @@
 
 #include "Arborix.Platform.Qt.h"
 #include "GUI.QuickConnectFrame.h"
+#include "GUI.WaitDialog.h"
 #include "NetUtil.h"
 
 #include <QAction>
@@ -249,8 +250,8 @@ TEST_F(MainViewResultsGui, ClosingDuringARunWaitsUntilIdle) {
     // The run ends a moment after the close was asked for.
     QTimer::singleShot(150, [&shownText] {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* label = widget->findChild<QLabel*>("WaitText"); label && widget->isVisible())
-                shownText = label->text().toStdString();
+            if (auto* wait = dynamic_cast<TfmWait*>(widget); wait && wait->isVisible())
+                shownText = wait->lbInfo->text().toStdString();
     });
     QTimer::singleShot(300, Window.get(), [this] { Window->RunState = rsIdle; });
     EXPECT_TRUE(Window->close());
@@ -289,6 +290,51 @@ TEST_F(MainViewResultsGui, QuickConnectKeysCloseThePanelAndStartARun) {
     QTest::keyClick(Window->fmRouterInfo->edCommunity, Qt::Key_Escape);
     EXPECT_FALSE(Window->pnQuickConnect->isVisible());
     EXPECT_TRUE(Window->pnDeviceInfo->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MainViewDisplayTextTest, AgentTextsShowLiterallyOnOneLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<b>bold</b> &amp;", "<b>bold</b> &amp;"},
+        {std::string("a\0b", 3), "a\u2400b"},
+        {"line1\nline2\r", "line1\u240Aline2\u240D"},
+        {"\x1b[31mred", "\u241B[31mred"},
+        {"del\x7f", "del\u2421"},
+        {"bad\xff\xc3(utf8", "bad\uFFFD\uFFFD(utf8"},
+        {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},   // an encoded surrogate
+        {"\xc0\xaf", "\uFFFD\uFFFD"},             // overlong "/"
+        {"abc\u202Efed", "abc\uFFFDfed"},          // right-to-left override
+        {"\u2066x\u2069", "\uFFFDx\uFFFD"},
+        {"%0 %s %d \"quoted\" 'x'", "%0 %s %d \"quoted\" 'x'"},
+        {"Gi1/0/2 \u00e9\u4e2d\U0001F600", "Gi1/0/2 \u00e9\u4e2d\U0001F600"},
+    };
+    for (const auto& [given, shown] : cases) {
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(GUI::MainView::DisplayText(given), shown);
+    }
+}
+
+TEST_F(MainViewResultsGui, HostileAgentTextsKeepOneRowHeight) {
+    Create();
+    BuildModel();
+    const uint32_t height = Tree().NodeHeight(Root(2));
+    TMappingList* two = Window->Results->Find({switchGuid(), 2});
+    two->IfDescr = "first\nsecond\nthird <script>x</script>\x1b[2J";
+    two->IfAlias = std::string(64 * 1024, 'W');
+    two->Items[0]->Name = "\u202Egnp.exe";
+    Window->FillTree();
+    PArborixNode node = Root(2);
+    EXPECT_EQ(Tree().CellText(node, rcPortName),
+              "first\u240Asecond\u240Athird <script>x</script>\u241B[2J");
+    EXPECT_EQ(Tree().CellText(node, rcHostname), "\uFFFDgnp.exe");
+    EXPECT_EQ(Tree().CellText(node, rcPortAlias).size(), 64u * 1024);
+    Window->ColumnItems[rcPortAlias]->setChecked(true);
+    Window->ApplyColumnMenu();
+    Window->stMainView->viewport()->repaint();
+    EXPECT_EQ(Tree().NodeHeight(node), height);
 }
 
 } // namespace
