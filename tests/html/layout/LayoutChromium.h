@@ -1,0 +1,121 @@
+#pragma once
+// Comparing fixture pages laid out through the real parser, styles and document with the
+// border boxes headless Chromium gives the same pages (the generators under tools/ write the
+// golden texts in data/).
+
+#include "Glimra.RenderItem.h"
+#include "GlimraFakeContainer.h"
+#include "GlimraFixture.h"
+#include "Glimra.Document.h"
+#include "Glimra.Element.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace LayoutChromium {
+
+struct TGoldenBox {
+    std::string Id;
+    float Rect[4] = {};
+    bool HasScroll = false;
+    float Scroll[2] = {};
+};
+
+struct TGoldenCase {
+    std::vector<TGoldenBox> Boxes;
+    float ViewportWidth = 800;
+    float ViewportHeight = 600;
+};
+
+inline std::map<std::string, TGoldenCase> readGoldens(const std::string& path) {
+    std::map<std::string, TGoldenCase> cases;
+    std::istringstream in(TestSupport::ReadFile(path));
+    std::string line;
+    TGoldenCase* current = nullptr;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string head;
+        words >> head;
+        if (head == "case") {
+            std::string name;
+            words >> name;
+            current = &cases[name];
+        } else if (head == "viewport" && current) {
+            words >> current->ViewportWidth >> current->ViewportHeight;
+        } else if (current && !head.empty() && head != "#" && head != "timing") {
+            TGoldenBox box;
+            box.Id = head;
+            words >> box.Rect[0] >> box.Rect[1] >> box.Rect[2] >> box.Rect[3];
+            box.HasScroll = bool(words >> box.Scroll[0] >> box.Scroll[1]);
+            current->Boxes.push_back(box);
+        }
+    }
+    return cases;
+}
+
+// The fake container with the window size Chromium laid the page out in.
+class TSizedContainer : public TGlimraFakeContainer {
+public:
+    TSizedContainer(float width, float height) : m_width(width), m_height(height) {}
+    void GetViewport(TGlimraPosition& viewport) override { viewport = {0, 0, m_width, m_height}; }
+    void GetMediaFeatures(TGlimraMediaValues& media) override {
+        TGlimraFakeContainer::GetMediaFeatures(media);
+        media.Width = m_width;
+        media.Height = m_height;
+    }
+
+private:
+    float m_width;
+    float m_height;
+};
+
+// Lays out every page of the fixture file and compares each box with its golden within
+// 0.5 px.
+inline void CompareWithChromium(const std::string& fixturesFile,
+                                const std::string& goldensFile) {
+    const std::string data = TestSupport::SourceDir() + "/tests/html/layout/data/";
+    std::vector<TGlimraFixtureCase> fixtures = LoadGlimraFixtures(data + fixturesFile);
+    std::map<std::string, TGoldenCase> goldens = readGoldens(data + goldensFile);
+    ASSERT_FALSE(fixtures.empty());
+    for (const TGlimraFixtureCase& fixture : fixtures) {
+        SCOPED_TRACE(fixture.Name);
+        auto golden = goldens.find(fixture.Name);
+        ASSERT_NE(golden, goldens.end()) << "no golden; run its generator under tools/";
+        TSizedContainer container(golden->second.ViewportWidth, golden->second.ViewportHeight);
+        std::string html = fixture.Html;
+        html.insert(html.rfind("</body>"), "<style>" + fixture.Css + "</style>");
+        auto document = TGlimraDocument::CreateFromString(html, &container, "", "");
+        document->Render(golden->second.ViewportWidth);
+        for (const TGoldenBox& want : golden->second.Boxes) {
+            SCOPED_TRACE(want.Id);
+            TGlimraElement* element = document->GetElementById(want.Id);
+            ASSERT_NE(element, nullptr);
+            const TGlimraRenderItem* box = element->FirstRenderItem();
+            ASSERT_NE(box, nullptr);
+            TGlimraPosition p = box->GetAbsolutePosition();
+            const float got[4] = {
+                p.x - box->Padding.left - box->Borders.left,
+                p.y - box->Padding.top - box->Borders.top,
+                p.width + box->Padding.left + box->Padding.right + box->Borders.left +
+                    box->Borders.right,
+                p.height + box->Padding.top + box->Padding.bottom + box->Borders.top +
+                    box->Borders.bottom};
+            const char* names[4] = {"x", "y", "width", "height"};
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(got[i], want.Rect[i], 0.5f) << names[i];
+            // Only scrolling boxes keep an extent; hidden ones clip without one.
+            if (want.HasScroll && box->ScrollView) {
+                EXPECT_NEAR(box->ScrollView->ContentWidth, want.Scroll[0], 0.5f);
+                EXPECT_NEAR(box->ScrollView->ContentHeight, want.Scroll[1], 0.5f);
+            }
+        }
+    }
+}
+
+} // namespace LayoutChromium
+
