@@ -1,6 +1,7 @@
 #include "Glimra.RenderFlex.h"
 
 #include "Glimra.ElMisc.h"
+#include "InlineFixture.h"
 #include "LayoutFixture.h"
 
 #include <gtest/gtest.h>
@@ -476,4 +477,70 @@ TEST(GlimraRenderFlexTest, MeasuredContainersReportTheirContent) {
                      " #a { width: 40px } #b { width: 30px } #a, #b { height: 10px }");
     EXPECT_EQ(page.Border("f").width, 75);
     EXPECT_EQ(page.Border("b").x, 45);
+}
+
+TEST(GlimraRenderFlexTest, TextItems) {
+    auto box = [](const TInlinePage& page, std::string_view id) {
+        return page.Box(id)->GetAbsolutePosition();
+    };
+    struct Case {
+        const char* css;
+        float a, b;
+    };
+    // Words are 10 px a character here.
+    for (const Case& c : std::vector<Case>{
+             // The automatic minimum keeps an unbreakable word whole.
+             {"", 120, 0},
+             {"#a { min-width: 0 }", 50, 50},
+             {"#a { min-width: 30px }", 50, 50},
+             {"#a { min-width: 70px }", 70, 30},
+         }) {
+        SCOPED_TRACE(c.css);
+        TInlinePage page("<div id=f><div id=a>abcdefghijkl</div><div id=b></div></div>", 300,
+                         std::string("#f { display: flex; width: 100px }"
+                                     " #a, #b { flex: 1 1 0 } ") +
+                             c.css);
+        EXPECT_NEAR(box(page, "a").width, c.a, 0.01);
+        EXPECT_NEAR(box(page, "b").width, c.b, 0.01);
+        EXPECT_NEAR(box(page, "b").x, c.a, 0.01);
+    }
+
+    // Runs of text become items of their max-content width.
+    TInlinePage runs("<div id=f>ab<span id=s>cde</span>f</div>", 300, "#f { display: flex }");
+    const TGlimraRenderItem* flex = runs.Box("f");
+    ASSERT_EQ(flex->Children.size(), 3u);
+    EXPECT_EQ(flex->Children[0]->Pos.x, 0);
+    EXPECT_EQ(flex->Children[0]->Pos.width, 20);
+    EXPECT_EQ(box(runs, "s").x, 20);
+    EXPECT_EQ(box(runs, "s").width, 30);
+    EXPECT_EQ(flex->Children[2]->Pos.x, 50);
+
+    // The content basis is measured within the container's width, so the item wraps its
+    // words at their widest line; a stretched sibling takes the line's height.
+    TInlinePage one("<div id=f><div id=a>aaa</div></div>", 300,
+                    "#f { display: flex; width: 50px }");
+    TInlinePage two("<div id=f><div id=a>aaa bbb</div><div id=b></div></div>", 300,
+                    "#f { display: flex; width: 50px }");
+    EXPECT_EQ(box(two, "a").width, 30);
+    EXPECT_GT(box(one, "a").height, 0);
+    EXPECT_EQ(box(two, "a").height, 2 * box(one, "a").height);
+    EXPECT_EQ(box(two, "b").height, box(two, "a").height);
+}
+
+TEST(GlimraRenderFlexTest, ManyOrderValuesSort) {
+    // 10,000 items whose orders are a permutation of -5000 .. 4999.
+    constexpr int kItems = 10000;
+    std::string html = "<!DOCTYPE html><div id=f>";
+    for (int i = 0; i < kItems; ++i)
+        html += "<div style='order:" + std::to_string((i * 7919) % kItems - 5000) + "'></div>";
+    html += "</div>";
+    TLayoutPage page(html, "#f { display: flex } #f > div { width: 1px; flex-shrink: 0 }");
+    const TGlimraRenderFlex& flex = flexBox(page, "f");
+    ASSERT_EQ(flex.Lines.size(), 1u);
+    const auto& items = flex.Lines[0]->Items;
+    ASSERT_EQ(items.size(), size_t(kItems));
+    for (int i = 0; i < kItems; ++i) {
+        ASSERT_EQ(items[size_t(i)]->Order, i - 5000);
+        ASSERT_EQ(items[size_t(i)]->Box->Pos.x, float(i));
+    }
 }
