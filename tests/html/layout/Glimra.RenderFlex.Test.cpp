@@ -149,6 +149,7 @@ TEST(GlimraRenderFlexTest, JustifyContentAndAutoMargins) {
              {"#f { justify-content: center }", 75, 125, 175},
              {"#f { justify-content: space-between }", 0, 125, 250},
              {"#f { justify-content: space-around }", 25, 125, 225},
+             // Shares keep their fractions; no whole pixels are handed out.
              {"#f { justify-content: space-evenly }", 37.5, 125, 212.5},
              {"#f { justify-content: start }", 0, 50, 100},
              {"#f { justify-content: end }", 150, 200, 250},
@@ -477,6 +478,23 @@ TEST(GlimraRenderFlexTest, MeasuredContainersReportTheirContent) {
                      " #a { width: 40px } #b { width: 30px } #a, #b { height: 10px }");
     EXPECT_EQ(page.Border("f").width, 75);
     EXPECT_EQ(page.Border("b").x, 45);
+
+    // A nested container's minimum: its items' minimums side by side, or the largest one when
+    // it wraps.
+    struct Case {
+        const char* css;
+        float width;
+    };
+    for (const Case& c : std::vector<Case>{{"", 80}, {"#i { flex-wrap: wrap }", 50}}) {
+        SCOPED_TRACE(c.css);
+        TLayoutPage nested("<!DOCTYPE html><div id=o><div id=i><div id=a></div><div id=b></div>"
+                           "</div></div>",
+                           std::string("#o { display: flex; width: 50px }"
+                                       " #i { display: flex; flex: 1 1 0 }"
+                                       " #a, #b { width: 40px; height: 10px } ") +
+                               c.css);
+        EXPECT_EQ(nested.Border("i").width, c.width);
+    }
 }
 
 TEST(GlimraRenderFlexTest, TextItems) {
