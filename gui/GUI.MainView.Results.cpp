@@ -10,8 +10,13 @@
 #include "Nodique.Core.h"
 #include "Nodique.Lang.h"
 
+#include "Arborix.ImageList.h"
+#include "Nodique.Images.Qt.h"
+
 #include <QAction>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 
 #include <algorithm>
 #include <array>
@@ -116,6 +121,27 @@ char32_t nextCodePoint(const std::string& text, size_t& i) {
     }
     i += size_t(length);
     return c;
+}
+
+std::vector<uint8_t> imageBytes(const QImage& source) {
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::vector<uint8_t> bytes(size_t(image.width()) * size_t(image.height()) * 4);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(bytes.data() + size_t(y) * size_t(image.width()) * 4, image.constScanLine(y),
+                    size_t(image.width()) * 4);
+    return bytes;
+}
+
+// A filled dot: the port-state pictures.
+QImage dot(QColor colour) {
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour.darker(130), 1));
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(3.5, 3.5, 9, 9));
+    return image;
 }
 
 bool isDeviceColumn(int32_t column) {
@@ -264,6 +290,27 @@ void TfmMain::setUpResultsTree() {
                         float(cell.Bottom - cell.Top));
         canvas.Brush = saved;
     };
+    // Common pictures: 0 group, 1 port up, 2 port state unknown, 3 port down.
+    m_commonImages = std::make_unique<TArborixImageList>(16, 16);
+    for (QColor colour : {QColor(0x70, 0x80, 0x90), QColor(0x4C, 0xAF, 0x50),
+                          QColor(0xB0, 0xB0, 0xB0), QColor(0xE5, 0x39, 0x35)})
+        m_commonImages->Add(imageBytes(dot(colour)));
+    tree.SetImages(m_commonImages.get());
+    tree.OnGetImageIndexEx = [this](TBaseArborixTree*, PArborixNode node, TArborixImageKind kind,
+                                    TColumnIndex column, bool&, int32_t& index,
+                                    TArborixImageList*& list) {
+        index = -1;
+        if (kind != ikNormal && kind != ikSelected)
+            return;
+        if (column == rcPortId && IsPortNode(node)) {
+            const int32_t status = NodeList(node)->OperStatus;
+            index = status == 1 ? 1 : status == 2 ? 3 : 2;
+        } else if (column == rcDeviceType) {
+            index = DeviceClassIndex(node);
+            if (index >= 0)
+                list = deviceClassImages();
+        }
+    };
     tree.OnCompareNodes = [this](TBaseArborixTree*, PArborixNode node1, PArborixNode node2,
                                  TColumnIndex column, int32_t& result) {
         result = CompareNodes(node1, node2, column, result);
@@ -293,7 +340,35 @@ int32_t TfmMain::CompareNodes(TArborixNode* Node1, TArborixNode* Node2, int32_t 
         return order(NodeList(Node1)->LastChangeTicks, NodeList(Node2)->LastChangeTicks);
     if (Column == rcSpeed && ports)
         return order(uint64_t(NodeList(Node1)->Speed), uint64_t(NodeList(Node2)->Speed));
+    if (Column == rcDeviceType) {
+        const int32_t byIcon = order(DeviceClassIndex(Node1), DeviceClassIndex(Node2));
+        if (byIcon != 0)
+            return byIcon;
+    }
     return NaturalCompare::CompareNatural(GetCellText(Node1, Column), GetCellText(Node2, Column));
+}
+
+int32_t TfmMain::DeviceClassIndex(TArborixNode* Node) {
+    const TMainNodeData& data = *nodeData(Node);
+    const TMappingItem* item = data.Item;
+    if (!item && data.List && data.List->Count() == 1)
+        item = data.List->Items.front().get();
+    if (!item || NetUtil::IsEmptyMAC(item->MAC))
+        return -1;
+    const TDeviceDesc desc = item->GetDeviceDesc();
+    if (!desc.IsAssigned())
+        return -1;
+    return Nodique::Images::IndexCache().GetClassIndex(desc.Icon);
+}
+
+TArborixImageList* TfmMain::deviceClassImages() {
+    if (!m_deviceClassImages && DeviceIcons && DeviceIcons->Count() > 0) {
+        m_deviceClassImages = std::make_unique<TArborixImageList>(16, 16);
+        for (int32_t i = 0; i < DeviceIcons->Count(); ++i)
+            m_deviceClassImages->Add(
+                imageBytes(DeviceIcons->Icon(i).pixmap(16, 16).toImage().scaled(16, 16)));
+    }
+    return m_deviceClassImages ? m_deviceClassImages.get() : m_commonImages.get();
 }
 
 bool TfmMain::IsPortNode(TArborixNode* Node) {

@@ -30,6 +30,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QWidget;
+class TArborixImageList;
 class TArborixQtTree;
 class TArborixStringTree;
 class TBaseArborixTree;
@@ -137,6 +138,8 @@ public:
     bool IsColumnVisible(int32_t Column) const;
     // The sort order of two nodes for a column (negative: Node1 first); Result unchanged for
     // no column.
+    // The device-class picture of a device row or a one-device port row; -1 for none.
+    int32_t DeviceClassIndex(TArborixNode* Node);
     int32_t CompareNodes(TArborixNode* Node1, TArborixNode* Node2, int32_t Column,
                          int32_t Result);
 
@@ -291,7 +294,11 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> m_storedSecrets; // stored, plain
     std::string deviceCellText(const TMappingItem& item, int32_t column);
 
+    TArborixImageList* deviceClassImages();
+
     std::vector<TLineInfo> m_lineKeys; // root i shows line m_lineKeys[i]
+    std::unique_ptr<TArborixImageList> m_commonImages;
+    std::unique_ptr<TArborixImageList> m_deviceClassImages;
 
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> m_keptSections;
     bool m_keptLoaded = false;

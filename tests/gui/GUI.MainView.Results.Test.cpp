@@ -8,6 +8,7 @@
 #include "GUI.QuickConnectFrame.h"
 #include "GUI.WaitDialog.h"
 #include "NetUtil.h"
+#include "Nodique.Images.h"
 
 #include <QAction>
 #include <QApplication>
@@ -335,6 +336,32 @@ TEST_F(MainViewResultsGui, HostileAgentTextsKeepOneRowHeight) {
     Window->ApplyColumnMenu();
     Window->stMainView->viewport()->repaint();
     EXPECT_EQ(Tree().NodeHeight(node), height);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainViewResultsGui, PicturesFollowPortStateAndDeviceClass) {
+    Create();
+    BuildModel();
+    auto image = [this](PArborixNode node, int32_t column) {
+        bool ghosted = false;
+        int32_t index = -1;
+        TArborixImageList* list = Tree().Images;
+        Tree().OnGetImageIndexEx(&Tree(), node, ikNormal, column, ghosted, index, list);
+        return std::make_pair(index, list == Tree().Images);
+    };
+    EXPECT_EQ(image(Root(2), rcPortId), std::make_pair(1, true));   // up
+    EXPECT_EQ(image(Root(10), rcPortId), std::make_pair(3, true));  // down
+    EXPECT_EQ(image(Root(256), rcPortId), std::make_pair(2, true)); // neither
+    EXPECT_EQ(image(Root(2), rcHostname).first, -1);
+    const int32_t printer = Nodique::Images::IndexCache().GetClassIndex("PRINTER");
+    EXPECT_EQ(image(Root(2), rcDeviceType), std::make_pair(printer, false));
+    EXPECT_EQ(image(Root(10), rcDeviceType).first, -1) << "several devices: no picture";
+    EXPECT_EQ(image(Root(256), rcDeviceType).first, -1) << "no description";
+    Tree().Sort(nullptr, rcDeviceType, sdDescending, true);
+    EXPECT_EQ(RootTexts(rcPortId).front(), "2") << "rows with a picture group apart";
 }
 
 } // namespace
