@@ -1,6 +1,8 @@
 #include "Glimra.Document.h"
 
 #include "Glimra.CssProperties.h"
+#include "Glimra.ElAnchor.h"
+#include "Glimra.ElDetails.h"
 #include "Glimra.ElMisc.h"
 #include "Glimra.ElText.h"
 #include "Glimra.Element.h"
@@ -63,6 +65,24 @@ std::unique_ptr<TGlimraHtmlTag> makeElementOfTag(const std::string& tag,
         return std::make_unique<TGlimraElBody>(document);
     if (tag == "script")
         return std::make_unique<TGlimraElScript>(document);
+    if (tag == "div")
+        return std::make_unique<TGlimraElDiv>(document);
+    if (tag == "p")
+        return std::make_unique<TGlimraElPara>(document);
+    if (tag == "font")
+        return std::make_unique<TGlimraElFont>(document);
+    if (tag == "ol")
+        return std::make_unique<TGlimraElOl>(document);
+    if (tag == "ul")
+        return std::make_unique<TGlimraElUl>(document);
+    if (tag == "hr")
+        return std::make_unique<TGlimraElHr>(document);
+    if (tag == "a")
+        return std::make_unique<TGlimraElAnchor>(document);
+    if (tag == "details")
+        return std::make_unique<TGlimraElDetails>(document);
+    if (tag == "summary")
+        return std::make_unique<TGlimraElSummary>(document);
     return std::make_unique<TGlimraHtmlTag>(document);
 }
 

@@ -466,7 +466,8 @@ void TGlimraHtmlTag::MapNonZeroLengthAttribute(int32_t propertyId, std::string_v
 
 void TGlimraHtmlTag::MapAlignAttribute(std::string_view text) {
     std::string value(text);
-    if (value == "center" || value == "left" || value == "right")
-        value = "-webkit-" + value;
+    for (const char* side : {"center", "left", "right"})
+        if (Glimra::TextUtils::SameTextAscii(value, side))
+            value = std::string("-webkit-") + side;
     Style.AddPropertyText(sidTextAlign, value, std::string(), false);
 }

@@ -128,7 +128,7 @@ public:
                                     int32_t defaultValue);
     void MapLengthAttribute(int32_t propertyId, std::string_view text);
     void MapNonZeroLengthAttribute(int32_t propertyId, std::string_view text);
-    // text-align, with exactly "center", "left" and "right" as their -webkit- forms.
+    // text-align, with "center", "left" and "right" in any ASCII case as their -webkit- forms.
     void MapAlignAttribute(std::string_view text);
     // Leading decimal digits after trimming; no sign.
     static bool ParseIntegerAttribute(std::string_view text, int32_t& value);

@@ -208,8 +208,19 @@ TEST(GlimraDocumentTest, TextIsSplitOutsideScriptStyleAndTitle) {
                          "<body><p id=p>one two<!--c--></p></body></html>",
                          container);
     EXPECT_EQ(tree(byId(*document, "t")), "title('a b')");
-    EXPECT_EQ(tree(byId(*document, "s")), "style('p {}  b {}')");
-    EXPECT_EQ(tree(byId(*document, "c")), "script('x = 1;  y')");
+    // Style and script keep their text out of the children; style keeps no id.
+    const TGlimraElementList& head = byId(*document, "t")->Parent()->Children();
+    ASSERT_EQ(head.size(), 3u);
+    auto* style = dynamic_cast<TGlimraElStyle*>(head[1]);
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(tree(style), "style");
+    ASSERT_EQ(style->TextChildren.size(), 1u);
+    EXPECT_EQ(tree(style->TextChildren[0]), "'p {}  b {}'");
+    EXPECT_EQ(document->GetElementById("s"), nullptr);
+    auto* script = dynamic_cast<TGlimraElScript*>(head[2]);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(tree(script), "script");
+    EXPECT_EQ(script->Text, "x = 1;  y");
     EXPECT_EQ(tree(byId(*document, "p")), "p('one' _ 'two' #)");
 }
 

@@ -154,7 +154,7 @@ TEST(GlimraHtmlTagTest, AttributeMappers) {
     }
 }
 
-TEST(GlimraHtmlTagTest, AlignMapsOnlyExactLowerCaseWords) {
+TEST(GlimraHtmlTagTest, AlignMapsCenterLeftAndRightInAnyCase) {
     TGlimraDocument document(nullptr);
     struct Case {
         const char* text;
@@ -162,7 +162,8 @@ TEST(GlimraHtmlTagTest, AlignMapsOnlyExactLowerCaseWords) {
     };
     // text-align keywords: left right center justify -webkit-center -webkit-left -webkit-right
     for (const Case& c : std::vector<Case>{{"center", 4}, {"left", 5}, {"right", 6},
-                                           {"CENTER", 2}, {"justify", 3}, {"middle", -1}}) {
+                                           {"CENTER", 4}, {"Left", 5}, {"rIGHT", 6},
+                                           {"justify", 3}, {"middle", -1}}) {
         SCOPED_TRACE(c.text);
         TGlimraHtmlTag tag(&document);
         tag.MapAlignAttribute(c.text);
