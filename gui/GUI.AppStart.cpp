@@ -1,10 +1,11 @@
 #include "GUI.AppStart.h"
 
+#include "GUI.Common.Messages.h"
+#include "GUI.FormHtmlView.Text.h"
 #include "GUI.Platform.Qt.h"
 #include "OSUtil.h"
 
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 
 #include <cerrno>
@@ -36,13 +37,8 @@ bool isRestartParameter(const std::string& arg) {
 }
 
 bool askRestartBox(const std::string& text) {
-    QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(text));
-    QPushButton* now = box.addButton(QString::fromStdString(Translate("Restart Now")),
-                                     QMessageBox::AcceptRole);
-    box.addButton(QString::fromStdString(Translate("Later")), QMessageBox::RejectRole);
-    box.setDefaultButton(now);
-    box.exec();
-    return box.clickedButton() == now;
+    return GUI::Common::ShowMessageBox(bkQuestion, GUI::FormHtmlView::TextToHtml(text),
+                                       {Translate("Restart Now"), Translate("Later")}) == 0;
 }
 
 int spawnProcess(const std::string& executable, const std::vector<std::string>& argv) {
@@ -56,7 +52,7 @@ int spawnProcess(const std::string& executable, const std::vector<std::string>& 
 }
 
 void showPlainError(const std::string& message) {
-    QMessageBox::critical(nullptr, QString(), QString::fromStdString(message));
+    GUI::Common::ShowError(message);
 }
 
 } // namespace

@@ -4,9 +4,7 @@
 #include "Common.Reporting.h"
 #include "Exception.h"
 #include "GUI.AppStart.h"
-
-#include <QMessageBox>
-#include <QString>
+#include "GUI.Common.Messages.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +16,7 @@ namespace {
 std::unique_ptr<TXMLIniFile> g_generalSettings;
 
 void showError(const std::string& text) {
-    QMessageBox::critical(nullptr, QString(), QString::fromStdString(text));
+    ShowError(text);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Arborix.Platform.Qt.h"
 #include "Common.Lang.h"
 #include "GUI.AppStart.h"
+#include "GUI.Common.Messages.h"
 #include "GUI.Common.h"
 #include "GUI.FormHtmlView.Text.h"
 #include "GUI.QuickConnectFrame.h"
@@ -85,6 +86,12 @@ void TfmMain::FormCreate() {
     setUpResultsTree();
     Updater = std::make_unique<TOnlineUpdate>(std::string(), std::string());
     Updater->PostToMainThread = [this](std::function<void()> call) { QueueCall(std::move(call)); };
+    Updater->MessageFunction = [this](uint8_t kind, const std::string& text) {
+        return GUI::Common::OnUpdateResult(Updater->Language, kind, text);
+    };
+    Updater->NewVersionFunction = [this](const std::string& current, const std::string& remote) {
+        return GUI::Common::OnUpdateFound(Updater->Language, current, remote);
+    };
     Common::Reporting::Comments().OnGetContext = [this](std::string& text, const TGUID& guid) {
         text = GetSwitchHostForGuid(guid);
     };
