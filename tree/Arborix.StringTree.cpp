@@ -109,13 +109,8 @@ int32_t TCustomArborixStringTree::CompareIncrementalSearch(PArborixNode node,
                                                            const std::string& searchText) {
     if (OnIncrementalSearch)
         return TCustomArborixTree::CompareIncrementalSearch(node, searchText);
-    const std::string text = CellText(node, FocusedColumn());
-    if (text.size() < searchText.size())
-        return 1;
-    for (size_t i = 0; i < searchText.size(); ++i)
-        if (lowered(text[i]) != lowered(searchText[i]))
-            return 1;
-    return 0;
+    // A case-sensitive prefix of the focused column's text.
+    return CellText(node, FocusedColumn()).rfind(searchText, 0) == 0 ? 0 : 1;
 }
 
 std::string TCustomArborixStringTree::NodeTooltipText(

@@ -398,6 +398,19 @@ void TCustomArborixTree::helpKey() {
         Host()->ShowHelp(context);
 }
 
+bool TCustomArborixTree::ExecuteEditAction(TEditAction action) {
+    switch (action) {
+    case edSelectAll:
+        SelectAll(false);
+        return true;
+    case edDelete:
+        DeleteSelection();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TCustomArborixTree::FocusFirstIfNone() {
     if (!FocusedNode())
         SetFocusedNode(GetFirstVisible());

@@ -348,6 +348,10 @@ public:
     // it and the control's PopupMenu must not show.
     bool ContextMenuRequested(TArborixPoint p);
     int32_t HelpContext = 0;
+    // A standard edit action the application did not take itself: select-all selects every
+    // node, delete deletes the selected ones. False for any other action.
+    enum TEditAction : uint8_t { edSelectAll, edDelete, edOther };
+    bool ExecuteEditAction(TEditAction action);
 
     // Mouse ------------------------------------------------------------------------------------
     // Button messages at client points (header band included); Shift holds the message's keys.

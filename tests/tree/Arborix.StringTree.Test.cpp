@@ -309,7 +309,7 @@ TEST(ArborixStringTreeTest, CustomDrawSuppressesTheRowButKeepsItForTheRubberBand
     EXPECT_EQ(f.tree.SelectedNodeCount(), 3u);
 }
 
-TEST(ArborixStringTreeTest, IncrementalSearchMatchesPrefixesWithoutCase) {
+TEST(ArborixStringTreeTest, IncrementalSearchMatchesPrefixesWithCase) {
     TextFixture f(1);
     f.Texts[{0, NoColumn, ttNormal}] = "Switch-01";
     f.UseTexts();
@@ -318,7 +318,8 @@ TEST(ArborixStringTreeTest, IncrementalSearchMatchesPrefixesWithoutCase) {
     const struct {
         const char* search;
         int32_t result;
-    } cases[] = {{"sw", 0}, {"SWITCH-0", 0}, {"Switch-01", 0}, {"witch", 1}, {"Switch-012", 1}};
+    } cases[] = {{"Sw", 0},    {"Switch-0", 0},   {"Switch-01", 0}, {"", 0},
+                 {"sw", 1},    {"SWITCH-0", 1},   {"witch", 1},     {"Switch-012", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search);
         EXPECT_EQ(tree.CompareIncrementalSearch(node, c.search), c.result);

@@ -292,3 +292,17 @@ TEST(ArborixKeyboard, KeyActionHandlerCanSwallowOrRemapKeys) {
 }
 
 } // namespace
+
+TEST(ArborixKeyboard, StandardEditActionsSelectAllAndDelete) {
+    KeyFixture f({toMultiSelect});
+    // Select-all takes hidden children too, unlike Ctrl+A.
+    EXPECT_TRUE(f.tree.ExecuteEditAction(TCustomArborixTree::edSelectAll));
+    EXPECT_EQ(f.tree.SelectedNodeCount(), 36u);
+    f.tree.ClearSelection();
+    f.tree.AddNodeToSelection(f.top(4));
+    f.tree.AddNodeToSelection(f.top(5));
+    EXPECT_TRUE(f.tree.ExecuteEditAction(TCustomArborixTree::edDelete));
+    EXPECT_EQ(f.tree.RootNodeCount(), 28u);
+    EXPECT_EQ(f.tree.SelectedNodeCount(), 0u);
+    EXPECT_FALSE(f.tree.ExecuteEditAction(TCustomArborixTree::edOther));
+}
