@@ -1,6 +1,7 @@
 #include "GUI.TopologyView.h"
 
 #include "GUI.Platform.Qt.h"
+#include "Glimra.ControlBase.h"
 #include "Glimra.DrawingCanvas.h"
 #include "Glimra.PaintBox.h"
 #include "GuiTestSupport.h"
@@ -194,6 +195,26 @@ TEST_F(TopologyViewGui, FirstPaintFitsASingleNode) {
     paintRecorded();
     EXPECT_TRUE(view->NeedsFit());
     EXPECT_EQ(view->Zoom(), 1.0);
+}
+
+TEST_F(TopologyViewGui, MouseAndViewWorkInLogicalPixelsOfTheScale) {
+    Glimra::ControlBase::SetPixelsPerInch(view.get(), 192); // scale 2
+    setSwitches({"only"});
+    sizeHidden(400, 300); // 200 x 150 logical
+    EXPECT_DOUBLE_EQ(view->Zoom(), 200.0 / 220);
+    EXPECT_EQ(screenOf(view->Graph().Node(0)), QPoint(100, 75));
+    auto move = [&](QPointF at) {
+        QMouseEvent event(QEvent::MouseMove, at, view->pbCanvas->mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->pbCanvas, &event);
+    };
+    // The box reaches 140 x 0.909 / 2 = 63.6 logical pixels either side of 100, so up to 163.
+    move(QPointF(325, 150)); // 162.5 rounds to 162
+    EXPECT_EQ(view->HoverNode(), &view->Graph().Node(0));
+    move(QPointF(327, 150)); // 163.5 rounds to 164
+    EXPECT_EQ(view->HoverNode(), nullptr);
+    move(QPointF(200, 150));
+    EXPECT_EQ(view->HoverNode(), &view->Graph().Node(0));
 }
 
 TEST_F(TopologyViewGui, WheelZoomsAroundTheCursorWithinLimits) {
