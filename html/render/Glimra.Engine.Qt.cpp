@@ -2,7 +2,17 @@
 
 #include "Glimra.Canvas.Qt.h"
 #include "Glimra.Engine.h"
+#include "Glimra.SvgRenderer.Canvas.h"
 
 void Glimra::Engine::InstallQtCanvas() {
     SetCanvasFactory([] { return std::make_unique<TGlimraQtCanvas>(); });
+    // SVG images of the canvas draw through the canvas renderer.
+    Glimra::Canvas::Qt::SetSvgImageRenderer(
+        {[](TGlimraCanvas& canvas) -> std::unique_ptr<TGlimraSvgRendererBase> {
+             return std::make_unique<TGlimraSvgCanvasRenderer>(&canvas);
+         },
+         [](TGlimraSvgRendererBase& renderer, float x, float y, float w, float h) {
+             if (auto* own = dynamic_cast<TGlimraSvgCanvasRenderer*>(&renderer))
+                 own->RenderToRect(x, y, w, h);
+         }});
 }

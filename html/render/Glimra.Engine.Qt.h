@@ -3,8 +3,9 @@
 
 namespace Glimra::Engine {
 
-// From now on Glimra::Engine::CreateCanvas makes TGlimraQtCanvas objects. Call on the GUI thread
-// before the first canvas is made; calling it again changes nothing.
+// From now on Glimra::Engine::CreateCanvas makes TGlimraQtCanvas objects, whose SVG images draw
+// through TGlimraSvgCanvasRenderer. Call on the GUI thread before the first canvas is made;
+// calling it again changes nothing.
 void InstallQtCanvas();
 
 } // namespace Glimra::Engine
