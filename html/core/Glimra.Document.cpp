@@ -4,6 +4,7 @@
 #include "Glimra.ElAnchor.h"
 #include "Glimra.ElDetails.h"
 #include "Glimra.ElMisc.h"
+#include "Glimra.ElSvg.h"
 #include "Glimra.ElText.h"
 #include "Glimra.Element.h"
 #include "Glimra.FontFace.h"
@@ -83,6 +84,8 @@ std::unique_ptr<TGlimraHtmlTag> makeElementOfTag(const std::string& tag,
         return std::make_unique<TGlimraElDetails>(document);
     if (tag == "summary")
         return std::make_unique<TGlimraElSummary>(document);
+    if (tag == "svg")
+        return std::make_unique<TGlimraElSvg>(document);
     return std::make_unique<TGlimraHtmlTag>(document);
 }
 

@@ -100,9 +100,9 @@ void TGlimraSvgCanvasRenderer::setupLinearGradient(TGlimraLinearGradientLayer& l
             const TGlimraSvgGradientStop& stop = g.Stops[reversed ? count - 1 - n : n];
             const double offset = reversed ? 1 - stop.Offset : stop.Offset;
             TGlimraColorPoint point;
-            point.Init(float(base + offset / periods),
-                       Glimra::SvgRenderer::ApplyOpacity(stop.Color, opacity,
-                                                         RootState.CurrentColor));
+            point.Init(
+                float(base + offset / periods),
+                Glimra::SvgRenderer::ApplyOpacity(stop.Color, opacity, RootState.CurrentColor));
             layer.ColorPoints.push_back(point);
         }
     }

@@ -58,8 +58,9 @@ void TGlimraSvgCanvasRenderer::ReleaseResources() {
 void TGlimraSvgCanvasRenderer::EnsureFont(const TGlimraSvgState& state) {
     if (!m_canvas)
         return;
-    if (m_font && m_fontFamily == state.FontFamily && std::abs(m_fontSize - state.FontSize) <= 0.01f &&
-        m_fontWeight == state.FontWeight && m_fontItalic == state.Italic)
+    if (m_font && m_fontFamily == state.FontFamily &&
+        std::abs(m_fontSize - state.FontSize) <= 0.01f && m_fontWeight == state.FontWeight &&
+        m_fontItalic == state.Italic)
         return;
     if (m_font)
         m_canvas->FreeFont(m_font);

@@ -17,7 +17,8 @@ TGlimraWebColor Glimra::SvgRenderer::ApplyOpacity(TGlimraWebColor color, float o
         color = TGlimraWebColor::WithAlpha(currentColor, currentColor.A);
     const float factor = opacity > 0 ? std::min(opacity, 1.0f) : 0.0f;
     const float alpha = std::nearbyint(float(color.A) * factor);
-    return TGlimraWebColor::Create(color.R, color.G, color.B, uint8_t(std::clamp(alpha, 0.0f, 255.0f)));
+    return TGlimraWebColor::Create(color.R, color.G, color.B,
+                                   uint8_t(std::clamp(alpha, 0.0f, 255.0f)));
 }
 
 TGlimraSvgCanvasRenderer::TGlimraSvgCanvasRenderer(TGlimraCanvas* canvas)
@@ -113,9 +114,9 @@ void TGlimraSvgCanvasRenderer::MultiplyTransform(const TGlimraMatrix& m) {
 
 void TGlimraSvgCanvasRenderer::replayAndFill(const TGlimraSvgState& state) {
     replayPath();
-    m_canvas->FillPath(Glimra::SvgRenderer::ApplyOpacity(state.FillColor, state.FillOpacity,
-                                                         state.CurrentColor),
-                       state.EvenOdd ? 1 : 0);
+    m_canvas->FillPath(
+        Glimra::SvgRenderer::ApplyOpacity(state.FillColor, state.FillOpacity, state.CurrentColor),
+        state.EvenOdd ? 1 : 0);
 }
 
 void TGlimraSvgCanvasRenderer::replayAndStroke(const TGlimraSvgState& state) {

@@ -38,19 +38,18 @@ struct TDrawn {
 };
 
 // Loads the document (the root's attributes, then the content) and renders it into the rectangle.
-void draw(TDrawn& drawn, const std::string& rootAttributes, const std::string& content,
-          float x = 0, float y = 0, float w = 200, float h = 200) {
+void draw(TDrawn& drawn, const std::string& rootAttributes, const std::string& content, float x = 0,
+          float y = 0, float w = 200, float h = 200) {
     drawn.renderer = std::make_unique<TGlimraSvgCanvasRenderer>(&drawn.canvas);
     float width = 0, height = 0;
-    ASSERT_TRUE(drawn.renderer->LoadFromString(std::string(kNs) + rootAttributes + ">" + content +
-                                                   "</svg>",
-                                               width, height));
+    ASSERT_TRUE(drawn.renderer->LoadFromString(
+        std::string(kNs) + rootAttributes + ">" + content + "</svg>", width, height));
     drawn.renderer->RenderToRect(x, y, w, h);
 }
 
 const std::vector<std::string> kPaintOps = {
-    "FillPath",   "StrokePath",   "FillAndStrokePath",       "FillPathLinearGradient",
-    "ClearPath",  "MoveTo",       "StrokePathLinearGradient", "FillPathRadialGradient",
+    "FillPath",    "StrokePath", "FillAndStrokePath",        "FillPathLinearGradient",
+    "ClearPath",   "MoveTo",     "StrokePathLinearGradient", "FillPathRadialGradient",
     "PushOpacity", "PopOpacity"};
 
 } // namespace
@@ -72,8 +71,7 @@ TEST(GlimraSvgCanvasRendererTest, PaintPathOrdersFillAndStroke) {
          {"MoveTo 0 0", "StrokePath #0000FFFF 1", "MoveTo 0 0", "FillPath #FF0000FF 0"}},
         {"gradient fill, then the replayed stroke",
          grad + "<rect width='10' height='10' fill='url(#g)' stroke='#0f0'/>",
-         {"MoveTo 0 0",
-          "FillPathLinearGradient 0 0 1 0 box 10 10 0 0 0#FF0000FF 1#0000FFFF 0",
+         {"MoveTo 0 0", "FillPathLinearGradient 0 0 1 0 box 10 10 0 0 0#FF0000FF 1#0000FFFF 0",
           "MoveTo 0 0", "StrokePath #00FF00FF 1"}},
         {"multiply keeps only the stroke",
          "<rect width='10' height='10' fill='#f00' stroke='#00f' style='mix-blend-mode:multiply'/>",
@@ -82,7 +80,8 @@ TEST(GlimraSvgCanvasRendererTest, PaintPathOrdersFillAndStroke) {
          "<rect width='10' height='10' fill='#f00' fill-opacity='0.5'/>",
          {"MoveTo 0 0", "FillPath #FF000080 0"}},
         {"nothing to paint drops the path",
-         "<rect width='10' height='10' fill='none'/>", {"MoveTo 0 0", "ClearPath"}},
+         "<rect width='10' height='10' fill='none'/>",
+         {"MoveTo 0 0", "ClearPath"}},
         {"a missing gradient drops the path before the stroke",
          "<rect width='10' height='10' fill='url(#none)' stroke='#00f'/>",
          {"MoveTo 0 0", "ClearPath", "MoveTo 0 0", "StrokePath #0000FFFF 1"}},
@@ -91,7 +90,8 @@ TEST(GlimraSvgCanvasRendererTest, PaintPathOrdersFillAndStroke) {
          "stop-opacity='0.5'/></linearGradient><rect width='10' height='10' fill='url(#one)'/>",
          {"MoveTo 0 0", "FillPath #00FF0080 0"}},
         {"a bounding-box gradient on a flat line paints nothing",
-         grad + "<path d='M0 5 L10 5' fill='url(#g)'/>", {"MoveTo 0 5", "ClearPath"}},
+         grad + "<path d='M0 5 L10 5' fill='url(#g)'/>",
+         {"MoveTo 0 5", "ClearPath"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,12 +106,13 @@ TEST(GlimraSvgCanvasRendererTest, PaintPathOrdersFillAndStroke) {
 TEST(GlimraSvgCanvasRendererTest, StrokeStyleIsSetAroundThePaintAndReset) {
     TDrawn drawn;
     draw(drawn, "width='200' height='200'",
-         "<path d='M0 0 L10 0' fill='none' stroke='#000' stroke-linecap='round' stroke-linejoin='bevel' "
+         "<path d='M0 0 L10 0' fill='none' stroke='#000' stroke-linecap='round' "
+         "stroke-linejoin='bevel' "
          "stroke-dasharray='4 2' stroke-dashoffset='1'/>");
-    EXPECT_EQ(only(drawn.canvas, {"SetLineStyle", "SetDash", "StrokePath", "ClearDash"}),
-              (std::vector<std::string>{"SetLineStyle 1 2", "SetDash 4 2 @1",
-                                        "StrokePath #000000FF 1", "SetLineStyle 0 0",
-                                        "ClearDash"}));
+    EXPECT_EQ(
+        only(drawn.canvas, {"SetLineStyle", "SetDash", "StrokePath", "ClearDash"}),
+        (std::vector<std::string>{"SetLineStyle 1 2", "SetDash 4 2 @1", "StrokePath #000000FF 1",
+                                  "SetLineStyle 0 0", "ClearDash"}));
 }
 
 TEST(GlimraSvgCanvasRendererTest, RenderToRectFitsTheViewBox) {
@@ -122,22 +123,49 @@ TEST(GlimraSvgCanvasRendererTest, RenderToRectFitsTheViewBox) {
         std::vector<std::string> ops;
     } cases[] = {
         {"viewBox 0 0 100 50 into 200 x 200 scales 2 and moves down 50",
-         "viewBox='0 0 100 50'", 0, 0, 200, 200,
+         "viewBox='0 0 100 50'",
+         0,
+         0,
+         200,
+         200,
          {"MultiplyTransform 1 0 0 1 0 0", "MultiplyTransform 1 0 0 1 0 50",
           "MultiplyTransform 2 0 0 2 0 0"}},
-        {"a shifted viewBox is moved back after scaling", "viewBox='10 10 100 100'", 5, 6, 100,
+        {"a shifted viewBox is moved back after scaling",
+         "viewBox='10 10 100 100'",
+         5,
+         6,
+         100,
          100,
          {"MultiplyTransform 1 0 0 1 5 6", "MultiplyTransform 1 0 0 1 0 0",
           "MultiplyTransform 1 0 0 1 -10 -10"}},
-        {"hidden overflow clips to the viewBox", "viewBox='0 0 100 50' overflow='hidden'", 0, 0,
-         100, 50,
+        {"hidden overflow clips to the viewBox",
+         "viewBox='0 0 100 50' overflow='hidden'",
+         0,
+         0,
+         100,
+         50,
          {"MultiplyTransform 1 0 0 1 0 0", "MultiplyTransform 1 0 0 1 0 0",
           "PushClipRect 0 0 100 50"}},
-        {"no viewBox: unscaled at the corner", "width='100' height='50'", 3, 4, 200, 200,
+        {"no viewBox: unscaled at the corner",
+         "width='100' height='50'",
+         3,
+         4,
+         200,
+         200,
          {"MultiplyTransform 1 0 0 1 3 4"}},
-        {"a zero viewBox counts as none", "width='100' height='50' viewBox='0 0 0 0'", 0, 0, 200,
-         200, {"MultiplyTransform 1 0 0 1 0 0"}},
-        {"a negative viewBox counts as none", "viewBox='0 0 -10 10'", 0, 0, 200, 200,
+        {"a zero viewBox counts as none",
+         "width='100' height='50' viewBox='0 0 0 0'",
+         0,
+         0,
+         200,
+         200,
+         {"MultiplyTransform 1 0 0 1 0 0"}},
+        {"a negative viewBox counts as none",
+         "viewBox='0 0 -10 10'",
+         0,
+         0,
+         200,
+         200,
          {"MultiplyTransform 1 0 0 1 0 0"}},
     };
     for (const TCase& c : cases) {
@@ -159,8 +187,7 @@ TEST(GlimraSvgCanvasRendererTest, ImageMasksStayPaired) {
         std::vector<std::string> ops;
     } cases[] = {
         {"a mask image that does not load pushes nothing", "missing.png", {}},
-        {"a loading mask image is pushed and popped", png,
-         {"PushMask 1 1 2 30 40", "PopMask"}},
+        {"a loading mask image is pushed and popped", png, {"PushMask 1 1 2 30 40", "PopMask"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,12 +220,14 @@ TEST(GlimraSvgCanvasRendererTest, ReflectAndRepeatSpreadOverTheCoveredPeriods) {
          "spreadMethod='reflect'>",
          "FillPathLinearGradient 0 0 300 0 0#FF0000FF 0.333333#0000FFFF 0.333333#0000FFFF "
          "0.666667#FF0000FF 0.666667#FF0000FF 1#0000FFFF 0"},
-        {"repeat over three periods", "<linearGradient id='g' gradientUnits='userSpaceOnUse' "
-                                      "x1='0' x2='100' spreadMethod='repeat'>",
+        {"repeat over three periods",
+         "<linearGradient id='g' gradientUnits='userSpaceOnUse' "
+         "x1='0' x2='100' spreadMethod='repeat'>",
          "FillPathLinearGradient 0 0 300 0 0#FF0000FF 0.333333#0000FFFF 0.333333#FF0000FF "
          "0.666667#0000FFFF 0.666667#FF0000FF 1#0000FFFF 0"},
-        {"pad is the plain gradient", "<linearGradient id='g' gradientUnits='userSpaceOnUse' "
-                                      "x1='0' x2='100' spreadMethod='pad'>",
+        {"pad is the plain gradient",
+         "<linearGradient id='g' gradientUnits='userSpaceOnUse' "
+         "x1='0' x2='100' spreadMethod='pad'>",
          "FillPathLinearGradient 0 0 100 0 0#FF0000FF 1#0000FFFF 0"},
         {"coverage is taken back through the gradient transform",
          "<linearGradient id='g' gradientUnits='userSpaceOnUse' x1='0' x2='50' "
@@ -239,9 +268,9 @@ TEST(GlimraSvgCanvasRendererTest, RadialGradientsIgnoreTheFocusAndScaleTheRadius
          "fy='0' gradientTransform='scale(2 3)'><stop offset='0' stop-color='#fff'/><stop "
          "offset='1' stop-color='#000'/></radialGradient><rect width='100' height='100' "
          "fill='url(#g)'/>");
-    EXPECT_EQ(only(drawn.canvas, {"FillPathRadialGradient"}),
-              std::vector<std::string>{
-                  "FillPathRadialGradient 100 120 20 30 0#FFFFFFFF 1#000000FF 0"});
+    EXPECT_EQ(
+        only(drawn.canvas, {"FillPathRadialGradient"}),
+        std::vector<std::string>{"FillPathRadialGradient 100 120 20 30 0#FFFFFFFF 1#000000FF 0"});
 }
 
 TEST(GlimraSvgCanvasRendererTest, PatternsTileOffscreenAboveFourTiles) {
@@ -254,11 +283,10 @@ TEST(GlimraSvgCanvasRendererTest, PatternsTileOffscreenAboveFourTiles) {
         drawn.canvas.DeviceScale = 2;
         draw(drawn, "width='100' height='100'",
              pattern + "<rect width='100' height='100' fill='url(#p)'/>", 0, 0, 100, 100);
-        EXPECT_EQ(only(drawn.canvas, {"BeginImageDraw", "EndImageDraw", "DrawImageRepeat",
-                                      "FreeImage"}),
-                  (std::vector<std::string>{"BeginImageDraw 20 20", "EndImageDraw",
-                                            "DrawImageRepeat 1 0 0 10 10 0 0 100 100",
-                                            "FreeImage 1"}));
+        EXPECT_EQ(
+            only(drawn.canvas, {"BeginImageDraw", "EndImageDraw", "DrawImageRepeat", "FreeImage"}),
+            (std::vector<std::string>{"BeginImageDraw 20 20", "EndImageDraw",
+                                      "DrawImageRepeat 1 0 0 10 10 0 0 100 100", "FreeImage 1"}));
         EXPECT_EQ(count(drawn.canvas, "FillPath"), 1u); // the content, once
     }
     {
@@ -326,8 +354,8 @@ TEST(GlimraSvgCanvasRendererTest, ImagePatternContentIsDrawnIntoTheTile) {
          "href='ok.png' width='10' height='10'/></pattern><rect width='30' height='20' "
          "fill='url(#p)' stroke='#000'/>",
          0, 0, 100, 100);
-    EXPECT_EQ(only(drawn.canvas, {"BeginImageDraw", "DrawImage", "EndImageDraw",
-                                  "DrawImageRepeat", "StrokePath"}),
+    EXPECT_EQ(only(drawn.canvas, {"BeginImageDraw", "DrawImage", "EndImageDraw", "DrawImageRepeat",
+                                  "StrokePath"}),
               (std::vector<std::string>{"BeginImageDraw 10 10", "DrawImage 1 0 0 10 10",
                                         "EndImageDraw", "DrawImageRepeat 2 0 0 10 10 0 0 30 20",
                                         "StrokePath #000000FF 1"}));
@@ -343,8 +371,7 @@ TEST(GlimraSvgCanvasRendererTest, ImagePatternContentIsDrawnIntoTheTile) {
 
 TEST(GlimraSvgCanvasRendererTest, ImagesAreDecodedOncePerHref) {
     const std::string longPng = "data:image/png;base64,iVBORw0KGgo" + std::string(400, 'A');
-    const std::string svgData =
-        "data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg'/%3E";
+    const std::string svgData = "data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg'/%3E";
     struct TCase {
         const char* name;
         std::string href;
@@ -364,8 +391,7 @@ TEST(GlimraSvgCanvasRendererTest, ImagesAreDecodedOncePerHref) {
         TDrawn drawn;
         const std::string image = "<image href=\"" + c.href + "\" width='10' height='10'/>";
         draw(drawn, "width='100' height='100'", image + image, 0, 0, 100, 100);
-        const size_t expectedLoads =
-            c.draws ? 1 : std::string(c.loader) == "LoadImage" ? 2 : 0;
+        const size_t expectedLoads = c.draws ? 1 : std::string(c.loader) == "LoadImage" ? 2 : 0;
         EXPECT_EQ(count(drawn.canvas, c.loader), expectedLoads);
         EXPECT_EQ(count(drawn.canvas, "DrawImage"), c.draws);
         const size_t live = drawn.canvas.Images.size();
@@ -406,9 +432,11 @@ TEST(GlimraSvgCanvasRendererTest, TextRunsShiftTheBaselineAndDrawDecorations) {
         {"central", "dominant-baseline='central'", {"FillText ab 1 #000000FF 10 54"}},
         {"mathematical", "dominant-baseline='mathematical'", {"FillText ab 1 #000000FF 10 56"}},
         {"ideographic", "dominant-baseline='ideographic'", {"FillText ab 1 #000000FF 10 46"}},
-        {"text-before-edge", "dominant-baseline='text-before-edge'",
+        {"text-before-edge",
+         "dominant-baseline='text-before-edge'",
          {"FillText ab 1 #000000FF 10 62"}},
-        {"text-after-edge", "dominant-baseline='text-after-edge'",
+        {"text-after-edge",
+         "dominant-baseline='text-after-edge'",
          {"FillText ab 1 #000000FF 10 46"}},
         {"underlined stroked text takes the stroke colour",
          "fill='none' stroke='#00f' stroke-width='2' text-decoration='underline'",
@@ -417,13 +445,17 @@ TEST(GlimraSvgCanvasRendererTest, TextRunsShiftTheBaselineAndDrawDecorations) {
          "fill='#f00' text-decoration='overline line-through'",
          {"FillText ab 1 #FF0000FF 10 50", "DrawLine 10 38 22 38 #FF0000FF 1 0",
           "DrawLine 10 46 22 46 #FF0000FF 1 0"}},
-        {"paint-order stroke strokes first", "stroke='#00f' paint-order='stroke'",
+        {"paint-order stroke strokes first",
+         "stroke='#00f' paint-order='stroke'",
          {"StrokeText ab 1 #0000FFFF 1 10 50", "FillText ab 1 #000000FF 10 50"}},
-        {"fill then stroke", "stroke='#00f'",
+        {"fill then stroke",
+         "stroke='#00f'",
          {"FillText ab 1 #000000FF 10 50", "StrokeText ab 1 #0000FFFF 1 10 50"}},
-        {"a gradient fill draws in its first stop colour", "fill='url(#g)'",
+        {"a gradient fill draws in its first stop colour",
+         "fill='url(#g)'",
          {"FillText ab 1 #00FF00FF 10 50"}},
-        {"letter spacing draws one code point at a time", "letter-spacing='2'",
+        {"letter spacing draws one code point at a time",
+         "letter-spacing='2'",
          {"FillText a 1 #000000FF 10 50", "FillText b 1 #000000FF 18 50"}},
     };
     for (const TCase& c : cases) {
@@ -455,13 +487,13 @@ TEST(GlimraSvgCanvasRendererTest, MeasureTextAddsLetterSpacingBetweenCodePoints)
     EXPECT_FLOAT_EQ(bare.MeasureText("abc", state), 0);
     EXPECT_EQ(bare.GetImage("ok.png"), nullptr);
     float w = 0, h = 0;
-    ASSERT_TRUE(bare.LoadFromString(std::string(kNs) + "><rect width='5' height='5'/></svg>", w, h));
+    ASSERT_TRUE(
+        bare.LoadFromString(std::string(kNs) + "><rect width='5' height='5'/></svg>", w, h));
     bare.RenderToRect(0, 0, 10, 10);
 }
 
 TEST(GlimraSvgCanvasRendererTest, HostileDocumentsKeepTheCanvasBalanced) {
-    const std::string bigUri =
-        "data:image/png;base64," + std::string(10 * 1024 * 1024, 'A');
+    const std::string bigUri = "data:image/png;base64," + std::string(10 * 1024 * 1024, 'A');
     const std::string cases[] = {
         "viewBox='0 0 NaN NaN'><rect width='10' height='10'/>",
         "viewBox='0 0 1e-30 1e-30'><rect width='10' height='10'/>",

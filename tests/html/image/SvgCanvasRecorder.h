@@ -30,11 +30,11 @@ public:
     }
     void ClearDash() override { Add("ClearDash"); }
     void FillPathLinearGradient(const TGlimraLinearGradientLayer& g, uint8_t rule) override {
-        Add("FillPathLinearGradient " + Rect(g.StartPoint.x, g.StartPoint.y, g.EndPoint.x,
-                                             g.EndPoint.y) +
-            (g.HasTransform ? " box " + Rect(g.Transform.a, g.Transform.d, g.Transform.e,
-                                             g.Transform.f)
-                            : "") +
+        Add("FillPathLinearGradient " +
+            Rect(g.StartPoint.x, g.StartPoint.y, g.EndPoint.x, g.EndPoint.y) +
+            (g.HasTransform
+                 ? " box " + Rect(g.Transform.a, g.Transform.d, g.Transform.e, g.Transform.f)
+                 : "") +
             Stops(g) + " " + std::to_string(rule));
     }
     void FillPathRadialGradient(const TGlimraRadialGradientLayer& g, uint8_t rule) override {

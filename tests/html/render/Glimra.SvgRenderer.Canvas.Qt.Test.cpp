@@ -1,0 +1,280 @@
+// SVG drawn by the canvas renderer on the Qt canvas, compared pixel by pixel with rsvg-convert
+// and with the reference images of the public SVG suite: at most 1 % of the pixels may differ
+// by more than 8 in some channel.
+
+#include "Glimra.SvgRenderer.Canvas.h"
+
+#include "CanvasQtTestSupport.h"
+#include "Glimra.Canvas.Qt.h"
+#include "Glimra.Engine.Qt.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kMaxDifferingShare = 0.01;
+constexpr int kChannelTolerance = 8;
+
+// Nested SVG images draw through the canvas renderer while one is alive; other tests expect
+// no SVG image renderer installed.
+struct TInstalledSvgImages {
+    TInstalledSvgImages() { Glimra::Engine::InstallQtCanvas(); }
+    ~TInstalledSvgImages() { Glimra::Canvas::Qt::SetSvgImageRenderer({}); }
+};
+
+QImage renderOurs(const std::string& svg, int width, int height) {
+    CanvasQtTest::EnsureApplication();
+    TInstalledSvgImages installed;
+    TGlimraQtCanvas canvas;
+    CanvasQtTest::TFrame frame(canvas, width, height);
+    {
+        TGlimraSvgCanvasRenderer renderer(&canvas);
+        float w = 0, h = 0;
+        if (renderer.LoadFromString(svg, w, h))
+            renderer.RenderToRect(0, 0, float(width), float(height));
+        EXPECT_EQ(canvas.StateCount(), 0);
+        EXPECT_EQ(canvas.ClipDepth(), 0);
+    }
+    return frame.Finish().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The share of pixels where some premultiplied channel differs by more than the tolerance.
+double differingShare(const QImage& ours, const QImage& reference) {
+    if (ours.size() != reference.size())
+        return 1;
+    const QImage a = ours.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage b = reference.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int64_t differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const uint8_t*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const uint8_t*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            bool differs = false;
+            for (int c = 0; c < 4; ++c)
+                differs |= std::abs(int(ra[4 * x + c]) - int(rb[4 * x + c])) > kChannelTolerance;
+            differing += differs;
+        }
+    }
+    return double(differing) / (double(a.width()) * a.height());
+}
+
+std::string rsvgConvert() {
+    return TestSupport::FindProgram("rsvg-convert");
+}
+
+QImage renderRsvg(const std::string& svg, int width, int height) {
+    TestSupport::TTempDir dir;
+    TestSupport::WriteFile(dir.File("in.svg"), svg);
+    const int status = TestSupport::RunCommand({rsvgConvert(), "-w", std::to_string(width), "-h",
+                                                std::to_string(height), "-o", dir.File("out.png"),
+                                                dir.File("in.svg")});
+    EXPECT_EQ(status, 0);
+    return QImage(QString::fromStdString(dir.File("out.png")));
+}
+
+// A 2 x 2 grey-scale PNG as a data: URI: white, black, grey, white.
+std::string maskPngUri() {
+    CanvasQtTest::EnsureApplication();
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgb(255, 255, 255));
+    image.setPixel(1, 0, qRgb(0, 0, 0));
+    image.setPixel(0, 1, qRgb(128, 128, 128));
+    image.setPixel(1, 1, qRgb(255, 255, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "data:image/png;base64," + bytes.toBase64().toStdString();
+}
+
+const char* kHead = "<svg xmlns='http://www.w3.org/2000/svg' "
+                    "xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='100' "
+                    "viewBox='0 0 100 100'>";
+
+} // namespace
+
+TEST(GlimraSvgCanvasQtGui, FixturesAgreeWithRsvgConvert) {
+    VELMORA_REQUIRE_PACKAGE(!rsvgConvert().empty(), "rsvg-convert (librsvg2-bin) not installed");
+    const std::string stops2 = "<stop offset='0' stop-color='#e00'/><stop offset='1' "
+                               "stop-color='#00c'/>";
+    const std::string stops3 = "<stop offset='0' stop-color='#e00'/><stop offset='0.5' "
+                               "stop-color='#0c0'/><stop offset='1' "
+                               "stop-color='#00c'/>";
+    struct TCase {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"shapes",
+         "<rect x='5' y='5' width='40' height='30' fill='#c00' stroke='#004' stroke-width='4'/>"
+         "<circle cx='70' cy='25' r='18' fill='#0a0'/><ellipse cx='30' cy='70' rx='22' ry='12' "
+         "fill='none' stroke='#00c' stroke-width='3'/><path d='M55 55 L95 60 L70 95 Z' "
+         "fill='#fa0' fill-rule='evenodd'/><polyline points='5,95 20,80 35,95' fill='none' "
+         "stroke='#000' stroke-width='2' stroke-linejoin='round' stroke-linecap='round'/>"},
+        {"paint order and dashes",
+         "<rect x='10' y='10' width='80' height='30' fill='#0c0' stroke='#000' "
+         "stroke-width='8' paint-order='stroke'/><line x1='10' y1='70' x2='90' y2='70' "
+         "stroke='#c00' stroke-width='6' stroke-dasharray='10 5'/>"},
+        {"linear gradient pad", "<linearGradient id='g' x1='0.2' x2='0.8'>" + stops3 +
+                                    "</linearGradient><rect x='5' y='5' width='90' height='90' "
+                                    "fill='url(#g)'/>"},
+        {"linear gradient reflect",
+         "<linearGradient id='g' x1='0' x2='0.25' spreadMethod='reflect'>" + stops2 +
+             "</linearGradient><rect x='5' y='5' width='90' height='90' fill='url(#g)'/>"},
+        {"linear gradient repeat",
+         "<linearGradient id='g' gradientUnits='userSpaceOnUse' x1='10' y1='10' x2='30' y2='25' "
+         "spreadMethod='repeat'>" +
+             stops2 + "</linearGradient><circle cx='50' cy='50' r='45' fill='url(#g)'/>"},
+        {"radial gradient", "<radialGradient id='g' cx='0.4' cy='0.5' r='0.6'>" + stops3 +
+                                "</radialGradient><rect x='5' y='5' width='90' height='90' "
+                                "fill='url(#g)'/>"},
+        {"pattern", "<pattern id='p' patternUnits='userSpaceOnUse' width='20' height='20'><rect "
+                    "width='10' height='10' fill='#c00'/><circle cx='15' cy='15' r='4' "
+                    "fill='#00c'/></pattern><rect x='0' y='0' width='100' height='100' "
+                    "fill='url(#p)'/>"},
+        {"pattern of four tiles",
+         "<pattern id='p' width='0.5' height='0.5'><rect width='25' height='25' "
+         "fill='#0a0'/></pattern><rect x='0' y='0' width='100' height='100' fill='url(#p)'/>"},
+        {"clip path", "<clipPath id='c'><circle cx='50' cy='50' r='35'/></clipPath><rect "
+                      "width='100' height='100' fill='#c00' clip-path='url(#c)'/>"},
+        {"group opacity", "<g opacity='0.5'><rect x='10' y='10' width='60' height='60' "
+                          "fill='#c00'/><rect x='30' y='30' width='60' height='60' "
+                          "fill='#00c'/></g>"},
+        {"image mask", "<mask id='m' maskUnits='userSpaceOnUse' x='0' y='0' width='100' "
+                       "height='100'><image href='" +
+                           maskPngUri() +
+                           "' x='0' y='0' width='100' height='100' "
+                           "style='image-rendering:pixelated' "
+                           "preserveAspectRatio='none'/></mask><rect width='100' height='100' "
+                           "fill='#00c' mask='url(#m)'/>"},
+        {"nested svg", "<svg x='10' y='10' width='40' height='40' viewBox='0 0 10 10'><rect "
+                       "width='10' height='10' fill='#c0c'/><circle cx='10' cy='10' r='5' "
+                       "fill='#0cc'/></svg>"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string svg = kHead + c.body + "</svg>";
+        const QImage ours = renderOurs(svg, 200, 200);
+        const QImage reference = renderRsvg(svg, 200, 200);
+        ASSERT_FALSE(reference.isNull());
+        EXPECT_LE(differingShare(ours, reference), kMaxDifferingShare);
+    }
+}
+
+TEST(GlimraSvgCanvasQtGui, DataImagesAndNestedSvgImagesDraw) {
+    // A data: SVG image drawn through a second renderer, and a data: PNG.
+    const std::string inner = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 2 2'><rect "
+                              "width='1' height='2' fill='%23c00'/></svg>";
+    const std::string svg = std::string(kHead) + "<image href=\"data:image/svg+xml," + inner +
+                            "\" x='0' y='0' width='50' height='50'/><image href='" + maskPngUri() +
+                            "' x='50' y='50' width='50' height='50'/></svg>";
+    const QImage ours = renderOurs(svg, 100, 100);
+    EXPECT_EQ(CanvasQtTest::PixelText(ours, 10, 25), "#CC0000FF");
+    EXPECT_EQ(CanvasQtTest::PixelText(ours, 40, 25), "#00000000");
+    EXPECT_EQ(CanvasQtTest::PixelText(ours, 60, 60), "#FFFFFFFF");
+    EXPECT_EQ(CanvasQtTest::PixelText(ours, 90, 60), "#000000FF");
+}
+
+TEST(GlimraSvgCanvasQtGui, TextDrawsOnTheBaseline) {
+    const std::string svg =
+        std::string(kHead) + "<text x='10' y='60' font-size='40' fill='#00c'>HH</text></svg>";
+    const QImage ours = renderOurs(svg, 100, 100);
+    // Capitals stand on the baseline: ink just above it, none just below.
+    int inkAbove = 0, inkBelow = 0;
+    for (int x = 0; x < 100; ++x) {
+        inkAbove += CanvasQtTest::Pixel(ours, x, 57).alpha() > 128;
+        inkBelow += CanvasQtTest::Pixel(ours, x, 63).alpha() > 128;
+    }
+    EXPECT_GT(inkAbove, 4);
+    EXPECT_EQ(inkBelow, 0);
+}
+
+// The paint-server and masking groups of the suite against their reference images. Listed
+// departures: what this renderer draws differently by design.
+TEST(GlimraSvgCanvasQtGui, SuitePaintServersAndMaskingAgreeWithTheReferences) {
+    VELMORA_REQUIRE_TESTDATA("resvg-tests/tests", dir);
+    const std::set<std::string> departures = {
+        // Masks without an image become even-odd clips of their shapes: no luminance, no
+        // mask opacity, no mask units.
+        "mask/invalid-child",
+        "mask/invisible-child-2",
+        "mask/mask-type=invalid",
+        "mask/maskContentUnits=objectBoundingBox",
+        "mask/maskUnits=userSpaceOnUse-with-width-only",
+        "mask/nested-objectBoundingBox",
+        "mask/on-a-horizontal-line",
+        "mask/simple-case",
+        "mask/transform-on-shape",
+        "mask/with-opacity-1",
+        "mask/with-opacity-3",
+        // Clip paths: always the non-zero rule, no clipPathUnits, no child validity rules, an
+        // empty clip path clips nothing, text in a clip path adds no outline.
+        "clip-rule/clip-rule=evenodd",
+        "clipPath/clip-path-on-child-with-transform",
+        "clipPath/clip-path-on-self",
+        "clipPath/clip-path-with-transform",
+        "clipPath/clipping-with-complex-text-1",
+        "clipPath/clipping-with-complex-text-and-clip-rule",
+        "clipPath/image-is-not-a-valid-child",
+        "clipPath/invalid-clip-path-on-child",
+        "clipPath/line-is-not-a-valid-child",
+        "clipPath/no-children",
+        "clipPath/with-invalid-child-via-use",
+        // Radial gradients are centred on (cx, cy): the focal point is not used.
+        "radialGradient/attributes-via-xlink-href",
+        "radialGradient/attributes-via-xlink-href-complex-order",
+        "radialGradient/fy-resolving-2",
+        // Gradient coordinates in user space are taken as written: percentages stay fractions.
+        "radialGradient/gradientUnits=userSpaceOnUse",
+        // Colours: no hsla(); a currentColor stop takes the document's colour, not the
+        // gradient ancestors'.
+        "linearGradient/hsla-color",
+        "stop/stop-color-with-currentColor-2",
+        // The canvas interpolates semi-transparent stops unpremultiplied.
+        "stop-opacity/simple-case",
+        // Pattern tiles drawn once offscreen are resampled where the tile grid falls between
+        // device pixels; text in a tile uses the platform's glyphs.
+        "pattern/patternUnits=objectBoundingBox",
+        "pattern/transform-and-patternTransform",
+        "pattern/with-x-and-y",
+        "pattern/text-child",
+    };
+    std::vector<std::string> files;
+    for (const char* group : {"paint-servers", "masking"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir + "/" + group))
+            if (entry.path().extension() == ".svg")
+                files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    std::vector<std::string> failing;
+    for (const std::string& path : files) {
+        const std::string name = std::filesystem::path(path).parent_path().filename().string() +
+                                 "/" + std::filesystem::path(path).stem().string();
+        QImage reference(QString::fromStdString(path.substr(0, path.size() - 4) + ".png"));
+        if (reference.isNull())
+            continue;
+        const QImage ours =
+            renderOurs(TestSupport::ReadFile(path), reference.width(), reference.height());
+        const double share = differingShare(ours, reference);
+        const bool passes = share <= kMaxDifferingShare;
+        if (departures.count(name))
+            continue;
+        if (!passes)
+            failing.push_back(name + " " + std::to_string(share));
+    }
+    std::string list;
+    for (const std::string& f : failing)
+        list += "\n  " + f;
+    EXPECT_TRUE(failing.empty()) << failing.size() << " of " << files.size() << ":" << list;
+}
