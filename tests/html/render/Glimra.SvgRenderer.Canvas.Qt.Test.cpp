@@ -278,3 +278,19 @@ TEST(GlimraSvgCanvasQtGui, SuitePaintServersAndMaskingAgreeWithTheReferences) {
         list += "\n  " + f;
     EXPECT_TRUE(failing.empty()) << failing.size() << " of " << files.size() << ":" << list;
 }
+
+TEST(GlimraSvgCanvasQtGui, HostilePatternsAndViewBoxesStayBounded) {
+    const std::string cases[] = {
+        "<pattern id='p' patternUnits='userSpaceOnUse' width='1e-6' height='1e-6'><rect "
+        "width='1' height='1' fill='#c00'/></pattern><rect width='100' height='100' "
+        "fill='url(#p)'/>",
+        "<pattern id='p' patternUnits='userSpaceOnUse' width='0.1' height='0.1'><rect "
+        "width='100' height='100' fill='url(#p)'/></pattern><rect width='100' height='100' "
+        "fill='url(#p)'/>",
+        "<svg viewBox='0 0 NaN 0' width='50' height='50'><rect width='1e30' height='1e30'/></svg>",
+    };
+    for (const std::string& body : cases) {
+        SCOPED_TRACE(body.substr(0, 60));
+        renderOurs(std::string(kHead) + body + "</svg>", 100, 100);
+    }
+}
