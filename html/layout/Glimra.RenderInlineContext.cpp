@@ -205,8 +205,9 @@ float TGlimraRenderInlineContext::StartNewLine(TGlimraLineBoxItem& item) {
     TGlimraLineSlot slot = slotAt(Context ? Context->ClearPosition(clear, efNone, y) : y);
     if (element && (element->IsInlineLevel() || element->EstablishesBlockContext())) {
         float need = std::max(item.Width(), item.Advance());
-        if (need > slot.Width() && CanBreakInsideWord(item))
-            need = std::min(need, static_cast<TGlimraRenderText&>(box).FirstClusterWidth());
+        auto* run = dynamic_cast<TGlimraRenderText*>(&box);
+        if (need > slot.Width() && run && CanBreakInsideWord(item))
+            need = std::min(need, run->FirstClusterWidth());
         if (need > slot.Width() && Context) {
             slot = slotAt(Context->FindSpaceY(slot.Top, need, r));
             if (!item.IsMarker() && element->EstablishesBlockContext())

@@ -380,3 +380,38 @@ TEST(GlimraRenderInlineContextTest, HostileInputLaysOutInBoundedWork) {
         EXPECT_EQ(positions(page, {"aa", "bb"}), "aa@0,0 bb@0,10");
     }
 }
+
+TEST(GlimraRenderInlineContextTest, CellAlignmentShiftsLinesAndFragments) {
+    struct Case {
+        const char* align;
+        float shift;
+    };
+    for (const Case& c : std::vector<Case>{{"middle", 10}, {"bottom", 20}, {"top", 0}}) {
+        SCOPED_TRACE(c.align);
+        TInlinePage page("<div id=d style='vertical-align:" + std::string(c.align) +
+                         "'><span id=s>aa</span></div>");
+        TGlimraRenderInlineContext& context = page.Context("d");
+        context.Pos.height = 30;
+        context.AlignContentVertically();
+        EXPECT_EQ(context.LineBoxes[0]->Top, c.shift);
+        EXPECT_EQ(page.Run("aa").Pos.y, c.shift);
+        std::vector<TGlimraPosition> fragments;
+        page.Box("s")->GetFragments(fragments);
+        ASSERT_EQ(fragments.size(), 1u);
+        EXPECT_EQ(fragments[0].y, c.shift);
+    }
+}
+
+TEST(GlimraRenderInlineContextTest, BaselinesComeFromTheFirstAndLastLines) {
+    TInlinePage page("<div id=d style='padding-top:4px; margin-top:3px; line-height:20px'>aa "
+                     "bb</div><div id=e style='padding:2px; margin-bottom:5px'></div><p>x</p>",
+                     25);
+    TGlimraRenderInlineContext& context = page.Context("d");
+    ASSERT_EQ(context.LineBoxes.size(), 2u);
+    // Half-leading 5: the baseline 13 below each line's top, 7 above its bottom.
+    EXPECT_EQ(context.FirstBaseline(), 3 + 4 + 13);
+    EXPECT_EQ(context.LastBaseline(), 3 + 4 + 20 + 13);
+    TGlimraRenderInlineContext& empty = page.Context("e");
+    EXPECT_EQ(empty.FirstBaseline(), 4);
+    EXPECT_EQ(empty.LastBaseline(), 9);
+}
