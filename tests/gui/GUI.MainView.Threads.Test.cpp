@@ -1,6 +1,7 @@
 #include "GUI.MainView.Threads.h"
 
 #include "GuiTestSupport.h"
+#include "NetnsLan.h"
 #include "SnmpdPeer.h"
 #include "SnmpsimPeer.h"
 
@@ -8,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -311,4 +315,65 @@ TEST(DeviceThreadPeer, AutoVersionAsksV2cOnceAndFallsBackToV1) {
         EXPECT_EQ(info.AuthInfo.Version, c.version);
         EXPECT_EQ(info.HasResults(), c.results);
     }
+}
+
+// ---- The sweep thread in a private LAN ----
+
+namespace {
+
+// An owner without an event loop: queued calls run at once on the calling thread, so the
+// test can run in a child process that must not touch Qt.
+class TDirectOwner : public TThreadItemOwner {
+public:
+    void PostDeviceStep(const std::string& host, const std::string& caption) override {
+        std::scoped_lock lock(m_mutex);
+        Lines.push_back("step " + host + " " + caption);
+    }
+    void AddPostedNeighbour(const THWAddr& hwAddr, const TIPAddr& address) override {
+        std::scoped_lock lock(m_mutex);
+        Lines.push_back("mac " + NetUtil::IPAddrToStr(address) + " " +
+                        NetUtil::MACToStrSep(hwAddr, ':'));
+    }
+    void ShowPostedName(const TIPAddr& address, const std::string& name) override {
+        std::scoped_lock lock(m_mutex);
+        Lines.push_back("name " + NetUtil::IPAddrToStr(address) + " " + name);
+    }
+    void QueueCall(std::function<void()> call) override { call(); }
+
+    std::vector<std::string> Lines;
+
+private:
+    std::mutex m_mutex;
+};
+
+} // namespace
+
+TEST(NetScanThreadPeer, SweepPostsEachAnsweringNeighbourAndCountsProgress) {
+    TestSupport::TNetnsLan lan;
+    if (!lan.Start(3, 62)) {
+        if (geteuid() != 0)
+            GTEST_SKIP() << lan.Error;
+        FAIL() << lan.Error;
+    }
+    const std::vector<std::string> targets = {lan.Address(2), lan.Address(3), "198.18.62.9"};
+    const std::string output = lan.RunInside(1, [&] {
+        TDirectOwner owner;
+        auto addresses = std::make_unique<TIPAddrList>();
+        for (const std::string& target : targets)
+            addresses->push_back(NetUtil::StrToIPAddr(target));
+        TNetScanThreadItem thread(std::move(addresses), owner, 1);
+        EXPECT_FALSE(thread.Jitter);
+        thread.Start();
+        thread.WaitFor();
+        std::sort(owner.Lines.begin(), owner.Lines.end());
+        std::string text = "done " + std::to_string(owner.SweepDone.load()) + "\n";
+        for (const std::string& line : owner.Lines)
+            text += line + "\n";
+        return text;
+    });
+    EXPECT_EQ(output, "done 3\n"
+                      "mac 198.18.62.2 02:42:C6:12:3E:02\n"
+                      "mac 198.18.62.3 02:42:C6:12:3E:03\n"
+                      "step 198.18.62.2 MAC address\n"
+                      "step 198.18.62.3 MAC address\n");
 }
