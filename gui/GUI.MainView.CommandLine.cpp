@@ -5,6 +5,9 @@
 #include "Common.SNMPEngine.h"
 #include "GUI.Common.Messages.h"
 #include "GUI.FormHtmlView.Text.h"
+#include "GUI.MainView.h"
+#include "GUI.QuickConnectFrame.h"
+#include "GUI.Types.h"
 #include "GUI.WaitDialog.h"
 
 #include <memory>
@@ -51,3 +54,30 @@ bool ProbeSnmpV3(TSNMPAuthInfo& auth, uint16_t port) {
 }
 
 } // namespace GUI::MainView
+
+// ---- The main window's side ----
+
+void TfmMain::ProcessCommandLine() {
+    try {
+        if (GUI::MainView::ReadTargetOptions(Arguments, QuickSwitchAuth, QuickRouterAuth))
+            GUI::Types::QueueCall(this, [this] { StartFromCommandLine(); });
+    } catch (const EConnectionStringError& error) {
+        GUI::Common::ShowError(error.Message);
+    }
+}
+
+void TfmMain::StartFromCommandLine() {
+    acQuickConnectExecute();
+    fmSwitchInfo->SetHostName(QuickSwitchAuth.HostName);
+    fmSwitchInfo->SetCommunity(QuickSwitchAuth.Community);
+    fmRouterInfo->SetHostName(QuickRouterAuth.HostName);
+    fmRouterInfo->SetCommunity(QuickRouterAuth.Community);
+    fmSwitchInfo->SetEnabled(false);
+    fmRouterInfo->SetEnabled(false);
+    if (ProbeSnmpV3(QuickSwitchAuth) && ProbeSnmpV3(QuickRouterAuth))
+        acStartStopExecute();
+}
+
+bool TfmMain::ProbeSnmpV3(TSNMPAuthInfo& Auth) {
+    return GUI::MainView::ProbeSnmpV3(Auth, AgentPort);
+}

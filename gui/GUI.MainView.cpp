@@ -306,6 +306,7 @@ void TfmMain::FormDestroy() {
     if (m_destroyed)
         return;
     m_destroyed = true;
+    StopWorkers(); // they read the run's objects freed below
     tmBackground->stop();
     try {
         if (GeneralSettings)

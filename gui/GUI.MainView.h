@@ -9,6 +9,7 @@
 #include "Common.SNMPCore.h"
 #include "Common.SNMPInfo.h"
 #include "DateTime.h"
+#include "GUI.MainView.Threads.h"
 #include "Guid.h"
 #include "NetUtil.h"
 
@@ -90,7 +91,7 @@ struct TMainNodeData {
     TMappingItem* Item = nullptr;
 };
 
-class TfmMain : public QMainWindow {
+class TfmMain : public QMainWindow, public TThreadItemOwner {
 public:
     explicit TfmMain(QWidget* parent = nullptr);
     ~TfmMain() override;
@@ -168,6 +169,9 @@ public:
     std::string DeviceComboText();
     void CurrentSwitchHost(std::string& Host);
     void StartRun(bool AutoVersion);
+    // Cancels every worker of the run and waits until each has ended; their end handlers
+    // then only free them. For the window's destruction.
+    void StopWorkers();
     void BeginRun();
     void EndRun();
     // Any thread.
@@ -202,9 +206,7 @@ public:
     int32_t DevicesTotal = 0;
     int32_t DevicesDone = 0;
     int32_t SweepTotal = 0;
-    std::atomic<int32_t> SweepDone{0};
     int32_t NamesTotal = 0;
-    std::atomic<int32_t> NamesDone{0};
     int32_t NeverAnsweredCount = 0;
     std::vector<std::string> LostDevices;
     std::string LastStepHost;
@@ -225,6 +227,9 @@ public:
     TSNMPAuthInfo QuickRouterAuth;
     // The program's own arguments after the executable (the command line reads them).
     std::vector<std::string> Arguments;
+    // The agents' UDP port (tests point it at a simulator) and the workers' start delay.
+    uint16_t AgentPort = 161;
+    bool DeviceJitter = true;
 
     // ---- Settings values -------------------------------------------------------------------
     bool ScanNetwork = true;

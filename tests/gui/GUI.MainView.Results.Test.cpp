@@ -277,7 +277,9 @@ TEST_F(MainViewResultsGui, QuickConnectKeysCloseThePanelAndStartARun) {
     EXPECT_EQ(Window->fmRouterInfo->lbHostName->text().toStdString(), "Router hostname");
     int started = 0;
     QObject::connect(Window->acStartStop, &QAction::triggered, [&started] { ++started; });
-    QTest::keyClicks(Window->fmSwitchInfo->ebHostName, "sw.example");
+    // The run that Enter starts asks a closed loopback port, never a name server.
+    Window->AgentPort = TestSupport::FreeUdpPort();
+    QTest::keyClicks(Window->fmSwitchInfo->ebHostName, "127.0.0.1");
     QTest::keyClick(Window->fmSwitchInfo->edCommunity, Qt::Key_Return);
     EXPECT_EQ(started, 0) << "Go needs a community";
     QTest::keyClicks(Window->fmSwitchInfo->edCommunity, "public");
