@@ -9,12 +9,18 @@
 #include "Glimra.Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TGlimraElement;
 class TGlimraFormattingContext;
 struct TGlimraMatrix;
+
+class TGlimraRenderItem;
+
+// Whether a box may be reported by a hit test.
+using TGlimraHitFilter = std::function<bool(TGlimraRenderItem& box)>;
 
 class TGlimraRenderItem {
 public:
@@ -100,6 +106,23 @@ public:
     static void ThumbGeometry(float track, float range, float offset, float& position,
                               float& length);
 
+    // The element of the deepest box under the point (x, y) in parent content coordinates, in
+    // the reverse of the painting order; fixed boxes are tested at the client point (cx, cy).
+    // An empty filter accepts every box. nullptr when nothing is hit.
+    TGlimraElement* HitTest(float x, float y, float cx, float cy,
+                            const TGlimraHitFilter& filter = {});
+    // One phase of the children, as in PaintChildren.
+    virtual TGlimraElement* HitTestContent(float x, float y, float cx, float cy, int phase,
+                                           int32_t z, const TGlimraHitFilter& filter);
+    // The deepest text element whose box holds the point, without stacking layers.
+    virtual TGlimraElement* HitTestBox(float x, float y);
+    // The text element whose box is nearest, a line away counting 10,000 px.
+    virtual TGlimraElement* NearestText(float x, float y);
+    // Outside the padding box of a clipping box (only horizontally for overflow-x alone).
+    bool IsPointClipped(float x, float y) const;
+    // On a visible box's border box (an inline box or row: one of its fragments).
+    bool IsPointInside(float x, float y) const;
+
     // Appends the item, taking it, and sets its parent; returns it.
     TGlimraRenderItem* AddChild(std::unique_ptr<TGlimraRenderItem> child);
     // Returns what LayoutSelf returns (the block box: its outer width). Records the call in
@@ -171,6 +194,7 @@ public:
     int32_t PaintCount = 0;
 
 private:
+    void nearestText(float x, float y, TGlimraElement*& best, double& bestScore);
     // Resolves a style length into a constraint entry; keywords leave it unchanged.
     void resolveConstraintValue(TGlimraTypedValue& value, const TGlimraCssLength& length,
                                 float base) const;

@@ -1,7 +1,7 @@
 // Builds a page of nested elements with inline styles picked by the bytes (display, float,
 // clear, position, sizes, margins, overflow and more), lays it out at two widths with the
-// positioned boxes and scroll views, scrolls every scroll view, and paints it; the container
-// traps when clips, opacity layers or saved states are left unbalanced.
+// positioned boxes and scroll views, scrolls every scroll view, paints and hit-tests it; the
+// container traps when clips, opacity layers or saved states are left unbalanced.
 
 #include "Glimra.Container.h"
 #include "Glimra.Document.h"
@@ -256,6 +256,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (TGlimraRenderItem* root = document->GetRenderRoot())
             scrollAll(*root, -35);
         document->Draw(0, 0, 0, {0, 0, 640, 480});
+        if (TGlimraRenderItem* root = document->GetRenderRoot())
+            for (float y = -10; y < 500; y += 37)
+                for (float x = -10; x < 520; x += 43) {
+                    (void)root->HitTest(x, y, x, y);
+                    (void)root->HitTestBox(x, y);
+                    (void)root->NearestText(x, y);
+                }
     }
     return 0;
 }

@@ -1,0 +1,245 @@
+// Hit testing in the reverse of the painting order, and the two text searches of selection.
+
+#include "Glimra.RenderItem.h"
+
+#include "Glimra.CssProperties.h"
+#include "Glimra.Element.h"
+#include "Glimra.ScrollView.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kOverflowVisible = 0;
+constexpr int32_t kAutoKeyword = 0;
+constexpr int kPhaseBlocks = 1, kPhaseFloats = 2, kPhaseInline = 3, kPhasePositioned = 4;
+
+bool isAuto(const TGlimraCssLength& length) {
+    return length.IsPredefined && length.Keyword == kAutoKeyword;
+}
+
+bool hidden(const TGlimraRenderItem& item) {
+    return item.Excluded || !item.Element || item.Element->Css().display == cdNone;
+}
+
+bool isAtomicInline(uint8_t display) {
+    return display == cdInlineBlock || display == cdInlineFlex || display == cdInlineGrid;
+}
+
+bool accepts(const TGlimraHitFilter& filter, TGlimraRenderItem& box) {
+    return !filter || filter(box);
+}
+
+// Children worth looking into: shown and not collapsed to nothing by their transform.
+bool skipped(const TGlimraRenderItem& child) {
+    return hidden(child) || child.HasDegenerateTransform();
+}
+
+// The point in the child's coordinates: without its sticky shift, through its transform.
+void childPoint(const TGlimraRenderItem& child, float& x, float& y) {
+    const TGlimraCssProperties& css = child.Element->Css();
+    if (css.position == cpSticky) {
+        x = float(double(x) - child.StickyOffset.x);
+        y = float(double(y) - child.StickyOffset.y);
+    }
+    if (css.HasTransform() && css.position != cpFixed)
+        child.InverseTransformPoint(x, y);
+}
+
+void localPoint(const TGlimraRenderItem& box, float x, float y, float& lx, float& ly) {
+    float scrollX = box.ScrollView ? box.ScrollView->GetScrollX() : 0;
+    float scrollY = box.ScrollView ? box.ScrollView->GetScrollY() : 0;
+    lx = float(double(x) - box.Pos.x + scrollX);
+    ly = float(double(y) - box.Pos.y + scrollY);
+}
+
+} // namespace
+
+TGlimraElement* TGlimraRenderItem::HitTest(float x, float y, float cx, float cy,
+                                           const TGlimraHitFilter& filter) {
+    if (hidden(*this))
+        return nullptr;
+    std::vector<int32_t> levels;
+    if (PositionedList)
+        for (const TGlimraRenderItem* box : *PositionedList)
+            if (box->Element)
+                levels.push_back(box->Element->Css().GetZIndex());
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    for (auto z = levels.rbegin(); z != levels.rend(); ++z)
+        if (*z >= 0)
+            if (TGlimraElement* hit = HitTestContent(x, y, cx, cy, kPhasePositioned, *z, filter))
+                return hit;
+    for (int phase = kPhaseInline; phase >= kPhaseBlocks; --phase)
+        if (TGlimraElement* hit = HitTestContent(x, y, cx, cy, phase, 0, filter))
+            return hit;
+    for (auto z = levels.rbegin(); z != levels.rend(); ++z)
+        if (*z < 0)
+            if (TGlimraElement* hit = HitTestContent(x, y, cx, cy, kPhasePositioned, *z, filter))
+                return hit;
+    bool fixed = Element->Css().position == cpFixed;
+    if (IsPointInside(fixed ? cx : x, fixed ? cy : y) && accepts(filter, *this))
+        return Element;
+    return nullptr;
+}
+
+TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, float cy,
+                                                  int phase, int32_t z,
+                                                  const TGlimraHitFilter& filter) {
+    if (!Element || IsPointClipped(x, y))
+        return nullptr;
+    float lx = 0, ly = 0;
+    localPoint(*this, x, y, lx, ly);
+    for (auto it = Children.rbegin(); it != Children.rend(); ++it) {
+        TGlimraRenderItem& child = **it;
+        if (skipped(child) || child.Element->Css().display == cdInlineText)
+            continue;
+        const TGlimraElement& element = *child.Element;
+        const TGlimraCssProperties& css = element.Css();
+        const bool inlineLevel = element.IsInlineLevel();
+        const bool floated = element.IsFloated();
+        const bool positioned = child.Positioned;
+        float px = lx, py = ly;
+        childPoint(child, px, py);
+        auto itself = [&](float ix, float iy) -> TGlimraElement* {
+            return child.IsPointInside(ix, iy) && accepts(filter, child) ? child.Element
+                                                                          : nullptr;
+        };
+        TGlimraElement* hit = nullptr;
+        if (phase == kPhaseBlocks && !inlineLevel && !floated && !positioned) {
+            hit = child.HitTestContent(px, py, cx, cy, phase, z, filter);
+            if (!hit)
+                hit = itself(px, py);
+        } else if (phase == kPhaseFloats && floated && !positioned) {
+            hit = child.HitTest(px, py, cx, cy, filter);
+            if (!hit && child.IsPointInside(px, py))
+                hit = child.Element;
+        } else if (phase == kPhaseInline && inlineLevel && !floated && !positioned) {
+            if (css.display == cdInline || css.display == cdInlineTable ||
+                isAtomicInline(css.display))
+                hit = child.HitTest(px, py, cx, cy, filter);
+            if (!hit)
+                hit = itself(px, py);
+        } else if (phase == kPhasePositioned && positioned && css.GetZIndex() == z) {
+            if (css.position == cpFixed) {
+                hit = child.HitTest(cx, cy, cx, cy, filter);
+                if (!hit)
+                    hit = itself(cx, cy);
+            } else {
+                hit = child.HitTest(px, py, cx, cy, filter);
+                if (!hit)
+                    hit = itself(px, py);
+            }
+        } else if (!positioned) {
+            if (phase == kPhasePositioned ||
+                (!floated && !isAtomicInline(css.display)))
+                hit = child.HitTestContent(px, py, cx, cy, phase, z, filter);
+            if (hit && !accepts(filter, child))
+                hit = nullptr;
+        }
+        if (hit)
+            return hit;
+    }
+    return nullptr;
+}
+
+bool TGlimraRenderItem::IsPointClipped(float x, float y) const {
+    if (!Element)
+        return false;
+    const TGlimraCssProperties& css = Element->Css();
+    if (css.display == cdInline ||
+        (css.overflow == kOverflowVisible && css.overflowX == kOverflowVisible))
+        return false;
+    TGlimraPosition p = Pos;
+    p.Inflate(Padding);
+    if (css.overflow != kOverflowVisible)
+        return !p.Contains(x, y);
+    return x < p.x || x >= double(p.x) + p.width;
+}
+
+bool TGlimraRenderItem::IsPointInside(float x, float y) const {
+    if (!IsPaintVisible())
+        return false;
+    const TGlimraCssProperties& css = Element->Css();
+    if (css.display == cdInline || css.display == cdTableRow) {
+        std::vector<TGlimraPosition> fragments;
+        GetFragments(fragments);
+        for (const TGlimraPosition& fragment : fragments)
+            if (fragment.Contains(x, y))
+                return true;
+        return false;
+    }
+    TGlimraPosition box = Pos;
+    box.Inflate(Padding);
+    box.Inflate(Borders);
+    if (!Positioned && css.position == cpRelative) {
+        box.x = float(double(box.x) + (!isAuto(css.left)    ? css.left.GetValue()
+                                       : !isAuto(css.right) ? -css.right.GetValue()
+                                                            : 0));
+        box.y = float(double(box.y) + (!isAuto(css.top)      ? css.top.GetValue()
+                                       : !isAuto(css.bottom) ? -css.bottom.GetValue()
+                                                             : 0));
+    }
+    return box.Contains(x, y);
+}
+
+TGlimraElement* TGlimraRenderItem::HitTestBox(float x, float y) {
+    if (hidden(*this) || IsPointClipped(x, y))
+        return nullptr;
+    float lx = 0, ly = 0;
+    localPoint(*this, x, y, lx, ly);
+    for (auto it = Children.rbegin(); it != Children.rend(); ++it) {
+        TGlimraRenderItem& child = **it;
+        if (skipped(child))
+            continue;
+        float px = lx, py = ly;
+        if (child.Element->Css().HasTransform())
+            child.InverseTransformPoint(px, py);
+        if (child.Element->Css().display == cdInlineText) {
+            if (child.IsPointInside(px, py))
+                return child.Element;
+        } else if (TGlimraElement* hit = child.HitTestBox(px, py)) {
+            return hit;
+        }
+    }
+    return nullptr;
+}
+
+TGlimraElement* TGlimraRenderItem::NearestText(float x, float y) {
+    TGlimraElement* best = nullptr;
+    double bestScore = 0;
+    nearestText(x, y, best, bestScore);
+    return best;
+}
+
+void TGlimraRenderItem::nearestText(float x, float y, TGlimraElement*& best,
+                                    double& bestScore) {
+    if (hidden(*this) || IsPointClipped(x, y))
+        return;
+    float lx = 0, ly = 0;
+    localPoint(*this, x, y, lx, ly);
+    for (auto& owned : Children) {
+        TGlimraRenderItem& child = *owned;
+        if (skipped(child))
+            continue;
+        float px = lx, py = ly;
+        if (child.Element->Css().HasTransform())
+            child.InverseTransformPoint(px, py);
+        if (child.Element->Css().display != cdInlineText) {
+            child.nearestText(px, py, best, bestScore);
+            continue;
+        }
+        if (!child.IsPaintVisible())
+            continue;
+        const TGlimraPosition& r = child.Pos;
+        double right = double(r.x) + r.width, bottom = double(r.y) + r.height;
+        double dx = px < r.x ? double(r.x) - px : px > right ? px - right : 0;
+        double dy = py < r.y ? double(r.y) - py : py > bottom ? py - bottom : 0;
+        double score = dx + dy * 10000;
+        if (!best || score < bestScore) {
+            best = child.Element;
+            bestScore = score;
+        }
+    }
+}
