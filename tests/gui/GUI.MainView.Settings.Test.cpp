@@ -131,6 +131,19 @@ TEST_F(MainViewSettingsGui, ValuesThatAreBentOnTheWayIn) {
         {"OnlineDiscovery off hides Device type over its State key",
          {{"Columns", "DevicetypeState", "1"}, {"Discovery", "OnlineDiscovery", "0"}},
          [this](TfmMain&) { EXPECT_FALSE(Visible(rcDeviceType)); }},
+        {"white, black and the default colour give rows no colour",
+         {{"Window", "OddRowColor", "16777215"}, {"Window", "EvenRowColor", "536870912"}},
+         [](TfmMain& w) {
+             EXPECT_EQ(w.stMainView->Tree().Colors().Get(::OddRowColor), TColor(0x1FFFFFFF));
+             EXPECT_EQ(w.stMainView->Tree().Colors().Get(::EvenRowColor), TColor(0x1FFFFFFF));
+             EXPECT_EQ(w.OddRowColor, 0xFFFFFF) << "the setting itself stays";
+         }},
+        {"a row colour is handed to the tree",
+         {{"Window", "OddRowColor", "15790320"}, {"Window", "EvenRowColor", "0"}},
+         [](TfmMain& w) {
+             EXPECT_EQ(w.stMainView->Tree().Colors().Get(::OddRowColor), TColor(0xF0F0F0));
+             EXPECT_EQ(w.stMainView->Tree().Colors().Get(::EvenRowColor), TColor(0x1FFFFFFF));
+         }},
         {"State 2 maximises",
          {{"Window", "State", "2"}},
          [](TfmMain& w) { EXPECT_TRUE(w.windowState() & Qt::WindowMaximized); }},
