@@ -172,6 +172,34 @@ TEST(GlimraSvgCanvasQtGui, FixturesAgreeWithRsvgConvert) {
     }
 }
 
+// What this renderer draws differently by design: each case really differs from rsvg-convert.
+TEST(GlimraSvgCanvasQtGui, KnownDeparturesFromRsvgConvert) {
+    VELMORA_REQUIRE_PACKAGE(!rsvgConvert().empty(), "rsvg-convert (librsvg2-bin) not installed");
+    const std::string stops = "<stop offset='0' stop-color='#fff'/><stop offset='1' "
+                              "stop-color='#00c'/>";
+    struct TCase {
+        const char* name;
+        std::string svg;
+    } cases[] = {
+        {"the focal point is not used",
+         std::string(kHead) + "<radialGradient id='g' fx='0.1' fy='0.1'>" + stops +
+             "</radialGradient><rect width='100' height='100' fill='url(#g)'/></svg>"},
+        {"the root's preserveAspectRatio is not read: always centred and uniform",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 50' "
+         "preserveAspectRatio='none'><rect width='100' height='50' fill='#c00'/></svg>"},
+        {"a blended shape keeps only its stroke",
+         std::string(kHead) + "<rect x='10' y='10' width='80' height='80' fill='#c00' "
+                              "stroke='#00c' stroke-width='4' style='mix-blend-mode:multiply'/>"
+                              "</svg>"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage reference = renderRsvg(c.svg, 200, 200);
+        ASSERT_FALSE(reference.isNull());
+        EXPECT_GT(differingShare(renderOurs(c.svg, 200, 200), reference), kMaxDifferingShare);
+    }
+}
+
 TEST(GlimraSvgCanvasQtGui, DataImagesAndNestedSvgImagesDraw) {
     // A data: SVG image drawn through a second renderer, and a data: PNG.
     const std::string inner = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 2 2'><rect "
