@@ -158,3 +158,17 @@ TEST(GlimraElSvgTest, NothingIsDrawnOutsideTheClipOrForAnEmptyBox) {
     page.svg().Draw(0, 0, 0, nullptr, &item);
     EXPECT_FALSE(contains(page.canvas.Calls(), "FillPath #000000FF 0"));
 }
+
+TEST(GlimraElSvgTest, APageDrawsItsInlineSvgInTheLaidOutBox) {
+    // Without the image box the size comes from CSS.
+    TPage page("<body style='margin:0'><div style='height:7px'></div><svg id=s "
+               "style='display:block;width:20px;height:10px' viewBox='0 0 10 10'><rect "
+               "width='10' height='10' fill='#0c0'/></svg></body>");
+    page.document->Render(800);
+    page.canvas.Calls().clear();
+    page.document->Draw(0, 0, 0, TGlimraPosition::Create(0, 0, 800, 600));
+    const std::vector<std::string>& calls = page.canvas.Calls();
+    EXPECT_TRUE(contains(calls, "MultiplyTransform 1 0 0 1 0 7"));
+    EXPECT_TRUE(contains(calls, "MultiplyTransform 1 0 0 1 5 0")); // centred: 10 x 10 in 20 x 10
+    EXPECT_TRUE(contains(calls, "FillPath #00CC00FF 0"));
+}
