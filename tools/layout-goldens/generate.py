@@ -2,15 +2,18 @@
 """Writes tests/html/layout/data/layout-chromium.txt: for each page of
 tests/html/layout/data/layout.fixtures, the border box (getBoundingClientRect) of every element
 with an id as headless Chromium lays it out in an 800 x 600 window, with scrollWidth and
-scrollHeight for boxes whose overflow is not visible; then Chromium's layout time for the
-sibling-block pages of bench/html/layout (performance.now() around a forced offsetHeight,
-best of five after a warm-up, without virtual time), which the benchmark prints next to ours.
+scrollHeight for boxes whose overflow is not visible; for each page of hit.fixtures, what
+elementFromPoint finds on a 10 px grid; then Chromium's times for the pages of
+bench/html/layout: the layout of sibling blocks (performance.now() around a forced
+offsetHeight) and 100 elementFromPoint calls over positioned and floated boxes, each the best
+of five after a warm-up, without virtual time. The benchmarks print them next to ours.
 
 Runs Debian's chromium with the flags below, a fresh profile and networking off on file://
 pages; CI never runs this, it reads the committed text.
 
 Output lines: "# VERSION", "case NAME", "ID X Y WIDTH HEIGHT [SCROLLWIDTH SCROLLHEIGHT]",
-"viewport WIDTH HEIGHT" (the window's inner size),
+"viewport WIDTH HEIGHT" (the window's inner size), "hits NAME" followed by
+"row Y ID ..." (the nearest element with an id, else the tag, at x = 5, 15, ... 295),
 "timing NAME MILLISECONDS".
 """
 import html
@@ -24,6 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 DATA = os.path.join(ROOT, 'tests', 'html', 'layout', 'data')
 FIXTURES = os.path.join(DATA, 'layout.fixtures')
+HIT_FIXTURES = os.path.join(DATA, 'hit.fixtures')
 OUT = os.path.join(DATA, 'layout-chromium.txt')
 
 FLAGS = ['--headless=new', '--no-sandbox', '--disable-gpu', '--force-device-scale-factor=1',
@@ -44,6 +48,45 @@ out.id = 'out';
 out.textContent = lines.join('\\n');
 document.body.appendChild(out);
 </script>"""
+
+HITS = """<script>
+const rows = [];
+for (let y = 5; y < 200; y += 10) {
+  const ids = [];
+  for (let x = 5; x < 300; x += 10) {
+    const e = document.elementFromPoint(x, y);
+    const named = e && e.closest('[id]');
+    ids.push(named ? named.id : e ? e.localName : '-');
+  }
+  rows.push('row ' + y + ' ' + ids.join(' '));
+}
+const out = document.createElement('pre');
+out.id = 'out';
+out.textContent = rows.join('\\n');
+document.body.appendChild(out);
+</script>"""
+
+# Must build the same markup and points as hitPage() and hitPoints() in
+# bench/html/layout/Glimra.RenderItem.HitTest.Bench.cpp.
+HIT_TIMING = """<!DOCTYPE html><html><head><style>
+html, body { margin: 0; padding: 0 } .p { position: absolute; width: 20px; height: 20px }
+.f { float: left; width: 15px; height: 15px }
+</style></head><body><pre id=out></pre><script>
+const parts = [];
+for (let i = 0; i < %d; ++i)
+  parts.push(i %% 2 === 0 ? '<div class=p style="left:' + (i * 7 %% 780) + 'px; top:' +
+                             (i * 13 %% 580) + 'px"></div>' : '<div class=f></div>');
+document.body.insertAdjacentHTML('beforeend', parts.join(''));
+void document.body.offsetHeight;
+const times = [];
+for (let run = 0; run < 6; ++run) {
+  const start = performance.now();
+  for (let i = 0; i < 100; ++i)
+    document.elementFromPoint(i * 37 %% 800 + 0.5, i * 53 %% 600 + 0.5);
+  if (run > 0) times.push(performance.now() - start);
+}
+document.getElementById('out').textContent = Math.min(...times);
+</script></body></html>"""
 
 # Must build the same markup as blockPage() in bench/html/layout/Glimra.RenderBlock.Bench.cpp.
 TIMING = """<!DOCTYPE html><html><head><style>
@@ -69,10 +112,10 @@ document.getElementById('out').textContent = Math.min(...times);
 </script></body></html>"""
 
 
-def read_fixtures():
+def read_fixtures(path=FIXTURES):
     cases = []
     section = None
-    with open(FIXTURES, encoding='utf-8') as f:
+    with open(path, encoding='utf-8') as f:
         for line in f:
             line = line.rstrip('\n')
             if line.startswith('=== '):
@@ -116,10 +159,16 @@ def main():
                                         % (case['css'], MEASURE))
             lines.append('case ' + case['name'])
             lines.extend(run(work, body).split('\n'))
+        for case in read_fixtures(HIT_FIXTURES):
+            body = case['html'].replace('</body>', '<style>%s</style>%s</body>'
+                                        % (case['css'], HITS))
+            lines.append('hits ' + case['name'])
+            lines.extend(run(work, body).split('\n'))
         for count in (10000, 20000):
             # Virtual time would stand still under performance.now().
             flags = [f for f in FLAGS if not f.startswith('--virtual-time')]
             lines.append('timing blocks%d %s' % (count, run(work, TIMING % count, flags)))
+            lines.append('timing hit%d %s' % (count, run(work, HIT_TIMING % count, flags)))
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(lines) + '\n')
     print('wrote %s (%s)' % (OUT, version))

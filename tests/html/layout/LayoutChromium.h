@@ -45,6 +45,8 @@ inline std::map<std::string, TGoldenCase> readGoldens(const std::string& path) {
             std::string name;
             words >> name;
             current = &cases[name];
+        } else if (head == "hits") {
+            current = nullptr; // hit grids, read by the hit-test comparison
         } else if (head == "viewport" && current) {
             words >> current->ViewportWidth >> current->ViewportHeight;
         } else if (current && !head.empty() && head != "#" && head != "timing") {
