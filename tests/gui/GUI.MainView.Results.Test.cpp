@@ -8,7 +8,9 @@
 #include "GUI.QuickConnectFrame.h"
 #include "GUI.WaitDialog.h"
 #include "NetUtil.h"
+#include "Nodique.Core.h"
 #include "Nodique.Images.h"
+#include "Nodique.Lang.h"
 
 #include <QAction>
 #include <QApplication>
@@ -364,6 +366,51 @@ TEST_F(MainViewResultsGui, PicturesFollowPortStateAndDeviceClass) {
     EXPECT_EQ(image(Root(256), rcDeviceType).first, -1) << "no description";
     Tree().Sort(nullptr, rcDeviceType, sdDescending, true);
     EXPECT_EQ(RootTexts(rcPortId).front(), "2") << "rows with a picture group apart";
+}
+
+} // namespace
+
+namespace {
+
+// Answers the identification service gave earlier, as the cache database keeps them.
+void CacheAnswer(const std::string& databasePath, const std::string& mac, const TDeviceId& id) {
+    TNetDb database(databasePath);
+    database.Lock();
+    database.Prepare("INSERT OR REPLACE INTO MAPPING (MAC, RESULT) VALUES (:MAC, :RESULT)");
+    database.BindText("MAC", NetUtil::MACToStr(NetUtil::StrToMAC(mac)));
+    database.BindText("RESULT", Nodique::Core::DeviceIdToJsonText(id));
+    database.ExecutePrepared();
+    database.CloseQuery();
+    database.Unlock();
+}
+
+TEST_F(MainViewResultsGui, DeviceTypeComesFromTheIdentificationCache) {
+    const std::string cache = Folder() + "/Velmora.dbm";
+    {
+        TNetDb create(cache); // the schema
+    }
+    TDeviceId printer;
+    printer.TypeKey = "PRINTER";
+    printer.Brand = "Kyocera";
+    printer.Model = "M2040dn";
+    CacheAnswer(cache, "00-11-22-33-44-0A", printer);
+    TDeviceId brandOnly;
+    brandOnly.Brand = "Raspberry Pi";
+    CacheAnswer(cache, "00-11-22-33-44-0B", brandOnly);
+    Create();
+    BuildModel();
+    PArborixNode ten = Root(10);
+    Tree().ExpandSubtree(ten);
+    std::string printerName;
+    ASSERT_TRUE(Nodique::Lang::TypeNames().TryGetText("English", "PRINTER", printerName));
+    EXPECT_EQ(Tree().CellText(ten->FirstChild, rcDeviceType),
+              printerName + " → Kyocera → M2040dn");
+    EXPECT_EQ(Tree().CellText(ten->LastChild, rcDeviceType), "Raspberry Pi");
+    EXPECT_EQ(Window->DeviceClassIndex(ten->FirstChild),
+              Nodique::Images::IndexCache().GetClassIndex("PRINTER"));
+    EXPECT_EQ(Window->DeviceClassIndex(ten->LastChild), -1) << "no type key, no class picture";
+    EXPECT_EQ(Tree().CellText(Root(2), rcDeviceType), "Printer") << "its own description wins";
+    EXPECT_EQ(Tree().CellText(Root(256), rcDeviceType), "") << "not cached";
 }
 
 } // namespace
