@@ -9,10 +9,14 @@ bool contains(const TArborixRect& r, TArborixPoint p) {
     return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
 }
 
-bool isEmpty(const TArborixRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+bool isEmpty(const TArborixRect& r) {
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
 
 // The part of a hint text before "|".
-std::string shortHint(const std::string& hint) { return hint.substr(0, hint.find('|')); }
+std::string shortHint(const std::string& hint) {
+    return hint.substr(0, hint.find('|'));
+}
 
 } // namespace
 
@@ -47,11 +51,10 @@ bool TCustomArborixTree::HintRequest(TArborixHintInfo& info) {
     THitInfo hit;
     HitTest(p, true, hit);
     const TArborixTreeStates states = TreeStates();
-    const bool mayShow = Host() && !Host()->MouseCaptured() && ShowHint &&
-                         !states.Contains(tsDragging) && !RubberBandActive() &&
-                         !states.Contains(tsPainting) && !states.Contains(tsScrolling) &&
-                         Header().States().Empty() &&
-                         (Host()->ControlFocused() || Host()->ApplicationActive());
+    const bool mayShow =
+        Host() && !Host()->MouseCaptured() && ShowHint && !states.Contains(tsDragging) &&
+        !RubberBandActive() && !states.Contains(tsPainting) && !states.Contains(tsScrolling) &&
+        Header().States().Empty() && (Host()->ControlFocused() || Host()->ApplicationActive());
     bool shown = false;
     bool withData = false;
     info.HasData = false;
@@ -102,7 +105,8 @@ bool TCustomArborixTree::HintRequest(TArborixHintInfo& info) {
             right = left + c.Width();
             if (TreeOptions.AutoOptions.Contains(toAutoSpanColumns))
                 for (TColumnIndex next = columns.GetNextVisibleColumn(column);
-                     next >= 0 && IsCellEmpty(node, next); next = columns.GetNextVisibleColumn(next))
+                     next >= 0 && IsCellEmpty(node, next);
+                     next = columns.GetNextVisibleColumn(next))
                     right += columns[next].Width();
         }
         const bool multiline = node->NodeStates.Contains(vsMultiline);
@@ -184,7 +188,8 @@ TArborixRect TCustomArborixTree::CalcHintRect(const TArborixRect& measured,
             info.HintPos.X -= width - 20;
         } else {
             const int32_t anchor = std::min(info.CursorRect.Right, ClientWidth());
-            info.HintPos.X = std::max(info.HintPos.X, Host()->ClientToScreen({anchor, 0}).X - width);
+            info.HintPos.X =
+                std::max(info.HintPos.X, Host()->ClientToScreen({anchor, 0}).X - width);
         }
     } else {
         info.HintPos.X = std::max(info.HintPos.X, Host()->ClientToScreen({0, 0}).X);

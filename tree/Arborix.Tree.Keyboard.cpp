@@ -260,9 +260,9 @@ void TCustomArborixTree::navigationKey(uint16_t key, TShiftState shift) {
             SetHorzOffset(HorzOffset() + (left ? step : -step));
         } else if (extendedFocus && grid) {
             TArborixTreeColumns& columns = Header().Columns();
-            const TColumnIndex column = left
-                                            ? columns.GetPreviousVisibleColumn(FocusedColumn(), true)
-                                            : columns.GetNextVisibleColumn(FocusedColumn(), true);
+            const TColumnIndex focusedColumn = FocusedColumn();
+            const TColumnIndex column = left ? columns.GetPreviousVisibleColumn(focusedColumn, true)
+                                             : columns.GetNextVisibleColumn(focusedColumn, true);
             if (column >= 0)
                 SetFocusedColumn(column);
         } else if (!focused) {

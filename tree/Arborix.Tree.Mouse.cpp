@@ -7,26 +7,38 @@
 
 namespace {
 
-TCheckState pressedForm(TCheckState state) { return TCheckState((state & ~1u) | 1u); }
-TCheckState releasedForm(TCheckState state) { return TCheckState(state & ~1u); }
+TCheckState pressedForm(TCheckState state) {
+    return TCheckState((state & ~1u) | 1u);
+}
+TCheckState releasedForm(TCheckState state) {
+    return TCheckState(state & ~1u);
+}
 
 TArborixTreeState buttonState(TMouseButton button) {
     switch (button) {
-    case mbRight: return tsRightButtonDown;
-    case mbMiddle: return tsMiddleButtonDown;
-    default: return tsLeftButtonDown;
+    case mbRight:
+        return tsRightButtonDown;
+    case mbMiddle:
+        return tsMiddleButtonDown;
+    default:
+        return tsLeftButtonDown;
     }
 }
 
 TArborixTreeState doubleClickState(TMouseButton button) {
     switch (button) {
-    case mbRight: return tsRightDblClick;
-    case mbMiddle: return tsMiddleDblClick;
-    default: return tsLeftDblClick;
+    case mbRight:
+        return tsRightDblClick;
+    case mbMiddle:
+        return tsMiddleDblClick;
+    default:
+        return tsLeftDblClick;
     }
 }
 
-bool isEmpty(const TArborixRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+bool isEmpty(const TArborixRect& r) {
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
 
 TArborixRect united(const TArborixRect& a, const TArborixRect& b) {
     if (isEmpty(a))
@@ -95,8 +107,7 @@ void TCustomArborixTree::MouseUp(TMouseButton button, TArborixPoint p, TShiftSta
     }
 }
 
-void TCustomArborixTree::MouseDoubleClick(TMouseButton button, TArborixPoint p,
-                                          TShiftState shift) {
+void TCustomArborixTree::MouseDoubleClick(TMouseButton button, TArborixPoint p, TShiftState shift) {
     // The second press of a double click holds its button down like any press.
     const TArborixTreeState state = doubleClickState(button);
     ChangeTreeStates({state, buttonState(button)}, {});
@@ -198,25 +209,38 @@ void TCustomArborixTree::MouseDownAt(TMouseButton button, TShiftState shift,
         checkPress(hit.Node);
         return;
     }
+    pressSelect(hit, shift, p,
+                {labelHit, cellHit, nodeSelected, fullRowDrag, dragAllowed, altPressed,
+                 columnChanged, nodeChanged, newColumn});
+}
+
+void TCustomArborixTree::pressSelect(const THitInfo& hit, TShiftState shift, TArborixPoint p,
+                                     const TPressKind& press) {
+    const TArborixSelectionOptions selection = TreeOptions.SelectionOptions;
+    const bool multi = selection.Contains(toMultiSelect);
+    const bool fullRowSelect = selection.Contains(toFullRowSelect);
+    const THitPositions& at = hit.Positions;
+    const bool anyHit = press.LabelHit || press.CellHit;
+    const TColumnIndex newColumn = press.NewColumn;
     if ((RootNode()->FirstChild && shift.Empty()) || SelectedNodeCount() == 0) {
         PArborixNode levelNode = hit.Node ? hit.Node : GetLastVisibleQuiet();
         m_selectedLevel = levelNode ? int32_t(LevelOf(levelNode)) : -1;
     }
-    if (multi && shift.Empty() && anyHit && dragAllowed && nodeSelected)
+    if (multi && shift.Empty() && anyHit && press.DragAllowed && press.NodeSelected)
         ChangeTreeStates({tsClearPending}, {});
-    const bool mayReselect =
-        !dragAllowed && !(TreeStates().Contains(tsRightButtonDown) &&
-                          HasNodePopup(hit.Node, hit.Column, p));
-    const bool rubberBand = !selection.Contains(toDisableDrawSelection) && !labelHit &&
-                            !fullRowDrag && multi;
+    const bool mayReselect = !press.DragAllowed && !(TreeStates().Contains(tsRightButtonDown) &&
+                                                     HasNodePopup(hit.Node, hit.Column, p));
+    const bool rubberBand = !selection.Contains(toDisableDrawSelection) && !press.LabelHit &&
+                            !press.FullRowDrag && multi;
     if (rubberBand)
         BeginRubberBand({p.X, p.Y - headerBandHeight()}, shift);
 
     if (AskFocusChanging(FocusedNode(), hit.Node, FocusedColumn(), newColumn) &&
-        ((!anyHit && !fullRowDrag && multi && shift.Empty()) ||
-         (anyHit && (!nodeSelected || mayReselect) && (!multi || shift.Empty())))) {
-        if (nodeSelected || (hit.Node && altPressed && hit.Column == Header().MainColumn() &&
-                             !at.Contains(hiNowhere))) {
+        ((!anyHit && !press.FullRowDrag && multi && shift.Empty()) ||
+         (anyHit && (!press.NodeSelected || mayReselect) && (!multi || shift.Empty())))) {
+        if (press.NodeSelected ||
+            (hit.Node && press.AltPressed && hit.Column == Header().MainColumn() &&
+             !at.Contains(hiNowhere))) {
             const uint32_t count = SelectedNodeCount();
             emptySelection();
             MergeIntoSelection(hit.Node);
@@ -229,17 +253,17 @@ void TCustomArborixTree::MouseDownAt(TMouseButton button, TShiftState shift,
         }
     }
 
-    if ((!rubberBand || (cellHit && !at.Contains(hiNowhere))) && anyHit &&
+    if ((!rubberBand || (press.CellHit && !at.Contains(hiNowhere))) && anyHit &&
         AskFocusChanging(FocusedNode(), hit.Node, FocusedColumn(), newColumn)) {
         PArborixNode previous = FocusedNode();
-        if (columnChanged) {
+        if (press.ColumnChanged) {
             InvalidateColumnStrip(FocusedColumn());
             InvalidateColumnStrip(newColumn);
             StoreFocusedColumn(newColumn);
         }
         if (DragKind == dkDock)
             StopAutoScroll();
-        if (nodeChanged)
+        if (press.NodeChanged)
             MoveFocus(hit.Node, false);
         if (shift.Empty() || !multi) {
             if (shift.Empty())
@@ -247,16 +271,16 @@ void TCustomArborixTree::MouseDownAt(TMouseButton button, TShiftState shift,
             if (!Selected(hit.Node))
                 AddNodeToSelection(hit.Node);
         } else {
-            ClickSelect(previous, hit.Node, shift, dragAllowed);
+            ClickSelect(previous, hit.Node, shift, press.DragAllowed);
         }
-        if ((nodeChanged || columnChanged) && FocusedNode()) {
+        if ((press.NodeChanged || press.ColumnChanged) && FocusedNode()) {
             ScrollIntoView(FocusedNode(), selection.Contains(toCenterScrollIntoView),
                            !fullRowSelect);
             NotifyFocusChanged(FocusedNode(), FocusedColumn());
         }
     }
 
-    if (dragAllowed && anyHit &&
+    if (press.DragAllowed && anyHit &&
         (TreeStates().Contains(tsLeftButtonDown) || TreeStates().Contains(tsRightButtonDown) ||
          TreeStates().Contains(tsMiddleButtonDown))) {
         if (!(TreeStates().Contains(tsRightButtonDown) && HasNodePopup(hit.Node, newColumn, p)) &&
@@ -287,8 +311,8 @@ void TCustomArborixTree::MouseUpAt(TShiftState shift, const THitInfo& hitInfo) {
             RemoveNodeFromSelection(node);
         InvalidateNode(node);
     }
-    ChangeTreeStates({}, {tsToggleFocusedSelection, tsClearPending, tsDrawSelPending,
-                          tsScrolling, tsScrollPending});
+    ChangeTreeStates({}, {tsToggleFocusedSelection, tsClearPending, tsDrawSelPending, tsScrolling,
+                          tsScrollPending});
     if (HandleAllocated())
         Host()->KillTimer(ScrollTimer);
     m_scrollDirections = {};
@@ -353,9 +377,8 @@ void TCustomArborixTree::updateCursor(TArborixPoint p) {
         HitTest(p, true, hit);
         if (hit.Positions.Contains(hiOnItem) &&
             (hit.Positions.Contains(hiUpperSplitter) || hit.Positions.Contains(hiLowerSplitter))) {
-            PArborixNode node = hit.Positions.Contains(hiUpperSplitter)
-                                    ? GetPreviousVisible(hit.Node)
-                                    : hit.Node;
+            PArborixNode node =
+                hit.Positions.Contains(hiUpperSplitter) ? GetPreviousVisible(hit.Node) : hit.Node;
             if (AskCanSplitterResizeNode(p, node, hit.Column))
                 cursor = crVSplit;
         }
@@ -384,9 +407,8 @@ void TCustomArborixTree::MouseMove(TArborixPoint p, TShiftState /*shift*/) {
             Host()->KillTimer(SearchTimer);
         }
         forgetSearch();
-        ChangeTreeStates({tsNodeHeightTracking}, {tsNodeHeightTrackPending,
-                                                  tsIncrementalSearching, tsScrolling,
-                                                  tsScrollPending});
+        ChangeTreeStates({tsNodeHeightTracking}, {tsNodeHeightTrackPending, tsIncrementalSearching,
+                                                  tsScrolling, tsScrollPending});
     }
     const int32_t rowY = p.Y - headerBandHeight();
     if (!TreeStates().Contains(tsDrawSelPending)) {
@@ -487,7 +509,9 @@ void TCustomArborixTree::TrackHotNode(int32_t x, int32_t y) {
     }
 }
 
-void TCustomArborixTree::MouseEnter() { NotifyMouseEnter(); }
+void TCustomArborixTree::MouseEnter() {
+    NotifyMouseEnter();
+}
 
 void TCustomArborixTree::MouseLeave() {
     HintCellRect = {};
@@ -569,8 +593,8 @@ bool TCustomArborixTree::dragOver(void* source, TDragState state, TArborixPoint 
 
     THitInfo hit;
     HitTest(p, true, hit);
-    const TArborixRect nodeRect = hit.Node ? NodeDisplayRect(hit.Node, NoColumn, false)
-                                           : TArborixRect{};
+    const TArborixRect nodeRect =
+        hit.Node ? NodeDisplayRect(hit.Node, NoColumn, false) : TArborixRect{};
     const TDropMode mode = DropModeAt(p, hit, nodeRect);
     if (hit.Node != DropTargetNode || mode != LastDropMode) {
         LastDropMode = mode;

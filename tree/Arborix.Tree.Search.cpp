@@ -90,19 +90,19 @@ void TCustomArborixTree::SearchIncrementally(char32_t charCode) {
                 !start->NodeStates.Contains(vsInitialized))
                 start = nullptr;
             if (start && IncrementalSearch() == isVisibleOnly &&
-                (!FullyShown(start) ||
-                 (start->NodeStates.Contains(vsFiltered) &&
-                  !TreeOptions.PaintOptions.Contains(toShowFilteredNodes))))
+                (!FullyShown(start) || (start->NodeStates.Contains(vsFiltered) &&
+                                        !TreeOptions.PaintOptions.Contains(toShowFilteredNodes))))
                 start = nullptr;
             bool backward = IncrementalSearchDirection == sdBackward;
             if (isBackspace)
                 backward = !backward;
 
             const std::string typed = isBackspace ? std::string() : utf8(charCode);
-            const bool oneCharacter =
-                !m_searchBuffer.empty() && lastCodePointLength(m_searchBuffer) == m_searchBuffer.size();
-            const bool repeat = !isBackspace && oneCharacter && m_searchBuffer == typed &&
-                                (!start || CompareIncrementalSearch(start, m_searchBuffer + typed) != 0);
+            const bool oneCharacter = !m_searchBuffer.empty() &&
+                                      lastCodePointLength(m_searchBuffer) == m_searchBuffer.size();
+            const bool repeat =
+                !isBackspace && oneCharacter && m_searchBuffer == typed &&
+                (!start || CompareIncrementalSearch(start, m_searchBuffer + typed) != 0);
             std::string text;
             if (repeat)
                 text = m_searchBuffer;
@@ -192,6 +192,6 @@ void TCustomArborixTree::CancelMode() {
         Host()->KillTimer(SearchTimer);
     }
     forgetSearch();
-    ChangeTreeStates({}, {tsClearPending, tsDrawSelPending, tsDrawSelecting,
-                          tsIncrementalSearching});
+    ChangeTreeStates({},
+                     {tsClearPending, tsDrawSelPending, tsDrawSelecting, tsIncrementalSearching});
 }

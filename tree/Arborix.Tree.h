@@ -874,6 +874,21 @@ private:
     PArborixNode m_lastSearchHit = nullptr;
 
     void checkPress(PArborixNode node);
+    // What a press found before it selects: the hit kinds, drag and focus changes.
+    struct TPressKind {
+        bool LabelHit;
+        bool CellHit;
+        bool NodeSelected;
+        bool FullRowDrag;
+        bool DragAllowed;
+        bool AltPressed;
+        bool ColumnChanged;
+        bool NodeChanged;
+        TColumnIndex NewColumn;
+    };
+    // The selection, focus and drag steps of a press.
+    void pressSelect(const THitInfo& hit, TShiftState shift, TArborixPoint p,
+                     const TPressKind& press);
     void updateCursor(TArborixPoint p);
     void clientRubberBandRect(TArborixRect& r) const;
     bool dragOver(void* source, TDragState state, TArborixPoint p);

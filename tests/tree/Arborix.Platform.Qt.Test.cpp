@@ -619,7 +619,8 @@ TEST(ArborixQtTreeGui, HintsForCutOffCellsTheTreeHintAndHeaderColumns) {
     EXPECT_EQ(widget->HintWindowText().toStdString(), interactionNames[2]);
     PArborixNode node = tree.GetNext(tree.GetNext(tree.GetFirst()));
     const TArborixRect text = tree.NodeDisplayRect(node, 0, true, true);
-    EXPECT_EQ(widget->HintWindow()->pos(), widget->viewport()->mapToGlobal(QPoint(text.Left, text.Top)));
+    EXPECT_EQ(widget->HintWindow()->pos(),
+              widget->viewport()->mapToGlobal(QPoint(text.Left, text.Top)));
     EXPECT_GT(widget->HintWindow()->width(), 100);
     // Leaving the tree hides it.
     QEvent leave(QEvent::Leave);
@@ -726,4 +727,68 @@ TEST(ArborixQtTreeGui, SyntheticDragEventsGiveDropModesAndExpand) {
     QDragLeaveEvent leave;
     QApplication::sendEvent(viewport, &leave);
     EXPECT_EQ(tree.DropTargetNode, nullptr);
+}
+
+TEST(ArborixQtTreeGui, KeyCommandsThroughTheWidget) {
+    // Ctrl+A with and without multi-select.
+    for (bool multi : {false, true}) {
+        SCOPED_TRACE(multi ? "multi-select" : "single");
+        auto widget = makeNamedTree();
+        TArborixStringTree& tree = widget->Tree();
+        TArborixSelectionOptions selection = tree.TreeOptions.SelectionOptions;
+        multi ? selection.Include(toMultiSelect) : selection.Exclude(toMultiSelect);
+        tree.SetSelectionOptions(selection);
+        tree.SetFocusedNode(tree.GetFirst());
+        tree.AddNodeToSelection(tree.GetFirst());
+        QTest::keyClick(widget.get(), Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(tree.SelectedNodeCount(), multi ? uint32_t(interactionNames.size()) : 1u);
+        EXPECT_EQ(tree.SearchBuffer(), "");
+    }
+    // Home under right-to-left focuses the last row.
+    {
+        auto widget = makeNamedTree();
+        TArborixStringTree& tree = widget->Tree();
+        tree.BiDiMode = bdRightToLeft;
+        tree.SetFocusedNode(tree.GetNext(tree.GetFirst()));
+        QTest::keyClick(widget.get(), Qt::Key_Home);
+        EXPECT_EQ(tree.FocusedNode(), tree.GetLast());
+    }
+    // Ctrl+Shift+Numpad-plus expands every node, or fits the columns with the reversed hot key.
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed hot key" : "full expand");
+        auto widget = makeNamedTree();
+        TArborixStringTree& tree = widget->Tree();
+        tree.OnInitNode = [](TBaseArborixTree*, PArborixNode parent, PArborixNode node,
+                             TArborixNodeInitStates& states) {
+            if (!parent && node->SiblingIndex == 3)
+                states.Include(ivsHasChildren);
+        };
+        tree.OnInitChildren = [](TBaseArborixTree*, PArborixNode, uint32_t& count) { count = 2; };
+        tree.Clear();
+        tree.SetRootNodeCount(uint32_t(interactionNames.size()));
+        if (reversed)
+            tree.SetMiscOptions(tree.TreeOptions.MiscOptions +
+                                TArborixMiscOptions{toReverseFullExpandHotKey});
+        QTest::keyClick(widget.get(), Qt::Key_Plus,
+                        Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier);
+        PArborixNode parent = tree.GetNext(tree.GetNext(tree.GetNext(tree.GetFirst())));
+        EXPECT_EQ(tree.Expanded(parent), !reversed);
+        // Fitting sizes the first column to its widest text.
+        EXPECT_EQ(tree.Header().Columns()[0].Width() > 100, reversed);
+    }
+    // Space shows the pressed box until release; another key in between restores it.
+    {
+        auto widget = makeNamedTree();
+        TArborixStringTree& tree = widget->Tree();
+        tree.SetMiscOptions(tree.TreeOptions.MiscOptions + TArborixMiscOptions{toCheckSupport});
+        PArborixNode box = tree.GetFirst();
+        tree.SetCheckType(box, ctCheckBox);
+        tree.SetFocusedNode(box);
+        QTest::keyPress(widget.get(), Qt::Key_Space);
+        EXPECT_EQ(tree.CheckState(box), csUncheckedPressed);
+        QTest::keyClick(widget.get(), Qt::Key_Down);
+        EXPECT_EQ(tree.CheckState(box), csUncheckedNormal);
+        QTest::keyRelease(widget.get(), Qt::Key_Space);
+        EXPECT_EQ(tree.CheckState(box), csUncheckedNormal);
+    }
 }

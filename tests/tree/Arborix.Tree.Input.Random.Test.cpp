@@ -60,10 +60,10 @@ public:
         switch (pick(0, 17)) {
         case 0:
         case 1: {
-            static const uint16_t keys[] = {vkBack,  vkTab,  vkEscape, vkSpace,    vkPrior,
-                                            vkNext,  vkEnd,  vkHome,   vkLeft,     vkUp,
-                                            vkRight, vkDown, vkA,      vkMultiply, vkAdd,
-                                            vkSubtract, vkDivide, vkApps, 'B', 'C'};
+            static const uint16_t keys[] = {vkBack,     vkTab,    vkEscape, vkSpace,    vkPrior,
+                                            vkNext,     vkEnd,    vkHome,   vkLeft,     vkUp,
+                                            vkRight,    vkDown,   vkA,      vkMultiply, vkAdd,
+                                            vkSubtract, vkDivide, vkApps,   'B',        'C'};
             const uint16_t key = keys[pick(0, int(std::size(keys)) - 1)];
             if (m_tree.KeyDown(key, shift()))
                 m_tree.KeyChar(key == vkBack ? 8 : char32_t(pick('a', 'e')));
@@ -89,18 +89,34 @@ public:
             break;
         case 8:
             switch (pick(0, 3)) {
-            case 0: m_tree.FocusLost(); break;
-            case 1: m_tree.CancelMode(); break;
-            case 2: m_tree.FocusGained(); break;
-            default: m_tree.MouseLeave(); break;
+            case 0:
+                m_tree.FocusLost();
+                break;
+            case 1:
+                m_tree.CancelMode();
+                break;
+            case 2:
+                m_tree.FocusGained();
+                break;
+            default:
+                m_tree.MouseLeave();
+                break;
             }
             break;
         case 9:
             switch (pick(0, 3)) {
-            case 0: m_tree.DragEnter(&m_source, point()); break;
-            case 1: m_tree.DragMove(&m_source, point()); break;
-            case 2: m_tree.DragLeave(&m_source, point()); break;
-            default: m_tree.DragDrop(&m_source, point()); break;
+            case 0:
+                m_tree.DragEnter(&m_source, point());
+                break;
+            case 1:
+                m_tree.DragMove(&m_source, point());
+                break;
+            case 2:
+                m_tree.DragLeave(&m_source, point());
+                break;
+            default:
+                m_tree.DragDrop(&m_source, point());
+                break;
             }
             break;
         case 10: {
@@ -192,11 +208,21 @@ private:
         TArborixMiscOptions misc = m_tree.TreeOptions.MiscOptions;
         TArborixPaintOptions paint = m_tree.TreeOptions.PaintOptions;
         switch (pick(0, 6)) {
-        case 0: toggle(selection, toMultiSelect); break;
-        case 1: toggle(selection, toFullRowSelect); break;
-        case 2: toggle(misc, toCheckSupport); break;
-        case 3: toggle(misc, toNodeHeightResize); break;
-        case 4: toggle(paint, toHotTrack); break;
+        case 0:
+            toggle(selection, toMultiSelect);
+            break;
+        case 1:
+            toggle(selection, toFullRowSelect);
+            break;
+        case 2:
+            toggle(misc, toCheckSupport);
+            break;
+        case 3:
+            toggle(misc, toNodeHeightResize);
+            break;
+        case 4:
+            toggle(paint, toHotTrack);
+            break;
         case 5:
             if (PArborixNode node = randomNode())
                 m_tree.SetCheckType(node, TCheckType(pick(0, 3)));

@@ -216,9 +216,8 @@ TEST(ArborixMouse, RowHeightDragNeverBelowOnePixelAndDoubleClickRestores) {
     EXPECT_EQ(node->NodeHeight, 30u);
     // The owner may refuse a single drag step.
     f.tree.OnNodeHeightTracking = [](TBaseArborixTree*, PArborixNode, TColumnIndex, TShiftState,
-                                     TArborixPoint&, TArborixPoint p, bool& allowed) {
-        allowed = p.Y > 30;
-    };
+                                     TArborixPoint&, TArborixPoint p,
+                                     bool& allowed) { allowed = p.Y > 30; };
     f.tree.MouseDown(mbLeft, {100, 48}, {});
     f.tree.MouseMove({100, 25}, {});
     EXPECT_EQ(node->NodeHeight, 30u);
@@ -285,9 +284,7 @@ TEST(ArborixMouse, NodeMenuOnRightReleaseShownOnce) {
     int token = 0;
     TPopupMenu* menu = reinterpret_cast<TPopupMenu*>(&token);
     f.tree.OnGetPopupMenu = [&](TBaseArborixTree*, PArborixNode node, TColumnIndex, TArborixPoint,
-                                bool&, TPopupMenu*& result) {
-        result = node ? menu : nullptr;
-    };
+                                bool&, TPopupMenu*& result) { result = node ? menu : nullptr; };
     const TArborixPoint p = f.label(4);
     f.tree.MouseDown(mbRight, p, {});
     EXPECT_EQ(f.selection(), "4"); // right-click selection

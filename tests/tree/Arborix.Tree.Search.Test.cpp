@@ -15,8 +15,14 @@ using namespace Arborix::Keys;
 
 namespace {
 
-const std::vector<std::string> names = {"alpha", "beta",   "abacus", "bravo",
-                                        "apple", "\xC3\xA9" "clair", "ab"};
+const std::vector<std::string> names = {"alpha",
+                                        "beta",
+                                        "abacus",
+                                        "bravo",
+                                        "apple",
+                                        "\xC3\xA9"
+                                        "clair",
+                                        "ab"};
 
 struct SearchFixture {
     explicit SearchFixture(TArborixSearchStart start, TArborixIncrementalSearch mode = isAll)
@@ -26,8 +32,8 @@ struct SearchFixture {
         tree.SetRootNodeCount(uint32_t(names.size()));
         tree.SetIncrementalSearch(mode);
         tree.IncrementalSearchStart = start;
-        tree.OnIncrementalSearch = [](TBaseArborixTree*, PArborixNode node,
-                                      const std::string& text, int32_t& result) {
+        tree.OnIncrementalSearch = [](TBaseArborixTree*, PArborixNode node, const std::string& text,
+                                      int32_t& result) {
             result = names[node->SiblingIndex].rfind(text, 0) == 0 ? 0 : 1;
         };
     }
@@ -131,7 +137,8 @@ TEST(ArborixSearch, MissBeepsAndKeepsBufferFocusAndSelection) {
 TEST(ArborixSearch, CodePointsAndBackspace) {
     SearchFixture f(ssAlwaysStartOver);
     f.type(U'\u00E9');
-    EXPECT_EQ(f.focused(), "\xC3\xA9" "clair");
+    EXPECT_EQ(f.focused(), "\xC3\xA9"
+                           "clair");
     EXPECT_EQ(f.tree.SearchBuffer(), "\xC3\xA9");
     f.type(8);
     EXPECT_EQ(f.tree.SearchBuffer(), "");
@@ -251,12 +258,12 @@ TEST(ArborixKeyColumns, ShiftAltPageHomeEndAndGridArrows) {
         const char* focus;
     };
     const std::vector<Step> steps = {
-        {vkNext, shiftAlt, "0:3"},          // as many columns as fit in 400 px
-        {vkPrior, shiftAlt, "0:0"},         // and back
-        {vkRight, {}, "0:1"},               // grid arrows walk columns, rows stay
+        {vkNext, shiftAlt, "0:3"},  // as many columns as fit in 400 px
+        {vkPrior, shiftAlt, "0:0"}, // and back
+        {vkRight, {}, "0:1"},       // grid arrows walk columns, rows stay
         {vkLeft, {}, "0:0"},
         {vkLeft, {}, "0:0"},
-        {vkEnd, {}, "0:5"},                 // the column only, without Ctrl
+        {vkEnd, {}, "0:5"}, // the column only, without Ctrl
         {vkHome, TShiftState{ssCtrl}, "0:0"},
         {vkEnd, TShiftState{ssCtrl}, "3:5"}, // with Ctrl the row too
     };
