@@ -303,8 +303,11 @@ void TBaseArborixTree::DeleteNode(PArborixNode node, bool renumber) {
     } else {
         InvalidateToBottom(parent);
     }
-    if (m_states.Contains(tsHint))
+    if (m_states.Contains(tsHint)) {
         ChangeTreeStates({}, {tsHint});
+        if (m_host)
+            m_host->HideHint();
+    }
     if (!parentClearing)
         StopValidation();
     RemoveAllChildren(node, false);

@@ -58,6 +58,8 @@ bool TCustomArborixTree::SetScrollOffsets(int32_t x, int32_t y, TScrollUpdateOpt
     m_offsetX = x;
     m_offsetY = y;
     if (TreeStates().Contains(tsHint))
+        CancelHint();
+    if (TreeStates().Contains(tsHint))
         ChangeTreeStates({}, {tsHint});
     if (UpdateCount() == 0 && HandleAllocated()) {
         const int32_t header = headerBandHeight();

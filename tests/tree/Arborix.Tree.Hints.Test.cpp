@@ -192,3 +192,20 @@ TEST(ArborixHints, RightToLeftHintsMoveLeftAndLeftToRightOnesStayOnTheTree) {
 }
 
 } // namespace
+
+TEST(ArborixHints, ScrollingAndDeletingCancelAShownHint) {
+    for (bool scroll : {false, true}) {
+        SCOPED_TRACE(scroll ? "scroll" : "delete");
+        HintFixture f;
+        f.tree.SetRootNodeCount(40);
+        TArborixHintInfo info;
+        ASSERT_TRUE(f.ask(f.textMiddle(2, 0), info));
+        const int hidden = f.host.HintsHidden;
+        if (scroll)
+            f.tree.SetVertOffset(-40);
+        else
+            f.tree.DeleteNode(f.tree.GetLast());
+        EXPECT_FALSE(f.tree.TreeStates().Contains(tsHint));
+        EXPECT_EQ(f.host.HintsHidden, hidden + 1);
+    }
+}
