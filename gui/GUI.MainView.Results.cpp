@@ -232,7 +232,7 @@ void TfmMain::setUpResultsTree() {
     columns.BeginUpdate();
     for (int32_t id = 0; id < kColumnCount; ++id) {
         TArborixTreeColumn& column = columns.Add();
-        column.SetText(TranslatedColumnCaption(id));
+        column.SetText(GUI::AppStart::Translate(ColumnCaption(id)));
         if (kColumns[id].Width > 0)
             column.SetWidth(kColumns[id].Width);
         column.GroupText = GUI::AppStart::Translate(kColumns[id].Group);

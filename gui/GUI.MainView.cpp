@@ -454,6 +454,12 @@ void TfmMain::UpdateStatus() {
     if (RunState == rsRunning && !LastStepHost.empty())
         parts.push_back(General::Lang::Format("%s → %s",
                                               {LastStepHost, Translate(LastStepCaption)}));
+    if (RunState == rsIdle && LastQueryTime != 0) {
+        std::string when = DateTime::FormatShortTime(LastQueryTime);
+        if (DateTime::DateOf(LastQueryTime) != DateTime::Today())
+            when = DateTime::DateTimeToText(LastQueryTime, false) + " " + when;
+        parts.push_back(TranslateFormat("Last query %s", {when}));
+    }
     std::string text;
     for (const std::string& part : parts)
         text += (text.empty() ? "" : "    ") + part;
