@@ -720,7 +720,8 @@ bool TArborixQtTree::showHint(const QHelpEvent* event) {
     if (!m_hintWindow)
         m_hintWindow = new THintWindow(*this);
     const bool tooltip = tree.HintMode == hmTooltip;
-    const QFont font = tooltip ? this->font() : QToolTip::font();
+    const QFont font = tooltip ? cellFont(tree.HintData().Node, tree.HintData().Column)
+                               : QToolTip::font();
     const QFontMetrics metrics(font);
     const int maxWidth = info.HintMaxWidth > 0 ? info.HintMaxWidth : 4096;
     const int flags = info.LineBreakStyle == hlbForceMultiLine ? Qt::TextWordWrap
@@ -734,6 +735,23 @@ bool TArborixQtTree::showHint(const QHelpEvent* event) {
     m_hintWindow->Show(info, font,
                        QRect(info.HintPos.X, info.HintPos.Y, r.Right - r.Left, r.Bottom - r.Top));
     return true;
+}
+
+QFont TArborixQtTree::cellFont(PArborixNode node, TColumnIndex column) {
+    // The font the cell's text is painted with, the owner's OnPaintText included.
+    TArborixFont cell = m_tree->Font;
+    TArborixRect unused;
+    m_tree->CellTextInfo(node, column, cell, unused);
+    QFont result = font();
+    if (!cell.Name.empty() && cell.Name != "default")
+        result.setFamily(QString::fromStdString(cell.Name));
+    if (cell.Height != 0)
+        result.setPixelSize(std::abs(cell.Height));
+    result.setBold(cell.Style.Contains(fsBold));
+    result.setItalic(cell.Style.Contains(fsItalic));
+    result.setUnderline(cell.Style.Contains(fsUnderline));
+    result.setStrikeOut(cell.Style.Contains(fsStrikeOut));
+    return result;
 }
 
 void TArborixQtTree::HideHint() {

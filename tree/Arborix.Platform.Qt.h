@@ -115,6 +115,7 @@ private:
     void startDrag();
     void* dragSource(const QDropEvent* event);
     bool showHint(const QHelpEvent* event);
+    QFont cellFont(PArborixNode node, TColumnIndex column);
     bool m_dragPending = false;
     QPoint m_pressPoint;
     class THintWindow;

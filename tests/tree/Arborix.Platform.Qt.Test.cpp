@@ -611,7 +611,9 @@ TEST(ArborixQtTreeGui, HintsForCutOffCellsTheTreeHintAndHeaderColumns) {
     // A fitting cell: nothing.
     sendToolTip(*widget, labelCentre(*widget, 0));
     EXPECT_TRUE(!widget->HintWindow() || !widget->HintWindow()->isVisible());
-    // A cut-off cell: its full text at the cell's text.
+    // A cut-off cell: its full text at the cell's text, in the font the cell is painted with.
+    tree.OnPaintText = [](TBaseArborixTree*, TGlimraDrawingCanvas& canvas, PArborixNode,
+                          TColumnIndex, TVSTTextType) { canvas.Font.Style |= 1; };
     const QPoint cut = labelCentre(*widget, 2);
     sendToolTip(*widget, cut);
     ASSERT_NE(widget->HintWindow(), nullptr);
@@ -622,6 +624,7 @@ TEST(ArborixQtTreeGui, HintsForCutOffCellsTheTreeHintAndHeaderColumns) {
     EXPECT_EQ(widget->HintWindow()->pos(),
               widget->viewport()->mapToGlobal(QPoint(text.Left, text.Top)));
     EXPECT_GT(widget->HintWindow()->width(), 100);
+    EXPECT_TRUE(widget->HintWindow()->font().bold());
     // Leaving the tree hides it.
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(widget.get(), &leave);
