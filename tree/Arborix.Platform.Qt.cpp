@@ -411,6 +411,9 @@ void TArborixQtTree::startDrag() {
     m_tree->DragStarted(false);
     drag->exec(Qt::CopyAction | Qt::MoveAction);
     m_tree->FinishDrag();
+    // The drag took the release; a drag that never reached a tree still owes it.
+    if (m_tree->TreeStates().Contains(tsLeftButtonDown))
+        m_tree->MouseUp(mbLeft, CursorPos(), {});
 }
 
 void* TArborixQtTree::dragSource(const QDropEvent* event) {
