@@ -1,0 +1,105 @@
+// Maps the demo's switch and router (resources/demo, served by snmpsim behind lan.sh in private
+// namespaces) with the desktop window's run, next to VelmoraCli mapping the same agents with
+// the same tables and name resolution.
+
+#include "GUI.AppStart.h"
+#include "GUI.MainView.h"
+#include "GUI.QuickConnectFrame.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+const char* const kInLanVariable = "VELMORA_BENCH_IN_LAN";
+const char* const kSwitch = "198.18.10.2";
+const char* const kRouter = "198.18.10.254";
+
+void BM_GuiRun(benchmark::State& state) {
+    TfmMain window;
+    window.show();
+    window.DeviceJitter = false; // the CLI starts both queries at once as well
+    window.acQuickConnectExecute();
+    window.fmSwitchInfo->SetHostName(kSwitch);
+    window.fmSwitchInfo->SetCommunity("public");
+    window.fmRouterInfo->SetHostName(kRouter);
+    window.fmRouterInfo->SetCommunity("public");
+    for (auto _ : state) {
+        window.acStartStopExecute();
+        while (window.RunState != rsIdle)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (window.Results->Count() == 0)
+            state.SkipWithError("the run found no ports");
+    }
+}
+BENCHMARK(BM_GuiRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_VelmoraCli(benchmark::State& state) {
+    const std::vector<std::string> argv = {
+        VELMORA_CLI_PATH, std::string("-switch:") + kSwitch + ":2:public",
+        std::string("-router:") + kRouter + ":2:public", "-resolve", "-neighbr"};
+    for (auto _ : state) {
+        std::string out;
+        if (TestSupport::RunCommand(argv, &out) != 0)
+            state.SkipWithError(out.c_str());
+    }
+}
+BENCHMARK(BM_VelmoraCli)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Runs this program again beside the demo agents; returns its exit status.
+int runInDemoLan(int argc, char** argv) {
+    TestSupport::TTempDir data;
+    ::chmod(data.Path().c_str(), 0755);
+    for (const auto& entry : std::filesystem::directory_iterator(VELMORA_DEMO_DIR)) {
+        if (entry.path().filename().string().rfind("public", 0) == 0)
+            std::filesystem::copy(entry.path(), data.Path() / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+    }
+    std::vector<std::string> command = {"/usr/bin/env",
+                                        std::string(kInLanVariable) + "=1",
+                                        "unshare",
+                                        "--user",
+                                        "--map-root-user",
+                                        "--net",
+                                        std::string(VELMORA_DEMO_DIR) + "/lan.sh",
+                                        data.Path(),
+                                        std::filesystem::read_symlink("/proc/self/exe")};
+    for (int i = 1; i < argc; ++i)
+        command.push_back(argv[i]);
+    std::string out;
+    const int status = TestSupport::RunCommand(command, &out);
+    std::fputs(out.c_str(), stdout);
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv(kInLanVariable))
+        return runInDemoLan(argc, argv);
+    TestSupport::TTempDir settings; // a private settings folder and history
+    ::setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QT_QPA_PLATFORMTHEME", "", 1);
+    ::setenv("QT_STYLE_OVERRIDE", "Fusion", 1);
+    ::setenv("QT_SCALE_FACTOR", "1", 1);
+    int qtArgc = 1;
+    TVelmoraApplication application(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
