@@ -377,3 +377,61 @@ TEST(NetScanThreadPeer, SweepPostsEachAnsweringNeighbourAndCountsProgress) {
                       "step 198.18.62.2 MAC address\n"
                       "step 198.18.62.3 MAC address\n");
 }
+
+TEST(GetNameThreadPeer, NamesArePostedAndEveryAddressIsAStep) {
+    for (const char* program : {"dnsmasq", "dig"})
+        VELMORA_REQUIRE_PACKAGE(!TestSupport::FindProgram(program).empty(),
+                                std::string(program) + " is not installed");
+    TestSupport::TNetnsLan lan;
+    if (!lan.Start(3, 64)) {
+        if (geteuid() != 0)
+            GTEST_SKIP() << lan.Error;
+        FAIL() << lan.Error;
+    }
+    TestSupport::TTempDir dir;
+    TestSupport::WriteFile(dir.File("hosts"), lan.Address(3) + " pc3.lab.test\n");
+    TestSupport::WriteFile(dir.File("dnsmasq.conf"),
+                           "keep-in-foreground\nlisten-address=" + lan.Address(2) +
+                               "\nbind-interfaces\nno-resolv\nno-hosts\nno-poll\nno-negcache\n"
+                               "user=root\npid-file=\nlocal=/lab.test/\n"
+                               "local=/64.18.198.in-addr.arpa/\n");
+    TestSupport::TChildProcess dnsmasq(
+        lan.ExecArgv(2, {TestSupport::FindProgram("dnsmasq"),
+                         "--conf-file=" + dir.File("dnsmasq.conf"), "--port=53",
+                         "--addn-hosts=" + dir.File("hosts")}),
+        dir.File("dnsmasq.out"));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        std::string out;
+        TestSupport::RunCommand(
+            lan.ExecArgv(1, {TestSupport::FindProgram("dig"), "+time=1", "+tries=1", "+short",
+                             "@" + lan.Address(2), "-x", lan.Address(3)}),
+            &out);
+        return out.find("pc3.lab.test") != std::string::npos;
+    })) << TestSupport::ReadFile(dir.File("dnsmasq.out"));
+    TestSupport::WriteFile(dir.File("resolv.conf"), "nameserver " + lan.Address(2) + "\n");
+
+    const std::vector<std::string> targets = {lan.Address(2), lan.Address(3)};
+    const std::string output = lan.RunInside(
+        1,
+        [&] {
+            TDirectOwner owner;
+            auto addresses = std::make_unique<TIPAddrList>();
+            for (const std::string& target : targets)
+                addresses->push_back(NetUtil::StrToIPAddr(target));
+            TGetNameThreadItem thread(std::move(addresses), owner);
+            EXPECT_FALSE(thread.Jitter);
+            thread.Start();
+            thread.WaitFor();
+            std::sort(owner.Lines.begin(), owner.Lines.end());
+            std::string text = "done " + std::to_string(owner.NamesDone.load()) + "\n";
+            for (const std::string& line : owner.Lines)
+                text += line + "\n";
+            return text;
+        },
+        30000, dir.File("resolv.conf"));
+    dnsmasq.Stop();
+    EXPECT_EQ(output, "done 2\n"
+                      "name 198.18.64.3 pc3.lab.test\n"
+                      "step 198.18.64.2 DNS\n"
+                      "step 198.18.64.3 DNS\n");
+}
