@@ -23,10 +23,11 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 DATA = os.path.join(ROOT, 'tests', 'html', 'layout', 'data')
 FONT = os.path.join(DATA, 'fonts', 'square.ttf')
 
-spec = importlib.util.spec_from_file_location(
+# The page runner and fixture reader of the block-layout generator.
+_found = importlib.util.spec_from_file_location(
     'layout_goldens', os.path.join(ROOT, 'tools', 'layout-goldens', 'generate.py'))
-layout = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(layout)
+layout = importlib.util.module_from_spec(_found)
+_found.loader.exec_module(layout)
 layout.FIXTURES = os.path.join(DATA, 'inline.fixtures')
 OUT = os.path.join(DATA, 'inline-chromium.txt')
 
