@@ -196,17 +196,14 @@ float TGlimraRenderFlex::LayoutContent(float x, float y, bool, const TGlimraLayo
     const TGlimraCssProperties& css = Element->Css();
     const bool row = isRow(css);
     bool singleLine = css.flexWrap == kNoWrap;
-    const bool wrapReverse = css.flexWrap == kWrapReverse;
-    const float crossGap = Glimra::RenderFlex::GapValue(row ? css.rowGap : css.columnGap);
-    const float ownExtrasY = css.boxSizing == kBorderBox ? bordersAndPaddingY(*this) : 0.0f;
-
     float available = 0;
     bool fromContent = false;
     if (row) {
         available = k.RenderWidth.Value;
     } else if (k.Height.Kind != kAutoKind) {
-        available = ClampHeight(single(double(k.Height.Value) - ownExtrasY), k);
+        available = ClampHeight(single(double(k.Height.Value) - ownExtrasY()), k);
     } else {
+        // The main size comes from the content; without a max-height nothing wraps.
         fromContent = true;
         if (singleLine || k.MaxHeight.Kind == kNoneKind)
             singleLine = true;
@@ -218,7 +215,6 @@ float TGlimraRenderFlex::LayoutContent(float x, float y, bool, const TGlimraLayo
 
     Lines.clear();
     Lines = CollectLines(k, context, row, available, singleLine);
-
     if (fromContent) {
         float largest = 0;
         for (const auto& line : Lines)
@@ -226,10 +222,49 @@ float TGlimraRenderFlex::LayoutContent(float x, float y, bool, const TGlimraLayo
         available = ClampHeight(largest, k);
     }
 
-    PreferredWidthValue = 0;
-    double result = 0, crossSum = 0;
-    float largestMain = 0;
+    double crossSum = 0;
+    double result = measureLines(k, context, row, fromContent, available, crossSum);
+    double free = 0;
+    if (row && k.Height.Kind != kAutoKind) {
+        free = double(ClampHeight(single(double(k.Height.Value) - ownExtrasY()), k)) - crossSum;
+    } else if (row) {
+        if (k.MinHeight.Kind != kNoneKind && crossSum < k.MinHeight.Value)
+            free = double(k.MinHeight.Value) - crossSum;
+    } else {
+        free = double(k.RenderWidth.Value) - crossSum;
+        result = crossSum;
+    }
+    placeLines(free);
+
+    uint8_t justify = css.justifyContent;
+    if (!row && (justify == jcLeft || justify == jcRight))
+        justify = jcStart;
+    float height = 0;
+    for (const auto& line : Lines)
+        height = std::max(height, line->Arrange(available, justify, row, k, context));
+    Pos.height = height;
+
+    for (const auto& child : Children)
+        if (isOutOfFlow(*child))
+            child->Layout(0, 0, k, context, false);
+
+    Pos.x = single(double(x) + Margins.left + Borders.left + Padding.left);
+    Pos.y = single(double(y) + TopExtras());
+    return single(result);
+}
+
+float TGlimraRenderFlex::ownExtrasY() const {
+    return Element->Css().boxSizing == kBorderBox ? bordersAndPaddingY(*this) : 0.0f;
+}
+
+double TGlimraRenderFlex::measureLines(const TGlimraLayoutConstraints& k,
+                                       TGlimraFormattingContext* context, bool row,
+                                       bool fromContent, float& available, double& crossSum) {
+    const TGlimraCssProperties& css = Element->Css();
     const bool reversed = css.flexDirection == 1 || css.flexDirection == 3;
+    PreferredWidthValue = 0;
+    double result = 0;
+    float largestMain = 0;
     for (const auto& line : Lines) {
         if (row) {
             result += line->BaseSizeSum;
@@ -250,21 +285,17 @@ float TGlimraRenderFlex::LayoutContent(float x, float y, bool, const TGlimraLayo
     }
     if (available == 0)
         available = largestMain;
+    const float crossGap = Glimra::RenderFlex::GapValue(row ? css.rowGap : css.columnGap);
+    if (Lines.size() > 1)
+        crossSum += double(Lines.size() - 1) * crossGap;
+    return result;
+}
+
+void TGlimraRenderFlex::placeLines(double free) {
+    const TGlimraCssProperties& css = Element->Css();
+    const bool wrapReverse = css.flexWrap == kWrapReverse;
+    const float crossGap = Glimra::RenderFlex::GapValue(isRow(css) ? css.rowGap : css.columnGap);
     const size_t n = Lines.size();
-    if (n > 1)
-        crossSum += double(n - 1) * crossGap;
-
-    double free = 0;
-    if (row && k.Height.Kind != kAutoKind) {
-        free = double(ClampHeight(single(double(k.Height.Value) - ownExtrasY), k)) - crossSum;
-    } else if (row) {
-        if (k.MinHeight.Kind != kNoneKind && crossSum < k.MinHeight.Value)
-            free = double(k.MinHeight.Value) - crossSum;
-    } else {
-        free = double(k.RenderWidth.Value) - crossSum;
-        result = crossSum;
-    }
-
     uint8_t ac = css.alignContent;
     if (css.flexWrap == kNoWrap && n == 1)
         ac = acStretch;
@@ -316,22 +347,6 @@ float TGlimraRenderFlex::LayoutContent(float x, float y, bool, const TGlimraLayo
         line.CrossOffset = single(position);
         position += double(line.CrossSize) + between;
     }
-
-    uint8_t justify = css.justifyContent;
-    if (!row && (justify == jcLeft || justify == jcRight))
-        justify = jcStart;
-    float height = 0;
-    for (const auto& line : Lines)
-        height = std::max(height, line->Arrange(available, justify, row, k, context));
-    Pos.height = height;
-
-    for (const auto& child : Children)
-        if (isOutOfFlow(*child))
-            child->Layout(0, 0, k, context, false);
-
-    Pos.x = single(double(x) + Margins.left + Borders.left + Padding.left);
-    Pos.y = single(double(y) + TopExtras());
-    return single(result);
 }
 
 float TGlimraRenderFlex::baseline(bool first) const {

@@ -155,12 +155,21 @@ bool TGlimraRenderGrid::measureColumnContributions(const TGlimraLayoutConstraint
     return measured;
 }
 
-void TGlimraRenderGrid::sizeTracks(bool columns, float available, bool definite, bool stretch) {
-    std::vector<TGlimraGridTrack>& tracks = columns ? Columns : Rows;
-    const TGlimraCssProperties& css = Element->Css();
-    const double gap = Glimra::RenderFlex::GapValue(columns ? css.columnGap : css.rowGap);
-    const size_t n = tracks.size();
-    const double gaps = n > 1 ? double(n - 1) * gap : 0.0;
+namespace {
+
+using TTracks = std::vector<TGlimraGridTrack>;
+using TItems = std::vector<std::unique_ptr<TGlimraGridItem>>;
+
+double freeSpace(const TTracks& tracks, float available, double gaps) {
+    double free = double(available) - gaps;
+    for (const TGlimraGridTrack& track : tracks)
+        free -= track.BaseSize;
+    return free;
+}
+
+// Fr factors, intrinsic flags, base sizes and growth limits from the sizing functions; true
+// when a track is flexible.
+bool initTracks(TTracks& tracks, float available, bool definite) {
     auto isFixed = [&](const TGlimraCssLength& length) {
         return !length.IsPredefined && length.Units != cssUnitsFr &&
                (!length.UsesPercent() || definite);
@@ -168,13 +177,6 @@ void TGlimraRenderGrid::sizeTracks(bool columns, float available, bool definite,
     auto resolve = [&](const TGlimraCssLength& length) {
         return std::max(length.Resolve(available), 0.0f);
     };
-    auto freeSpace = [&] {
-        double free = double(available) - gaps;
-        for (const TGlimraGridTrack& track : tracks)
-            free -= track.BaseSize;
-        return free;
-    };
-
     bool flexible = false;
     for (TGlimraGridTrack& track : tracks) {
         const TGlimraCssLength& min = track.MinFunction();
@@ -191,10 +193,15 @@ void TGlimraRenderGrid::sizeTracks(bool columns, float available, bool definite,
             track.GrowthLimit = std::max(resolve(max), track.BaseSize);
         flexible = flexible || track.Fr > 0;
     }
+    return flexible;
+}
 
-    // Intrinsic contributions: items spanning one track, then those spanning several.
+// Shares the items' contributions equally among the intrinsic tracks they span: items spanning
+// one track first, then those spanning several.
+void addContributions(TTracks& tracks, const TItems& items, bool columns, double gap) {
+    const size_t n = tracks.size();
     for (int32_t pass = 0; pass < 2; ++pass) {
-        for (const auto& item : Items) {
+        for (const auto& item : items) {
             int32_t start = columns ? item->ColumnStart : item->RowStart;
             int32_t end = columns ? item->ColumnEnd : item->RowEnd;
             if (start < 0 || end > int32_t(n) || end <= start)
@@ -218,6 +225,7 @@ void TGlimraRenderGrid::sizeTracks(bool columns, float available, bool definite,
                 maxCount += track.MaxIsIntrinsic ? 1 : 0;
                 anyFr = anyFr || track.Fr > 0;
             }
+            // Spanning a flexible track, only the flexible intrinsic ones take the minimum.
             const bool frCase = pass == 1 && anyFr;
             const int32_t divisor = frCase ? minFrCount : minCount;
             for (int32_t t = start; t < end; ++t) {
@@ -233,57 +241,37 @@ void TGlimraRenderGrid::sizeTracks(bool columns, float available, bool definite,
             }
         }
     }
+}
 
-    if (definite) {
-        double free = freeSpace();
-        for (size_t round = 0; round <= n; ++round) {
-            size_t growing = 0;
-            for (const TGlimraGridTrack& track : tracks)
-                growing += track.Fr == 0 && track.GrowthLimit > track.BaseSize ? 1 : 0;
-            if (growing == 0 || free <= 0.01)
-                break;
-            double share = free / double(growing);
-            for (TGlimraGridTrack& track : tracks) {
-                if (!(track.Fr == 0 && track.GrowthLimit > track.BaseSize))
-                    continue;
-                double step = std::min(share, double(track.GrowthLimit) - track.BaseSize);
-                track.BaseSize = single(track.BaseSize + step);
-                free -= step;
-            }
-        }
-    } else {
+// Grows the inflexible tracks towards their growth limits.
+void maximiseTracks(TTracks& tracks, float available, bool definite, double gaps) {
+    if (!definite) {
         for (TGlimraGridTrack& track : tracks)
             if (track.Fr == 0)
                 track.BaseSize = track.GrowthLimit;
+        return;
     }
-
-    if (flexible && definite) {
-        double frSize = 0;
-        for (size_t round = 0; round <= n; ++round) {
-            double fixed = gaps, frSum = 0;
-            for (const TGlimraGridTrack& track : tracks) {
-                if (track.GrowthLimit < kFlexibleLimit)
-                    fixed += track.BaseSize;
-                else
-                    frSum += track.Fr;
-            }
-            if (frSum == 0)
-                break;
-            frSize = std::max(0.0, double(available) - fixed) / std::max(frSum, 1.0);
-            bool again = false;
-            for (TGlimraGridTrack& track : tracks) {
-                if (track.GrowthLimit >= kFlexibleLimit && track.BaseSize > track.Fr * frSize) {
-                    track.GrowthLimit = track.BaseSize;
-                    again = true;
-                }
-            }
-            if (!again)
-                break;
+    double free = freeSpace(tracks, available, gaps);
+    for (size_t round = 0; round <= tracks.size(); ++round) {
+        size_t growing = 0;
+        for (const TGlimraGridTrack& track : tracks)
+            growing += track.Fr == 0 && track.GrowthLimit > track.BaseSize ? 1 : 0;
+        if (growing == 0 || free <= 0.01)
+            break;
+        double share = free / double(growing);
+        for (TGlimraGridTrack& track : tracks) {
+            if (!(track.Fr == 0 && track.GrowthLimit > track.BaseSize))
+                continue;
+            double step = std::min(share, double(track.GrowthLimit) - track.BaseSize);
+            track.BaseSize = single(track.BaseSize + step);
+            free -= step;
         }
-        for (TGlimraGridTrack& track : tracks)
-            if (track.GrowthLimit >= kFlexibleLimit)
-                track.BaseSize = single(track.Fr * frSize);
-    } else if (flexible) {
+    }
+}
+
+// Sizes the fr tracks; a track whose base exceeds its share stops being flexible.
+void flexTracks(TTracks& tracks, float available, bool definite, double gaps) {
+    if (!definite) {
         double frSize = 0;
         for (const TGlimraGridTrack& track : tracks)
             if (track.Fr > 0)
@@ -291,8 +279,50 @@ void TGlimraRenderGrid::sizeTracks(bool columns, float available, bool definite,
         for (TGlimraGridTrack& track : tracks)
             if (track.Fr > 0)
                 track.BaseSize = std::max(track.BaseSize, single(track.Fr * frSize));
+        return;
+    }
+    double frSize = 0;
+    for (size_t round = 0; round <= tracks.size(); ++round) {
+        double fixed = gaps, frSum = 0;
+        for (const TGlimraGridTrack& track : tracks) {
+            if (track.GrowthLimit < kFlexibleLimit)
+                fixed += track.BaseSize;
+            else
+                frSum += track.Fr;
+        }
+        if (frSum == 0)
+            break;
+        frSize = std::max(0.0, double(available) - fixed) / std::max(frSum, 1.0);
+        bool again = false;
+        for (TGlimraGridTrack& track : tracks) {
+            if (track.GrowthLimit >= kFlexibleLimit && track.BaseSize > track.Fr * frSize) {
+                track.GrowthLimit = track.BaseSize;
+                again = true;
+            }
+        }
+        if (!again)
+            break;
+    }
+    for (TGlimraGridTrack& track : tracks)
+        if (track.GrowthLimit >= kFlexibleLimit)
+            track.BaseSize = single(track.Fr * frSize);
+}
+
+} // namespace
+
+void TGlimraRenderGrid::sizeTracks(bool columns, float available, bool definite, bool stretch) {
+    TTracks& tracks = columns ? Columns : Rows;
+    const TGlimraCssProperties& css = Element->Css();
+    const double gap = Glimra::RenderFlex::GapValue(columns ? css.columnGap : css.rowGap);
+    const double gaps = tracks.size() > 1 ? double(tracks.size() - 1) * gap : 0.0;
+
+    const bool flexible = initTracks(tracks, available, definite);
+    addContributions(tracks, Items, columns, gap);
+    maximiseTracks(tracks, available, definite, gaps);
+    if (flexible) {
+        flexTracks(tracks, available, definite, gaps);
     } else if (definite && stretch) {
-        double free = freeSpace();
+        double free = freeSpace(tracks, available, gaps);
         size_t count = 0;
         for (const TGlimraGridTrack& track : tracks)
             count += track.MaxIsIntrinsic ? 1 : 0;

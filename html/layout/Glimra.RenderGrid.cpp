@@ -198,12 +198,6 @@ void TGlimraRenderGrid::PlaceItems() {
         ResolveLinePair(item->RowStart, item->RowEnd, explicitRows);
     }
     m_budget = kCellBudget;
-    // An exhausted budget makes every area count as free.
-    auto occupied = [&](int32_t row, int32_t column, int32_t rows, int32_t columns) {
-        if (!ConsumeBudget(rows, columns))
-            return false;
-        return Occupancy.IsOccupied(row, column, row + rows, column + columns);
-    };
     for (const auto& item : Items)
         if (item->RowStart >= 0 && item->ColumnStart >= 0)
             MarkPlaced(*item);
@@ -215,7 +209,7 @@ void TGlimraRenderGrid::PlaceItems() {
         int32_t s = SpanOf(item->ColumnStart, item->ColumnEnd);
         int32_t rows = item->RowEnd - item->RowStart;
         int32_t j = 0;
-        while (j < c && occupied(item->RowStart, j, rows, s))
+        while (j < c && isAreaTaken(item->RowStart, j, rows, s))
             ++j;
         j = std::min(j, kMaxLineIndex - s);
         item->ColumnStart = j;
@@ -225,49 +219,58 @@ void TGlimraRenderGrid::PlaceItems() {
     }
 
     int32_t cursorRow = 0, cursorColumn = 0;
-    for (const auto& item : Items) {
-        if (item->RowStart >= 0)
-            continue;
-        const bool columnResolved = item->ColumnStart >= 0;
-        int32_t s = columnResolved ? item->ColumnEnd - item->ColumnStart
-                                   : SpanOf(item->ColumnStart, item->ColumnEnd);
-        int32_t r = SpanOf(item->RowStart, item->RowEnd);
-        c = std::max(c, s);
-        int32_t rowLimit = int32_t(std::min<int64_t>(
-            std::max<int64_t>(kCellBudget / c, kMaxLineIndex), kMaxAutoRows));
-        int32_t row = cursorRow, j = cursorColumn;
-        if (!columnResolved) {
-            bool found = false;
-            while (row + r < rowLimit) {
-                while (j + s <= c && occupied(row, j, r, s))
-                    ++j;
-                if (j + s <= c) {
-                    found = true;
-                    break;
-                }
-                ++row;
-                j = 0;
+    for (const auto& item : Items)
+        if (item->RowStart < 0)
+            autoPlace(*item, c, cursorRow, cursorColumn);
+}
+
+bool TGlimraRenderGrid::isAreaTaken(int32_t row, int32_t column, int32_t rows, int32_t columns) {
+    if (!ConsumeBudget(rows, columns))
+        return false; // an exhausted budget makes every area count as free
+    return Occupancy.IsOccupied(row, column, row + rows, column + columns);
+}
+
+void TGlimraRenderGrid::autoPlace(TGlimraGridItem& item, int32_t& c, int32_t& cursorRow,
+                                  int32_t& cursorColumn) {
+    const bool columnResolved = item.ColumnStart >= 0;
+    int32_t s = columnResolved ? item.ColumnEnd - item.ColumnStart
+                               : SpanOf(item.ColumnStart, item.ColumnEnd);
+    int32_t r = SpanOf(item.RowStart, item.RowEnd);
+    c = std::max(c, s);
+    int32_t rowLimit = int32_t(
+        std::min<int64_t>(std::max<int64_t>(kCellBudget / c, kMaxLineIndex), kMaxAutoRows));
+    int32_t row = cursorRow, j = cursorColumn;
+    if (!columnResolved) {
+        bool found = false;
+        while (row + r < rowLimit) {
+            while (j + s <= c && isAreaTaken(row, j, r, s))
+                ++j;
+            if (j + s <= c) {
+                found = true;
+                break;
             }
-            if (!found && j + s > c)
-                j = 0;
-        } else {
-            j = item->ColumnStart;
-            if (j < cursorColumn)
-                ++row;
-            while (row + r < rowLimit && occupied(row, j, r, s))
-                ++row;
+            ++row;
+            j = 0;
         }
-        if (row + r > rowLimit)
-            row = rowLimit - r;
-        item->RowStart = row;
-        item->RowEnd = row + r;
-        item->ColumnStart = j;
-        item->ColumnEnd = j + s;
-        MarkPlaced(*item);
-        c = std::max(c, int32_t(Columns.size()));
-        cursorRow = row;
-        cursorColumn = j;
+        if (!found && j + s > c)
+            j = 0;
+    } else {
+        j = item.ColumnStart;
+        if (j < cursorColumn)
+            ++row;
+        while (row + r < rowLimit && isAreaTaken(row, j, r, s))
+            ++row;
     }
+    if (row + r > rowLimit)
+        row = rowLimit - r;
+    item.RowStart = row;
+    item.RowEnd = row + r;
+    item.ColumnStart = j;
+    item.ColumnEnd = j + s;
+    MarkPlaced(item);
+    c = std::max(c, int32_t(Columns.size()));
+    cursorRow = row;
+    cursorColumn = j;
 }
 
 float TGlimraRenderGrid::TrackStart(const std::vector<TGlimraGridTrack>& tracks, int64_t index) {

@@ -58,6 +58,10 @@ private:
                       bool heightGiven, const TGlimraLayoutConstraints& constraints,
                       TGlimraFormattingContext* context);
     void alignItems();
+    // Tests an area against the occupancy; an area the work budget cannot take counts as free.
+    bool isAreaTaken(int32_t row, int32_t column, int32_t rows, int32_t columns);
+    // Places an item without a row from the cursor, which it moves; c is the column count.
+    void autoPlace(TGlimraGridItem& item, int32_t& c, int32_t& cursorRow, int32_t& cursorColumn);
 
     int64_t m_budget = 0;
 };

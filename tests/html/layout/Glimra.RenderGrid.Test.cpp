@@ -1,5 +1,6 @@
 #include "Glimra.RenderGrid.h"
 
+#include "InlineFixture.h"
 #include "LayoutFixture.h"
 
 #include <gtest/gtest.h>
@@ -377,4 +378,26 @@ TEST(GlimraRenderGridTest, OccupancyGrowsAndTests) {
     occupancy.Clear();
     EXPECT_FALSE(occupancy.IsOccupied(0, 0, 1, 1));
     EXPECT_EQ(occupancy.AllocatedRows, 0);
+}
+
+TEST(GlimraRenderGridTest, AutoColumnsFromText) {
+    struct Case {
+        float width;
+        std::vector<TTrack> columns;
+    };
+    // Words are 10 px a character: max-content 40 and 50, min-content 40 and 20.
+    for (const Case& c : std::vector<Case>{
+             {100, {{0, 45}, {45, 55}}},
+             {90, {{0, 40}, {40, 50}}},
+             // Overflowing columns fall back to the min-content widths.
+             {60, {{0, 40}, {40, 20}}},
+         }) {
+        SCOPED_TRACE(c.width);
+        TInlinePage page("<div id=g><div id=a>aaaa</div><div id=b>bb cc</div></div>", 300,
+                         "#g { display: grid; grid-template-columns: auto auto; width: " +
+                             std::to_string(c.width) + "px }");
+        const auto* grid = dynamic_cast<const TGlimraRenderGrid*>(page.Box("g"));
+        ASSERT_NE(grid, nullptr);
+        expectTracks(grid->Columns, c.columns);
+    }
 }
