@@ -16,10 +16,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 DATA = os.path.join(ROOT, 'tests', 'html', 'layout', 'data')
 
-spec = importlib.util.spec_from_file_location(
+# The page runner and fixture reader of the block-layout generator.
+_found = importlib.util.spec_from_file_location(
     'layout_goldens', os.path.join(ROOT, 'tools', 'layout-goldens', 'generate.py'))
-layout = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(layout)
+layout = importlib.util.module_from_spec(_found)
+_found.loader.exec_module(layout)
 layout.FIXTURES = os.path.join(DATA, 'flexgrid.fixtures')
 OUT = os.path.join(DATA, 'flexgrid-chromium.txt')
 
