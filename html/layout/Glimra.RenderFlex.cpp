@@ -296,6 +296,8 @@ void TGlimraRenderFlex::placeLines(double free) {
     const bool wrapReverse = css.flexWrap == kWrapReverse;
     const float crossGap = Glimra::RenderFlex::GapValue(isRow(css) ? css.rowGap : css.columnGap);
     const size_t n = Lines.size();
+    if (n == 0)
+        return;
     uint8_t ac = css.alignContent;
     if (css.flexWrap == kNoWrap && n == 1)
         ac = acStretch;
