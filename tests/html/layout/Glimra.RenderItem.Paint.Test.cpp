@@ -129,6 +129,11 @@ TEST(GlimraRenderPaintTest, StackingOrder) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(joined(paint("<div id=body>" + body + "</div>", "", c.layers)), c.log);
     }
+    // Without positioned boxes the flow phases alone, layers or not.
+    EXPECT_EQ(joined(paint("<div id=blk></div><span id=inl style='display:inline-block'></span>"
+                           "<div id=flt style='float:left; width:5px'></div>",
+                           "")),
+              "blk | flt | inl");
 }
 
 TEST(GlimraRenderPaintTest, OpacityLayers) {
@@ -366,7 +371,20 @@ TEST(GlimraRenderPaintTest, DeepTranslucentTransformedClippedNestingStaysBalance
     for (int i = 0; i < 600; ++i) // the parser stops nesting at its limit
         body += "<div style='opacity:0.5; transform:rotate(1deg); overflow:auto; "
                 "height:auto'>";
-    std::vector<std::string> log = paint(body + "x", "");
+    TLayoutPage page("<!DOCTYPE html><body>" + body + "x", kPaintCss, 300, 600,
+                     drawLogFactory());
+    if (page.Root->CollectPositioned())
+        page.Root->LayoutPositioned();
+    TGlimraSize extent;
+    page.Root->BuildScrollViews(extent, 0, 0);
+    TRecordingContainer recorder;
+    page.Tree.Document->Container = &recorder;
+    page.Root->Paint(0, 0, 0, {0, 0, 300, 600}, true);
+    page.Tree.Document->Container = &page.Tree.Container;
+    // Hit testing and the text search walk the same depth.
+    EXPECT_NE(page.Root->HitTest(150, 5, 150, 5), nullptr);
+    (void)page.Root->NearestText(150, 5);
+    const std::vector<std::string>& log = recorder.Log;
     int clips = 0, layers = 0, states = 0, deepest = 0;
     for (const std::string& line : log) {
         clips += line.rfind("clip", 0) == 0 ? 1 : line == "unclip" ? -1 : 0;
