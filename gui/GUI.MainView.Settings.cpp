@@ -45,7 +45,9 @@ bool shownByDefault(int32_t column) {
 std::string TfmMain::readSecret(const TCustomIniFile& ini, const std::string& key) {
     const std::string stored = ini.ReadString("Window", key, "");
     std::string plain;
-    if (Common::DataProtection::UnprotectText(stored, plain) == Common::DataProtection::urDecrypted)
+    // One that does not decrypt (another user's key) reads as empty and is kept as stored
+    // while the field stays empty.
+    if (Common::DataProtection::UnprotectText(stored, plain) != Common::DataProtection::urPlain)
         m_storedSecrets[key] = {stored, plain};
     else
         m_storedSecrets.erase(key);

@@ -112,6 +112,24 @@ TEST_F(MainViewSettingsGui, PlainCommunitiesOfOlderFilesAreReadAndWrittenProtect
         ini.ReadString("Window", "QuickSwitchCommunity", "")));
 }
 
+TEST_F(MainViewSettingsGui, ACommunityThatDoesNotDecryptReadsEmptyAndIsKept) {
+    const std::string foreign = std::string(Common::DataProtection::kProtectedMarker) +
+                                "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+    WriteIni(SettingsPath(), {{"Window", "QuickSwitchCommunity", foreign},
+                              {"Window", "QuickRouterCommunity", foreign}});
+    TfmMain& window = Create();
+    EXPECT_EQ(window.fmSwitchInfo->GetCommunity(), "");
+    window.fmRouterInfo->SetCommunity("typed-now");
+    Destroy();
+    TXMLIniFile ini(SettingsPath());
+    EXPECT_EQ(ini.ReadString("Window", "QuickSwitchCommunity", ""), foreign);
+    std::string router;
+    EXPECT_EQ(Common::DataProtection::UnprotectText(
+                  ini.ReadString("Window", "QuickRouterCommunity", ""), router),
+              Common::DataProtection::urDecrypted);
+    EXPECT_EQ(router, "typed-now");
+}
+
 TEST_F(MainViewSettingsGui, ValuesThatAreBentOnTheWayIn) {
     struct Case {
         const char* name;
