@@ -28,7 +28,7 @@ _found = importlib.util.spec_from_file_location(
     'layout_goldens', os.path.join(ROOT, 'tools', 'layout-goldens', 'generate.py'))
 layout = importlib.util.module_from_spec(_found)
 _found.loader.exec_module(layout)
-layout.FIXTURES = os.path.join(DATA, 'inline.fixtures')
+FIXTURES = os.path.join(DATA, 'inline.fixtures')
 OUT = os.path.join(DATA, 'inline-chromium.txt')
 
 # Measures once the web font is in use.
@@ -86,7 +86,7 @@ def main():
                              check=True).stdout.strip()
     lines = ['# ' + version]
     with tempfile.TemporaryDirectory() as work:
-        for case in layout.read_fixtures():
+        for case in layout.read_fixtures(FIXTURES):
             body = case['html'].replace('</body>', '%s<style>%s</style>%s</body>'
                                         % (FONT_FACE, case['css'], MEASURE))
             lines.append('case ' + case['name'])
