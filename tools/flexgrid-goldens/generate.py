@@ -2,7 +2,8 @@
 """Writes tests/html/layout/data/flexgrid-chromium.txt: for each page of
 tests/html/layout/data/flexgrid.fixtures, the border box of every element with an id as headless
 Chromium lays it out (the page runner and output format of tools/layout-goldens/generate.py);
-then Chromium's layout time for the pages of bench/html/layout/Glimra.RenderFlex.Bench.cpp
+the same for the text pages of flexgrid-text.fixtures with the square test font of
+tools/inline-goldens/generate.py, into flexgrid-text-chromium.txt; then Chromium's layout time for the pages of bench/html/layout/Glimra.RenderFlex.Bench.cpp
 (best of five forced layouts after a warm-up), which the benchmark prints next to ours.
 
 CI never runs this; it reads the committed text.
@@ -21,8 +22,14 @@ _found = importlib.util.spec_from_file_location(
     'layout_goldens', os.path.join(ROOT, 'tools', 'layout-goldens', 'generate.py'))
 layout = importlib.util.module_from_spec(_found)
 _found.loader.exec_module(layout)
-layout.FIXTURES = os.path.join(DATA, 'flexgrid.fixtures')
+_found = importlib.util.spec_from_file_location(
+    'inline_goldens', os.path.join(ROOT, 'tools', 'inline-goldens', 'generate.py'))
+inline = importlib.util.module_from_spec(_found)
+_found.loader.exec_module(inline)
+FIXTURES = os.path.join(DATA, 'flexgrid.fixtures')
 OUT = os.path.join(DATA, 'flexgrid-chromium.txt')
+TEXT_FIXTURES = os.path.join(DATA, 'flexgrid-text.fixtures')
+TEXT_OUT = os.path.join(DATA, 'flexgrid-text-chromium.txt')
 
 # Must build the same markup as the page builders of the flex and grid benchmark.
 STYLE = ('html, body { margin: 0; padding: 0 } '
@@ -71,8 +78,14 @@ def main():
     version = subprocess.run([chromium, '--version'], capture_output=True, text=True,
                              check=True).stdout.strip()
     lines = ['# ' + version]
+    text_lines = ['# ' + version]
     with tempfile.TemporaryDirectory() as work:
-        for case in layout.read_fixtures():
+        for case in layout.read_fixtures(TEXT_FIXTURES):
+            body = case['html'].replace('</body>', '%s<style>%s</style>%s</body>'
+                                        % (inline.FONT_FACE, case['css'], inline.MEASURE))
+            text_lines.append('case ' + case['name'])
+            text_lines.extend(layout.run(work, body).split('\n'))
+        for case in layout.read_fixtures(FIXTURES):
             body = case['html'].replace('</body>', '<style>%s</style>%s</body>'
                                         % (case['css'], layout.MEASURE))
             lines.append('case ' + case['name'])
@@ -87,7 +100,9 @@ def main():
             lines.append('timing %s %s' % (name, layout.run(work, page, flags)))
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(lines) + '\n')
-    print('wrote %s (%s)' % (OUT, version))
+    with open(TEXT_OUT, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(text_lines) + '\n')
+    print('wrote %s and %s (%s)' % (OUT, TEXT_OUT, version))
 
 
 if __name__ == '__main__':

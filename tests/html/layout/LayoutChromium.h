@@ -60,13 +60,14 @@ inline std::map<std::string, TGoldenCase> readGoldens(const std::string& path) {
     return cases;
 }
 
-// The fake container with the window size Chromium laid the page out in.
-class TSizedContainer : public TGlimraFakeContainer {
+// A test container (the fake one by default) with the window size Chromium laid the page out in.
+template <class TBase = TGlimraFakeContainer>
+class TSizedContainer : public TBase {
 public:
     TSizedContainer(float width, float height) : m_width(width), m_height(height) {}
     void GetViewport(TGlimraPosition& viewport) override { viewport = {0, 0, m_width, m_height}; }
     void GetMediaFeatures(TGlimraMediaValues& media) override {
-        TGlimraFakeContainer::GetMediaFeatures(media);
+        TBase::GetMediaFeatures(media);
         media.Width = m_width;
         media.Height = m_height;
     }
@@ -78,8 +79,8 @@ private:
 
 // Lays out every page of the fixture file and compares each box with its golden within
 // 0.5 px.
-inline void CompareWithChromium(const std::string& fixturesFile,
-                                const std::string& goldensFile) {
+template <class TContainer = TGlimraFakeContainer>
+void CompareWithChromium(const std::string& fixturesFile, const std::string& goldensFile) {
     const std::string data = TestSupport::SourceDir() + "/tests/html/layout/data/";
     std::vector<TGlimraFixtureCase> fixtures = LoadGlimraFixtures(data + fixturesFile);
     std::map<std::string, TGoldenCase> goldens = readGoldens(data + goldensFile);
@@ -88,7 +89,8 @@ inline void CompareWithChromium(const std::string& fixturesFile,
         SCOPED_TRACE(fixture.Name);
         auto golden = goldens.find(fixture.Name);
         ASSERT_NE(golden, goldens.end()) << "no golden; run its generator under tools/";
-        TSizedContainer container(golden->second.ViewportWidth, golden->second.ViewportHeight);
+        TSizedContainer<TContainer> container(golden->second.ViewportWidth,
+                                              golden->second.ViewportHeight);
         std::string html = fixture.Html;
         html.insert(html.rfind("</body>"), "<style>" + fixture.Css + "</style>");
         auto document = TGlimraDocument::CreateFromString(html, &container, "", "");
