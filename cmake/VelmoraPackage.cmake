@@ -11,7 +11,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "Velmora asks managed Ethernet switches over SNMP (v1, v2c, v3) which MAC addresses were
 learned on which port, reads a router's ARP table, resolves names and vendors, and shows one
-row per switch port with every device on it. VelmoraCli is its console program.")
+row per switch port with every device on it. Velmora is its desktop program, VelmoraCli its
+console program.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -2,10 +2,13 @@
 
 #include "Glimra.Canvas.Qt.h"
 #include "Glimra.Engine.h"
+#include "Glimra.ImageDecode.Qt.h"
 #include "Glimra.SvgRenderer.Canvas.h"
 
 void Glimra::Engine::InstallQtCanvas() {
     SetCanvasFactory([] { return std::make_unique<TGlimraQtCanvas>(); });
+    // Still images the engine does not decode itself (PNG, JPEG, ...) go through Qt's readers.
+    Glimra::ImageDecode::Qt::InstallStillImageReader();
     // SVG images of the canvas draw through the canvas renderer.
     Glimra::Canvas::Qt::SetSvgImageRenderer(
         {[](TGlimraCanvas& canvas) -> std::unique_ptr<TGlimraSvgRendererBase> {

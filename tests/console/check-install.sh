@@ -28,7 +28,7 @@ expect_usage() {
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
 installed=$(cd "$work/prefix" && find . -type f | sort)
-[ "$installed" = "./bin/VelmoraCli" ] || fail "installed files: $installed"
+[ "$installed" = "$(printf './bin/Velmora\n./bin/VelmoraCli')" ] || fail "installed files: $installed"
 expect_usage "$work/prefix/bin/VelmoraCli"
 
 VELMORA_BUILD_DIR="$build" "$source/scripts/package" >"$work/package.log" ||
@@ -37,9 +37,10 @@ deb=$(ls "$build"/velmora_*.deb)
 dpkg-deb -I "$deb" >"$work/info"
 grep -q '^ Package: velmora$' "$work/info" || fail "no package name: $(cat "$work/info")"
 grep -q '^ Depends: .*libc6 (>= ' "$work/info" || fail "no computed dependencies: $(cat "$work/info")"
+grep -q '^ Depends: .*libqt6widgets6' "$work/info" || fail "no Qt dependency: $(cat "$work/info")"
 grep -q 'ieee-data' "$work/info" && fail "ieee-data is built in, not a dependency"
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$')
-[ "$contents" = "./usr/bin/VelmoraCli" ] || fail "package holds: $contents"
+[ "$contents" = "$(printf './usr/bin/Velmora\n./usr/bin/VelmoraCli')" ] || fail "package holds: $contents"
 dpkg -x "$deb" "$work/root"
 expect_usage "$work/root/usr/bin/VelmoraCli"
 echo "check-install: $(basename "$deb") installs and runs"
