@@ -8,9 +8,13 @@
 #include "Common.SNMPEngine.h"
 #include "GUI.QuickConnectFrame.h"
 #include "GUI.Types.h"
+#include "GUI.WaitDialog.h"
 #include "SnmpsimPeer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +237,28 @@ TEST_F(MappingRunGuiPeer, SilentAgentIsCountedLostAndTheRunStillEnds) {
     EXPECT_EQ(window.NeverAnsweredCount, 1);
     // Asked with SNMPv2c, then again with SNMPv1.
     EXPECT_EQ(window.Scannables[0]->SwitchInfo->AuthInfo.Version, snmpV1);
+    EXPECT_EQ(window.Results->Count(), 0u);
+}
+
+TEST_F(MappingRunGuiPeer, ClosingMidRunWaitsForTheWorkersBehindTheWaitWindow) {
+    if (!m_inside)
+        return;
+    TfmMain& window = Prepare();
+    TypeQuickConnect(window, "qbridge", "router");
+    window.acStartStopExecute();
+    std::string waitText;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* form = dynamic_cast<TfmWait*>(QApplication::activeModalWidget()))
+            waitText = form->lbInfo->text().toStdString();
+    });
+    poll.start(10);
+    EXPECT_TRUE(window.close());
+    poll.stop();
+    EXPECT_EQ(waitText, "Stopping. Please wait...");
+    EXPECT_EQ(window.RunState, rsIdle);
+    EXPECT_TRUE(window.SwitchThreads.empty());
+    EXPECT_TRUE(window.RouterThreads.empty());
     EXPECT_EQ(window.Results->Count(), 0u);
 }
 
