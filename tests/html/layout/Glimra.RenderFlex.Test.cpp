@@ -229,6 +229,8 @@ TEST(GlimraRenderFlexTest, CrossAxisAlignment) {
              {"#b { margin: auto 0; align-self: flex-end }", {0, 0, 50, 100}, {50, 30, 50, 40}},
              {"#b { margin-top: auto }", {0, 0, 50, 100}, {50, 60, 50, 40}},
              {"#f { height: auto }", {0, 0, 50, 40}, {50, 0, 50, 40}},
+             {"#a { box-sizing: border-box; padding: 5px; min-width: 0 }", {0, 0, 50, 100},
+              {50, 0, 50, 40}},
              {"#f { height: auto; min-height: 70px }", {0, 0, 50, 70}, {50, 0, 50, 40}},
          }) {
         SCOPED_TRACE(c.css);
@@ -403,6 +405,14 @@ TEST(GlimraRenderFlexTest, ColumnContainers) {
               {0, 0, 100, 30}, {100, 0, 100, 40}, 50},
              {"#a { margin-left: auto; width: 100px }", {200, 0, 100, 30}, {0, 30, 300, 40},
               70},
+             // Forced sizes of border-box items are border-box sizes. (Measuring a box of a
+             // definite size takes that size as its content size, so the automatic minimum would
+             // add the padding.)
+             {"#a { box-sizing: border-box; padding: 5px; min-height: 0 }", {0, 0, 300, 30},
+              {0, 30, 300, 40}, 70},
+             {"#a { box-sizing: border-box; padding: 5px; min-height: 0; width: 100px;"
+              " align-self: center }",
+              {100, 0, 100, 30}, {0, 30, 300, 40}, 70},
          }) {
         SCOPED_TRACE(c.css);
         TLayoutPage page(kTwoItems, std::string("#f { display: flex; flex-direction: column }"
