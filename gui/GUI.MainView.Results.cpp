@@ -501,6 +501,7 @@ void TfmMain::FillTree() {
 }
 
 void TfmMain::ClearView() {
+    CloseTopologyWindow();
     TArborixStringTree& tree = this->tree();
     tree.Clear();
     m_lineKeys.clear();

@@ -135,8 +135,10 @@ void TfmMain::createActions() {
     connect(acExpandTree, &QAction::triggered, this, [this] { expandAll(true); });
     acCollapseTree = make("Collapse", "Collapse tree");
     connect(acCollapseTree, &QAction::triggered, this, [this] { expandAll(false); });
+    acTopologyMap = make("Topology Map", "Topology Map");
+    connect(acTopologyMap, &QAction::triggered, this, [this] { acTopologyMapExecute(); });
     for (QAction* action : {acClear, acQuickConnect, acCloseQuickConnect, acStartStop,
-                            acAutoExpand, acExpandTree, acCollapseTree})
+                            acAutoExpand, acExpandTree, acCollapseTree, acTopologyMap})
         addAction(action);
 }
 
@@ -161,6 +163,8 @@ void TfmMain::createControls() {
     treeMenu->addAction(acAutoExpand);
     treeMenu->addAction(acExpandTree);
     treeMenu->addAction(acCollapseTree);
+    view->addSeparator();
+    view->addAction(acTopologyMap);
     QMenu* actions = menuBar()->addMenu(qs(Translate("Actions")));
     actions->addAction(acQuickConnect);
 
@@ -172,12 +176,15 @@ void TfmMain::createControls() {
     acQuickConnect->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
     acExpandTree->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     acCollapseTree->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    acTopologyMap->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
     acClear->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
     tbMain->addAction(acClear);
     tbMain->addAction(acQuickConnect);
     tbMain->addSeparator();
     tbMain->addAction(acExpandTree);
     tbMain->addAction(acCollapseTree);
+    tbMain->addSeparator();
+    tbMain->addAction(acTopologyMap);
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -308,6 +315,7 @@ void TfmMain::FormDestroy() {
     m_destroyed = true;
     StopWorkers(); // they read the run's objects freed below
     tmBackground->stop();
+    CloseTopologyWindow();
     try {
         if (GeneralSettings)
             SaveGeneralSettings(*GeneralSettings);
@@ -399,6 +407,7 @@ void TfmMain::UpdateActions() {
                             (!DeviceComboText().empty() && pnDeviceInfo->isVisible()) ||
                             IsQuickConnect());
     acClear->setEnabled(RunState == rsIdle);
+    acTopologyMap->setEnabled(RunState == rsIdle && Results && Results->Count() > 0);
 }
 
 std::string TfmMain::GetSwitchHostForGuid(const TGUID& guid) {

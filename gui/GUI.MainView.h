@@ -14,6 +14,7 @@
 #include "NetUtil.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <atomic>
 #include <cstdint>
@@ -39,6 +40,7 @@ class TOnlineUpdate;
 class TNodique;
 class TNodiqueImageList;
 class TfmQuickConnect;
+class TfmTopologyView;
 struct TArborixNode;
 
 namespace GUI::MainView {
@@ -148,6 +150,11 @@ public:
     void acClearExecute();
     void acQuickConnectExecute();
     void acCloseQuickConnectExecute();
+    // Topology map: one non-modal window over the current result; a double click on a switch
+    // chooses its entry in the device box.
+    void acTopologyMapExecute();
+    void SelectDeviceByGuid(const TGUID& Guid);
+    void CloseTopologyWindow();
     // Status line (stand-in text until the HTML status line exists).
     void UpdateStatus();
     // Filter seam: nothing to apply until filters exist.
@@ -276,6 +283,8 @@ public:
     QAction* acDarkMode = nullptr;
     QAction* acExpandTree = nullptr;
     QAction* acCollapseTree = nullptr;
+    QAction* acTopologyMap = nullptr;
+    QPointer<TfmTopologyView> TopologyWindow;
     std::vector<QAction*> ColumnItems; // the Columns menu, one per column id
     std::vector<QAction*> RowSpacingItems;
     QTimer* tmBackground = nullptr;
