@@ -282,6 +282,32 @@ TEST_F(MappingRunGuiPeer, CommandLineProbesV3AndMapsTheLockedCredentials) {
     EXPECT_EQ(window.Scannables[0]->SwitchInfo->AuthInfo.Version, snmpV3);
 }
 
+TEST_F(MappingRunGuiPeer, FailedProbeLeavesTheFramesLockedAndStartsNothing) {
+    if (!m_inside)
+        return;
+    GuiTestSupport::TBoxRecorder recorder;
+    TfmMain& window = Prepare(false);
+    window.Arguments = {"-switch:127.0.0.1:3:sha256-aes:authPriv:auto:wrong-password:auto:x",
+                        "-router:127.0.0.1:2:router"};
+    window.show();
+    FastTimeouts();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !recorder.Boxes.empty(); }));
+    ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(100));
+    std::vector<std::string> shown;
+    for (const auto& box : recorder.Boxes)
+        shown.push_back(box.Html);
+    EXPECT_EQ(shown, std::vector<std::string>{"Could not detect the SNMPv3 algorithms on "
+                                              "<b>127.0.0.1</b>. Check the user name and "
+                                              "passwords."});
+    EXPECT_EQ(window.RunState, rsIdle);
+    EXPECT_TRUE(window.Scannables.empty());
+    EXPECT_FALSE(window.fmSwitchInfo->Enabled());
+    EXPECT_FALSE(window.fmRouterInfo->Enabled());
+    EXPECT_EQ(window.fmSwitchInfo->GetHostName(), "127.0.0.1");
+    EXPECT_EQ(window.fmRouterInfo->GetCommunity(), "router");
+    EXPECT_TRUE(window.pnQuickConnect->isVisible());
+}
+
 TEST_F(MainViewCommandLineGui, BadOrMissingSwitchOptionsStartNothing) {
     const struct {
         const char* name;
