@@ -96,6 +96,7 @@ void TfmMain::FormCreate() {
         text = GetSwitchHostForGuid(guid);
     };
     BuildColumnsMenu();
+    createFilterControls();
     DeviceIcons = std::make_unique<TNodiqueImageList>();
     DeviceIcons->LoadImages();
     GeneralSettings = GUI::Common::TakeGeneralSettings();

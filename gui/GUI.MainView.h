@@ -9,6 +9,7 @@
 #include "Common.SNMPCore.h"
 #include "Common.SNMPInfo.h"
 #include "DateTime.h"
+#include "GUI.Filters.h"
 #include "GUI.MainView.Threads.h"
 #include "Guid.h"
 #include "NetUtil.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -157,8 +159,8 @@ public:
     void CloseTopologyWindow();
     // Status line (stand-in text until the HTML status line exists).
     void UpdateStatus();
-    // Filter seam: nothing to apply until filters exist.
-    void ApplyFilter() {}
+    // Shows and hides the result rows by the filter pane and the port-state filter.
+    void ApplyFilter();
     // The enabled states of the actions (idle, device chosen, quick connect usable).
     void UpdateActions();
     // Row spacing 0 compact, 1 standard, 2 expanded (others: standard).
@@ -289,12 +291,83 @@ public:
     std::vector<QAction*> RowSpacingItems;
     QTimer* tmBackground = nullptr;
 
+
+    // ---- Filters and find -------------------------------------------------------------------
+    // Whether a node passes the pane's conditions; the matching parts are added to Ranges.
+    bool FilterMatches(TArborixNode* Node, TMatchArray* Ranges);
+    bool FilterActive();
+    // 0 all ports, 1 up, 2 down.
+    int32_t PortFilterState();
+    void FilterChange();
+    // The debounce: applies the filter once 500 ms have passed since the last edit.
+    void CheckFilterPending(std::chrono::steady_clock::time_point Now);
+    void UpdateFilterActions();
+    void UpdatePaintOptions();
+    void RememberFilter();
+    void RebuildRecentFiltersMenu();
+    void LoadRecentFilter(int32_t Index);
+    TDynamicConditionItem& AddCondition();
+    void RemoveCondition(QToolButton* RemoveButton);
+    void ApplyFold();
+    void UpdateLogicCaptions();
+    void ShowPortFilterChange();
+    void FindNext(bool Forward);
+    void acFilterExecute();
+    void acCloseFilterExecute();
+    void acTurnOnFilterExecute();
+    void acAddConditionExecute();
+    void acFoldFilterExecute();
+    void acFindExecute();
+    void acCloseSearchExecute();
+
+    QWidget* pnFilter = nullptr;
+    QToolButton* sbCloseFilter = nullptr;
+    QComboBox* cmbFilterColumn = nullptr;
+    QComboBox* cmbFilterAction = nullptr;
+    QLineEdit* edFilterValue = nullptr;
+    QWidget* pnFilterTools = nullptr;
+    QToolButton* sbAddCondition = nullptr;
+    QToolButton* sbApplyFilter = nullptr;
+    QToolButton* sbFoldFilter = nullptr;
+    QWidget* pnSearch = nullptr;
+    QToolButton* sbCloseSearch = nullptr;
+    QLineEdit* leFindText = nullptr;
+    QToolButton* sbFindPrev = nullptr;
+    QToolButton* sbFindNext = nullptr;
+    QLabel* lbNotFound = nullptr;
+    QMenu* mmiRecentFilters = nullptr;
+    QAction* acFilter = nullptr;
+    QAction* acCloseFilter = nullptr;
+    QAction* acTurnOnFilter = nullptr;
+    QAction* acAddCondition = nullptr;
+    QAction* acFoldFilter = nullptr;
+    QAction* acManageFilters = nullptr;
+    QAction* acShowAllPorts = nullptr;
+    QAction* acShowUpPorts = nullptr;
+    QAction* acShowDownPorts = nullptr;
+    QAction* acFind = nullptr;
+    QAction* acCloseSearch = nullptr;
+    QAction* acFindNext = nullptr;
+    QAction* acFindPrev = nullptr;
+    std::vector<std::unique_ptr<TDynamicConditionItem>> FilterConditions;
+    bool FilterLogic = true; // all conditions must hold
+    bool FilterFolded = false;
+    TFilterEvaluator FilterEvaluator;
+    TMRUFilterList RecentFilters;
+    std::string FilterErrorText;      // first error of the latest pass
+    std::string ShownFilterErrorText; // the one the status line last showed
+    bool FilterPending = false;
+    std::chrono::steady_clock::time_point LastFilterEdit;
+    TArborixNode* FindNode = nullptr; // where the next search starts
+    bool FindFound = false;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void createControls();
+    void createFilterControls();
     void createActions();
     void setUpResultsTree();
     void expandAll(bool expand);

@@ -1,0 +1,674 @@
+// The filter pane, the port-state filter and the find bar above the results tree.
+
+#include "GUI.MainView.h"
+
+#include "Arborix.Platform.Qt.h"
+#include "GUI.AppStart.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using GUI::AppStart::Translate;
+using namespace GUI::Filters;
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Enter and Escape of a line edit.
+class TKeyHook : public QObject {
+public:
+    TKeyHook(QObject* parent, std::function<void()> enter, std::function<void()> escape)
+        : QObject(parent), m_enter(std::move(enter)), m_escape(std::move(escape)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_enter();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                m_escape();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_enter;
+    std::function<void()> m_escape;
+};
+
+bool isPortColumn(int32_t column) {
+    return (column >= 0 && column <= 4) || (column >= 10 && column <= 12) ||
+           (column >= 15 && column <= 19);
+}
+
+bool isDeviceColumn(int32_t column) {
+    return (column >= 5 && column <= 7) || column == 9 || column == 20;
+}
+
+void fillActions(QComboBox& combo) {
+    for (int32_t action = 0; action < kFilterActionCount; ++action)
+        combo.addItem(qs(Translate(FilterActionName(TFilterAction(action)))), action);
+}
+
+struct TCondition {
+    int32_t Column;
+    TFilterAction Action;
+    std::string Value;
+};
+
+} // namespace
+
+TDynamicConditionItem::~TDynamicConditionItem() {
+    for (QWidget* control : std::initializer_list<QWidget*>{cmbColumn, cmbAction, edValue,
+                                                             sbRemove, sbLogic})
+        delete control;
+}
+
+void TfmMain::createFilterControls() {
+    auto make = [this](const char* caption, const char* hint) {
+        auto* action = new QAction(qs(Translate(caption)), this);
+        if (*hint)
+            action->setToolTip(qs(Translate(hint)));
+        addAction(action);
+        return action;
+    };
+    acFilter = make("Filter...", "Display filter");
+    acFilter->setShortcut(QKeySequence("Ctrl+I"));
+    connect(acFilter, &QAction::triggered, this, [this] { acFilterExecute(); });
+    acCloseFilter = make("", "Close filter");
+    acCloseFilter->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    connect(acCloseFilter, &QAction::triggered, this, [this] { acCloseFilterExecute(); });
+    acTurnOnFilter = make("", "Apply filter");
+    acTurnOnFilter->setCheckable(true);
+    acTurnOnFilter->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    connect(acTurnOnFilter, &QAction::triggered, this, [this] { acTurnOnFilterExecute(); });
+    acAddCondition = make("", "Add a condition");
+    acAddCondition->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    connect(acAddCondition, &QAction::triggered, this, [this] { acAddConditionExecute(); });
+    acFoldFilter = make("▲", "Fold filter pane");
+    connect(acFoldFilter, &QAction::triggered, this, [this] { acFoldFilterExecute(); });
+    acManageFilters = make("Manage Filters...", "");
+    acManageFilters->setEnabled(false);
+    acShowAllPorts = make("All Ports", "Show all ports");
+    acShowUpPorts = make("Up Ports", "Show ports that are UP");
+    acShowDownPorts = make("Down Ports", "Show ports that are DOWN");
+    auto* portGroup = new QActionGroup(this);
+    for (QAction* action : {acShowAllPorts, acShowUpPorts, acShowDownPorts}) {
+        action->setCheckable(true);
+        portGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this] { ShowPortFilterChange(); });
+    }
+    acShowAllPorts->setChecked(true);
+    acFind = make("Find...", "Find text");
+    acFind->setShortcut(QKeySequence("Ctrl+F"));
+    connect(acFind, &QAction::triggered, this, [this] { acFindExecute(); });
+    acCloseSearch = make("", "Close search");
+    acCloseSearch->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    connect(acCloseSearch, &QAction::triggered, this, [this] { acCloseSearchExecute(); });
+    acFindPrev = make("Prev", "Find previous occurrence");
+    connect(acFindPrev, &QAction::triggered, this, [this] { FindNext(false); });
+    acFindNext = make("Next", "Find next occurrence");
+    acFindNext->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(acFindNext, &QAction::triggered, this, [this] { FindNext(true); });
+
+    mmiRecentFilters = new QMenu(qs(Translate("Recent Filters")), this);
+    mmiRecentFilters->setEnabled(false);
+    for (QAction* top : menuBar()->actions())
+        if (top->menu() && top->text() == qs(Translate("View"))) {
+            QMenu* view = top->menu();
+            view->addSeparator();
+            view->addAction(acFind);
+            view->addAction(acFilter);
+            view->addMenu(mmiRecentFilters);
+            view->addAction(acManageFilters);
+            view->addSeparator();
+            view->addActions({acShowAllPorts, acShowUpPorts, acShowDownPorts});
+        }
+    tbMain->addAction(acFind);
+    tbMain->addAction(acFilter);
+    tbMain->addSeparator();
+    tbMain->addActions({acShowAllPorts, acShowUpPorts, acShowDownPorts});
+
+    auto tool = [](QWidget* parent, QAction* action) {
+        auto* button = new QToolButton(parent);
+        button->setDefaultAction(action);
+        button->setAutoRaise(true);
+        return button;
+    };
+    pnFilter = new QWidget(centralWidget());
+    auto* grid = new QGridLayout(pnFilter);
+    grid->setContentsMargins(13, 13, 13, 13);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(2);
+    sbCloseFilter = tool(pnFilter, acCloseFilter);
+    cmbFilterColumn = new QComboBox(pnFilter);
+    cmbFilterAction = new QComboBox(pnFilter);
+    fillActions(*cmbFilterAction);
+    cmbFilterAction->setCurrentIndex(faContains);
+    edFilterValue = new QLineEdit(pnFilter);
+    edFilterValue->setMinimumWidth(162);
+    pnFilterTools = new QWidget(pnFilter);
+    auto* tools = new QHBoxLayout(pnFilterTools);
+    tools->setContentsMargins(0, 0, 0, 0);
+    sbAddCondition = tool(pnFilterTools, acAddCondition);
+    sbApplyFilter = tool(pnFilterTools, acTurnOnFilter);
+    sbFoldFilter = tool(pnFilterTools, acFoldFilter);
+    for (QWidget* control : {static_cast<QWidget*>(sbAddCondition), static_cast<QWidget*>(sbApplyFilter),
+                             static_cast<QWidget*>(sbFoldFilter)})
+        tools->addWidget(control);
+    grid->addWidget(sbCloseFilter, 0, 0);
+    grid->addWidget(cmbFilterColumn, 0, 1);
+    grid->addWidget(cmbFilterAction, 0, 2);
+    grid->addWidget(edFilterValue, 0, 3);
+    grid->addWidget(pnFilterTools, 0, 4, Qt::AlignLeft);
+    grid->setColumnStretch(5, 1);
+    pnFilter->hide();
+    connect(cmbFilterColumn, &QComboBox::currentIndexChanged, this, [this] { FilterChange(); });
+    connect(edFilterValue, &QLineEdit::textChanged, this, [this] { FilterChange(); });
+    connect(cmbFilterAction, &QComboBox::currentIndexChanged, this, [this] {
+        FilterChange();
+        edFilterValue->setVisible(HasValue(TFilterAction(ComboSelectedObject(*cmbFilterAction))));
+        UpdateFilterActions();
+    });
+    edFilterValue->installEventFilter(new TKeyHook(
+        edFilterValue, [this] { acTurnOnFilter->trigger(); }, [this] { acCloseFilter->trigger(); }));
+
+    pnSearch = new QWidget(centralWidget());
+    auto* search = new QHBoxLayout(pnSearch);
+    search->setContentsMargins(13, 6, 13, 6);
+    search->setSpacing(6);
+    sbCloseSearch = tool(pnSearch, acCloseSearch);
+    leFindText = new QLineEdit(pnSearch);
+    leFindText->setMinimumWidth(162);
+    sbFindPrev = tool(pnSearch, acFindPrev);
+    sbFindNext = tool(pnSearch, acFindNext);
+    sbFindNext->setLayoutDirection(Qt::RightToLeft); // glyph on the right
+    lbNotFound = new QLabel(qs(Translate("Text not found")), pnSearch);
+    lbNotFound->hide();
+    for (QWidget* control : std::initializer_list<QWidget*>{sbCloseSearch, leFindText, sbFindPrev,
+                                                             sbFindNext, lbNotFound})
+        search->addWidget(control);
+    search->addStretch(1);
+    pnSearch->hide();
+    connect(leFindText, &QLineEdit::textChanged, this, [this] {
+        lbNotFound->hide();
+        UpdateFilterActions();
+    });
+    leFindText->installEventFilter(new TKeyHook(
+        leFindText, [this] { acFindNext->trigger(); }, [this] { acCloseSearch->trigger(); }));
+
+    // Both panes sit right above the results tree.
+    auto* column = static_cast<QVBoxLayout*>(centralWidget()->layout());
+    const int treeIndex = column->indexOf(stMainView->parentWidget());
+    column->insertWidget(treeIndex, pnFilter);
+    column->insertWidget(treeIndex + 1, pnSearch);
+
+    // The find position must not outlive its node.
+    tree().OnFreeNode = [this, previous = tree().OnFreeNode](TBaseArborixTree* sender,
+                                                           PArborixNode node) {
+        if (node == FindNode)
+            FindNode = nullptr;
+        if (previous)
+            previous(sender, node);
+    };
+    connect(tmBackground, &QTimer::timeout, this,
+            [this] { CheckFilterPending(std::chrono::steady_clock::now()); });
+    UpdateFilterActions();
+    connect(tmBackground, &QTimer::timeout, this, [this] { UpdateFilterActions(); });
+}
+
+// ---- Evaluation --------------------------------------------------------------------------------
+
+bool TfmMain::FilterActive() {
+    return pnFilter->isVisibleTo(this) && acTurnOnFilter->isChecked();
+}
+
+int32_t TfmMain::PortFilterState() {
+    if (acShowAllPorts->isChecked())
+        return 0;
+    if (acShowUpPorts->isChecked())
+        return 1;
+    if (acShowDownPorts->isChecked())
+        return 2;
+    throw Exception("No port filter state selected");
+}
+
+namespace {
+
+std::vector<TCondition> conditionsOf(const TfmMain& window) {
+    std::vector<TCondition> conditions;
+    conditions.push_back({window.cmbFilterColumn->currentData().toInt(),
+                          TFilterAction(ComboSelectedObject(*window.cmbFilterAction)),
+                          window.edFilterValue->text().toStdString()});
+    if (window.cmbFilterColumn->currentIndex() < 0)
+        conditions.back().Column = kAnyColumn;
+    for (const auto& item : window.FilterConditions)
+        conditions.push_back({item->cmbColumn->currentIndex() < 0
+                                  ? kAnyColumn
+                                  : item->cmbColumn->currentData().toInt(),
+                              TFilterAction(ComboSelectedObject(*item->cmbAction)),
+                              item->edValue->text().toStdString()});
+    return conditions;
+}
+
+} // namespace
+
+bool TfmMain::FilterMatches(TArborixNode* Node, TMatchArray* Ranges) {
+    const std::vector<TCondition> conditions = conditionsOf(*this);
+    TArborixTreeColumns& columns = tree().Header().Columns();
+    size_t held = 0;
+    for (const TCondition& condition : conditions) {
+        bool holds = false;
+        if (condition.Column == kAnyColumn) {
+            for (int32_t column = 0; column < columns.Count(); ++column)
+                if (columns[column].Visible() &&
+                    FilterEvaluator.Evaluate(GetCellText(Node, column), column, condition.Action,
+                                             condition.Value, Ranges))
+                    holds = true;
+        } else {
+            holds = FilterEvaluator.Evaluate(GetCellText(Node, condition.Column), condition.Column,
+                                             condition.Action, condition.Value, Ranges);
+        }
+        if (holds)
+            ++held;
+    }
+    return FilterLogic ? held == conditions.size() : held > 0;
+}
+
+void TfmMain::ApplyFilter() {
+    FilterEvaluator.Clear();
+    FilterEvaluator.ErrorText.clear();
+    FilterEvaluator.Recording = true;
+    TArborixStringTree& tree = this->tree();
+    try {
+        do {
+            FilterEvaluator.RepeatRequested = false;
+            const bool active = FilterActive();
+            const int32_t portState = PortFilterState();
+            std::vector<int32_t> named;
+            if (active)
+                for (const TCondition& condition : conditionsOf(*this))
+                    named.push_back(condition.Column);
+            tree.BeginUpdate();
+            try {
+                for (PArborixNode node = tree.GetFirst(); node;) {
+                    if (!active && portState == 0) {
+                        tree.SetFiltered(node, false);
+                        node = tree.GetNext(node);
+                        continue;
+                    }
+                    bool shown = true;
+                    std::vector<int32_t> columns;
+                    if (portState != 0) {
+                        PArborixNode port = IsPortNode(node)     ? node
+                                            : IsDeviceNode(node) ? node->Parent
+                                                                 : nullptr;
+                        if (!port)
+                            throw Exception("Unexpected node type");
+                        const int32_t status = NodeList(port)->OperStatus;
+                        if (portState == 1)
+                            shown = status == 1;
+                        else if (portState == 2)
+                            shown = status == 2;
+                        else
+                            throw Exception("Unexpected port filter state");
+                        columns = {Common::Reporting::rcStatus};
+                    }
+                    if (active) {
+                        columns = named;
+                        if (shown)
+                            shown = FilterMatches(node, nullptr);
+                    }
+                    tree.SetFiltered(node, !shown);
+                    const auto names = [&columns](bool (*kind)(int32_t)) {
+                        return std::any_of(columns.begin(), columns.end(), kind);
+                    };
+                    if (active && shown && IsDeviceNode(node) && names(isDeviceColumn) &&
+                        tree.IsFiltered(node->Parent))
+                        tree.SetFiltered(node->Parent, false);
+                    PArborixNode child = IsPortNode(node) ? tree.GetFirstChild(node) : nullptr;
+                    if (child && names(isPortColumn)) {
+                        for (; child; child = child->NextSibling)
+                            tree.SetFiltered(child, !shown);
+                        node = tree.GetNextSibling(node);
+                        continue;
+                    }
+                    node = tree.GetNext(node);
+                }
+            } catch (...) {
+                tree.EndUpdate();
+                throw;
+            }
+            tree.EndUpdate();
+        } while (FilterEvaluator.RepeatRequested);
+    } catch (...) {
+        FilterEvaluator.Recording = false;
+        throw;
+    }
+    FilterEvaluator.Recording = false;
+    FilterErrorText = FilterEvaluator.ErrorText;
+    if (FilterErrorText != ShownFilterErrorText) {
+        ShownFilterErrorText = FilterErrorText;
+        UpdateStatus();
+    }
+}
+
+// ---- Editing -----------------------------------------------------------------------------------
+
+void TfmMain::FilterChange() {
+    FilterEvaluator.Clear();
+    stMainView->update();
+    LastFilterEdit = std::chrono::steady_clock::now();
+    FilterPending = true;
+    UpdateFilterActions();
+}
+
+void TfmMain::CheckFilterPending(std::chrono::steady_clock::time_point Now) {
+    if (!FilterPending || Now - LastFilterEdit < std::chrono::milliseconds(500))
+        return;
+    FilterPending = false;
+    if (acTurnOnFilter->isChecked())
+        ApplyFilter();
+}
+
+void TfmMain::UpdateFilterActions() {
+    const bool visible = pnFilter->isVisibleTo(this);
+    acTurnOnFilter->setEnabled(cmbFilterColumn->currentIndex() >= 0 &&
+                               cmbFilterAction->currentIndex() >= 0 &&
+                               (!edFilterValue->isVisibleTo(pnFilter) ||
+                                !edFilterValue->text().isEmpty()));
+    acAddCondition->setEnabled(visible && int32_t(FilterConditions.size()) < kMaxAddedConditions);
+    acFoldFilter->setEnabled(visible && !FilterConditions.empty());
+    acManageFilters->setEnabled(RecentFilters.Count() > 0);
+    const bool canSearch = pnSearch->isVisibleTo(this) && !leFindText->text().isEmpty() &&
+                           tree().RootNodeCount() > 0;
+    acFindNext->setEnabled(canSearch);
+    acFindPrev->setEnabled(canSearch);
+}
+
+void TfmMain::UpdatePaintOptions() {
+    TArborixStringTree& tree = this->tree();
+    TArborixPaintOptions paint = tree.TreeOptions.PaintOptions;
+    if (pnSearch->isVisibleTo(this) || pnFilter->isVisibleTo(this))
+        paint.Include(toUseBlendedSelection);
+    else
+        paint.Exclude(toUseBlendedSelection);
+    tree.SetPaintOptions(paint);
+}
+
+namespace {
+
+// "Any Column" (-1), then each visible column in id order.
+void fillColumns(QComboBox& combo, TArborixTreeColumns& columns) {
+    const QSignalBlocker blocker(combo);
+    combo.clear();
+    combo.addItem(qs(Translate("Any Column")), kAnyColumn);
+    for (int32_t column = 0; column < columns.Count(); ++column)
+        if (columns[column].Visible())
+            combo.addItem(qs(columns[column].Text()), column);
+}
+
+} // namespace
+
+void TfmMain::acFilterExecute() {
+    int index = cmbFilterColumn->currentIndex();
+    fillColumns(*cmbFilterColumn, tree().Header().Columns());
+    cmbFilterColumn->setCurrentIndex(index < 1 || index >= cmbFilterColumn->count() ? 0 : index);
+    pnFilter->show();
+    edFilterValue->setFocus();
+    UpdatePaintOptions();
+    UpdateFilterActions();
+}
+
+void TfmMain::acCloseFilterExecute() {
+    pnFilter->hide();
+    ApplyFilter();
+    UpdatePaintOptions();
+    UpdateFilterActions();
+}
+
+void TfmMain::acTurnOnFilterExecute() {
+    RememberFilter();
+    ApplyFilter();
+    UpdatePaintOptions();
+}
+
+TDynamicConditionItem& TfmMain::AddCondition() {
+    auto item = std::make_unique<TDynamicConditionItem>();
+    TDynamicConditionItem& line = *item;
+    line.sbLogic = new QToolButton(pnFilter);
+    line.sbLogic->setAutoRaise(true);
+    line.sbLogic->setMinimumSize(sbCloseFilter->minimumSize());
+    line.sbLogic->setMaximumSize(sbCloseFilter->maximumSize());
+    line.cmbColumn = new QComboBox(pnFilter);
+    fillColumns(*line.cmbColumn, tree().Header().Columns());
+    line.cmbAction = new QComboBox(pnFilter);
+    fillActions(*line.cmbAction);
+    line.edValue = new QLineEdit(pnFilter);
+    line.edValue->setMinimumWidth(162);
+    line.sbRemove = new QToolButton(pnFilter);
+    line.sbRemove->setAutoRaise(true);
+    line.sbRemove->setText("✕");
+    line.sbRemove->setToolTip(qs(Translate("Remove this condition")));
+    auto* grid = static_cast<QGridLayout*>(pnFilter->layout());
+    const int row = int(FilterConditions.size()) + 1;
+    grid->addWidget(line.sbLogic, row, 0);
+    grid->addWidget(line.cmbColumn, row, 1);
+    grid->addWidget(line.cmbAction, row, 2);
+    grid->addWidget(line.edValue, row, 3);
+    grid->addWidget(line.sbRemove, row, 4, Qt::AlignLeft);
+    connect(line.sbLogic, &QToolButton::clicked, this, [this] {
+        FilterLogic = !FilterLogic;
+        UpdateLogicCaptions();
+        FilterChange();
+    });
+    connect(line.cmbColumn, &QComboBox::currentIndexChanged, this, [this] { FilterChange(); });
+    connect(line.cmbAction, &QComboBox::currentIndexChanged, this, [this] { FilterChange(); });
+    connect(line.edValue, &QLineEdit::textChanged, this, [this] { FilterChange(); });
+    QToolButton* remove = line.sbRemove;
+    connect(remove, &QToolButton::clicked, this,
+            [this, remove] { QueueCall([this, remove] { RemoveCondition(remove); }); });
+    FilterConditions.push_back(std::move(item));
+    return line;
+}
+
+void TfmMain::RemoveCondition(QToolButton* RemoveButton) {
+    auto found = std::find_if(FilterConditions.begin(), FilterConditions.end(),
+                              [RemoveButton](const auto& item) { return item->sbRemove == RemoveButton; });
+    if (found == FilterConditions.end())
+        return;
+    FilterConditions.erase(found);
+    // Close the gap the line left.
+    auto* grid = static_cast<QGridLayout*>(pnFilter->layout());
+    for (size_t i = 0; i < FilterConditions.size(); ++i) {
+        const TDynamicConditionItem& line = *FilterConditions[i];
+        const int row = int(i) + 1;
+        int column = 0;
+        for (QWidget* control : std::initializer_list<QWidget*>{line.sbLogic, line.cmbColumn,
+                                                                 line.cmbAction, line.edValue,
+                                                                 line.sbRemove}) {
+            grid->removeWidget(control);
+            grid->addWidget(control, row, column, column == 4 ? Qt::AlignLeft : Qt::Alignment());
+            ++column;
+        }
+    }
+    ApplyFold();
+    UpdateFilterActions();
+    FilterChange();
+}
+
+void TfmMain::acAddConditionExecute() {
+    if (int32_t(FilterConditions.size()) >= kMaxAddedConditions)
+        return;
+    TDynamicConditionItem& line = AddCondition();
+    line.cmbColumn->setCurrentIndex(
+        std::min(cmbFilterColumn->currentIndex(), line.cmbColumn->count() - 1));
+    line.cmbAction->setCurrentIndex(cmbFilterAction->currentIndex());
+    ApplyFold();
+    UpdateLogicCaptions();
+    UpdateFilterActions();
+}
+
+void TfmMain::ApplyFold() {
+    for (const auto& line : FilterConditions)
+        for (QWidget* control : std::initializer_list<QWidget*>{line->sbLogic, line->cmbColumn,
+                                                                 line->cmbAction, line->edValue,
+                                                                 line->sbRemove})
+            control->setVisible(!FilterFolded);
+    if (FilterFolded) {
+        acFoldFilter->setText("+" + QString::number(FilterConditions.size()) + "▼");
+        acFoldFilter->setToolTip(qs(Translate("Unfold filter pane")));
+    } else {
+        acFoldFilter->setText("▲");
+        acFoldFilter->setToolTip(qs(Translate("Fold filter pane")));
+    }
+}
+
+void TfmMain::UpdateLogicCaptions() {
+    const QString caption = qs(Translate(FilterLogic ? "and" : "or"));
+    for (const auto& line : FilterConditions)
+        line->sbLogic->setText(caption);
+}
+
+void TfmMain::acFoldFilterExecute() {
+    FilterFolded = !FilterFolded;
+    ApplyFold();
+}
+
+// ---- Recent filters ----------------------------------------------------------------------------
+
+void TfmMain::RememberFilter() {
+    auto item = std::make_unique<TMRUFilterItem>();
+    item->Logic = FilterLogic;
+    item->MainLine.Column = ComboSelectedText(*cmbFilterColumn);
+    item->MainLine.Action = TFilterAction(ComboSelectedObject(*cmbFilterAction));
+    if (edFilterValue->isVisibleTo(pnFilter))
+        item->MainLine.Value = edFilterValue->text().toStdString();
+    for (const auto& line : FilterConditions)
+        item->AddLine(ComboSelectedText(*line->cmbColumn),
+                      TFilterAction(ComboSelectedObject(*line->cmbAction)),
+                      line->edValue->text().toStdString());
+    if (RecentFilters.IndexOf(*item) < 0)
+        RecentFilters.Add(std::move(item));
+    RebuildRecentFiltersMenu();
+}
+
+void TfmMain::RebuildRecentFiltersMenu() {
+    mmiRecentFilters->clear();
+    mmiRecentFilters->setEnabled(RecentFilters.Count() > 0);
+    bool saved = false;
+    for (bool wanted : {true, false}) {
+        if (!wanted && saved)
+            mmiRecentFilters->addSeparator();
+        for (int32_t i = 0; i < RecentFilters.Count(); ++i) {
+            if (RecentFilters[i].Static != wanted)
+                continue;
+            saved = saved || wanted;
+            QAction* entry = mmiRecentFilters->addAction(qs(RecentFilters[i].ToString()));
+            entry->setData(i);
+            connect(entry, &QAction::triggered, this, [this, i] { LoadRecentFilter(i); });
+        }
+    }
+    acManageFilters->setEnabled(RecentFilters.Count() > 0);
+}
+
+void TfmMain::LoadRecentFilter(int32_t Index) {
+    acFilterExecute();
+    FilterConditions.clear();
+    const TMRUFilterItem& item = RecentFilters[Index];
+    FilterLogic = item.Logic;
+    SelectComboText(*cmbFilterColumn, item.MainLine.Column);
+    SelectComboObject(*cmbFilterAction, item.MainLine.Action);
+    edFilterValue->setText(qs(item.MainLine.Value));
+    for (const TMRUFilterLine& source : item.Lines) {
+        TDynamicConditionItem& line = AddCondition();
+        SelectComboText(*line.cmbColumn, source.Column);
+        SelectComboObject(*line.cmbAction, source.Action);
+        line.edValue->setText(qs(source.Value));
+    }
+    ApplyFold();
+    UpdateLogicCaptions();
+    UpdateFilterActions();
+}
+
+void TfmMain::ShowPortFilterChange() {
+    ApplyFilter();
+    UpdateStatus();
+}
+
+// ---- Find --------------------------------------------------------------------------------------
+
+void TfmMain::acFindExecute() {
+    pnSearch->show();
+    leFindText->setFocus();
+    UpdatePaintOptions();
+    UpdateFilterActions();
+}
+
+void TfmMain::acCloseSearchExecute() {
+    FindNode = nullptr;
+    lbNotFound->hide();
+    pnSearch->hide();
+    UpdatePaintOptions();
+    UpdateFilterActions();
+}
+
+void TfmMain::FindNext(bool Forward) {
+    lbNotFound->hide();
+    TArborixStringTree& tree = this->tree();
+    if (!FindNode) {
+        FindFound = false;
+        FindNode = Forward ? tree.GetFirst() : tree.GetLast();
+    }
+    const std::string wanted = leFindText->text().toStdString();
+    TArborixTreeColumns& columns = tree.Header().Columns();
+    auto step = [&](PArborixNode node) { return Forward ? tree.GetNext(node) : tree.GetPrevious(node); };
+    while (true) {
+        for (PArborixNode node = FindNode; node; node = step(node)) {
+            if (tree.IsFiltered(node))
+                continue;
+            for (int32_t column = 0; column < columns.Count(); ++column) {
+                int64_t length = 0;
+                if (!columns[column].Visible() ||
+                    GUI::Filters::FindText(GetCellText(node, column), wanted, 1, length) == 0)
+                    continue;
+                FindFound = true;
+                tree.ClearSelection();
+                tree.SetSelected(node, true);
+                tree.SetFocusedNode(node);
+                tree.ScrollIntoView(node, true, false);
+                FindNode = step(node);
+                return;
+            }
+        }
+        if (!FindFound) {
+            FindNode = nullptr;
+            lbNotFound->show();
+            return;
+        }
+        FindFound = false;
+        FindNode = Forward ? tree.GetFirst() : tree.GetLast();
+    }
+}
