@@ -146,8 +146,6 @@ void TfmMain::createFilterControls() {
             view->addSeparator();
             view->addActions({acShowAllPorts, acShowUpPorts, acShowDownPorts});
         }
-    tbMain->addAction(acFind);
-    tbMain->addAction(acFilter);
     tbMain->addSeparator();
     tbMain->addActions({acShowAllPorts, acShowUpPorts, acShowDownPorts});
 
