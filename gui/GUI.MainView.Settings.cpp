@@ -26,7 +26,7 @@ constexpr int32_t kDefaultColor = 0x20000000;
 constexpr int32_t kNoColor = 0x1FFFFFFF;
 
 // Sections that later parts of the window own; until then they are written back as read.
-const char* const kKeptSections[] = {"Filters", "Applications", "SNMPv3Disc"};
+const char* const kKeptSections[] = {"Applications", "SNMPv3Disc"};
 
 std::string columnKey(int32_t column) {
     std::string key = Common::Reporting::ColumnCaption(column);
@@ -139,6 +139,8 @@ void TfmMain::LoadSettings(TCustomIniFile& Ini) {
             kept.emplace_back(key, Ini.ReadString(section, key, ""));
     }
     m_keptLoaded = true;
+    RecentFilters.LoadFrom(Ini);
+    RebuildRecentFiltersMenu();
 
     TCommentList& comments = Common::Reporting::Comments();
     comments.Lines.clear();
@@ -231,6 +233,8 @@ void TfmMain::SaveSettings(TCustomIniFile& Ini) {
     writeSecret(Ini, "QuickSwitchCommunity", fmSwitchInfo->GetCommunity());
     Ini.WriteString("Window", "QuickRouterHostName", fmRouterInfo->GetHostName());
     writeSecret(Ini, "QuickRouterCommunity", fmRouterInfo->GetCommunity());
+    if (m_keptLoaded)
+        RecentFilters.SaveTo(Ini);
     if (m_keptLoaded)
         for (const char* section : kKeptSections) {
             Ini.EraseSection(section);

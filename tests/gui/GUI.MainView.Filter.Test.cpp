@@ -373,4 +373,33 @@ TEST_F(MainViewFilterGui, ClearingTheTreeForgetsTheFindPosition) {
     EXPECT_EQ(Window->FindNode, nullptr);
 }
 
+TEST_F(MainViewFilterGui, RememberedFiltersSurviveARestartTrimmedToTenRecent) {
+    BuildModel();
+    for (int32_t i = 0; i < 12; ++i) {
+        auto item = std::make_unique<TMRUFilterItem>();
+        item->MainLine = {"Port ID", faEqual, std::to_string(i)};
+        item->Static = i == 0 || i == 5;
+        Window->RecentFilters.Add(std::move(item));
+    }
+    Filter({{rcHostname, faContains, "pc"}});
+    Window->acTurnOnFilter->setChecked(false);
+    Window->acTurnOnFilter->trigger(); // switches on and remembers
+    ASSERT_EQ(Window->RecentFilters.Count(), 13);
+    Destroy();
+    Create();
+    ASSERT_EQ(Window->RecentFilters.Count(), 12);
+    std::vector<std::string> menu;
+    for (QAction* item : Window->mmiRecentFilters->actions())
+        menu.push_back(item->isSeparator() ? "-" : item->text().toStdString());
+    EXPECT_EQ(menu, (std::vector<std::string>{
+                        "'Port ID' Is Equal To '0'", "'Port ID' Is Equal To '5'", "-",
+                        "'Port ID' Is Equal To '2'", "'Port ID' Is Equal To '3'",
+                        "'Port ID' Is Equal To '4'", "'Port ID' Is Equal To '6'",
+                        "'Port ID' Is Equal To '7'", "'Port ID' Is Equal To '8'",
+                        "'Port ID' Is Equal To '9'", "'Port ID' Is Equal To '10'",
+                        "'Port ID' Is Equal To '11'", "'Hostname' Contains 'pc'"}));
+    EXPECT_TRUE(Window->mmiRecentFilters->isEnabled());
+    EXPECT_TRUE(Window->acManageFilters->isEnabled());
+}
+
 } // namespace
