@@ -56,6 +56,14 @@ TFilterAction toAction(int32_t value) {
     return value >= 0 && value < GUI::Filters::kFilterActionCount ? TFilterAction(value) : faEqual;
 }
 
+bool ascii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; });
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
 } // namespace
 
 namespace GUI::Filters {
@@ -73,6 +81,15 @@ int64_t FindText(const std::string& text, const std::string& value, int64_t from
     length = 0;
     if (value.empty())
         return 0;
+    if (ascii(value) && ascii(text)) {
+        const auto hit = std::search(text.begin() + std::min<int64_t>(std::max<int64_t>(from, 1) - 1, int64_t(text.size())),
+                                     text.end(), value.begin(), value.end(),
+                                     [](char a, char b) { return lower(a) == lower(b); });
+        if (hit == text.end())
+            return 0;
+        length = int64_t(value.size());
+        return int64_t(hit - text.begin()) + 1;
+    }
     const TFolded haystack = fold(text);
     const TFolded needle = fold(value);
     const size_t n = needle.Codes.size();
@@ -88,6 +105,10 @@ int64_t FindText(const std::string& text, const std::string& value, int64_t from
 }
 
 bool SameText(const std::string& a, const std::string& b) {
+    if (ascii(a) && ascii(b))
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](char x, char y) { return lower(x) == lower(y); });
     return fold(a).Codes == fold(b).Codes;
 }
 

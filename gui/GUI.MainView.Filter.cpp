@@ -273,26 +273,47 @@ std::vector<TCondition> conditionsOf(const TfmMain& window) {
 
 } // namespace
 
-bool TfmMain::FilterMatches(TArborixNode* Node, TMatchArray* Ranges) {
-    const std::vector<TCondition> conditions = conditionsOf(*this);
-    TArborixTreeColumns& columns = tree().Header().Columns();
+namespace {
+
+// The conditions and visible columns of one filtering pass.
+struct TFilterPass {
+    std::vector<TCondition> Conditions;
+    std::vector<int32_t> Visible;
+};
+
+TFilterPass passOf(TfmMain& window) {
+    TFilterPass pass{conditionsOf(window), {}};
+    TArborixTreeColumns& columns = window.stMainView->Tree().Header().Columns();
+    for (int32_t column = 0; column < columns.Count(); ++column)
+        if (columns[column].Visible())
+            pass.Visible.push_back(column);
+    return pass;
+}
+
+bool matches(TfmMain& window, const TFilterPass& pass, TArborixNode* node, TMatchArray* ranges) {
     size_t held = 0;
-    for (const TCondition& condition : conditions) {
+    for (const TCondition& condition : pass.Conditions) {
         bool holds = false;
         if (condition.Column == kAnyColumn) {
-            for (int32_t column = 0; column < columns.Count(); ++column)
-                if (columns[column].Visible() &&
-                    FilterEvaluator.Evaluate(GetCellText(Node, column), column, condition.Action,
-                                             condition.Value, Ranges))
+            for (int32_t column : pass.Visible)
+                if (window.FilterEvaluator.Evaluate(window.GetCellText(node, column), column,
+                                                    condition.Action, condition.Value, ranges))
                     holds = true;
         } else {
-            holds = FilterEvaluator.Evaluate(GetCellText(Node, condition.Column), condition.Column,
-                                             condition.Action, condition.Value, Ranges);
+            holds = window.FilterEvaluator.Evaluate(window.GetCellText(node, condition.Column),
+                                                    condition.Column, condition.Action,
+                                                    condition.Value, ranges);
         }
         if (holds)
             ++held;
     }
-    return FilterLogic ? held == conditions.size() : held > 0;
+    return window.FilterLogic ? held == pass.Conditions.size() : held > 0;
+}
+
+} // namespace
+
+bool TfmMain::FilterMatches(TArborixNode* Node, TMatchArray* Ranges) {
+    return matches(*this, passOf(*this), Node, Ranges);
 }
 
 void TfmMain::ApplyFilter() {
@@ -305,9 +326,10 @@ void TfmMain::ApplyFilter() {
             FilterEvaluator.RepeatRequested = false;
             const bool active = FilterActive();
             const int32_t portState = PortFilterState();
+            const TFilterPass pass = passOf(*this);
             std::vector<int32_t> named;
             if (active)
-                for (const TCondition& condition : conditionsOf(*this))
+                for (const TCondition& condition : pass.Conditions)
                     named.push_back(condition.Column);
             tree.BeginUpdate();
             try {
@@ -337,7 +359,7 @@ void TfmMain::ApplyFilter() {
                     if (active) {
                         columns = named;
                         if (shown)
-                            shown = FilterMatches(node, nullptr);
+                            shown = matches(*this, pass, node, nullptr);
                     }
                     tree.SetFiltered(node, !shown);
                     const auto names = [&columns](bool (*kind)(int32_t)) {
