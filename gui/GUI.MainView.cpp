@@ -470,6 +470,8 @@ void TfmMain::UpdateStatus() {
             when = DateTime::DateTimeToText(LastQueryTime, false) + " " + when;
         parts.push_back(TranslateFormat("Last query %s", {when}));
     }
+    if (!FilterErrorText.empty())
+        parts.push_back(FilterErrorText); // at the right end
     std::string text;
     for (const std::string& part : parts)
         text += (text.empty() ? "" : "    ") + part;

@@ -183,6 +183,9 @@ TEST_F(MainViewFilterGui, PatternErrorsReachTheWindowOnce) {
     EXPECT_EQ(Window->FilterErrorText.rfind("Invalid regular expression: ", 0), 0u)
         << Window->FilterErrorText;
     EXPECT_EQ(Window->ShownFilterErrorText, Window->FilterErrorText);
+    const std::string status = Window->hvStatus->text().toStdString();
+    EXPECT_EQ(status.substr(status.size() - Window->FilterErrorText.size()),
+              Window->FilterErrorText);
     Filter({{rcPortAlias, faMatchesRegex, "(a|aa)+\\1$"}});
     EXPECT_EQ(Shown(), TNames{});
     EXPECT_EQ(Window->FilterErrorText, "The pattern is too complex for this text");
@@ -190,6 +193,7 @@ TEST_F(MainViewFilterGui, PatternErrorsReachTheWindowOnce) {
     Filter({{rcPortAlias, faMatchesRegex, "a!$"}});
     EXPECT_EQ(Shown(), TNames{"256"});
     EXPECT_EQ(Window->ShownFilterErrorText, "");
+    EXPECT_EQ(Window->hvStatus->text().toStdString().find("pattern"), std::string::npos);
 }
 
 TEST_F(MainViewFilterGui, ThePortStateFilterWorksWithAndWithoutThePane) {
