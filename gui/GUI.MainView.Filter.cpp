@@ -4,6 +4,8 @@
 
 #include "Arborix.Platform.Qt.h"
 #include "GUI.AppStart.h"
+#include "GUI.Types.h"
+#include "Glimra.DrawingCanvas.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -24,6 +26,8 @@
 
 using GUI::AppStart::Translate;
 using namespace GUI::Filters;
+using GUI::Types::DarkenColor;
+using GUI::Types::LightenColor;
 
 namespace {
 
@@ -223,6 +227,16 @@ void TfmMain::createFilterControls() {
     column->insertWidget(treeIndex, pnFilter);
     column->insertWidget(treeIndex + 1, pnSearch);
 
+    tree().OnBeforeCellPaint = [this, previous = tree().OnBeforeCellPaint](
+                                   TBaseArborixTree* sender, TGlimraDrawingCanvas& canvas,
+                                   PArborixNode node, TColumnIndex column,
+                                   TArborixCellPaintMode mode, TArborixRect cell,
+                                   TArborixRect& content) {
+        if (previous)
+            previous(sender, canvas, node, column, mode, cell, content);
+        if (mode == cpmPaint && column >= 0)
+            paintHighlights(canvas, node, column, cell, content);
+    };
     // The find position must not outlive its node.
     tree().OnFreeNode = [this, previous = tree().OnFreeNode](TBaseArborixTree* sender,
                                                            PArborixNode node) {
@@ -235,6 +249,51 @@ void TfmMain::createFilterControls() {
             [this] { CheckFilterPending(std::chrono::steady_clock::now()); });
     UpdateFilterActions();
     connect(tmBackground, &QTimer::timeout, this, [this] { UpdateFilterActions(); });
+}
+
+namespace {
+
+TGlimraWebColor webColor(TColor color) {
+    return TGlimraWebColor::Create(uint8_t(color), uint8_t(color >> 8), uint8_t(color >> 16));
+}
+
+} // namespace
+
+void TfmMain::paintHighlights(TGlimraDrawingCanvas& canvas, TArborixNode* node, int32_t column,
+                              TArborixRect cell, TArborixRect content) {
+    bool whole = false;
+    bool fromFind = false;
+    const std::vector<THighlightSpan> spans = GetHighlights(
+        node, column, float(content.Left) + float(tree().TextMargin),
+        [&canvas](const std::string& text) { return canvas.TextWidth(text); }, whole, fromFind);
+    if (spans.empty() && !whole)
+        return;
+    const TGlimraPen pen = canvas.Pen;
+    const TGlimraBrush brush = canvas.Brush;
+    if (fromFind) {
+        const TGlimraWebColor colour =
+            HighlightColor == 0x1FFFFFFF
+                ? webColor(TColor(palette().color(QPalette::Highlight).rgb() & 0xFFFFFF))
+                : webColor(HighlightColor);
+        canvas.Pen.Color = colour;
+        canvas.Brush.Color = colour;
+    } else {
+        const bool dark = acDarkMode && acDarkMode->isChecked();
+        canvas.Pen.Color = webColor(dark ? DarkenColor(HighlightColor, 50)
+                                         : LightenColor(HighlightColor, 50));
+        canvas.Brush.Color = webColor(dark ? DarkenColor(HighlightColor, 65)
+                                           : LightenColor(HighlightColor, 65));
+    }
+    canvas.Pen.Style = 0;
+    canvas.Brush.Style = 0;
+    if (whole)
+        canvas.RoundRect(float(cell.Left + 4), float(cell.Top + 2),
+                         float(cell.Right - cell.Left - 8), float(cell.Bottom - cell.Top - 4), 1.0f);
+    for (const THighlightSpan& span : spans)
+        canvas.RoundRect(span.X, float(content.Top), span.Width,
+                         float(content.Bottom - content.Top), 1.0f);
+    canvas.Pen = pen;
+    canvas.Brush = brush;
 }
 
 // ---- Evaluation --------------------------------------------------------------------------------
@@ -290,19 +349,25 @@ TFilterPass passOf(TfmMain& window) {
     return pass;
 }
 
-bool matches(TfmMain& window, const TFilterPass& pass, TArborixNode* node, TMatchArray* ranges) {
+bool matches(TfmMain& window, const TFilterPass& pass, TArborixNode* node, TMatchArray* ranges,
+             uint32_t* matched = nullptr) {
     size_t held = 0;
     for (const TCondition& condition : pass.Conditions) {
         bool holds = false;
         if (condition.Column == kAnyColumn) {
             for (int32_t column : pass.Visible)
                 if (window.FilterEvaluator.Evaluate(window.GetCellText(node, column), column,
-                                                    condition.Action, condition.Value, ranges))
+                                                    condition.Action, condition.Value, ranges)) {
                     holds = true;
+                    if (matched)
+                        *matched |= 1u << column;
+                }
         } else {
             holds = window.FilterEvaluator.Evaluate(window.GetCellText(node, condition.Column),
                                                     condition.Column, condition.Action,
                                                     condition.Value, ranges);
+            if (holds && matched)
+                *matched |= 1u << condition.Column;
         }
         if (holds)
             ++held;
@@ -393,6 +458,53 @@ void TfmMain::ApplyFilter() {
         ShownFilterErrorText = FilterErrorText;
         UpdateStatus();
     }
+}
+
+std::vector<TfmMain::THighlightSpan> TfmMain::GetHighlights(
+    TArborixNode* Node, int32_t Column, float TextLeft,
+    const std::function<float(const std::string&)>& TextWidth, bool& WholeCell, bool& FromFind) {
+    WholeCell = false;
+    FromFind = false;
+    std::vector<THighlightSpan> spans;
+    const std::string text = GetCellText(Node, Column);
+    auto span = [&](int64_t start, int64_t length) {
+        const float x = TextLeft + TextWidth(GUI::MainView::DisplayText(text.substr(0, size_t(start - 1))));
+        const float width =
+            TextWidth(GUI::MainView::DisplayText(text.substr(size_t(start - 1), size_t(length))));
+        return THighlightSpan{x, width};
+    };
+    if (pnFilter->isVisibleTo(this)) {
+        const TFilterPass pass = passOf(*this);
+        const bool takesPart = std::any_of(
+            pass.Conditions.begin(), pass.Conditions.end(), [&](const TCondition& condition) {
+                return condition.Column == Column ||
+                       (condition.Column == kAnyColumn &&
+                        std::find(pass.Visible.begin(), pass.Visible.end(), Column) !=
+                            pass.Visible.end());
+            });
+        TMatchArray ranges;
+        uint32_t matched = 0;
+        if (takesPart && matches(*this, pass, Node, &ranges, &matched) &&
+            (matched & (1u << Column))) {
+            for (const TMatchRange& range : ranges)
+                if (range.Column == Column)
+                    spans.push_back(span(range.Start, range.Length));
+            WholeCell = spans.empty();
+            return spans;
+        }
+    }
+    const std::string wanted = leFindText->text().toStdString();
+    if (pnSearch->isVisibleTo(this) && tree().Selected(Node) && !wanted.empty()) {
+        FromFind = true;
+        int64_t length = 0;
+        for (int64_t start = GUI::Filters::FindText(text, wanted, 1, length); start > 0;
+             start = GUI::Filters::FindText(text, wanted, start + length, length)) {
+            const THighlightSpan hit = span(start, length);
+            if (hit.Width > 0)
+                spans.push_back(hit);
+        }
+    }
+    return spans;
 }
 
 // ---- Editing -----------------------------------------------------------------------------------

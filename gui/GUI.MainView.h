@@ -35,6 +35,8 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TArborixImageList;
+class TGlimraDrawingCanvas;
+struct TArborixRect;
 class TArborixQtTree;
 class TArborixStringTree;
 class TBaseArborixTree;
@@ -319,6 +321,17 @@ public:
     void acFoldFilterExecute();
     void acFindExecute();
     void acCloseSearchExecute();
+    // The highlighted parts of a cell (x from TextLeft, width): the filter's matches while the
+    // pane is open, else the find text in a selected row while the find bar is. WholeCell is
+    // set for a filter match without ranges; FromFind for find highlights.
+    struct THighlightSpan {
+        float X;
+        float Width;
+        bool operator==(const THighlightSpan&) const = default;
+    };
+    std::vector<THighlightSpan> GetHighlights(TArborixNode* Node, int32_t Column, float TextLeft,
+                                              const std::function<float(const std::string&)>& TextWidth,
+                                              bool& WholeCell, bool& FromFind);
 
     QWidget* pnFilter = nullptr;
     QToolButton* sbCloseFilter = nullptr;
@@ -368,6 +381,8 @@ protected:
 private:
     void createControls();
     void createFilterControls();
+    void paintHighlights(TGlimraDrawingCanvas& canvas, TArborixNode* node, int32_t column,
+                         TArborixRect cell, TArborixRect content);
     void createActions();
     void setUpResultsTree();
     void expandAll(bool expand);

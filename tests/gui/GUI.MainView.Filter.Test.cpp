@@ -406,4 +406,51 @@ TEST_F(MainViewFilterGui, RememberedFiltersSurviveARestartTrimmedToTenRecent) {
     EXPECT_TRUE(Window->acManageFilters->isEnabled());
 }
 
+TEST_F(MainViewFilterGui, HighlightsCoverTheMatchesOfTheirColumnOrTheFoundText) {
+    BuildModel();
+    PArborixNode two = Tree().GetNextSibling(Tree().GetFirst());
+    PArborixNode ten = Tree().GetNextSibling(two);
+    PArborixNode pc10 = Tree().GetFirstChild(ten);
+    PArborixNode port256 = Tree().GetFirst();
+    const auto width = [](const std::string& text) { return 7.0f * float(text.size()); };
+    using TSpans = std::vector<TfmMain::THighlightSpan>;
+    struct TCase {
+        const char* Name;
+        TCond Condition;
+        PArborixNode Node;
+        int32_t Column;
+        TSpans Expected;
+        bool Whole;
+    };
+    const TCase cases[] = {
+        {"the matched part", {rcHostname, faContains, "-1"}, pc10, rcHostname, {{30 + 14, 14}}, false},
+        {"a column no condition names", {rcHostname, faContains, "-1"}, pc10, rcIPAddress, {}, false},
+        {"any column", {-1, faContains, "10."}, two, rcIPAddress, {{30, 21}}, false},
+        {"any column, a cell without the text", {-1, faContains, "10."}, two, rcHostname, {}, false},
+        {"no ranges: the whole cell", {rcHostname, faEmpty, ""}, port256, rcHostname, {}, true},
+        {"a failing row", {rcHostname, faEmpty, ""}, two, rcHostname, {}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Filter({c.Condition});
+        bool whole = false;
+        bool fromFind = true;
+        EXPECT_EQ(Window->GetHighlights(c.Node, c.Column, 30, width, whole, fromFind), c.Expected);
+        EXPECT_EQ(whole, c.Whole);
+        EXPECT_FALSE(fromFind);
+        Window->stMainView->grab(); // paints through the highlight
+    }
+    Window->acCloseFilter->trigger();
+    Window->acFind->trigger();
+    Window->leFindText->setText("C-1");
+    bool whole = false;
+    bool fromFind = false;
+    EXPECT_EQ(Window->GetHighlights(pc10, rcHostname, 30, width, whole, fromFind), TSpans{});
+    Tree().SetSelected(pc10, true);
+    EXPECT_EQ(Window->GetHighlights(pc10, rcHostname, 30, width, whole, fromFind),
+              (TSpans{{30 + 7, 21}}));
+    EXPECT_TRUE(fromFind);
+    Window->stMainView->grab();
+}
+
 } // namespace
