@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -77,6 +78,32 @@ private:
     float m_height;
 };
 
+// The border box in page coordinates; an inline box's is the union of its fragments.
+inline TGlimraPosition BorderBox(const TGlimraRenderItem& box) {
+    TGlimraPosition p = box.GetAbsolutePosition();
+    if (box.Element->Css().display == cdInline) {
+        std::vector<TGlimraPosition> fragments;
+        box.GetFragments(fragments);
+        if (fragments.empty())
+            return {p.x, p.y, 0, 0};
+        float dx = p.x - box.Pos.x, dy = p.y - box.Pos.y;
+        float left = fragments[0].x, top = fragments[0].y;
+        float right = fragments[0].Right(), bottom = fragments[0].Bottom();
+        for (const TGlimraPosition& f : fragments) {
+            left = std::min(left, f.x);
+            top = std::min(top, f.y);
+            right = std::max(right, f.Right());
+            bottom = std::max(bottom, f.Bottom());
+        }
+        return {left + dx, top + dy, right - left, bottom - top};
+    }
+    return {p.x - box.Padding.left - box.Borders.left, p.y - box.Padding.top - box.Borders.top,
+            p.width + box.Padding.left + box.Padding.right + box.Borders.left +
+                box.Borders.right,
+            p.height + box.Padding.top + box.Padding.bottom + box.Borders.top +
+                box.Borders.bottom};
+}
+
 // Lays out every page of the fixture file and compares each box with its golden within
 // 0.5 px.
 template <class TContainer = TGlimraFakeContainer>
@@ -101,14 +128,8 @@ void CompareWithChromium(const std::string& fixturesFile, const std::string& gol
             ASSERT_NE(element, nullptr);
             const TGlimraRenderItem* box = element->FirstRenderItem();
             ASSERT_NE(box, nullptr);
-            TGlimraPosition p = box->GetAbsolutePosition();
-            const float got[4] = {
-                p.x - box->Padding.left - box->Borders.left,
-                p.y - box->Padding.top - box->Borders.top,
-                p.width + box->Padding.left + box->Padding.right + box->Borders.left +
-                    box->Borders.right,
-                p.height + box->Padding.top + box->Padding.bottom + box->Borders.top +
-                    box->Borders.bottom};
+            const TGlimraPosition border = BorderBox(*box);
+            const float got[4] = {border.x, border.y, border.width, border.height};
             const char* names[4] = {"x", "y", "width", "height"};
             for (int i = 0; i < 4; ++i)
                 EXPECT_NEAR(got[i], want.Rect[i], 0.5f) << names[i];
