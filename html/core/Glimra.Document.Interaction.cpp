@@ -1,6 +1,8 @@
 #include "Glimra.Document.h"
 
 #include "Glimra.Element.h"
+#include "Glimra.RenderItem.h"
+#include "Glimra.ScrollView.h"
 #include "Glimra.StringId.h"
 
 #include <algorithm>
@@ -31,7 +33,115 @@ bool isFocusable(const TGlimraElement* element) {
     return true;
 }
 
+// element is chain itself or one of its ancestors.
+bool onChain(const TGlimraElement* element, const TGlimraElement* chain) {
+    return chain && (element == chain || chain->HasAncestor(element));
+}
+
+constexpr float kWheelStep = 40; // px a notch
+constexpr int32_t kWheelNotch = 120;
+
 } // namespace
+
+TGlimraElement* TGlimraDocument::hitTest(float x, float y, float cx, float cy) const {
+    if (!Root || !RenderRoot)
+        return nullptr;
+    return RenderRoot->HitTest(x, y, cx, cy);
+}
+
+bool TGlimraDocument::MouseOver(float x, float y, float cx, float cy) {
+    if (!Root || !RenderRoot)
+        return false;
+    TGlimraElement* hit = hitTest(x, y, cx, cy);
+    bool changed = false;
+    if (hit != Hover) {
+        TGlimraElement* old = Hover;
+        if (old) {
+            for (TGlimraElement* e = old; e; e = e->Parent())
+                if (!onChain(e, hit)) {
+                    changed = e->SetPseudoClassState(sidHover, false) || changed;
+                    changed = e->SetPseudoClassState(sidActive, false) || changed;
+                }
+            if (Container)
+                Container->OnElementMouse(old, true);
+        }
+        if (hit) {
+            for (TGlimraElement* e = hit; e; e = e->Parent())
+                if (!onChain(e, old))
+                    changed = e->SetPseudoClassState(sidHover, true) || changed;
+            if (Container)
+                Container->OnElementMouse(hit, false);
+        }
+        Hover = hit;
+    }
+    if (Container)
+        Container->SetCursor(hit ? hit->GetCursor(x, y) : "auto");
+    if (changed)
+        Root->UpdateStateStyles();
+    return changed;
+}
+
+bool TGlimraDocument::MouseDown(float x, float y, float cx, float cy, bool doubleClick) {
+    if (!Root || !RenderRoot)
+        return false;
+    TGlimraElement* hit = hitTest(x, y, cx, cy);
+    MouseDownX = x;
+    MouseDownY = y;
+    bool changed = false;
+    if ((!hit || !hit->AcceptsInput()) && Focused) {
+        SetFocusedElement(nullptr);
+        changed = true;
+    }
+    if (hit) {
+        changed = hit->OnMouseDown() || changed;
+        if (Container && Container->ClickTrigger == ctOnPress && !doubleClick)
+            changed = hit->OnClick() || changed;
+    }
+    Active = hit;
+    if (changed)
+        Root->UpdateStateStyles();
+    return changed;
+}
+
+bool TGlimraDocument::MouseUp(float x, float y, float cx, float cy) {
+    if (!Root || !RenderRoot)
+        return false;
+    TGlimraElement* hit = hitTest(x, y, cx, cy);
+    bool onPress = Container && Container->ClickTrigger == ctOnPress;
+    bool click = hit && !onPress && Active && (onChain(Active, hit) || onChain(hit, Active));
+    bool changed = false;
+    if (hit)
+        changed = hit->OnMouseUp(click) || changed;
+    if (Active && Active != hit)
+        changed = Active->OnMouseUp(false) || changed;
+    Active = nullptr;
+    if (changed)
+        Root->UpdateStateStyles();
+    return changed;
+}
+
+bool TGlimraDocument::MouseWheel(float x, float y, int32_t delta) {
+    TGlimraElement* hit = hitTest(x, y, x, y);
+    if (!hit)
+        return false;
+    if (hit->OnMouseWheel(delta))
+        return true;
+    const float amount = float(delta) / kWheelNotch * -kWheelStep;
+    for (TGlimraRenderItem* box = hit->FirstRenderItem(); box; box = box->Parent) {
+        TGlimraScrollView* view = box->ScrollView.get();
+        if (!view)
+            continue;
+        if (view->CanScrollByY(amount)) {
+            view->ScrollByY(amount);
+            return true;
+        }
+        if (!view->CanScrollByY(-amount) && view->CanScrollByX(amount)) {
+            view->ScrollByX(amount);
+            return true;
+        }
+    }
+    return false;
+}
 
 void TGlimraDocument::SetFocusedElement(TGlimraElement* element) {
     if (element == Focused)

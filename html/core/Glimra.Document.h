@@ -122,6 +122,16 @@ public:
     // and is displayed; with wrap the search goes round once. False when nothing was focused.
     bool FocusNext(bool wrap);
     bool FocusPrevious(bool wrap);
+    // Points are document points (x, y) with their client points (cx, cy), in CSS px. Each
+    // answers whether anything changed; all answer false without a root or render tree.
+    // Hover follows the pointer along both ancestor chains and sets the cursor.
+    bool MouseOver(float x, float y, float cx, float cy);
+    // Left button pressed: focus is cleared unless the hit accepts input; the hit becomes Active.
+    bool MouseDown(float x, float y, float cx, float cy, bool doubleClick);
+    // Left button released: a click when hit and Active are one chain (never on press trigger).
+    bool MouseUp(float x, float y, float cx, float cy);
+    // 120 units a notch; the hit's own handler first, else the nearest box scrolls 40 px a notch.
+    bool MouseWheel(float x, float y, int32_t delta);
     // The pointer left the view: Hover and Active are let go, the cursor becomes "auto".
     // True when anything changed.
     bool MouseLeave();
@@ -184,6 +194,8 @@ private:
     void parseAuthorTexts();
     void styleFromRoot(bool firstBuild);
     void resetSelection();
+    // The element under the point; nullptr without a hit, root or render tree.
+    TGlimraElement* hitTest(float x, float y, float cx, float cy) const;
     void freeRenderTree();
     // Removes the anonymous boxes of the last build from Elements.
     void dropAnonymousBoxes(bool generatedToo);

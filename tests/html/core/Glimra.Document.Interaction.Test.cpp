@@ -3,6 +3,10 @@
 #include "Glimra.CssProperties.h"
 #include "Glimra.Element.h"
 #include "Glimra.HtmlTag.h"
+#include "Glimra.RenderItem.h"
+#include "Glimra.ScrollView.h"
+#include "Glimra.StringId.h"
+#include "GlimraFakeContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +85,203 @@ struct TFocusTree {
     TFocusElement* box = nullptr;
 };
 
+std::string nameOf(const TGlimraElement* element) {
+    if (!element)
+        return "-";
+    std::string id = element->GetAttribute("id", "");
+    return id.empty() ? element->GetTagName() : id;
+}
+
+std::string names(const std::vector<TGlimraElement*>& elements) {
+    std::string out;
+    for (const TGlimraElement* element : elements)
+        out += (out.empty() ? "" : " ") + nameOf(element);
+    return out;
+}
+
+// An element that takes input, for the focus rules of a press.
+class TFieldElement : public TGlimraHtmlTag {
+public:
+    using TGlimraHtmlTag::TGlimraHtmlTag;
+    bool AcceptsInput() const override { return true; }
+};
+
+class TMouseContainer : public TGlimraFakeContainer {
+public:
+    void OnElementMouse(TGlimraElement* element, bool left) override {
+        Mouse.push_back((left ? "left " : "entered ") + nameOf(element));
+    }
+    TGlimraElement* CreateElement(const std::string& tag, const TGlimraAttributeMap& attributes,
+                                  TGlimraDocument* document) override {
+        if (tag != "x-field")
+            return nullptr;
+        auto* field = new TFieldElement(document);
+        field->SetTagName(tag);
+        for (const auto& [name, value] : attributes)
+            field->SetAttribute(name, value);
+        return field;
+    }
+    std::vector<std::string> Mouse;
+};
+
+// Blocks at fixed heights, 800 px wide, no margins:
+//   p 0-100 holding c 0-20 (cursor pointer); q 100-200; a 200-240 holding b 200-220;
+//   field 240-260; s 260-310, scrolling 200 px of content vertically; h 310-350, scrolling
+//   only sideways.
+constexpr const char* kMouseHtml =
+    "<style>body,p{margin:0} div,p,x-field{display:block} x-field{height:20px}</style>"
+    "<body><div id=p style='height:100px'><p id=c style='height:20px;cursor:pointer'></p></div>"
+    "<div id=q style='height:100px'></div>"
+    "<div id=a style='height:40px'><div id=b style='height:20px'></div></div>"
+    "<x-field id=field></x-field>"
+    "<div id=s style='height:50px;overflow:auto'><div id=t style='height:200px'></div></div>"
+    "<div id=h style='height:40px;overflow-x:auto;overflow-y:hidden'>"
+    "<div id=w style='width:2000px;height:40px'></div></div></body>";
+
+struct TMouseDocument {
+    TMouseDocument() {
+        document = TGlimraDocument::CreateFromString(kMouseHtml, &container, {}, "");
+        document->Render(800);
+    }
+    std::string hovered() const {
+        std::vector<TGlimraElement*> out;
+        for (const auto& element : document->Elements)
+            if (auto* tag = dynamic_cast<TGlimraHtmlTag*>(element.get()))
+                if (std::count(tag->StateIds.begin(), tag->StateIds.end(), sidHover))
+                    out.push_back(tag);
+        return names(out);
+    }
+    TGlimraElement* byId(const char* id) const { return document->GetElementById(id); }
+
+    TMouseContainer container;
+    std::unique_ptr<TGlimraDocument> document;
+};
+
 } // namespace
+
+TEST(GlimraDocumentInteractionTest, HoverFollowsBothAncestorChains) {
+    struct Case {
+        const char* name;
+        float y;
+        bool changed;
+        const char* hovered; // elements in document order
+        std::vector<std::string> mouse;
+        const char* cursor;
+    };
+    const Case steps[] = {
+        {"into the child", 10, true, "html body p c", {"entered c"}, "pointer"},
+        {"to its parent", 50, true, "html body p", {"left c", "entered p"}, "auto"},
+        {"within the parent", 60, false, "html body p", {}, "auto"},
+        {"to a sibling", 150, true, "html body q", {"left p", "entered q"}, "auto"},
+        {"back into the child", 5, true, "html body p c", {"left q", "entered c"}, "pointer"},
+    };
+    TMouseDocument fixture;
+    for (const Case& step : steps) {
+        SCOPED_TRACE(step.name);
+        fixture.container.Mouse.clear();
+        fixture.container.Cursor.clear();
+        EXPECT_EQ(fixture.document->MouseOver(300, step.y, 300, step.y), step.changed);
+        EXPECT_EQ(fixture.hovered(), step.hovered);
+        EXPECT_EQ(fixture.container.Mouse, step.mouse);
+        EXPECT_EQ(fixture.container.Cursor, step.cursor);
+    }
+}
+
+TEST(GlimraDocumentInteractionTest, ReleaseOnTheSameChainClicks) {
+    struct Case {
+        const char* name;
+        float down, up;
+        TGlimraClickTrigger trigger;
+        bool doubleClick;
+        const char* onPress; // elements offered to the container's click, bubbling up
+        const char* onRelease;
+    };
+    const Case cases[] = {
+        {"press and release on one box", 10, 15, ctOnRelease, false, "", "c p body"},
+        {"release on the pressed box's child", 230, 210, ctOnRelease, false, "", "b a body"},
+        {"release on the pressed box's parent", 210, 230, ctOnRelease, false, "", "a body"},
+        {"release on another box", 50, 150, ctOnRelease, false, "", ""},
+        {"release on a sibling's child", 150, 10, ctOnRelease, false, "", ""},
+        {"trigger on press", 10, 15, ctOnPress, false, "c p body", ""},
+        {"second press of a double click", 10, 15, ctOnPress, true, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMouseDocument fixture;
+        fixture.container.ClickTrigger = c.trigger;
+        fixture.document->MouseDown(300, c.down, 300, c.down, c.doubleClick);
+        EXPECT_EQ(names(fixture.container.Clicks), c.onPress);
+        EXPECT_EQ(fixture.document->MouseDownY, c.down);
+        fixture.container.Clicks.clear();
+        fixture.document->MouseUp(300, c.up, 300, c.up);
+        EXPECT_EQ(names(fixture.container.Clicks), c.onRelease);
+        EXPECT_EQ(fixture.document->Active, nullptr);
+    }
+}
+
+TEST(GlimraDocumentInteractionTest, PressOutsideAnInputClearsTheFocus) {
+    struct Case {
+        const char* name;
+        float y;
+        const char* focused;
+        const char* active;
+    };
+    const Case cases[] = {
+        {"a plain box", 50, "-", "p"},
+        {"empty space below the page", 590, "-", "-"},
+        {"an element that takes input", 250, "field", "field"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMouseDocument fixture;
+        fixture.document->SetFocusedElement(fixture.byId("field"));
+        EXPECT_TRUE(fixture.document->MouseDown(300, c.y, 300, c.y, false));
+        EXPECT_EQ(nameOf(fixture.document->FocusedElement()), c.focused);
+        EXPECT_EQ(nameOf(fixture.document->Active), c.active);
+    }
+}
+
+TEST(GlimraDocumentInteractionTest, WheelScrollsTheNearestBoxThatCanMove) {
+    TMouseDocument fixture;
+    TGlimraScrollView* vertical = fixture.byId("s")->FirstRenderItem()->ScrollView.get();
+    TGlimraScrollView* sideways = fixture.byId("h")->FirstRenderItem()->ScrollView.get();
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_NE(sideways, nullptr);
+    struct Case {
+        const char* name;
+        float y;
+        int32_t delta;
+        bool handled;
+        float scrollY, scrollX;
+    };
+    const Case steps[] = {
+        {"a notch back scrolls down 40 px", 270, -120, true, 40, 0},
+        {"three notches stop at the end", 270, -360, true, 150, 0},
+        {"at the end nothing above can move", 270, -120, false, 150, 0},
+        {"a notch forward scrolls up 40 px", 270, 120, true, 110, 0},
+        {"half a notch is 20 px", 270, 60, true, 90, 0},
+        {"a box without overflow has no scrolling ancestor", 50, -120, false, 90, 0},
+        {"a sideways box scrolls sideways", 330, -120, true, 90, 40},
+        {"below the page", 590, -120, false, 90, 40},
+    };
+    for (const Case& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(fixture.document->MouseWheel(300, step.y, step.delta), step.handled);
+        EXPECT_EQ(vertical->GetScrollY(), step.scrollY);
+        EXPECT_EQ(sideways->GetScrollX(), step.scrollX);
+    }
+}
+
+TEST(GlimraDocumentInteractionTest, PointerOperationsNeedARenderTree) {
+    TMouseContainer container;
+    TGlimraDocument document(&container);
+    EXPECT_FALSE(document.MouseOver(1, 1, 1, 1));
+    EXPECT_FALSE(document.MouseDown(1, 1, 1, 1, false));
+    EXPECT_FALSE(document.MouseUp(1, 1, 1, 1));
+    EXPECT_FALSE(document.MouseWheel(1, 1, -120));
+    EXPECT_TRUE(container.Cursor.empty());
+    EXPECT_TRUE(container.Mouse.empty());
+}
 
 TEST(GlimraDocumentInteractionTest, TabWalksDocumentOrderAndWraps) {
     struct Case {
