@@ -38,6 +38,26 @@ bool onChain(const TGlimraElement* element, const TGlimraElement* chain) {
     return chain && (element == chain || chain->HasAncestor(element));
 }
 
+constexpr uint8_t kUserSelectNone = 2;
+constexpr uint8_t kVisibilityVisible = 0;
+
+int32_t textLength(TGlimraElement* element) {
+    std::string text;
+    element->GetTransformedText(text);
+    return int32_t(text.size());
+}
+
+bool selectable(const TGlimraElement* element) {
+    const TGlimraElement* parent = element->Parent();
+    if (!element->IsText() || !parent || element->Css().userSelect == kUserSelectNone ||
+        parent->Css().visibility != kVisibilityVisible)
+        return false;
+    for (const TGlimraElement* e = parent; e; e = e->Parent())
+        if (e->Css().display == cdNone)
+            return false;
+    return true;
+}
+
 constexpr float kWheelStep = 40; // px a notch
 constexpr int32_t kWheelNotch = 120;
 
@@ -141,6 +161,77 @@ bool TGlimraDocument::MouseWheel(float x, float y, int32_t delta) {
         }
     }
     return false;
+}
+
+int32_t TGlimraDocument::indexOf(const TGlimraElement* element) const {
+    for (size_t i = 0; i < Elements.size(); ++i)
+        if (Elements[i].get() == element)
+            return int32_t(i);
+    return -1;
+}
+
+void TGlimraDocument::updateSelection() {
+    Selected.clear();
+    if (!AnchorElement || !FocusElement)
+        return;
+    AnchorIndex = indexOf(AnchorElement);
+    FocusIndex = indexOf(FocusElement);
+    if (AnchorIndex < 0 || FocusIndex < 0)
+        return;
+    for (int32_t i = std::min(AnchorIndex, FocusIndex); i <= std::max(AnchorIndex, FocusIndex);
+         ++i)
+        if (selectable(Elements[size_t(i)].get()))
+            Selected[Elements[size_t(i)].get()] = true;
+}
+
+bool TGlimraDocument::SelectTextAt(float x, float y) {
+    if (!Root || !RenderRoot)
+        return false;
+    TGlimraElement* text = RenderRoot->HitTestBox(x, y);
+    if (!text || text->IsWhiteSpace())
+        return false;
+    resetSelection();
+    AnchorElement = FocusElement = WordElement = text;
+    FocusOffset = textLength(text);
+    Selecting = true;
+    AnchorIndex = FocusIndex = indexOf(text);
+    Selected[text] = true;
+    return true;
+}
+
+bool TGlimraDocument::ExtendElementSelection(float x, float y) {
+    if (!Root || !RenderRoot || !Selecting || !WordElement)
+        return false;
+    TGlimraElement* text = RenderRoot->HitTestBox(x, y);
+    if (!text)
+        text = RenderRoot->NearestText(x, y);
+    int32_t at = indexOf(text), word = indexOf(WordElement);
+    if (!text || at < 0 || word < 0)
+        return false;
+    AnchorElement = at < word ? text : WordElement;
+    FocusElement = at < word ? WordElement : text;
+    AnchorOffset = 0;
+    FocusOffset = textLength(FocusElement);
+    updateSelection();
+    return true;
+}
+
+void TGlimraDocument::SelectAll() {
+    TGlimraElement* first = nullptr;
+    TGlimraElement* last = nullptr;
+    for (const auto& element : Elements)
+        if (element->IsText()) {
+            if (!first)
+                first = element.get();
+            last = element.get();
+        }
+    if (!first)
+        return;
+    AnchorElement = first;
+    FocusElement = last;
+    AnchorOffset = 0;
+    FocusOffset = textLength(last);
+    updateSelection();
 }
 
 void TGlimraDocument::SetFocusedElement(TGlimraElement* element) {

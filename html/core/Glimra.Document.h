@@ -140,6 +140,16 @@ public:
     bool KeyPress(std::string_view text);
     bool FocusedDoubleClick();
     bool FocusedMouseMove(float x, float y);
+    // Double click: the text element under the point alone, whole; nothing over white space.
+    bool SelectTextAt(float x, float y);
+    // Dragging after a double click: whole text elements from the double-clicked one to the
+    // one under (or nearest to) the point.
+    bool ExtendElementSelection(float x, float y);
+    void EndSelection() { Selecting = false; }
+    // From the first to the last text element.
+    void SelectAll();
+    void ClearSelection() { resetSelection(); }
+    bool HasSelection() const { return !Selected.empty(); }
     // The selected byte range [start, end) inside one text element; false when the element
     // holds no part of the selection. An element between the two ends is selected whole.
     bool GetSelectionRange(const TGlimraElement* element, int32_t& start, int32_t& end) const;
@@ -194,6 +204,9 @@ private:
     void parseAuthorTexts();
     void styleFromRoot(bool firstBuild);
     void resetSelection();
+    // Refills Selected with the shown, selectable text elements between the two ends.
+    void updateSelection();
+    int32_t indexOf(const TGlimraElement* element) const;
     // The element under the point; nullptr without a hit, root or render tree.
     TGlimraElement* hitTest(float x, float y, float cx, float cy) const;
     void freeRenderTree();

@@ -365,3 +365,90 @@ TEST(GlimraDocumentInteractionTest, SetFocusedElementBlursThenFocuses) {
     EXPECT_EQ(gEvents, (std::vector<std::string>{"focus a", "blur a", "focus b", "blur b"}));
     EXPECT_EQ(tree.focused(), "-");
 }
+
+namespace {
+
+// Three lines 20 px high, every byte 10 px wide; the middle line cannot be selected.
+constexpr const char* kSelectHtml =
+    "<style>body,p{margin:0} p{line-height:20px}</style><body><p>one two</p>"
+    "<p style='user-select:none'>skip</p><p>three</p></body>";
+
+std::string selectedTexts(const TGlimraDocument& document) {
+    std::string out;
+    for (const auto& element : document.Elements)
+        if (document.Selected.count(element.get())) {
+            std::string text;
+            element->GetText(text);
+            out += (out.empty() ? "" : "|") + text;
+        }
+    return out;
+}
+
+std::string textOf(TGlimraElement* element) {
+    std::string text = "-";
+    if (element) {
+        text.clear();
+        element->GetText(text);
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(GlimraDocumentInteractionTest, DoubleClickSelectsWholeTextElements) {
+    struct Case {
+        const char* name;
+        float x, y;           // double click
+        float dragX, dragY;   // then a drag there, when dragX >= 0
+        bool selected;
+        const char* texts;
+        const char* anchor;
+        const char* focus;
+        int32_t focusOffset;
+    };
+    const Case cases[] = {
+        {"a word", 5, 10, -1, 0, true, "one", "one", "one", 3},
+        {"white space", 35, 10, -1, 0, false, "", "-", "-", 0},
+        {"below the text", 300, 300, -1, 0, false, "", "-", "-", 0},
+        {"dragged forward past an unselectable line", 45, 10, 5, 50, true, "two|three", "two",
+         "three", 5},
+        {"dragged backward", 45, 10, 5, 10, true, "one| |two", "one", "two", 3},
+        {"dragged to the right of a line takes the nearest text", 5, 50, 400, 10, true,
+         "two|three", "two", "three", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGlimraFakeContainer container;
+        auto document = TGlimraDocument::CreateFromString(kSelectHtml, &container, {}, "");
+        document->Render(800);
+        EXPECT_EQ(document->SelectTextAt(c.x, c.y), c.selected);
+        if (c.dragX >= 0) {
+            EXPECT_TRUE(document->ExtendElementSelection(c.dragX, c.dragY));
+        }
+        EXPECT_EQ(selectedTexts(*document), c.texts);
+        EXPECT_EQ(document->HasSelection(), c.selected);
+        EXPECT_EQ(textOf(document->AnchorElement), c.anchor);
+        EXPECT_EQ(textOf(document->FocusElement), c.focus);
+        EXPECT_EQ(document->AnchorOffset, 0);
+        EXPECT_EQ(document->FocusOffset, c.focusOffset);
+        EXPECT_EQ(document->Selecting, c.selected);
+    }
+}
+
+TEST(GlimraDocumentInteractionTest, SelectAllSkipsUnselectableTextAndClearEmpties) {
+    TGlimraFakeContainer container;
+    auto document = TGlimraDocument::CreateFromString(kSelectHtml, &container, {}, "");
+    document->Render(800);
+    EXPECT_FALSE(document->ExtendElementSelection(5, 10)); // no double click yet
+    document->SelectAll();
+    EXPECT_EQ(selectedTexts(*document), "one| |two|three");
+    EXPECT_EQ(textOf(document->FocusElement), "three");
+    EXPECT_EQ(document->FocusOffset, 5);
+    int32_t start = -1, end = -1;
+    EXPECT_TRUE(document->GetSelectionRange(document->AnchorElement, start, end));
+    EXPECT_EQ(start, 0);
+    document->ClearSelection();
+    EXPECT_FALSE(document->HasSelection());
+    EXPECT_EQ(document->AnchorElement, nullptr);
+    EXPECT_EQ(document->AnchorIndex, -1);
+}
