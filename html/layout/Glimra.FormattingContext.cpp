@@ -3,6 +3,8 @@
 #include "Glimra.RenderItem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -20,7 +22,66 @@ bool inside(const TGlimraRenderItem* box, const TGlimraRenderItem* container) {
     return false;
 }
 
+float maxIgnoringNaN(float limit, float value) { return limit < value ? value : limit; }
+
+// Visits the floats covering y in list order, skipping runs whose lowest cover bottom is at or
+// above y, until visit returns true.
+template <class Visit>
+void scanCovering(const std::vector<TGlimraFloatedBox>& floats,
+                  const std::vector<float>& chunkBottom, size_t chunk, float y, Visit visit) {
+    for (size_t c = 0; c < chunkBottom.size(); ++c) {
+        if (!(y < chunkBottom[c]))
+            continue;
+        size_t end = std::min(floats.size(), (c + 1) * chunk);
+        for (size_t i = c * chunk; i < end; ++i)
+            if (covers(floats[i], y) && visit(floats[i]))
+                return;
+    }
+}
+
 } // namespace
+
+TGlimraFormattingContext::TExtent TGlimraFormattingContext::emptyExtent() {
+    const float none = -std::numeric_limits<float>::infinity();
+    return {none, none, none, none, none, false, false, {}};
+}
+
+void TGlimraFormattingContext::include(TExtent& extent, const TGlimraFloatedBox& floated,
+                                       float sortEdge, size_t index) {
+    const TGlimraPosition& r = floated.Rectangle;
+    extent.CoverBottom = maxIgnoringNaN(extent.CoverBottom, r.y + r.height);
+    extent.Bottom = maxIgnoringNaN(extent.Bottom, bottomEdge(r));
+    extent.Top = maxIgnoringNaN(extent.Top, r.y);
+    if (floated.Clear == ecLeft || floated.Clear == ecBoth)
+        extent.ClearLeftTop = maxIgnoringNaN(extent.ClearLeftTop, r.y);
+    if (floated.Clear == ecRight || floated.Clear == ecBoth)
+        extent.ClearRightTop = maxIgnoringNaN(extent.ClearRightTop, r.y);
+    if (std::isnan(sortEdge))
+        extent.HasNaNEdge = true;
+    float cover = r.y + r.height;
+    if (index % kChunk == 0)
+        extent.ChunkBottom.push_back(maxIgnoringNaN(-std::numeric_limits<float>::infinity(), cover));
+    else
+        extent.ChunkBottom.back() = maxIgnoringNaN(extent.ChunkBottom.back(), cover);
+}
+
+const TGlimraFormattingContext::TExtent& TGlimraFormattingContext::leftExtent() const {
+    if (m_leftExtent.Stale) {
+        m_leftExtent = emptyExtent();
+        for (size_t i = 0; i < m_left.size(); ++i)
+            include(m_leftExtent, m_left[i], rightEdge(m_left[i].Rectangle), i);
+    }
+    return m_leftExtent;
+}
+
+const TGlimraFormattingContext::TExtent& TGlimraFormattingContext::rightExtent() const {
+    if (m_rightExtent.Stale) {
+        m_rightExtent = emptyExtent();
+        for (size_t i = 0; i < m_right.size(); ++i)
+            include(m_rightExtent, m_right[i], m_right[i].Rectangle.x, i);
+    }
+    return m_rightExtent;
+}
 
 void TGlimraFormattingContext::EnterBox(float x, float y) {
     m_origin.x += x;
@@ -38,16 +99,33 @@ void TGlimraFormattingContext::AddFloat(const TGlimraFloatedBox& floated) {
     copy.Rectangle.y += m_origin.y;
     if (copy.Side == efLeft) {
         float edge = rightEdge(copy.Rectangle);
-        auto at = std::find_if(m_left.begin(), m_left.end(), [edge](const TGlimraFloatedBox& f) {
-            return rightEdge(f.Rectangle) < edge;
-        });
-        m_left.insert(at, copy);
+        auto before = [edge](const TGlimraFloatedBox& f) { return rightEdge(f.Rectangle) < edge; };
+        // The list stays sorted, so the first smaller edge is found by halving unless a NaN
+        // edge breaks the order.
+        const TExtent& extent = leftExtent();
+        auto at = extent.HasNaNEdge
+                      ? std::find_if(m_left.begin(), m_left.end(), before)
+                      : std::partition_point(m_left.begin(), m_left.end(),
+                                             [&](const TGlimraFloatedBox& f) { return !before(f); });
+        at = m_left.insert(at, copy);
+        if (at + 1 == m_left.end())
+            include(m_leftExtent, copy, edge, m_left.size() - 1);
+        else
+            m_leftExtent.Stale = true;
         m_leftCache.Invalidate();
     } else if (copy.Side == efRight) {
         float x = copy.Rectangle.x;
-        auto at = std::find_if(m_right.begin(), m_right.end(),
-                               [x](const TGlimraFloatedBox& f) { return f.Rectangle.x > x; });
-        m_right.insert(at, copy);
+        auto after = [x](const TGlimraFloatedBox& f) { return f.Rectangle.x > x; };
+        const TExtent& extent = rightExtent();
+        auto at = extent.HasNaNEdge
+                      ? std::find_if(m_right.begin(), m_right.end(), after)
+                      : std::partition_point(m_right.begin(), m_right.end(),
+                                             [&](const TGlimraFloatedBox& f) { return !after(f); });
+        at = m_right.insert(at, copy);
+        if (at + 1 == m_right.end())
+            include(m_rightExtent, copy, x, m_right.size() - 1);
+        else
+            m_rightExtent.Stale = true;
         m_rightCache.Invalidate();
     }
 }
@@ -57,12 +135,14 @@ float TGlimraFormattingContext::LeftEdgeAt(float y) {
     float edge = 0;
     if (m_leftCache.Valid && m_leftCache.Key == Y) {
         edge = m_leftCache.Value;
+    } else if (Y < leftExtent().CoverBottom) {
+        scanCovering(m_left, m_leftExtent.ChunkBottom, kChunk, Y,
+                     [&edge](const TGlimraFloatedBox& floated) {
+                         edge = rightEdge(floated.Rectangle);
+                         return true;
+                     });
+        m_leftCache.Store(Y, edge);
     } else {
-        for (const TGlimraFloatedBox& floated : m_left)
-            if (covers(floated, Y)) {
-                edge = rightEdge(floated.Rectangle);
-                break;
-            }
         m_leftCache.Store(Y, edge);
     }
     return std::max(edge - m_origin.x, 0.0f);
@@ -75,11 +155,12 @@ float TGlimraFormattingContext::RightEdgeAt(float y, float right) {
     // against its own limit.
     if (!(m_rightCache.Valid && m_rightCache.Key == Y)) {
         const TGlimraFloatedBox* found = nullptr;
-        for (const TGlimraFloatedBox& floated : m_right)
-            if (covers(floated, Y)) {
-                found = &floated;
-                break;
-            }
+        if (Y < rightExtent().CoverBottom)
+            scanCovering(m_right, m_rightExtent.ChunkBottom, kChunk, Y,
+                         [&found](const TGlimraFloatedBox& floated) {
+                             found = &floated;
+                             return true;
+                         });
         m_rightCache.Store(Y, found ? found->Rectangle.x : 0);
         m_rightCache.SecondFlag = found == nullptr;
     }
@@ -96,6 +177,10 @@ void TGlimraFormattingContext::LineEdgesAt(float y, float right, float& leftEdge
 
 float TGlimraFormattingContext::FindSpaceY(float y, float width, float right) {
     float Y = y + m_origin.y;
+    // Neither a top nor a bottom at or below Y: no candidate at all.
+    if (!(Y <= std::max(leftExtent().Top, leftExtent().Bottom)) &&
+        !(Y <= std::max(rightExtent().Top, rightExtent().Bottom)))
+        return y;
     std::vector<float> candidates;
     auto collect = [&](const std::vector<TGlimraFloatedBox>& floats) {
         for (const TGlimraFloatedBox& floated : floats) {
@@ -126,33 +211,23 @@ float TGlimraFormattingContext::FindSpaceY(float y, float width, float right) {
 }
 
 float TGlimraFormattingContext::LeftFloatsBottom() const {
-    float bottom = 0;
-    for (const TGlimraFloatedBox& floated : m_left)
-        bottom = std::max(bottom, bottomEdge(floated.Rectangle));
-    return bottom - m_origin.y;
+    return maxIgnoringNaN(0, leftExtent().Bottom) - m_origin.y;
 }
 
 float TGlimraFormattingContext::RightFloatsBottom() const {
-    float bottom = 0;
-    for (const TGlimraFloatedBox& floated : m_right)
-        bottom = std::max(bottom, bottomEdge(floated.Rectangle));
-    return bottom - m_origin.y;
+    return maxIgnoringNaN(0, rightExtent().Bottom) - m_origin.y;
 }
 
 float TGlimraFormattingContext::FloatsLimitY(int32_t filter) const {
+    const TExtent& left = leftExtent();
+    const TExtent& right = rightExtent();
     float limit = m_origin.y;
-    auto scan = [&](const std::vector<TGlimraFloatedBox>& floats) {
-        for (const TGlimraFloatedBox& floated : floats) {
-            if (filter == 0)
-                limit = std::max(limit, bottomEdge(floated.Rectangle));
-            else if (filter == 1 && (floated.Clear == ecLeft || floated.Clear == ecBoth))
-                limit = std::max(limit, floated.Rectangle.y);
-            else if (filter == 2 && (floated.Clear == ecRight || floated.Clear == ecBoth))
-                limit = std::max(limit, floated.Rectangle.y);
-        }
-    };
-    scan(m_left);
-    scan(m_right);
+    if (filter == 0)
+        limit = maxIgnoringNaN(maxIgnoringNaN(limit, left.Bottom), right.Bottom);
+    else if (filter == 1)
+        limit = maxIgnoringNaN(maxIgnoringNaN(limit, left.ClearLeftTop), right.ClearLeftTop);
+    else if (filter == 2)
+        limit = maxIgnoringNaN(maxIgnoringNaN(limit, left.ClearRightTop), right.ClearRightTop);
     return limit - m_origin.y;
 }
 
@@ -179,56 +254,72 @@ float TGlimraFormattingContext::ClearPosition(TGlimraElementClear clear, TGlimra
 }
 
 void TGlimraFormattingContext::RemoveFloatsFrom(int32_t contextIndex) {
-    auto drop = [contextIndex](std::vector<TGlimraFloatedBox>& floats, TGlimraEdgeCache& cache) {
+    auto drop = [contextIndex](std::vector<TGlimraFloatedBox>& floats, TGlimraEdgeCache& cache,
+                               TExtent& extent) {
         size_t before = floats.size();
         std::erase_if(floats, [contextIndex](const TGlimraFloatedBox& floated) {
             return floated.ContextIndex >= contextIndex;
         });
-        if (floats.size() != before)
+        if (floats.size() != before) {
             cache.Invalidate();
+            extent.Stale = true;
+        }
     };
-    drop(m_left, m_leftCache);
-    drop(m_right, m_rightCache);
+    drop(m_left, m_leftCache, m_leftExtent);
+    drop(m_right, m_rightCache, m_rightExtent);
 }
 
 void TGlimraFormattingContext::RemoveFloatsOf(const TGlimraRenderItem* box) {
-    auto drop = [box](std::vector<TGlimraFloatedBox>& floats, TGlimraEdgeCache& cache) {
+    auto drop = [box](std::vector<TGlimraFloatedBox>& floats, TGlimraEdgeCache& cache,
+                      TExtent& extent) {
         size_t before = floats.size();
         std::erase_if(floats,
                       [box](const TGlimraFloatedBox& floated) { return inside(floated.Box, box); });
-        if (floats.size() != before)
+        if (floats.size() != before) {
             cache.Invalidate();
+            extent.Stale = true;
+        }
     };
-    drop(m_left, m_leftCache);
-    drop(m_right, m_rightCache);
+    drop(m_left, m_leftCache, m_leftExtent);
+    drop(m_right, m_rightCache, m_rightExtent);
 }
 
 void TGlimraFormattingContext::ShiftFloatsOf(float dy, const TGlimraRenderItem* box) {
-    auto shift = [dy, box](std::vector<TGlimraFloatedBox>& floats, TGlimraEdgeCache& cache) {
+    auto shift = [dy, box](std::vector<TGlimraFloatedBox>& floats, TGlimraEdgeCache& cache,
+                           TExtent& extent) {
         for (TGlimraFloatedBox& floated : floats)
             if (inside(floated.Box, box)) {
                 floated.Rectangle.y += dy;
                 cache.Invalidate();
+                extent.Stale = true;
             }
     };
-    shift(m_left, m_leftCache);
-    shift(m_right, m_rightCache);
+    shift(m_left, m_leftCache, m_leftExtent);
+    shift(m_right, m_rightCache, m_rightExtent);
 }
 
 float TGlimraFormattingContext::LeftFloatWidth(float y, int32_t contextIndex) const {
     float Y = y + m_origin.y;
     double sum = 0;
-    for (const TGlimraFloatedBox& floated : m_left)
-        if (floated.ContextIndex == contextIndex && covers(floated, Y))
-            sum += floated.MinimumWidth;
+    if (!(Y < leftExtent().CoverBottom))
+        return 0;
+    scanCovering(m_left, m_leftExtent.ChunkBottom, kChunk, Y, [&](const TGlimraFloatedBox& f) {
+        if (f.ContextIndex == contextIndex)
+            sum += f.MinimumWidth;
+        return false;
+    });
     return std::max(float(sum), 0.0f);
 }
 
 float TGlimraFormattingContext::RightFloatLimit(float y, float right, int32_t contextIndex) const {
     float Y = y + m_origin.y;
     double sum = 0;
-    for (const TGlimraFloatedBox& floated : m_right)
-        if (floated.ContextIndex == contextIndex && covers(floated, Y))
-            sum += floated.MinimumWidth;
+    if (!(Y < rightExtent().CoverBottom))
+        return std::max(right, 0.0f);
+    scanCovering(m_right, m_rightExtent.ChunkBottom, kChunk, Y, [&](const TGlimraFloatedBox& f) {
+        if (f.ContextIndex == contextIndex)
+            sum += f.MinimumWidth;
+        return false;
+    });
     return std::max(float(right - sum), 0.0f);
 }

@@ -54,9 +54,32 @@ public:
     TGlimraPoint Origin() const { return m_origin; }
 
 private:
+    // Maxima over one float list (NaN edges never win), so queries below every float skip the
+    // scan, and the lowest cover bottom of each run of kChunk floats in list order, so a scan
+    // skips runs above the line; rebuilt on the next query after a removal, a shift or an
+    // insertion before the end.
+    struct TExtent {
+        float CoverBottom; // y + height, as a cover test adds them
+        float Bottom;      // as the float bottom queries compute it
+        float Top;
+        float ClearLeftTop;
+        float ClearRightTop;
+        bool HasNaNEdge; // the sort edge of some float is NaN: insert by a plain scan
+        bool Stale;
+        std::vector<float> ChunkBottom;
+    };
+    static constexpr size_t kChunk = 32;
+    static TExtent emptyExtent();
+    static void include(TExtent& extent, const TGlimraFloatedBox& floated, float sortEdge,
+                        size_t index);
+    const TExtent& leftExtent() const;
+    const TExtent& rightExtent() const;
+
     std::vector<TGlimraFloatedBox> m_left;  // right edge, largest first
     std::vector<TGlimraFloatedBox> m_right; // x, smallest first
     TGlimraEdgeCache m_leftCache;
     TGlimraEdgeCache m_rightCache; // SecondFlag: no float found
     TGlimraPoint m_origin;
+    mutable TExtent m_leftExtent = emptyExtent();
+    mutable TExtent m_rightExtent = emptyExtent();
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace {
@@ -130,4 +132,133 @@ TEST(GlimraFormattingContextTest, RemovesFloatsOfDeeperLevelsAndSumsOneLevel) {
     EXPECT_EQ(context.LeftFloatWidth(20, 2), 0);
     EXPECT_EQ(context.RightFloatLimit(0, 300, 2), 280);
     EXPECT_EQ(context.RightFloatLimit(0, 10, 2), 0);
+}
+
+namespace {
+
+// The plain answers: every query walks the whole list in order.
+struct TPlainFloats {
+    std::vector<TGlimraFloatedBox> Left, Right;
+
+    static bool covers(const TGlimraFloatedBox& f, float y) {
+        return f.Rectangle.y <= y && y < f.Rectangle.y + f.Rectangle.height;
+    }
+    static float bottom(const TGlimraFloatedBox& f) {
+        return float(double(f.Rectangle.y) + f.Rectangle.height);
+    }
+    static float right(const TGlimraFloatedBox& f) {
+        return float(double(f.Rectangle.x) + f.Rectangle.width);
+    }
+    void Add(const TGlimraFloatedBox& f) {
+        auto& list = f.Side == efLeft ? Left : Right;
+        auto at = std::find_if(list.begin(), list.end(), [&](const TGlimraFloatedBox& g) {
+            return f.Side == efLeft ? right(g) < right(f) : g.Rectangle.x > f.Rectangle.x;
+        });
+        list.insert(at, f);
+    }
+    float LeftEdgeAt(float y) const {
+        for (const auto& f : Left)
+            if (covers(f, y))
+                return std::max(right(f), 0.0f);
+        return 0;
+    }
+    float RightEdgeAt(float y, float limit) const {
+        for (const auto& f : Right)
+            if (covers(f, y))
+                return std::max(std::min(f.Rectangle.x, limit), 0.0f);
+        return std::max(limit, 0.0f);
+    }
+    float Width(const std::vector<TGlimraFloatedBox>& list, float y, int32_t n) const {
+        double sum = 0;
+        for (const auto& f : list)
+            if (f.ContextIndex == n && covers(f, y))
+                sum += f.MinimumWidth;
+        return float(sum);
+    }
+    float Limit(int32_t filter) const {
+        float limit = 0;
+        for (const auto* list : {&Left, &Right})
+            for (const auto& f : *list) {
+                if (filter == 0)
+                    limit = std::max(limit, bottom(f));
+                else if (filter == 1 && (f.Clear == ecLeft || f.Clear == ecBoth))
+                    limit = std::max(limit, f.Rectangle.y);
+                else if (filter == 2 && (f.Clear == ecRight || f.Clear == ecBoth))
+                    limit = std::max(limit, f.Rectangle.y);
+            }
+        return limit;
+    }
+    float Bottom(const std::vector<TGlimraFloatedBox>& list) const {
+        float b = 0;
+        for (const auto& f : list)
+            b = std::max(b, bottom(f));
+        return b;
+    }
+    bool AnyAtOrBelow(float y) const {
+        for (const auto* list : {&Left, &Right})
+            for (const auto& f : *list)
+                if (y <= f.Rectangle.y || y <= bottom(f))
+                    return true;
+        return false;
+    }
+    void RemoveFrom(int32_t n) {
+        for (auto* list : {&Left, &Right})
+            std::erase_if(*list, [n](const TGlimraFloatedBox& f) { return f.ContextIndex >= n; });
+    }
+};
+
+bool sameFloats(const std::vector<TGlimraFloatedBox>& a, const std::vector<TGlimraFloatedBox>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const TGlimraFloatedBox& f, const TGlimraFloatedBox& g) {
+                          return f.Rectangle.x == g.Rectangle.x && f.Rectangle.y == g.Rectangle.y &&
+                                 f.Rectangle.width == g.Rectangle.width &&
+                                 f.Rectangle.height == g.Rectangle.height &&
+                                 f.ContextIndex == g.ContextIndex && f.Clear == g.Clear;
+                      });
+}
+
+} // namespace
+
+// Many floats with shared edges, negative heights and removals, so the answers that skip floats
+// above the line must match a walk over every float.
+TEST(GlimraFormattingContextTest, ManyFloatsAnswerAsAPlainWalk) {
+    std::mt19937 random(47);
+    auto pick = [&](int low, int high) {
+        return float(std::uniform_int_distribution<int>(low, high)(random));
+    };
+    TGlimraFormattingContext context;
+    TPlainFloats plain;
+    for (int step = 0; step < 600; ++step) {
+        SCOPED_TRACE(step);
+        float top = pick(0, 40) * 5 + float(step / 4) * 7;
+        TGlimraFloatedBox f = floatBox(step % 3 == 0 ? efRight : efLeft, pick(0, 6) * 10, top,
+                                       pick(1, 4) * 10, pick(-2, 12) * 3 + 0.5f,
+                                       int32_t(pick(0, 3)), TGlimraElementClear(pick(0, 3)));
+        context.AddFloat(f);
+        plain.Add(f);
+        if (step % 97 == 96) {
+            int32_t n = int32_t(pick(1, 3));
+            context.RemoveFloatsFrom(n);
+            plain.RemoveFrom(n);
+        }
+        ASSERT_TRUE(sameFloats(context.LeftFloats(), plain.Left));
+        ASSERT_TRUE(sameFloats(context.RightFloats(), plain.Right));
+        for (int query = 0; query < 8; ++query) {
+            float y = pick(-10, int(top) + 80) + (query % 2 ? 0.5f : 0);
+            int32_t n = int32_t(pick(0, 3));
+            ASSERT_EQ(context.LeftEdgeAt(y), plain.LeftEdgeAt(y)) << y;
+            ASSERT_EQ(context.RightEdgeAt(y, 70), plain.RightEdgeAt(y, 70)) << y;
+            ASSERT_EQ(context.LeftFloatWidth(y, n), plain.Width(plain.Left, y, n)) << y;
+            ASSERT_EQ(context.RightFloatLimit(y, 500, n),
+                      float(500 - double(plain.Width(plain.Right, y, n))))
+                << y;
+            if (!plain.AnyAtOrBelow(y)) {
+                ASSERT_EQ(context.FindSpaceY(y, 1000, 70), y);
+            }
+        }
+        for (int32_t filter = 0; filter < 3; ++filter)
+            ASSERT_EQ(context.FloatsLimitY(filter), plain.Limit(filter)) << filter;
+        ASSERT_EQ(context.LeftFloatsBottom(), plain.Bottom(plain.Left));
+        ASSERT_EQ(context.RightFloatsBottom(), plain.Bottom(plain.Right));
+    }
 }
