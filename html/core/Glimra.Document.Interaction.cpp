@@ -58,6 +58,19 @@ bool selectable(const TGlimraElement* element) {
     return true;
 }
 
+constexpr uint8_t kWhiteSpacePreLine = 3;
+
+const TGlimraElement* blockOf(const TGlimraElement* element) {
+    const TGlimraElement* block = element->Parent();
+    while (block && !block->IsBlockLevel() && block->Css().display != cdTableCell)
+        block = block->Parent();
+    return block;
+}
+
+bool isCell(const TGlimraElement* element) {
+    return element && element->Css().display == cdTableCell;
+}
+
 constexpr float kWheelStep = 40; // px a notch
 constexpr int32_t kWheelNotch = 120;
 
@@ -232,6 +245,52 @@ void TGlimraDocument::SelectAll() {
     AnchorOffset = 0;
     FocusOffset = textLength(last);
     updateSelection();
+}
+
+std::string TGlimraDocument::GetSelectedText() const {
+    std::string out;
+    if (!Root || !RenderRoot)
+        return out;
+    int32_t pendingLines = 0;
+    const TGlimraElement* lastBlock = nullptr;
+    for (const auto& owned : Elements) {
+        TGlimraElement* element = owned.get();
+        if (element->IsLineBreak()) {
+            if (!out.empty())
+                ++pendingLines;
+            continue;
+        }
+        int32_t start = 0, end = 0;
+        // An end of the selection may lie on text that is not selectable.
+        if (!element->IsText() || !Selected.count(element) ||
+            !GetSelectionRange(element, start, end))
+            continue;
+        out.append(size_t(pendingLines), '\n');
+        pendingLines = 0;
+        const TGlimraElement* block = blockOf(element);
+        if (lastBlock && block != lastBlock && !out.empty() && out.back() != '\n')
+            out += isCell(block) && isCell(lastBlock) && block->Parent() == lastBlock->Parent()
+                       ? '\t'
+                       : '\n';
+        lastBlock = block;
+        std::string text;
+        element->GetTransformedText(text);
+        if (element->IsCollapsibleSpace()) {
+            if (element->Css().whiteSpace == kWhiteSpacePreLine &&
+                text.find('\n') != std::string::npos) {
+                if (!out.empty() && out.back() == ' ')
+                    out.pop_back();
+                out += '\n';
+            } else if (!out.empty() && out.back() != ' ' && out.back() != '\n') {
+                out += ' ';
+            }
+        } else if (start == 0 && size_t(end) >= text.size()) {
+            element->GetText(out);
+        } else if (size_t(start) < text.size()) {
+            out.append(text, size_t(start), size_t(end - start));
+        }
+    }
+    return out;
 }
 
 void TGlimraDocument::SetFocusedElement(TGlimraElement* element) {

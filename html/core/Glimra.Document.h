@@ -150,6 +150,8 @@ public:
     void SelectAll();
     void ClearSelection() { resetSelection(); }
     bool HasSelection() const { return !Selected.empty(); }
+    // The selection as plain text: blocks on new lines, cells of one row joined by tabs.
+    std::string GetSelectedText() const;
     // The selected byte range [start, end) inside one text element; false when the element
     // holds no part of the selection. An element between the two ends is selected whole.
     bool GetSelectionRange(const TGlimraElement* element, int32_t& start, int32_t& end) const;

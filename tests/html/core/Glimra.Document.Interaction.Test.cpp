@@ -445,10 +445,38 @@ TEST(GlimraDocumentInteractionTest, SelectAllSkipsUnselectableTextAndClearEmptie
     EXPECT_EQ(textOf(document->FocusElement), "three");
     EXPECT_EQ(document->FocusOffset, 5);
     int32_t start = -1, end = -1;
-    EXPECT_TRUE(document->GetSelectionRange(document->AnchorElement, start, end));
+    EXPECT_TRUE(document->GetSelectionRange(document->FocusElement, start, end));
     EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 5);
     document->ClearSelection();
     EXPECT_FALSE(document->HasSelection());
     EXPECT_EQ(document->AnchorElement, nullptr);
     EXPECT_EQ(document->AnchorIndex, -1);
+}
+
+TEST(GlimraDocumentInteractionTest, SelectedTextJoinsCellsWithTabsAndBlocksWithNewLines) {
+    struct Case {
+        const char* name;
+        const char* html; // inside the body; everything is selected
+        const char* text;
+    };
+    const Case cases[] = {
+        {"two cells of one row", "<table><tr><td>a</td><td>b</td></tr></table>", "a\tb"},
+        {"cells of two rows", "<table><tr><td>a</td></tr><tr><td>b</td></tr></table>",
+         "a\nb"},
+        {"two paragraphs, spaces collapsed", "<p>one  two</p><p>three</p>", "one two\nthree"},
+        {"an unselectable paragraph between", "<p>one</p><p style='user-select:none'>x</p>"
+         "<p>three</p>", "one\nthree"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGlimraFakeContainer container;
+        auto document = TGlimraDocument::CreateFromString(
+            std::string("<style>body,p{margin:0}</style><body>") + c.html + "</body>", &container,
+            {}, "");
+        document->Render(800);
+        EXPECT_EQ(document->GetSelectedText(), "");
+        document->SelectAll();
+        EXPECT_EQ(document->GetSelectedText(), c.text);
+    }
 }
