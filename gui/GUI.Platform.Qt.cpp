@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace {
 
 struct SystemColorRole {
@@ -100,6 +102,100 @@ void ReportException(const std::exception& error) {
         exceptionHook()(error);
     else
         qWarning("%s", error.what());
+}
+
+uint16_t KeyToVirtualKey(int key) {
+    if ((key >= ::Qt::Key_A && key <= ::Qt::Key_Z) || (key >= ::Qt::Key_0 && key <= ::Qt::Key_9))
+        return uint16_t(key);
+    if (key >= ::Qt::Key_F1 && key <= ::Qt::Key_F24)
+        return uint16_t(112 + (key - ::Qt::Key_F1));
+    switch (key) {
+    case ::Qt::Key_Backspace:
+        return 8;
+    case ::Qt::Key_Tab:
+    case ::Qt::Key_Backtab:
+        return 9;
+    case ::Qt::Key_Clear:
+        return 12;
+    case ::Qt::Key_Return:
+    case ::Qt::Key_Enter:
+        return 13;
+    case ::Qt::Key_Shift:
+        return 16;
+    case ::Qt::Key_Control:
+        return 17;
+    case ::Qt::Key_Alt:
+        return 18;
+    case ::Qt::Key_Pause:
+        return 19;
+    case ::Qt::Key_CapsLock:
+        return 20;
+    case ::Qt::Key_Escape:
+        return 27;
+    case ::Qt::Key_Space:
+        return 32;
+    case ::Qt::Key_PageUp:
+        return 33;
+    case ::Qt::Key_PageDown:
+        return 34;
+    case ::Qt::Key_End:
+        return 35;
+    case ::Qt::Key_Home:
+        return 36;
+    case ::Qt::Key_Left:
+        return 37;
+    case ::Qt::Key_Up:
+        return 38;
+    case ::Qt::Key_Right:
+        return 39;
+    case ::Qt::Key_Down:
+        return 40;
+    case ::Qt::Key_Insert:
+        return 45;
+    case ::Qt::Key_Delete:
+        return 46;
+    case ::Qt::Key_Menu:
+        return 93;
+    default:
+        return 0;
+    }
+}
+
+uint32_t ShiftStateOf(::Qt::KeyboardModifiers modifiers) {
+    uint32_t state = 0;
+    if (modifiers & ::Qt::ShiftModifier)
+        state |= 1;
+    if (modifiers & ::Qt::AltModifier)
+        state |= 2;
+    if (modifiers & ::Qt::ControlModifier)
+        state |= 4;
+    return state;
+}
+
+::Qt::CursorShape CursorOfKind(int32_t kind) {
+    switch (kind) {
+    case 1:
+        return ::Qt::PointingHandCursor;
+    case 2:
+        return ::Qt::IBeamCursor;
+    case 3:
+        return ::Qt::CrossCursor;
+    case 4:
+        return ::Qt::SizeAllCursor;
+    default:
+        return ::Qt::ArrowCursor;
+    }
+}
+
+int32_t TClickCounter::Press(uint64_t timeMs, QPoint position, int32_t intervalMs) {
+    constexpr int32_t kSlop = 4; // pixels a follow-up press may stray
+    const bool follows = m_count > 0 && timeMs >= m_lastTime &&
+                         timeMs - m_lastTime <= uint64_t(std::max(intervalMs, 0)) &&
+                         (position - m_lastPosition).manhattanLength() <= kSlop;
+    m_count = follows && m_count < 4 ? m_count + 1 : 1;
+    m_lastTime = timeMs;
+    m_lastPosition = position;
+    return m_count;
 }
 
 } // namespace GUI::Platform::Qt

@@ -3,7 +3,9 @@
 // resolve to the palette of the widget that paints, so a palette change needs no option write.
 
 #include <QColor>
+#include <QCursor>
 #include <QPalette>
+#include <QPoint>
 
 #include <cstdint>
 #include <exception>
@@ -32,5 +34,27 @@ int32_t ColorToRGB(int32_t color, const QPalette& palette);
 // The hook (GUI thread only) shows them; without one the message goes to the Qt log.
 void SetExceptionHook(std::function<void(const std::exception&)> hook);
 void ReportException(const std::exception& error);
+
+// Windows virtual-key codes for Qt keys (letters and digits keep their codes); 0 for a key
+// without one.
+uint16_t KeyToVirtualKey(int key);
+// Shift 1, Alt 2, Ctrl 4, as the LCL's shift state bits.
+uint32_t ShiftStateOf(::Qt::KeyboardModifiers modifiers);
+// Cursor kinds: 0 arrow, 1 hand, 2 I-beam, 3 cross, 4 move; any other kind is the arrow.
+::Qt::CursorShape CursorOfKind(int32_t kind);
+
+// Counts presses of one button that follow each other within the double-click interval and a
+// few pixels: 1 single, 2 double, 3 triple, 4 quadruple, then 1 again.
+class TClickCounter {
+public:
+    // timeMs: the event's timestamp; intervalMs: the platform's double-click interval.
+    int32_t Press(uint64_t timeMs, QPoint position, int32_t intervalMs);
+    void Reset() { m_count = 0; }
+
+private:
+    int32_t m_count = 0;
+    uint64_t m_lastTime = 0;
+    QPoint m_lastPosition;
+};
 
 } // namespace GUI::Platform::Qt

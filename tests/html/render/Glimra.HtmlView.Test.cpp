@@ -1,0 +1,456 @@
+// The HTML view offscreen: the overlay scroll bar probed in grabbed images, loading (binary
+// text, bare SVG, reloads from inside handlers), and the input table (zoom, wheel, keys,
+// clipboard, auto-scroll, click counting, timers of a hidden view).
+#include "Glimra.HtmlView.h"
+
+#include "CanvasQtTestSupport.h"
+#include "Glimra.AnimatedImage.h"
+#include "Glimra.Document.h"
+#include "Glimra.Element.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+uint64_t g_now = 100000;
+uint64_t fakeNow() {
+    return g_now;
+}
+
+// A 96-dpi window holding one view of the given client size.
+class GlimraHtmlViewGui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CanvasQtTest::EnsureApplication();
+        Glimra::AnimatedImage::SetNowMsSource(fakeNow);
+        window = std::make_unique<QWidget>();
+        Glimra::ControlBase::SetPixelsPerInch(window.get(), 96);
+        view = new TGlimraHtmlView(window.get());
+        view->resize(300, 500);
+        window->resize(400, 600);
+    }
+    void TearDown() override {
+        window.reset();
+        Glimra::AnimatedImage::SetNowMsSource(nullptr);
+    }
+
+    TGlimraHtmlViewCore& core() { return *view->Core(); }
+    // Loads a page of margin 0 holding one block of the height.
+    void loadTall(int height) {
+        view->SetHtml("<body style=\"margin:0\"><div style=\"height:" + std::to_string(height) +
+                          "px\"></div></body>",
+                      "");
+        view->grab(); // lays out
+    }
+    // The rows of the column whose pixel is darker than the white page, as runs.
+    std::vector<std::pair<int, int>> thumbRuns(int x) {
+        const QImage image = view->grab().toImage();
+        std::vector<std::pair<int, int>> runs;
+        for (int y = 0; y < image.height(); ++y) {
+            const bool dark = QColor(image.pixel(x, y)).red() < 230;
+            if (dark && (runs.empty() || runs.back().first + runs.back().second != y))
+                runs.push_back({y, 1});
+            else if (dark)
+                ++runs.back().second;
+        }
+        return runs;
+    }
+    void wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWheelEvent event(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &event);
+    }
+    void mouse(QEvent::Type type, QPoint at, uint64_t time) {
+        QMouseEvent event(type, QPointF(at), QPointF(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        event.setTimestamp(time);
+        QApplication::sendEvent(view, &event);
+    }
+    void click(QPoint at, uint64_t time) {
+        mouse(QEvent::MouseButtonPress, at, time);
+        mouse(QEvent::MouseButtonRelease, at, time + 10);
+    }
+
+    std::unique_ptr<QWidget> window;
+    TGlimraHtmlView* view = nullptr;
+};
+
+TEST_F(GlimraHtmlViewGui, ThumbFollowsContentAndOffset) {
+    core().ScrollbarSettings().Visibility = 0;
+    const struct {
+        int content;
+        float offset;
+        std::vector<std::pair<int, int>> runs;
+    } cases[] = {
+        {1000, 0, {{2, 248}}},
+        {1000, 500, {{250, 248}}},
+        {100000, 0, {{2, 16}}},
+        {400, 0, {}}, // shorter than the view: no bar
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.content) + " at " + std::to_string(c.offset));
+        loadTall(c.content);
+        core().SetScrollY(c.offset);
+        EXPECT_EQ(core().ScrollY(), c.content > 500 ? c.offset : 0);
+        EXPECT_EQ(thumbRuns(296), c.runs);
+        EXPECT_TRUE(thumbRuns(290).empty()); // the bar is 4 px wide at 2 px from the edge
+    }
+}
+
+TEST_F(GlimraHtmlViewGui, TrackPressPagesAndThumbPressDrags) {
+    core().ScrollbarSettings().Visibility = 0;
+    loadTall(2000); // thumb 124 px, range 1500
+    const struct {
+        int y;
+        float before, after;
+    } presses[] = {
+        {400, 0, 500},     // below the thumb: one view height down
+        {400, 500, 1000},
+        {450, 1000, 1500}, // clamped to the range
+        {100, 1500, 1000}, // above the thumb: one view height up
+        {20, 500, 0},
+        {60, 0, 0},        // on the thumb: starts a drag, no page
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.y);
+        core().SetScrollY(p.before);
+        core().MouseDown(true, false, 297, p.y);
+        EXPECT_EQ(core().ScrollY(), p.after);
+        core().MouseUp(true, 297, p.y);
+    }
+    // Dragging the thumb to the bottom of the track gives the whole range.
+    core().MouseDown(true, false, 297, 10);
+    core().MouseMove(297, 900);
+    EXPECT_EQ(core().ScrollY(), 1500);
+    core().MouseUp(true, 297, 900);
+}
+
+TEST_F(GlimraHtmlViewGui, AutoHiddenBarFadesInTenTicksAfterScrolling) {
+    loadTall(1000);
+    EXPECT_EQ(core().ScrollbarOpacity(), 0);
+    EXPECT_TRUE(thumbRuns(296).empty());
+    wheel(-120);
+    EXPECT_EQ(core().ScrollY(), 40);
+    EXPECT_EQ(core().ScrollbarOpacity(), 1);
+    EXPECT_TRUE(core().FadeTimer().isActive());
+    EXPECT_EQ(core().FadeTimer().interval(), 50);
+    EXPECT_FALSE(thumbRuns(296).empty());
+    for (int tick = 1; tick < 10; ++tick)
+        core().FadeTick();
+    EXPECT_GT(core().ScrollbarOpacity(), 0);
+    core().FadeTick();
+    EXPECT_EQ(core().ScrollbarOpacity(), 0);
+    EXPECT_FALSE(core().FadeTimer().isActive());
+    EXPECT_TRUE(thumbRuns(296).empty());
+    // Hovering the bar's zone shows it and holds it.
+    core().MouseMove(290, 200);
+    EXPECT_EQ(core().ScrollbarOpacity(), 1);
+    core().FadeTick();
+    EXPECT_EQ(core().ScrollbarOpacity(), 1);
+    core().MouseMove(100, 200);
+    EXPECT_TRUE(core().FadeTimer().isActive());
+}
+
+TEST_F(GlimraHtmlViewGui, BinaryTextIsRefusedOnlyInItsFirst4096Bytes) {
+    const struct {
+        size_t at;
+        char byte;
+        bool refused;
+    } cases[] = {{0, '\0', true}, {4095, '\x1b', true}, {4096, '\0', false},
+                 {100, '\t', false}, {100, '\x0c', false}, {100, '\x0e', true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        std::string text = "<p>" + std::string(5000, 'a') + "</p>";
+        text[c.at] = c.byte;
+        try {
+            view->SetHtml(text, "");
+            EXPECT_FALSE(c.refused);
+            EXPECT_NE(view->GetDocument(), nullptr);
+        } catch (const EGlimraBinaryContent& error) {
+            EXPECT_TRUE(c.refused);
+            EXPECT_EQ(error.Message, "Binary content");
+            EXPECT_EQ(view->GetDocument(), nullptr);
+        }
+    }
+}
+
+TEST_F(GlimraHtmlViewGui, BareSvgIsAFittedCentredPicture) {
+    view->resize(400, 200);
+    view->SetHtml("  <SVG xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
+                  "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></SVG>",
+                  "");
+    EXPECT_TRUE(core().ShowsSvg());
+    EXPECT_EQ(view->GetDocument(), nullptr);
+    const QImage image = view->grab().toImage();
+    EXPECT_EQ(CanvasQtTest::PixelText(image, 50, 100), "#FFFFFFFF");
+    EXPECT_EQ(CanvasQtTest::PixelText(image, 101, 1), "#FF0000FF");
+    EXPECT_EQ(CanvasQtTest::PixelText(image, 298, 198), "#FF0000FF");
+    EXPECT_EQ(CanvasQtTest::PixelText(image, 350, 100), "#FFFFFFFF");
+    // Inline SVG inside HTML stays a document.
+    view->SetHtml("<p>x</p><svg width=\"10\" height=\"10\"></svg>", "");
+    EXPECT_FALSE(core().ShowsSvg());
+    EXPECT_NE(view->GetDocument(), nullptr);
+}
+
+TEST_F(GlimraHtmlViewGui, ReloadsFromHandlersFreeNothingInUse) {
+    // A click handler that loads another page while its element is still being clicked.
+    view->SetHtml("<body style=\"margin:0\"><p id=\"old\" style=\"margin:0\">click me</p>", "");
+    view->grab();
+    int clicks = 0;
+    core().OnElementClick = [&](void* sender, TGlimraElement*) {
+        EXPECT_EQ(sender, view);
+        ++clicks;
+        view->SetHtml("<p id=\"new\">loaded</p>", "");
+        return false;
+    };
+    click({5, 5}, 1000);
+    EXPECT_GE(clicks, 1);
+    ASSERT_NE(view->GetDocument(), nullptr);
+    EXPECT_NE(view->GetDocument()->GetElementById("new"), nullptr);
+    core().OnElementClick = nullptr;
+
+    // A paint handler that loads once.
+    int paints = 0;
+    core().OnBeforePaint = [&](void*) {
+        if (paints++ == 0)
+            view->SetHtml("<p id=\"painted\">x</p>", "");
+    };
+    view->grab();
+    view->grab();
+    ASSERT_NE(view->GetDocument(), nullptr);
+    EXPECT_NE(view->GetDocument()->GetElementById("painted"), nullptr);
+}
+
+TEST_F(GlimraHtmlViewGui, LoadStartedInBeforeParseWins) {
+    int parses = 0, afterParses = 0;
+    core().OnBeforeParse = [&](void*) {
+        if (parses++ == 0)
+            view->SetHtml("<p id=\"inner\">inner</p>", "");
+    };
+    core().OnAfterParse = [&](void*) { ++afterParses; };
+    view->SetHtml("<p id=\"outer\">outer</p>", "");
+    ASSERT_NE(view->GetDocument(), nullptr);
+    EXPECT_NE(view->GetDocument()->GetElementById("inner"), nullptr);
+    EXPECT_EQ(view->GetDocument()->GetElementById("outer"), nullptr);
+    EXPECT_EQ(afterParses, 1);
+}
+
+TEST_F(GlimraHtmlViewGui, LoadingResetsScrollAndReportsOnlyChanges) {
+    int changes = 0;
+    core().OnScrollChanged = [&](void*) { ++changes; };
+    view->SetHtml("<p>short</p>", "");
+    EXPECT_EQ(changes, 0); // offset and height were 0 already
+    loadTall(1000);
+    core().SetScrollY(300);
+    changes = 0;
+    view->SetHtml("<p>again</p>", "");
+    EXPECT_EQ(core().ScrollY(), 0);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(GlimraHtmlViewGui, ZoomAndWheel) {
+    loadTall(1000);
+    wheel(120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view->Zoom(), 1.1);
+    wheel(120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view->Zoom(), 1.1 * 1.1);
+    view->SetZoom(0.95);
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(view->Zoom(), 1.0);
+    wheel(0, Qt::ControlModifier); // delta 0 zooms out
+    EXPECT_DOUBLE_EQ(view->Zoom(), 1 / 1.1);
+    const struct {
+        double set, got;
+    } clamps[] = {{0.1, 0.25}, {10, 4}, {2, 2}};
+    for (const auto& c : clamps) {
+        SCOPED_TRACE(c.set);
+        view->SetZoom(c.set);
+        EXPECT_EQ(view->Zoom(), c.got);
+    }
+    view->SetZoom(1);
+    view->grab();
+    wheel(-120);
+    EXPECT_EQ(core().ScrollY(), 40);
+    wheel(-360);
+    EXPECT_EQ(core().ScrollY(), 160);
+    wheel(240);
+    EXPECT_EQ(core().ScrollY(), 80);
+}
+
+TEST_F(GlimraHtmlViewGui, WheelIsSwallowedFor200MsAfterAFragmentJump) {
+    view->SetHtml("<body style=\"margin:0\"><p style=\"margin:0\"><a href=\"#t\">jump</a></p>"
+                  "<div style=\"height:600px\"></div><div id=\"t\" style=\"height:900px\">"
+                  "</div></body>",
+                  "");
+    view->grab();
+    click({5, 5}, 1000);
+    // The target's top: one line of text and 600 px further down.
+    const float jumped = core().ScrollY();
+    EXPECT_GT(jumped, 610);
+    EXPECT_LT(jumped, 630);
+    g_now += 199;
+    wheel(120);
+    EXPECT_EQ(core().ScrollY(), jumped);
+    g_now += 1;
+    wheel(120);
+    EXPECT_EQ(core().ScrollY(), jumped - 40);
+}
+
+TEST_F(GlimraHtmlViewGui, KeysScrollAndCopy) {
+    loadTall(2000);
+    const struct {
+        Qt::Key key;
+        float before, after;
+    } keys[] = {{Qt::Key_PageDown, 0, 500}, {Qt::Key_PageDown, 1400, 1500},
+                {Qt::Key_PageUp, 600, 100}, {Qt::Key_Down, 0, 40},
+                {Qt::Key_Up, 20, 0},        {Qt::Key_End, 0, 1500},
+                {Qt::Key_Home, 900, 0}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        core().SetScrollY(k.before);
+        QTest::keyClick(view, k.key);
+        EXPECT_EQ(core().ScrollY(), k.after);
+    }
+    QGuiApplication::clipboard()->setText("unchanged");
+    view->SetHtml("<p>Hello <b>world</b></p>", "");
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier); // no selection: nothing copied
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "unchanged");
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Hello world");
+}
+
+TEST_F(GlimraHtmlViewGui, TabLeavesAPageWithoutFields) {
+    auto* after = new QLineEdit(window.get());
+    after->move(0, 520);
+    view->SetHtml("<p>no fields</p>", "");
+    window->show();
+    window->activateWindow();
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }));
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return after->hasFocus(); }));
+}
+
+TEST_F(GlimraHtmlViewGui, AutoScrollAcceleratesAndDecays) {
+    view->SetHtml("<body style=\"margin:0\"><p>" + std::string(20, 'x') +
+                      "</p><div style=\"height:3000px\"></div></body>",
+                  "");
+    view->grab();
+    core().SetScrollY(2000);
+    core().MouseDown(true, false, 100, 250);
+    ASSERT_TRUE(core().Selecting());
+    const struct {
+        int x, y;
+        int step;
+    } moves[] = {{100, 5, -20}, {103, 5, -40}, {106, 5, -60}, {109, 5, -80},
+                 {112, 5, -80}, {112, 6, -80}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.x);
+        core().MouseMove(m.x, m.y);
+        EXPECT_EQ(core().AutoScrollStep(), m.step);
+    }
+    EXPECT_TRUE(core().AutoScrollTimer().isActive());
+    EXPECT_EQ(core().AutoScrollTimer().interval(), 50);
+    // Resting: each tick scrolls by the step, which falls back by 20 down to the base.
+    const struct {
+        float offset;
+        int step;
+    } ticks[] = {{1920, -60}, {1860, -40}, {1820, -20}, {1800, -20}};
+    for (const auto& t : ticks) {
+        core().AutoScrollTick();
+        EXPECT_EQ(core().ScrollY(), t.offset);
+        EXPECT_EQ(core().AutoScrollStep(), t.step);
+    }
+    core().MouseMove(112, 250); // back inside: stops
+    EXPECT_FALSE(core().AutoScrollTimer().isActive());
+    core().MouseUp(true, 112, 250);
+    EXPECT_FALSE(core().Selecting());
+}
+
+TEST_F(GlimraHtmlViewGui, TripleClickCountsAsDoubleOnlyWithPressTrigger) {
+    view->SetHtml("<body style=\"margin:0\"><p style=\"margin:0\">word</p></body>", "");
+    view->grab();
+    const struct {
+        TGlimraClickTrigger trigger;
+        std::vector<int> clicksAfterEach; // the element's clicks after presses 1, 2, 3
+    } cases[] = {
+        // On press: a double (and the triple, counted as one) fires no click.
+        {ctOnPress, {1, 1, 1}},
+        // On release: the double selects the word (no click); the triple is a single click.
+        {ctOnRelease, {1, 1, 2}},
+    };
+    uint64_t time = 10000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.trigger));
+        view->SetClickTrigger(c.trigger);
+        int clicks = 0;
+        core().OnElementClick = [&](void*, TGlimraElement*) {
+            ++clicks;
+            return true;
+        };
+        time += 5000;
+        for (size_t i = 0; i < c.clicksAfterEach.size(); ++i) {
+            click({5, 5}, time + 100 * i);
+            EXPECT_EQ(clicks, c.clicksAfterEach[i]) << "after press " << i + 1;
+        }
+    }
+}
+
+TEST_F(GlimraHtmlViewGui, ImeCommitWithoutFieldIsNotTaken) {
+    view->SetHtml("<p>text</p>", "");
+    EXPECT_FALSE(view->inputMethodQuery(Qt::ImEnabled).toBool());
+    EXPECT_EQ(view->inputMethodQuery(Qt::ImCursorRectangle).toRect(), QRect());
+    QInputMethodEvent event;
+    event.setCommitString("\xE6\x97\xA5");
+    QApplication::sendEvent(view, &event);
+    EXPECT_FALSE(view->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+TEST_F(GlimraHtmlViewGui, HiddenViewRunsNoTimerAndResumesWithoutAJump) {
+    view->resize(100, 100);
+    window->show();
+    view->SetHtml("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
+                  "<rect width=\"10\" height=\"10\"><animate attributeName=\"x\" from=\"0\" "
+                  "to=\"90\" dur=\"10s\"/></rect></svg>",
+                  "");
+    ASSERT_TRUE(core().ShowsSvg());
+    EXPECT_EQ(core().AnimationCount(), 1u);
+    EXPECT_TRUE(core().AnimationTimer().isActive());
+    g_now += 1000;
+    core().AnimationTick();
+    EXPECT_DOUBLE_EQ(core().SvgSeconds(), 1.0);
+    view->hide();
+    EXPECT_FALSE(core().AnimationTimer().isActive());
+    g_now += 5000; // hidden time does not count
+    view->show();
+    EXPECT_TRUE(core().AnimationTimer().isActive());
+    g_now += 500;
+    core().AnimationTick();
+    EXPECT_DOUBLE_EQ(core().SvgSeconds(), 1.5);
+    // The caret blinks every 530 ms from construction.
+    EXPECT_TRUE(view->CaretTimer().isActive());
+    EXPECT_EQ(view->CaretTimer().interval(), 530);
+}
+
+TEST_F(GlimraHtmlViewGui, EmptyViewPaintsItsBackground) {
+    view->SetColor(0x00FF00); // LCL colours are 0x00BBGGRR
+    view->resize(20, 10);
+    const QImage image = view->grab().toImage();
+    EXPECT_EQ(CanvasQtTest::PixelText(image, 0, 0), "#00FF00FF");
+    EXPECT_EQ(CanvasQtTest::PixelText(image, 19, 9), "#00FF00FF");
+}
+
+} // namespace
