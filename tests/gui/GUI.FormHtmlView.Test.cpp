@@ -1,0 +1,230 @@
+// The form view and its helpers offscreen: colours, the theme test, the shared style sheet,
+// glyph resources, pages, captions, auto height and the in-place line; outside texts with
+// control bytes, markup and entities shown literally.
+#include "GUI.FormHtmlView.h"
+
+#include "GuiTestSupport.h"
+#include "Glimra.Document.h"
+#include "Glimra.Element.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWheelEvent>
+
+#include <string>
+
+using namespace GUI::FormHtmlView;
+using namespace GUI::SharedStyle;
+using TFormView = GUI::FormHtmlView::TGlimraHtmlView;
+
+namespace {
+
+QPalette faced(int r, int g, int b) {
+    QPalette palette;
+    palette.setColor(QPalette::Active, QPalette::Button, QColor(r, g, b));
+    return palette;
+}
+
+// The page's text as selecting all of it gives it.
+std::string shownText(TFormView& view) {
+    TGlimraDocument* document = view.GetDocument();
+    if (!document)
+        return "(no document)";
+    view.grab();
+    document->SelectAll();
+    return document->GetSelectedText();
+}
+
+// The text content of the element with the id.
+std::string textOf(TFormView& view, const std::string& id) {
+    TGlimraElement* element = view.GetDocument() ? view.GetDocument()->GetElementById(id) : nullptr;
+    std::string text = "(no element)";
+    if (element)
+        element->GetTextContent(text);
+    return text;
+}
+
+std::string lineText(TFormView& view) {
+    return textOf(view, "ports") + "|" + textOf(view, "time") + "|" + textOf(view, "lost");
+}
+
+TEST(GUIFormHtmlViewGui, ColorHelpers) {
+    GuiTestSupport::Application();
+    const struct {
+        TColor color;
+        const char* html;
+    } colors[] = {{0x0000FF, "#FF0000"}, {0xFF0000, "#0000FF"}, {0x0A0B0C, "#0C0B0A"},
+                  {TColor(0x8000000F), "#7F7F7F"}}; // clBtnFace of the palette below
+    for (const auto& c : colors) {
+        SCOPED_TRACE(c.html);
+        EXPECT_EQ(ColorToHtml(c.color, faced(127, 127, 127)), c.html);
+    }
+    EXPECT_FALSE(IsDarkTheme(faced(128, 128, 128))); // 128000 is not below 128000
+    EXPECT_TRUE(IsDarkTheme(faced(127, 127, 127)));
+    EXPECT_TRUE(IsDarkTheme(faced(0, 200, 0)));     // 117400
+    EXPECT_FALSE(IsDarkTheme(faced(0, 220, 0)));    // 129140
+}
+
+TEST(GUISharedStyleGui, ThemeTableAndCss) {
+    GuiTestSupport::Application();
+    SetAccentQuery([](TAccentColors& colors) {
+        colors.OnLight = colors.OnDark = 0x0078d4; // the table's own value
+        return true;
+    });
+    const int32_t builds = ThemeCssBuilds();
+    const std::string& css = SharedCss();
+    EXPECT_EQ(ThemeCssBuilds(), builds); // the same accent builds nothing again
+    EXPECT_EQ(css.substr(0, 45), "html{--accent:#4f8a00;--system-accent:#0078d4");
+    EXPECT_NE(css.find("--bad-bd:#efbbb4;}@media (prefers-color-scheme: dark){html{--accent:"
+                       "#8cc63f;"),
+              std::string::npos);
+    EXPECT_EQ(css.substr(css.size() - 19), "--bad-bd:#a85550;}}");
+    EXPECT_EQ(ThemeColor(15, true), 0x525252);
+    EXPECT_EQ(ThemeColor(0, false), 0x008a4f); // 0x00BBGGRR
+    EXPECT_EQ(ThemeColor(22, false), 0);
+
+    SetAccentQuery([](TAccentColors& colors) {
+        colors.OnLight = 0xFF112233; // masked to 24 bits
+        colors.OnDark = 0x445566;
+        return true;
+    });
+    EXPECT_EQ(ThemeColor(1, false), 0x332211);
+    EXPECT_EQ(ThemeCssBuilds(), builds + 1);
+    EXPECT_NE(SharedCss().find("--system-accent:#112233;"), std::string::npos);
+    EXPECT_NE(SharedCss().find("--system-accent:#445566;"), std::string::npos);
+    SetAccentQuery(nullptr);
+
+    EXPECT_EQ(FontFamilyCss("Default"), "sans-serif");
+    EXPECT_EQ(FontFamilyCss(""), "sans-serif");
+    EXPECT_EQ(FontFamilyCss("DejaVu Sans"), "\"DejaVu Sans\",sans-serif");
+    EXPECT_EQ(PageCss().substr(0, 14), "body{margin:0}");
+    EXPECT_EQ(StatusCss().substr(StatusCss().size() - 19), ".hide{display:none}");
+}
+
+TEST(GUISharedStyleGui, SvgResourcesAreReadOnceAndTrimmed) {
+    GuiTestSupport::Application();
+    int reads = 0;
+    SetResourceReader([&](const std::string& name, std::string& bytes) {
+        ++reads;
+        if (name != "STATUS_UP_SVG")
+            return false;
+        bytes = " \r\n<svg/>\n\x01";
+        return true;
+    });
+    EXPECT_EQ(GetSvgResource("STATUS_UP_SVG"), "<svg/>");
+    EXPECT_EQ(GetSvgResource("NO_SUCH_SVG"), "");
+    EXPECT_EQ(GetSvgResource("NO_SUCH_SVG"), "");
+    EXPECT_EQ(GetSvgResource("STATUS_UP_SVG"), "<svg/>");
+    EXPECT_EQ(GetSvgResource(""), "");
+    EXPECT_EQ(reads, 2);
+    const TStatusPart part = MakeStatusPart("up", "item", "STATUS_UP_SVG", "3 < 4");
+    EXPECT_EQ(part.Id, "up");
+    EXPECT_EQ(part.Cls, "item");
+    EXPECT_EQ(part.Html, "<svg/>3 &lt; 4");
+    EXPECT_EQ(part.Href, "");
+    EXPECT_FALSE(part.FixedSize);
+    SetResourceReader(nullptr);
+    EXPECT_EQ(LoadResourceText("ROUTER_SVG"), "");
+}
+
+TEST(GUIFormHtmlViewGui, SetLineReplacesOnlyTheChangedItem) {
+    GuiTestSupport::Application();
+    TFormView view;
+    view.resize(500, 40);
+    const std::vector<TStatusPart> first = {{"ports", "item", "12 ports", "", true},
+                                            {"time", "item dim", "10:00", "", false},
+                                            {"lost", "chip", "lost", "#lost", false}};
+    int loads = 0;
+    view.Core()->OnAfterParse = [&](void*) { ++loads; };
+    view.SetLine(first, StatusCss());
+    EXPECT_EQ(loads, 1);
+    TGlimraDocument* document = view.GetDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(view.IsPage());
+    TGlimraElement* ports = document->GetElementById("ports");
+    TGlimraElement* lost = document->GetElementById("lost");
+    ASSERT_NE(ports, nullptr);
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lineText(view), "12 ports|10:00|lost");
+
+    std::vector<TStatusPart> second = first;
+    second[1].Html = "10:01";
+    view.SetLine(second, StatusCss());
+    EXPECT_EQ(loads, 1); // no reload
+    EXPECT_EQ(view.GetDocument(), document);
+    EXPECT_EQ(document->GetElementById("ports"), ports);
+    EXPECT_EQ(document->GetElementById("lost"), lost);
+    EXPECT_EQ(lineText(view), "12 ports|10:01|lost");
+
+    // Another class changes the structure: a new page.
+    second[2].Cls = "chip bad";
+    view.SetLine(second, StatusCss());
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(lineText(view), "12 ports|10:01|lost");
+}
+
+TEST(GUIFormHtmlViewGui, OutsideTextsShowLiterally) {
+    GuiTestSupport::Application();
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {std::string("sysDescr\0", 9), "sysDescr\xEF\xBF\xBD"},
+        {"\x1b[0m reset", "\xEF\xBF\xBD[0m reset"},
+        {"</style><b>x</b>", "</style><b>x</b>"},
+        {"<img src=x onerror=alert(1)>", "<img src=x onerror=alert(1)>"},
+        {"&amp; &lt; &#65;", "&amp; &lt; &#65;"},
+        {"caf\xC3\xA9 \xFF\xFE", "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    TFormView label;
+    label.resize(600, 20);
+    TFormView line;
+    line.resize(600, 20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ASSERT_NO_THROW(label.SetCaption(c.text));
+        EXPECT_EQ(shownText(label), c.shown);
+        ASSERT_NO_THROW(line.SetLine({MakeStatusPart("x", "item", "", c.text)}, StatusCss()));
+        EXPECT_EQ(textOf(line, "x"), c.shown);
+        for (const TGlimraElement* child : line.GetDocument()->GetElementById("x")->Children())
+            EXPECT_TRUE(child->IsText()); // no element came out of the text
+    }
+}
+
+TEST(GUIFormHtmlViewGui, CaptionPagesAndHeight) {
+    GuiTestSupport::Application();
+    TFormView label;
+    label.resize(200, 10);
+    label.show(); // resizes reach a shown view at once
+    label.SetCaption("");
+    EXPECT_EQ(label.GetDocument(), nullptr); // no earlier caption page
+    label.SetCaption("one line");
+    ASSERT_NE(label.GetDocument(), nullptr);
+    const int oneLine = label.height();
+    EXPECT_GT(oneLine, 8);
+    EXPECT_LT(oneLine, 30);
+    label.SetCaption("first\nsecond\nthird");
+    EXPECT_GT(label.height(), 2 * oneLine);
+    // Narrower: the caption page is built again and wraps.
+    label.SetCaption("a few words that need more than one line at forty pixels");
+    const int wide = label.height();
+    label.resize(40, label.height());
+    EXPECT_GT(label.height(), wide);
+    label.SetCaption("");
+    ASSERT_NE(label.GetDocument(), nullptr); // an empty page replaces the caption
+    EXPECT_EQ(shownText(label), "");
+
+    // The wheel never scrolls a form view.
+    TFormView page;
+    page.resize(200, 50);
+    page.SetPage("<div style=\"height:400px\"></div>", "");
+    page.resize(200, 50);
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&page, &wheel);
+    EXPECT_TRUE(wheel.isAccepted());
+    EXPECT_EQ(page.Core()->ScrollY(), 0);
+}
+
+} // namespace
