@@ -118,11 +118,6 @@ void TGlimraHtmlViewBase::AddImage(const std::string& name, TStream& stream) {
     m_core->Container()->AddImage(name, stream);
 }
 
-void TGlimraHtmlViewBase::Loaded() {
-    if (!m_core->Lines().empty())
-        m_core->Reload();
-}
-
 void TGlimraHtmlViewBase::paintEvent(QPaintEvent* event) {
     m_paintRect = event->rect();
     TGlimraCustomControl::paintEvent(event);
@@ -252,11 +247,14 @@ void TGlimraHtmlViewBase::updateInputMethod() {
 void TGlimraHtmlViewBase::showEvent(QShowEvent* event) {
     TGlimraCustomControl::showEvent(event);
     m_core->ResumeAnimations();
+    if (!m_caretTimer.isActive())
+        m_caretTimer.start();
 }
 
 void TGlimraHtmlViewBase::hideEvent(QHideEvent* event) {
     TGlimraCustomControl::hideEvent(event);
     m_core->PauseAnimations();
+    m_caretTimer.stop(); // a hidden view runs no timer
 }
 
 void TGlimraHtmlViewBase::MouseLeft() {

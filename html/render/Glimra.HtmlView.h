@@ -94,8 +94,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void MouseLeft() override;
-    // Loaded from a form: reloads when there are lines.
-    void Loaded();
 
     std::unique_ptr<TGlimraHtmlViewCore> m_core;
 

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QWheelEvent>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 using namespace GUI::FormHtmlView;
@@ -225,6 +227,44 @@ TEST(GUIFormHtmlViewGui, CaptionPagesAndHeight) {
     QApplication::sendEvent(&page, &wheel);
     EXPECT_TRUE(wheel.isAccepted());
     EXPECT_EQ(page.Core()->ScrollY(), 0);
+}
+
+// The pages of tools/htmlview-look: a status line and a message-box page in one window. With
+// VELMORA_LOOK_DIR set, each page's HTML and a grab of the view are written there.
+TEST(GUIFormHtmlViewGui, LookPages) {
+    GuiTestSupport::Application();
+    QWidget window;
+    window.resize(640, 260);
+    TFormView status(&window);
+    status.setGeometry(0, 0, 640, 30);
+    status.SetLine({MakeStatusPart("state", "chip scan", "", "Scanning 3 of 12 switches"),
+                    {"ports", "item", "<b>1,204</b> ports", "", true},
+                    {"clients", "item", "318 clients", "", false},
+                    {"lost", "item bad", "2 lost", "#lost", false},
+                    MakeStatusPart("time", "item end dim", "", "Last query 10:42:17")},
+                   StatusCss());
+    TFormView box(&window);
+    box.setGeometry(0, 40, 640, 200);
+    box.SetPage("<div class=\"row\"><div><div class=\"title\">Device not reachable</div>" +
+                    FormatHtml("The switch %s did not answer within %d seconds.",
+                               {std::string("core-switch-01"), int64_t(5)}) +
+                    "<div class=\"detail\">Check the community and that UDP port 161 is open."
+                    "</div><div class=\"links\"><a href=\"#retry\">Retry</a>"
+                    "<a href=\"#settings\">Settings</a></div></div></div>",
+                PageCss());
+    window.show();
+    EXPECT_GT(status.height(), 16); // one line of items
+    EXPECT_LT(status.height(), 60);
+    EXPECT_GT(box.height(), 60);
+    EXPECT_LT(box.height(), 200);
+    const char* dir = std::getenv("VELMORA_LOOK_DIR");
+    if (!dir)
+        return;
+    for (auto [name, view] : {std::pair{"status", &status}, {"box", &box}}) {
+        std::ofstream(std::string(dir) + "/" + name + ".html") << view->Core()->Lines().at(0);
+        EXPECT_TRUE(view->grab().save(QString::fromStdString(std::string(dir) + "/" + name +
+                                                             ".velmora.png")));
+    }
 }
 
 } // namespace

@@ -434,6 +434,7 @@ TEST_F(GlimraHtmlViewGui, HiddenViewRunsNoTimerAndResumesWithoutAJump) {
     EXPECT_DOUBLE_EQ(core().SvgSeconds(), 1.0);
     view->hide();
     EXPECT_FALSE(core().AnimationTimer().isActive());
+    EXPECT_FALSE(view->CaretTimer().isActive());
     g_now += 5000; // hidden time does not count
     view->show();
     EXPECT_TRUE(core().AnimationTimer().isActive());
