@@ -17,6 +17,8 @@
 #include "Glimra.TextUtils.h"
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
 #include <unordered_set>
 
 namespace {
@@ -96,13 +98,48 @@ bool hasSvgAncestor(const TGlimraHtmlNode& node) {
     return false;
 }
 
+// A parsed sheet without media rules depends on nothing but its texts and the quirks mode, and
+// matching only reads it, so documents share it: every message box would otherwise parse the
+// built-in sheet again. Sheets with media rules keep per-document media results and are parsed
+// for each document.
+std::shared_ptr<TGlimraStylesheet> sharedSheet(std::string_view text, std::string_view more,
+                                               uint8_t quirksMode) {
+    struct Entry {
+        std::string Key;
+        std::shared_ptr<TGlimraStylesheet> Sheet;
+    };
+    constexpr size_t kKept = 8;
+    static std::mutex lock;
+    static std::deque<Entry> kept;
+    std::string key(1, char('0' + quirksMode));
+    key.append(std::to_string(text.size())).append(1, ':').append(text).append(more);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (const Entry& entry : kept)
+            if (entry.Key == key)
+                return entry.Sheet;
+    }
+    auto sheet = std::make_shared<TGlimraStylesheet>();
+    sheet->ParseText(text, "", quirksMode, nullptr, true);
+    if (!more.empty())
+        sheet->ParseText(more, "", quirksMode, nullptr, true);
+    sheet->Finalize();
+    if (!sheet->MediaSets.empty())
+        return sheet;
+    std::lock_guard<std::mutex> guard(lock);
+    if (kept.size() == kKept)
+        kept.pop_front();
+    kept.push_back({std::move(key), sheet});
+    return sheet;
+}
+
 } // namespace
 
 TGlimraDocument::TGlimraDocument(TGlimraContainer* container)
     : Container(container),
       AuthorSheet(std::make_unique<TGlimraStylesheet>()),
-      MasterSheet(std::make_unique<TGlimraStylesheet>()),
-      UserSheet(std::make_unique<TGlimraStylesheet>()),
+      MasterSheet(std::make_shared<TGlimraStylesheet>()),
+      UserSheet(std::make_shared<TGlimraStylesheet>()),
       FontFaces(std::make_unique<TGlimraFontFaceRegistry>()) {}
 
 TGlimraDocument::~TGlimraDocument() {
@@ -144,16 +181,12 @@ std::unique_ptr<TGlimraDocument> TGlimraDocument::CreateFromString(std::string_v
                 doc.buildElements(*child, top, true, true);
         doc.Root = top.empty() ? nullptr : top.back();
     }
-    doc.MasterSheet->ParseText(masterCss.empty() ? Glimra::Document::MasterCss() : masterCss, "",
-                               doc.QuirksMode, nullptr, true);
-    if (doc.QuirksMode == 1)
-        doc.MasterSheet->ParseText(Glimra::Document::kQuirksTableCss, "", doc.QuirksMode,
-                                   nullptr, true);
-    doc.MasterSheet->Finalize();
-    if (!userCss.empty()) {
-        doc.UserSheet->ParseText(userCss, "", doc.QuirksMode, nullptr, true);
-        doc.UserSheet->Finalize();
-    }
+    doc.MasterSheet =
+        sharedSheet(masterCss.empty() ? Glimra::Document::MasterCss() : masterCss,
+                    doc.QuirksMode == 1 ? Glimra::Document::kQuirksTableCss : std::string_view(),
+                    doc.QuirksMode);
+    if (!userCss.empty())
+        doc.UserSheet = sharedSheet(userCss, {}, doc.QuirksMode);
     if (doc.Root) {
         doc.styleFromRoot(true);
         doc.BuildRenderTree();
@@ -162,18 +195,29 @@ std::unique_ptr<TGlimraDocument> TGlimraDocument::CreateFromString(std::string_v
     return document;
 }
 
-void TGlimraDocument::styleFromRoot(bool firstBuild) {
+void TGlimraDocument::styleFromRoot(bool firstBuild, std::unique_ptr<TGlimraStylesheet> previous,
+                                    const std::vector<TGlimraCssText>* previousTexts) {
     if (Container)
         Container->GetMediaFeatures(Media);
     Root->SetPseudoClassState(sidRoot, true);
     MasterSheet->ApplyMediaFeatures(Media);
     Root->MatchStylesheet(*MasterSheet);
     Root->ApplyPresentationalAttributes();
-    if (firstBuild)
-        AuthorSheet->FontFaces = FontFaces.get();
-    parseAuthorTexts();
-    AuthorSheet->FontFaces = nullptr;
-    AuthorSheet->Finalize();
+    const auto sameText = [](const TGlimraCssText& a, const TGlimraCssText& b) {
+        return a.Text == b.Text && a.BaseUrl == b.BaseUrl && a.Media == b.Media;
+    };
+    // Parsing the same texts again would give the same sheet.
+    if (previous && previousTexts &&
+        std::equal(CssTexts.begin(), CssTexts.end(), previousTexts->begin(),
+                   previousTexts->end(), sameText)) {
+        AuthorSheet = std::move(previous);
+    } else {
+        if (firstBuild)
+            AuthorSheet->FontFaces = FontFaces.get();
+        parseAuthorTexts();
+        AuthorSheet->FontFaces = nullptr;
+        AuthorSheet->Finalize();
+    }
     AuthorSheet->ApplyMediaFeatures(Media);
     UserSheet->ApplyMediaFeatures(Media);
     Root->MatchStylesheet(*AuthorSheet);
@@ -513,9 +557,11 @@ void TGlimraDocument::Rebuild() {
         element->Counters.reset();
         element->ResetStyle();
     }
+    std::unique_ptr<TGlimraStylesheet> previous = std::move(AuthorSheet);
+    const std::vector<TGlimraCssText> previousTexts = std::move(CssTexts);
     AuthorSheet = std::make_unique<TGlimraStylesheet>();
     CssTexts.clear();
-    styleFromRoot(false);
+    styleFromRoot(false, std::move(previous), &previousTexts);
     BuildRenderTree();
     LayoutPending = false;
     if (OnChange)

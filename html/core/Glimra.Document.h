@@ -164,8 +164,9 @@ public:
     std::unordered_map<std::string, TGlimraFontItem> FontCache;
     std::vector<TGlimraCssText> CssTexts;
     std::unique_ptr<TGlimraStylesheet> AuthorSheet;
-    std::unique_ptr<TGlimraStylesheet> MasterSheet;
-    std::unique_ptr<TGlimraStylesheet> UserSheet;
+    // Shared with other documents when the text has no media rules (see sharedSheet).
+    std::shared_ptr<TGlimraStylesheet> MasterSheet;
+    std::shared_ptr<TGlimraStylesheet> UserSheet;
     std::unique_ptr<TGlimraFontFaceRegistry> FontFaces;
     float ContentWidth = 0;
     float ContentHeight = 0;
@@ -204,7 +205,10 @@ private:
     void addTextPieces(std::string_view text, bool whiteSpace, bool split,
                        std::vector<TGlimraElement*>& output);
     void parseAuthorTexts();
-    void styleFromRoot(bool firstBuild);
+    // previous: the author sheet of the last build with the texts it was parsed from; kept
+    // when the texts collected now are the same.
+    void styleFromRoot(bool firstBuild, std::unique_ptr<TGlimraStylesheet> previous = nullptr,
+                       const std::vector<TGlimraCssText>* previousTexts = nullptr);
     void resetSelection();
     // Refills Selected with the shown, selectable text elements between the two ends.
     void updateSelection();

@@ -413,9 +413,23 @@ public:
         const TGlimraCssSelector* Selector;
     };
 
-    explicit MatchWalk(const TGlimraStylesheet& sheet) : m_sheet(sheet) {}
+    // The filter's counts come back to zero at the end of a walk, so the next walk on this
+    // thread takes them over instead of clearing new ones.
+    explicit MatchWalk(const TGlimraStylesheet& sheet) : m_sheet(sheet) {
+        m_counts.swap(spareCounts());
+        if (m_counts.size() != kSlots)
+            m_counts.assign(kSlots, 0);
+    }
+    ~MatchWalk() {
+        if (m_pushed != 0)
+            std::fill(m_counts.begin(), m_counts.end(), 0);
+        spareCounts().swap(m_counts);
+    }
+    MatchWalk(const MatchWalk&) = delete;
+    MatchWalk& operator=(const MatchWalk&) = delete;
 
     void push(const TGlimraElement* element, int32_t delta) {
+        m_pushed += delta;
         forEachKey(element, [&](uint64_t key) { m_counts[slot(key)] += uint32_t(delta); });
     }
 
@@ -437,6 +451,11 @@ public:
 
 private:
     static constexpr size_t kSlots = 1 << 14;
+
+    static std::vector<uint32_t>& spareCounts() {
+        thread_local std::vector<uint32_t> counts;
+        return counts;
+    }
 
     static uint64_t key(int32_t kind, int32_t id) { return (uint64_t(uint32_t(id)) << 2) | kind; }
     static size_t slot(uint64_t key) {
@@ -541,7 +560,8 @@ private:
     int32_t m_universal = Glimra::StringId::UniversalId();
     std::unordered_map<const TGlimraSelectorRefs*, std::vector<Summary>> m_summaries;
     std::vector<uint64_t> m_keys;
-    std::vector<uint32_t> m_counts = std::vector<uint32_t>(kSlots, 0);
+    std::vector<uint32_t> m_counts;
+    int64_t m_pushed = 0; // elements pushed and not yet popped
     std::vector<const Summary*> m_candidates;
     std::vector<const Summary*> m_merged;
     std::vector<const Summary*> m_passed;
@@ -552,12 +572,21 @@ MatchWalk* g_walk = nullptr;
 } // namespace
 
 void TGlimraHtmlTag::MatchStylesheet(const TGlimraStylesheet& stylesheet) {
-    std::unique_ptr<MatchWalk> ownWalk;
+    // The walk started here ends here, also when an exception leaves.
+    struct OwnWalk {
+        std::unique_ptr<MatchWalk> Walk;
+        ~OwnWalk() {
+            if (Walk)
+                g_walk = nullptr;
+        }
+    } own;
+    MatchWalk* ownWalk = nullptr;
     if (!g_walk && stylesheet.IsIndexed) {
-        ownWalk = std::make_unique<MatchWalk>(stylesheet);
+        own.Walk = std::make_unique<MatchWalk>(stylesheet);
+        ownWalk = own.Walk.get();
         for (const TGlimraElement* step = m_parent; step; step = step->Parent())
             ownWalk->push(step, 1);
-        g_walk = ownWalk.get();
+        g_walk = ownWalk;
     }
     if (stylesheet.IsIndexed) {
         // A copy: the walk reuses its buffers for the children.
@@ -594,7 +623,8 @@ void TGlimraHtmlTag::MatchStylesheet(const TGlimraStylesheet& stylesheet) {
     if (g_walk)
         g_walk->push(this, -1);
     if (ownWalk)
-        g_walk = nullptr;
+        for (const TGlimraElement* step = m_parent; step; step = step->Parent())
+            ownWalk->push(step, -1);
 }
 
 void TGlimraHtmlTag::tryUseSelector(const TGlimraCssSelector& selector) {

@@ -394,6 +394,54 @@ TEST(GlimraDocumentTest, SetElementHtmlReplacesChildrenAndRestyles) {
     document->SetElementHtml(nullptr, "<p>"); // nothing
 }
 
+TEST(GlimraDocumentTest, RebuildFollowsChangedStyleTexts) {
+    TCountingContainer container;
+    container.Sheets["site.css"] = "p { color: #010203 }";
+    auto document = load("<!DOCTYPE html><link rel=stylesheet href=site.css>"
+                         "<style>p { margin-top: 3px }</style><p id=p>x</p><div id=d></div>",
+                         container);
+    TGlimraElStyle* style = nullptr;
+    for (const auto& element : document->Elements)
+        if (auto* found = dynamic_cast<TGlimraElStyle*>(element.get()))
+            style = found;
+    ASSERT_NE(style, nullptr);
+    auto p = [&] { return byId(*document, "p"); };
+    ASSERT_TRUE(TGlimraWebColor::Equal(p()->Css().color, TGlimraWebColor::Create(1, 2, 3)));
+    container.Sheets["site.css"] = "p { color: #0a0b0c }";
+    document->SetElementHtml(byId(*document, "d"), "<b>y</b>");
+    EXPECT_TRUE(TGlimraWebColor::Equal(p()->Css().color, TGlimraWebColor::Create(10, 11, 12)));
+    EXPECT_EQ(px(p()->Css().marginTop), 3);
+    // The same texts, one with a media attribute now: its rule is guarded.
+    style->SetAttribute("media", "(min-width: 1000px)");
+    document->Rebuild();
+    EXPECT_EQ(px(p()->Css().marginTop), 16);
+    EXPECT_TRUE(TGlimraWebColor::Equal(p()->Css().color, TGlimraWebColor::Create(10, 11, 12)));
+}
+
+TEST(GlimraDocumentTest, ParsedSheetsAreSharedOnlyWithoutMediaRules) {
+    struct Case {
+        const char* userCss;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"p { margin-top: 4px }", true},
+        {"@media (min-width: 1000px) { p { margin-top: 9px } }", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userCss);
+        TCountingContainer wide, narrow;
+        wide.Width = 1200;
+        auto first = load("<p id=p>x</p>", wide, c.userCss);
+        auto second = load("<!DOCTYPE html><p id=p>x</p>", narrow, c.userCss);
+        auto third = load("<p id=p>y</p>", narrow, c.userCss);
+        EXPECT_EQ(first->MasterSheet == third->MasterSheet, true); // both in quirks mode
+        EXPECT_EQ(first->MasterSheet == second->MasterSheet, false);
+        EXPECT_EQ(first->UserSheet == third->UserSheet, c.shared);
+        EXPECT_EQ(px(byId(*first, "p")->Css().marginTop), c.shared ? 4 : 9);
+        EXPECT_EQ(px(byId(*third, "p")->Css().marginTop), c.shared ? 4 : 16);
+    }
+}
+
 TEST(GlimraDocumentTest, SetElementHtmlWithoutTagNameParsesAsDivContent) {
     TGlimraFakeContainer container;
     auto document = load("<table><tr><td id=cell></td></tr></table>", container);
