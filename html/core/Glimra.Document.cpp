@@ -3,6 +3,7 @@
 #include "Glimra.CssProperties.h"
 #include "Glimra.ElAnchor.h"
 #include "Glimra.ElDetails.h"
+#include "Glimra.ElInput.h"
 #include "Glimra.ElMisc.h"
 #include "Glimra.ElSvg.h"
 #include "Glimra.ElText.h"
@@ -49,11 +50,29 @@ bool insideGeneratedBox(const TGlimraElement& element) {
     return false;
 }
 
+// The "type" attribute lower-cased; empty when missing.
+std::string inputType(const TGlimraAttributeMap* attributes) {
+    if (!attributes)
+        return {};
+    auto type = attributes->find("type");
+    return type == attributes->end() ? std::string() : lowerAscii(type->second);
+}
+
+std::unique_ptr<TGlimraHtmlTag> makeInputOfType(const std::string& type,
+                                                TGlimraDocument* document) {
+    if (type == "checkbox")
+        return std::make_unique<TGlimraElCheckbox>(document);
+    if (type == "radio")
+        return std::make_unique<TGlimraElRadio>(document);
+    if (type == "submit" || type == "button" || type == "reset")
+        return std::make_unique<TGlimraElInputButton>(document);
+    return std::make_unique<TGlimraHtmlTag>(document);
+}
+
 // The class of a tag without a container-made element.
 std::unique_ptr<TGlimraHtmlTag> makeElementOfTag(const std::string& tag,
                                                  const TGlimraAttributeMap* attributes,
                                                  TGlimraDocument* document) {
-    (void)attributes;
     if (tag == "br")
         return std::make_unique<TGlimraElBreak>(document);
     if (tag == "link")
@@ -88,6 +107,12 @@ std::unique_ptr<TGlimraHtmlTag> makeElementOfTag(const std::string& tag,
         return std::make_unique<TGlimraElSummary>(document);
     if (tag == "svg")
         return std::make_unique<TGlimraElSvg>(document);
+    if (tag == "label")
+        return std::make_unique<TGlimraElLabel>(document);
+    if (tag == "button")
+        return std::make_unique<TGlimraElButton>(document);
+    if (tag == "input")
+        return makeInputOfType(inputType(attributes), document);
     return std::make_unique<TGlimraHtmlTag>(document);
 }
 
