@@ -1,6 +1,7 @@
 #include "Glimra.Engine.Qt.h"
 
 #include "Glimra.Canvas.Qt.h"
+#include "Glimra.Clipboard.Qt.h"
 #include "Glimra.Engine.h"
 #include "Glimra.ImageDecode.Qt.h"
 #include "Glimra.SvgRenderer.Canvas.h"
@@ -18,4 +19,6 @@ void Glimra::Engine::InstallQtCanvas() {
              if (auto* own = dynamic_cast<TGlimraSvgCanvasRenderer*>(&renderer))
                  own->RenderToRect(x, y, w, h);
          }});
+    // The engine's text editors copy and paste through the application's clipboard.
+    InstallQtClipboard();
 }

@@ -1,11 +1,11 @@
 #pragma once
-// Installs the Qt canvas as the engine's canvas backend.
+// Installs the Qt canvas as the engine's canvas backend, with the Qt clipboard for its editors.
 
 namespace Glimra::Engine {
 
 // From now on Glimra::Engine::CreateCanvas makes TGlimraQtCanvas objects, whose SVG images draw
-// through TGlimraSvgCanvasRenderer. Call on the GUI thread before the first canvas is made;
-// calling it again changes nothing.
+// through TGlimraSvgCanvasRenderer, and the text editors use the application's clipboard. Call
+// on the GUI thread before the first canvas is made; calling it again changes nothing.
 void InstallQtCanvas();
 
 } // namespace Glimra::Engine
