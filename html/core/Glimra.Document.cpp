@@ -4,6 +4,8 @@
 #include "Glimra.ElAnchor.h"
 #include "Glimra.ElDetails.h"
 #include "Glimra.ElInput.h"
+#include "Glimra.ElProgress.h"
+#include "Glimra.ElRange.h"
 #include "Glimra.ElMisc.h"
 #include "Glimra.ElSvg.h"
 #include "Glimra.ElText.h"
@@ -64,6 +66,8 @@ std::unique_ptr<TGlimraHtmlTag> makeInputOfType(const std::string& type,
         return std::make_unique<TGlimraElCheckbox>(document);
     if (type == "radio")
         return std::make_unique<TGlimraElRadio>(document);
+    if (type == "range")
+        return std::make_unique<TGlimraElRange>(document);
     if (type == "submit" || type == "button" || type == "reset")
         return std::make_unique<TGlimraElInputButton>(document);
     return std::make_unique<TGlimraHtmlTag>(document);
@@ -113,6 +117,10 @@ std::unique_ptr<TGlimraHtmlTag> makeElementOfTag(const std::string& tag,
         return std::make_unique<TGlimraElButton>(document);
     if (tag == "input")
         return makeInputOfType(inputType(attributes), document);
+    if (tag == "progress")
+        return std::make_unique<TGlimraElProgress>(document);
+    if (tag == "meter")
+        return std::make_unique<TGlimraElMeter>(document);
     return std::make_unique<TGlimraHtmlTag>(document);
 }
 

@@ -39,6 +39,12 @@ TEST(GlimraRenderInputTest, ControlsKeepTheirIntrinsicSizeUnlessGivenOne) {
          "<button id=x style='height:50%;padding:0'>Go</button>", 0, 20, 15.6f, 20},
         {"min-width does not act on a control without a width",
          "<input type=radio id=x style='min-width:40px;max-width:4px;padding:0'>", 0, 16, 16, 16},
+        {"a range in a narrow container keeps its 160 px",
+         "<input type=range id=x style='padding:0'>", 0, 160, 16, 160},
+        {"a range with a width takes it", "<input type=range id=x style='width:60px'>", 0, 60,
+         16, 60},
+        {"a progress bar: 160 x 16 plus its borders",
+         "<progress id=x style='border:2px solid'></progress>", 2, 160, 16, 164},
         {"margins are outside", "<input type=radio id=x style='margin:0 7px 0 3px'>", 3, 16, 16,
          26},
     };

@@ -34,6 +34,15 @@ public:
     bool ThrowOnClick = false;
 };
 
+// Records curves too, for the rounded clip of the striped progress bar.
+class TControlCanvas : public TRecordingCanvas {
+public:
+    void BezierTo(float x1, float y1, float x2, float y2, float x3, float y3) override {
+        Add("BezierTo " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + " " +
+            Num(x3) + " " + Num(y3));
+    }
+};
+
 struct TControlPage {
     explicit TControlPage(const std::string& html, float width = 800) {
         document = TGlimraDocument::CreateFromString(html, &container, "", "");
@@ -67,7 +76,7 @@ struct TControlPage {
         return out;
     }
 
-    TRecordingCanvas canvas;
+    TControlCanvas canvas;
     TControlContainer container{&canvas};
     std::unique_ptr<TGlimraDocument> document;
 };

@@ -5,6 +5,8 @@
 #include "Glimra.ElInput.h"
 
 #include "ControlPage.h"
+#include "Glimra.ElProgress.h"
+#include "Glimra.ElRange.h"
 #include "GlimraFakeContainer.h"
 #include "Glimra.StringId.h"
 
@@ -30,6 +32,12 @@ std::string className(const TGlimraElement* element) {
         return "button";
     if (dynamic_cast<const TGlimraElLabel*>(element))
         return "label";
+    if (dynamic_cast<const TGlimraElRange*>(element))
+        return "range";
+    if (dynamic_cast<const TGlimraElProgress*>(element))
+        return "progress";
+    if (dynamic_cast<const TGlimraElMeter*>(element))
+        return "meter";
     if (typeid(*element) == typeid(TGlimraHtmlTag))
         return "plain";
     return "other";
@@ -50,11 +58,14 @@ TEST(GlimraElInputTest, TheDocumentPicksTheClassByTagAndType) {
         {"<input id=x type=submit>", "input button"},
         {"<input id=x type=button>", "input button"},
         {"<input id=x type=RESET>", "input button"},
+        {"<input id=x type=RANGE>", "range"},
         {"<input id=x type=image>", "plain"},
         {"<input id=x type=file>", "plain"},
         {"<input id=x type=' checkbox'>", "plain"},
         {"<label id=x>a</label>", "label"},
         {"<button id=x>a</button>", "button"},
+        {"<progress id=x></progress>", "progress"},
+        {"<meter id=x></meter>", "meter"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.html);

@@ -1,0 +1,186 @@
+#include "Glimra.ElProgress.h"
+
+#include "Glimra.Canvas.h"
+#include "Glimra.ElInput.h"
+#include "Glimra.TextUtils.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+const TGlimraWebColor kTrack = TGlimraWebColor::Create(230, 230, 230);
+const TGlimraWebColor kBlue = TGlimraWebColor::Create(0, 112, 201);
+
+// Bezier control distance of a quarter circle, as a fraction of its radius.
+constexpr float kQuarterCircle = 0.5522847498f;
+
+// The bar rectangle on the native canvas; nullptr when nothing is to be drawn.
+TGlimraCanvas* barCanvas(const TGlimraHtmlTag& element, const TGlimraRenderItem* item, float x,
+                         float y, const TGlimraPosition* clip, TGlimraPosition& rect) {
+    TGlimraCanvas* canvas = Glimra::ElInput::GetNativeCanvas(element);
+    if (!canvas || !item)
+        return nullptr;
+    rect = item->Pos;
+    rect.x += x;
+    rect.y += y;
+    if (!(rect.width > 0) || !(rect.height > 0) || (clip && !rect.Intersects(*clip)))
+        return nullptr;
+    return canvas;
+}
+
+void addRoundedRectPath(TGlimraCanvas& canvas, const TGlimraPosition& r, float radius) {
+    const float k = kQuarterCircle * radius;
+    const float left = r.x, top = r.y, right = r.Right(), bottom = r.Bottom();
+    canvas.BeginPath();
+    canvas.MoveTo(left + radius, top);
+    canvas.LineTo(right - radius, top);
+    canvas.BezierTo(right - radius + k, top, right, top + radius - k, right, top + radius);
+    canvas.LineTo(right, bottom - radius);
+    canvas.BezierTo(right, bottom - radius + k, right - radius + k, bottom, right - radius, bottom);
+    canvas.LineTo(left + radius, bottom);
+    canvas.BezierTo(left + radius - k, bottom, left, bottom - radius + k, left, bottom - radius);
+    canvas.LineTo(left, top + radius);
+    canvas.BezierTo(left, top + radius - k, left + radius - k, top, left + radius, top);
+    canvas.ClosePath();
+}
+
+// Restores the canvas state however the drawing ends.
+class TSavedCanvasState {
+public:
+    explicit TSavedCanvasState(TGlimraCanvas& canvas) : m_canvas(canvas) { m_canvas.SaveState(); }
+    ~TSavedCanvasState() { m_canvas.RestoreState(); }
+    TSavedCanvasState(const TSavedCanvasState&) = delete;
+    TSavedCanvasState& operator=(const TSavedCanvasState&) = delete;
+
+private:
+    TGlimraCanvas& m_canvas;
+};
+
+void drawStripes(TGlimraCanvas& canvas, const TGlimraPosition& r) {
+    TSavedCanvasState saved(canvas);
+    addRoundedRectPath(canvas, r, std::min(r.width, r.height) / 2);
+    canvas.ClipPath(0);
+    const float s = r.height * 0.6f;
+    for (float x0 = r.x - r.height; x0 < r.x + r.width + r.height; x0 += 2 * s) {
+        canvas.BeginPath();
+        canvas.MoveTo(x0, r.y + r.height);
+        canvas.LineTo(x0 + r.height, r.y);
+        canvas.LineTo(x0 + r.height + s, r.y);
+        canvas.LineTo(x0 + s, r.y + r.height);
+        canvas.ClosePath();
+        canvas.FillPath(kBlue, 0);
+    }
+}
+
+} // namespace
+
+float Glimra::ElProgress::ReadNumberAttr(const TGlimraHtmlTag& element, std::string_view name,
+                                         float defaultValue, bool& read) {
+    read = false;
+    auto attribute = element.Attributes.find(std::string(name));
+    if (attribute == element.Attributes.end())
+        return defaultValue;
+    const std::string run = Glimra::TextUtils::LeadingNumber(
+        Glimra::TextUtils::TrimChars(attribute->second, " \n\r\t\f"));
+    if (run.empty())
+        return defaultValue;
+    double value = 0;
+    const auto [end, error] = std::from_chars(run.data(), run.data() + run.size(), value,
+                                              std::chars_format::fixed);
+    if (error != std::errc() || end != run.data() + run.size())
+        return defaultValue;
+    read = true;
+    return float(value);
+}
+
+TGlimraWebColor Glimra::ElProgress::MeterColour(float value, float low, float high,
+                                                float optimum) {
+    const TGlimraWebColor green = TGlimraWebColor::Create(84, 179, 40);
+    const TGlimraWebColor yellow = TGlimraWebColor::Create(250, 196, 55);
+    const TGlimraWebColor red = TGlimraWebColor::Create(217, 83, 79);
+    if (optimum < low) {
+        if (value <= low)
+            return green;
+        return value <= high ? yellow : red;
+    }
+    if (optimum > high) {
+        if (value >= high)
+            return green;
+        return value >= low ? yellow : red;
+    }
+    return low <= value && value <= high ? green : yellow;
+}
+
+void Glimra::ElProgress::DrawBar(TGlimraCanvas& canvas, const TGlimraPosition& track,
+                                 float fraction, const TGlimraWebColor& colour) {
+    if (!(fraction > 0))
+        return;
+    fraction = std::min(fraction, 1.0f);
+    const float radius = track.height / 2;
+    float width = fraction * track.width;
+    width = std::min(std::max(width, 2 * radius), track.width);
+    canvas.FillRoundRect(track.x, track.y, width, track.height, radius, colour);
+}
+
+// --- progress -------------------------------------------------------------------------------
+
+void TGlimraElProgress::GetContentSize(TGlimraSize& size, float) {
+    size = TGlimraSize::Create(160, 16);
+}
+
+void TGlimraElProgress::Draw(TGlimraDrawHandle handle, float x, float y,
+                             const TGlimraPosition* clip, TGlimraRenderItem* item) {
+    TGlimraHtmlTag::Draw(handle, x, y, clip, item);
+    TGlimraPosition r;
+    TGlimraCanvas* canvas = barCanvas(*this, item, x, y, clip, r);
+    if (!canvas)
+        return;
+    canvas->FillRoundRect(r.x, r.y, r.width, r.height, r.height / 2, kTrack);
+    bool read = false;
+    float max = Glimra::ElProgress::ReadNumberAttr(*this, "max", 1, read);
+    if (!(max > 0))
+        max = 1;
+    const float value = Glimra::ElProgress::ReadNumberAttr(*this, "value", 0, read);
+    if (read)
+        Glimra::ElProgress::DrawBar(*canvas, r, value / max, kBlue);
+    else
+        drawStripes(*canvas, r);
+}
+
+std::unique_ptr<TGlimraRenderItem> TGlimraElProgress::CreateRenderItem(TGlimraRenderItem* parent) {
+    return Glimra::ElInput::CreateControlBox(this, parent);
+}
+
+// --- meter ----------------------------------------------------------------------------------
+
+void TGlimraElMeter::GetContentSize(TGlimraSize& size, float) {
+    size = TGlimraSize::Create(160, 16);
+}
+
+void TGlimraElMeter::Draw(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition* clip,
+                          TGlimraRenderItem* item) {
+    TGlimraHtmlTag::Draw(handle, x, y, clip, item);
+    TGlimraPosition r;
+    TGlimraCanvas* canvas = barCanvas(*this, item, x, y, clip, r);
+    if (!canvas)
+        return;
+    canvas->FillRoundRect(r.x, r.y, r.width, r.height, r.height / 2, kTrack);
+    bool read = false;
+    auto number = [&](const char* name, float defaultValue) {
+        return Glimra::ElProgress::ReadNumberAttr(*this, name, defaultValue, read);
+    };
+    const float min = number("min", 0);
+    const float max = std::max(number("max", 1), min);
+    const float value = std::clamp(number("value", 0), min, max);
+    const float low = std::clamp(number("low", min), min, max);
+    const float high = std::clamp(number("high", max), low, max);
+    const float optimum = std::clamp(number("optimum", float((double(min) + max) / 2)), min, max);
+    const float fraction = min < max ? float((double(value) - min) / (double(max) - min)) : 0;
+    Glimra::ElProgress::DrawBar(*canvas, r, fraction,
+                                Glimra::ElProgress::MeterColour(value, low, high, optimum));
+}
+
+std::unique_ptr<TGlimraRenderItem> TGlimraElMeter::CreateRenderItem(TGlimraRenderItem* parent) {
+    return Glimra::ElInput::CreateControlBox(this, parent);
+}
