@@ -229,6 +229,90 @@ TEST(GUIFormHtmlViewGui, CaptionPagesAndHeight) {
     EXPECT_EQ(page.Core()->ScrollY(), 0);
 }
 
+TEST(GUIFormHtmlViewGui, PageTextCarriesThemeFontAndColours) {
+    GuiTestSupport::Application();
+    TFormView view;
+    view.resize(300, 40);
+    view.setFont(QFont("DejaVu Sans", 9)); // 9 pt is 12 CSS px
+    view.SetPage("<p>x</p>", "p{margin:0}");
+    const std::string body = "body{font:12px \"DejaVu Sans\",sans-serif;color:" +
+                             ColorToHtml(TColor(0x80000012), view.palette()) + "}";
+    EXPECT_EQ(view.Core()->Lines().at(0), "<!DOCTYPE html><html><head><style>" + SharedCss() +
+                                              "p{margin:0}" + body +
+                                              "</style></head><body><p>x</p></body></html>");
+    EXPECT_EQ(view.ColorScheme(), IsDarkTheme(view.palette()) ? csDark : csLight);
+
+    // Another scale builds the page again; the same one does not.
+    int loads = 0;
+    view.Core()->OnAfterParse = [&](void*) { ++loads; };
+    view.SetPixelsPerInch(144);
+    EXPECT_EQ(loads, 1);
+    EXPECT_FLOAT_EQ(view.GetScale(), 1.5f);
+    view.SetPixelsPerInch(144);
+    EXPECT_EQ(loads, 1);
+    // A raw text is no page: a scale change leaves it alone.
+    view.SetHtml("<p>raw</p>", "");
+    EXPECT_FALSE(view.IsPage());
+    view.SetPixelsPerInch(96);
+    EXPECT_EQ(loads, 2);
+}
+
+TEST(GUIFormHtmlViewGui, CaptionParagraphStyle) {
+    GuiTestSupport::Application();
+    QPalette palette;
+    palette.setColor(QPalette::ButtonText, QColor(0x10, 0x20, 0x30));
+    palette.setColor(QPalette::Button, QColor(0x30, 0x41, 0x50));
+    const struct {
+        TAlignment alignment;
+        TColor color;
+        bool enabled, bold, italic, underline, strike;
+        const char* style;
+    } cases[] = {
+        {taLeftJustify, GUI::Platform::Qt::clDefault, true, false, false, false, false,
+         "p{margin:0;text-align:left}"},
+        {taRightJustify, 0x0000FF, true, true, false, false, false,
+         "p{margin:0;text-align:right;color:#FF0000;font-weight:bold}"},
+        {taCenter, TColor(0x80000008), true, false, true, true, true, // clWindowText
+         "p{margin:0;text-align:center;font-style:italic;text-decoration: underline "
+         "line-through}"},
+        {taLeftJustify, TColor(0x80000011), true, false, false, false, true, // clGrayText
+         "p{margin:0;text-align:left;color:#203040;text-decoration: line-through}"},
+        {taLeftJustify, 0x0000FF, false, false, false, false, false, // disabled
+         "p{margin:0;text-align:left;color:#203040}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        TFormView label;
+        label.setPalette(palette);
+        label.resize(200, 20);
+        label.setEnabled(c.enabled);
+        QFont font("DejaVu Sans", 9);
+        font.setBold(c.bold);
+        font.setItalic(c.italic);
+        font.setUnderline(c.underline);
+        font.setStrikeOut(c.strike);
+        label.setFont(font);
+        label.SetAlignment(c.alignment);
+        label.SetFontColor(c.color);
+        label.SetCaption("a  b\tc");
+        const std::string& page = label.Core()->Lines().at(0);
+        EXPECT_NE(page.find(std::string("body{margin:0;padding:0}") + c.style + "body{font:"),
+                  std::string::npos)
+            << page;
+        EXPECT_NE(page.find("<body><p>a &nbsp;b &nbsp; &nbsp;c</p></body>"), std::string::npos);
+    }
+}
+
+TEST(GUIFormHtmlViewGui, PreferredContentWidthLooksPastTheClientWidth) {
+    GuiTestSupport::Application();
+    TFormView view;
+    view.resize(100, 20);
+    view.SetPage("<span style=\"white-space:nowrap\">" + std::string(60, 'w') + "</span>", "");
+    const int32_t preferred = view.PreferredContentWidth();
+    EXPECT_GT(preferred, 300);
+    EXPECT_EQ(view.PreferredContentWidth(), preferred);
+}
+
 // The pages of tools/htmlview-look: a status line and a message-box page in one window. With
 // VELMORA_LOOK_DIR set, each page's HTML and a grab of the view are written there.
 TEST(GUIFormHtmlViewGui, LookPages) {
