@@ -84,9 +84,9 @@ std::string TGlimraHtmlView::bodyStyle() {
 }
 
 void TGlimraHtmlView::SetPage(const std::string& fragment, const std::string& extraCss) {
-    const std::string html = "<!DOCTYPE html><html><head><style>" +
-                             GUI::SharedStyle::SharedCss() + extraCss + "body{" + bodyStyle() +
-                             "}</style></head><body>" + fragment + "</body></html>";
+    const std::string html = "<!DOCTYPE html><html><head><style>" + GUI::SharedStyle::SharedCss() +
+                             extraCss + "body{" + bodyStyle() + "}</style></head><body>" +
+                             fragment + "</body></html>";
     SetColorScheme(IsDarkTheme(palette()) ? csDark : csLight);
     ::TGlimraHtmlView::SetHtml(html, "");
     m_lineKey.clear();
@@ -136,8 +136,8 @@ void TGlimraHtmlView::SetLine(const std::vector<TStatusPart>& items, const std::
     for (const TStatusPart& item : items) {
         m_lineHtml.push_back(item.Html);
         if (item.Href.empty())
-            line += "<span id=\"" + item.Id + "\" class=\"" + item.Cls + "\">" + item.Html +
-                    "</span>";
+            line +=
+                "<span id=\"" + item.Id + "\" class=\"" + item.Cls + "\">" + item.Html + "</span>";
         else
             line += "<a id=\"" + item.Id + "\" class=\"" + item.Cls + "\" href=\"" + item.Href +
                     "\">" + item.Html + "</a>";

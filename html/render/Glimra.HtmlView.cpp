@@ -126,9 +126,9 @@ void TGlimraHtmlViewBase::paintEvent(QPaintEvent* event) {
 void TGlimraHtmlViewBase::PaintCanvas() {
     Canvas()->SetTargetSize(width(), height(), 0);
     const QRect clip = m_paintRect.isValid() ? m_paintRect : rect();
-    m_core->Paint(GetCanvasHandle(), TGlimraPosition::Create(float(clip.x()), float(clip.y()),
-                                                             float(clip.width()),
-                                                             float(clip.height())));
+    m_core->Paint(GetCanvasHandle(),
+                  TGlimraPosition::Create(float(clip.x()), float(clip.y()), float(clip.width()),
+                                          float(clip.height())));
 }
 
 bool TGlimraHtmlViewBase::event(QEvent* event) {
@@ -173,9 +173,8 @@ void TGlimraHtmlViewBase::keyPressEvent(QKeyEvent* event) {
 }
 
 void TGlimraHtmlViewBase::press(QMouseEvent* event) {
-    const int32_t count = m_clicks.Press(
-        event->timestamp(), event->position().toPoint(),
-        QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    const int32_t count = m_clicks.Press(event->timestamp(), event->position().toPoint(),
+                                         QGuiApplication::styleHints()->mouseDoubleClickInterval());
     bool doubleClick = count == 2;
     if (ClickTrigger() == ctOnPress && count >= 3)
         doubleClick = true;

@@ -129,8 +129,7 @@ void TGlimraHtmlViewCore::MouseMove(int32_t x, int32_t y) {
     if (!m_document)
         return;
     if (m_scrollbar.Visibility == 2) {
-        const int32_t zone =
-            std::max(16, 2 * m_scrollbar.Margin + m_scrollbar.ThumbWidth);
+        const int32_t zone = std::max(16, 2 * m_scrollbar.Margin + m_scrollbar.ThumbWidth);
         const bool over = m_contentHeight > vh && px >= roundInt(vw) - zone;
         if (over && !m_overBar) {
             m_overBar = true;
@@ -202,8 +201,7 @@ void TGlimraHtmlViewCore::AutoScrollTick() {
         stopAutoScroll();
         return;
     }
-    const float target =
-        std::clamp(m_scrollY + float(m_autoScrollStep), 0.0f, maxScroll());
+    const float target = std::clamp(m_scrollY + float(m_autoScrollStep), 0.0f, maxScroll());
     if (target == m_scrollY) {
         stopAutoScroll();
         return;
@@ -285,8 +283,8 @@ bool TGlimraHtmlViewCore::MouseWheel(int32_t delta, bool ctrl, int32_t x, int32_
 bool TGlimraHtmlViewCore::KeyDown(uint16_t key, uint32_t shift, bool ctrl) {
     TBusy busy(*this);
     if (key == vkTab && m_document) {
-        const bool moved = (shift & ssShift) ? m_document->FocusPrevious(false)
-                                             : m_document->FocusNext(false);
+        const bool moved =
+            (shift & ssShift) ? m_document->FocusPrevious(false) : m_document->FocusNext(false);
         if (!moved)
             return false;
         RestartCaret();

@@ -286,8 +286,8 @@ void TGlimraHtmlViewCore::repaint() {
 
 void TGlimraHtmlViewCore::repaintDevice(float x, float y, float w, float h) {
     if (Host.RepaintRect)
-        Host.RepaintRect(int32_t(std::floor(x)), int32_t(std::floor(y)),
-                         int32_t(std::ceil(x + w)), int32_t(std::ceil(y + h)));
+        Host.RepaintRect(int32_t(std::floor(x)), int32_t(std::floor(y)), int32_t(std::ceil(x + w)),
+                         int32_t(std::ceil(y + h)));
 }
 
 int32_t TGlimraHtmlViewCore::clientWidth() const {
@@ -343,8 +343,9 @@ void TGlimraHtmlViewCore::Paint(TGlimraDeviceContext* dc, const TGlimraPosition&
         const float vw = float(clientWidth()) / s, vh = float(clientHeight()) / s;
         const TGlimraPosition area =
             TGlimraPosition::Create(clip.x / s, clip.y / s, clip.width / s, clip.height / s);
-        const TGlimraWebColor background =
-            Host.BackgroundColor ? Host.BackgroundColor() : TGlimraWebColor::Create(255, 255, 255, 255);
+        const TGlimraWebColor background = Host.BackgroundColor
+                                               ? Host.BackgroundColor()
+                                               : TGlimraWebColor::Create(255, 255, 255, 255);
         if (m_svg) {
             m_canvas->FillRect(0, 0, vw, vh, background);
             if (m_svgCursor)
@@ -417,8 +418,7 @@ bool TGlimraHtmlViewCore::scrollbarVisible() const {
     }
 }
 
-void TGlimraHtmlViewCore::thumbGeometry(float vh, float& track, float& length,
-                                        float& top) const {
+void TGlimraHtmlViewCore::thumbGeometry(float vh, float& track, float& length, float& top) const {
     const float margin = float(m_scrollbar.Margin);
     track = vh - 2 * margin;
     length = std::max(vh / m_contentHeight * track, float(m_scrollbar.MinThumbLength));

@@ -69,8 +69,8 @@ using TGlimraFetchUrlEvent =
 
 // Virtual-key codes and shift bits the input operations take.
 namespace Glimra::HtmlViewCore {
-inline constexpr uint16_t vkTab = 9, vkPrior = 33, vkNext = 34, vkEnd = 35, vkHome = 36,
-                          vkUp = 38, vkDown = 40, vk0 = 48, vkA = 65, vkC = 67;
+inline constexpr uint16_t vkTab = 9, vkPrior = 33, vkNext = 34, vkEnd = 35, vkHome = 36, vkUp = 38,
+                          vkDown = 40, vk0 = 48, vkA = 65, vkC = 67;
 inline constexpr uint32_t ssShift = 1, ssAlt = 2, ssCtrl = 4;
 // The user-agent sheet handed to every HTML document the view loads.
 const std::string& UserAgentCss();

@@ -3,9 +3,9 @@
 // control bytes, markup and entities shown literally.
 #include "GUI.FormHtmlView.h"
 
-#include "GuiTestSupport.h"
 #include "Glimra.Document.h"
 #include "Glimra.Element.h"
+#include "GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,9 @@ TEST(GUIFormHtmlViewGui, ColorHelpers) {
     const struct {
         TColor color;
         const char* html;
-    } colors[] = {{0x0000FF, "#FF0000"}, {0xFF0000, "#0000FF"}, {0x0A0B0C, "#0C0B0A"},
+    } colors[] = {{0x0000FF, "#FF0000"},
+                  {0xFF0000, "#0000FF"},
+                  {0x0A0B0C, "#0C0B0A"},
                   {TColor(0x8000000F), "#7F7F7F"}}; // clBtnFace of the palette below
     for (const auto& c : colors) {
         SCOPED_TRACE(c.html);
@@ -64,8 +66,8 @@ TEST(GUIFormHtmlViewGui, ColorHelpers) {
     }
     EXPECT_FALSE(IsDarkTheme(faced(128, 128, 128))); // 128000 is not below 128000
     EXPECT_TRUE(IsDarkTheme(faced(127, 127, 127)));
-    EXPECT_TRUE(IsDarkTheme(faced(0, 200, 0)));     // 117400
-    EXPECT_FALSE(IsDarkTheme(faced(0, 220, 0)));    // 129140
+    EXPECT_TRUE(IsDarkTheme(faced(0, 200, 0)));  // 117400
+    EXPECT_FALSE(IsDarkTheme(faced(0, 220, 0))); // 129140
 }
 
 TEST(GUISharedStyleGui, ThemeTableAndCss) {
@@ -346,8 +348,8 @@ TEST(GUIFormHtmlViewGui, LookPages) {
         return;
     for (auto [name, view] : {std::pair{"status", &status}, {"box", &box}}) {
         std::ofstream(std::string(dir) + "/" + name + ".html") << view->Core()->Lines().at(0);
-        EXPECT_TRUE(view->grab().save(QString::fromStdString(std::string(dir) + "/" + name +
-                                                             ".velmora.png")));
+        EXPECT_TRUE(view->grab().save(
+            QString::fromStdString(std::string(dir) + "/" + name + ".velmora.png")));
     }
 }
 

@@ -22,10 +22,14 @@ std::string deviceInfoPage() {
                        "h2{margin:0 0 8px}td{padding:2px 8px}th{text-align:left}</style>"
                        "</head><body><h2>core-switch-01</h2><p>Cisco IOS Software, C3750E "
                        "Software (C3750E-UNIVERSALK9-M), Version 15.0(2)SE11</p><table>";
-    const char* rows[][2] = {{"Host name", "core-switch-01"}, {"Location", "Server room 2"},
-                             {"Contact", "noc@example.org"},  {"Uptime", "412 days, 3:14:07"},
-                             {"Ports", "52"},                 {"VLANs", "1, 10, 20, 30, 99"},
-                             {"MAC address", "00:1b:54:aa:bb:cc"}, {"Serial", "FDO1234X0YZ"}};
+    const char* rows[][2] = {{"Host name", "core-switch-01"},
+                             {"Location", "Server room 2"},
+                             {"Contact", "noc@example.org"},
+                             {"Uptime", "412 days, 3:14:07"},
+                             {"Ports", "52"},
+                             {"VLANs", "1, 10, 20, 30, 99"},
+                             {"MAC address", "00:1b:54:aa:bb:cc"},
+                             {"Serial", "FDO1234X0YZ"}};
     for (int repeat = 0; repeat < 4; ++repeat)
         for (const auto& row : rows)
             html += std::string("<tr><th>") + row[0] + "</th><td>" + row[1] + "</td></tr>";

@@ -116,12 +116,10 @@ TEST_F(GlimraHtmlViewGui, TrackPressPagesAndThumbPressDrags) {
         int y;
         float before, after;
     } presses[] = {
-        {400, 0, 500},     // below the thumb: one view height down
-        {400, 500, 1000},
-        {450, 1000, 1500}, // clamped to the range
-        {100, 1500, 1000}, // above the thumb: one view height up
-        {20, 500, 0},
-        {60, 0, 0},        // on the thumb: starts a drag, no page
+        {400, 0, 500},                        // below the thumb: one view height down
+        {400, 500, 1000},  {450, 1000, 1500}, // clamped to the range
+        {100, 1500, 1000},                    // above the thumb: one view height up
+        {20, 500, 0},      {60, 0, 0},        // on the thumb: starts a drag, no page
     };
     for (const auto& p : presses) {
         SCOPED_TRACE(p.y);
@@ -168,7 +166,7 @@ TEST_F(GlimraHtmlViewGui, BinaryTextIsRefusedOnlyInItsFirst4096Bytes) {
         size_t at;
         char byte;
         bool refused;
-    } cases[] = {{0, '\0', true}, {4095, '\x1b', true}, {4096, '\0', false},
+    } cases[] = {{0, '\0', true},    {4095, '\x1b', true}, {4096, '\0', false},
                  {100, '\t', false}, {100, '\x0c', false}, {100, '\x0e', true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at);
@@ -271,9 +269,7 @@ TEST_F(GlimraHtmlViewGui, ZoomAndWheel) {
     EXPECT_EQ(view->Zoom(), 1.0);
     wheel(0, Qt::ControlModifier); // delta 0 zooms out
     EXPECT_DOUBLE_EQ(view->Zoom(), 1 / 1.1);
-    const struct {
-        double set, got;
-    } clamps[] = {{0.1, 0.25}, {10, 4}, {2, 2}};
+    const struct { double set, got; } clamps[] = {{0.1, 0.25}, {10, 4}, {2, 2}};
     for (const auto& c : clamps) {
         SCOPED_TRACE(c.set);
         view->SetZoom(c.set);
@@ -355,8 +351,8 @@ TEST_F(GlimraHtmlViewGui, AutoScrollAcceleratesAndDecays) {
     const struct {
         int x, y;
         int step;
-    } moves[] = {{100, 5, -20}, {103, 5, -40}, {106, 5, -60}, {109, 5, -80},
-                 {112, 5, -80}, {112, 6, -80}};
+    } moves[] = {{100, 5, -20}, {103, 5, -40}, {106, 5, -60},
+                 {109, 5, -80}, {112, 5, -80}, {112, 6, -80}};
     for (const auto& m : moves) {
         SCOPED_TRACE(m.x);
         core().MouseMove(m.x, m.y);
@@ -444,6 +440,108 @@ TEST_F(GlimraHtmlViewGui, HiddenViewRunsNoTimerAndResumesWithoutAJump) {
     // The caret blinks every 530 ms from construction.
     EXPECT_TRUE(view->CaretTimer().isActive());
     EXPECT_EQ(view->CaretTimer().interval(), 530);
+}
+
+TEST_F(GlimraHtmlViewGui, FragmentLinks) {
+    const std::string page =
+        "<body style=\"margin:0\"><p style=\"margin:0\"><a id=\"go\" href=\"HREF\">go</a></p>"
+        "<div style=\"height:700px\"></div><div id=\"hidden\" style=\"display:none\"></div>"
+        "<div id=\"caf\xC3\xA9\" style=\"height:900px\"></div></body>";
+    const struct {
+        const char* href;
+        bool scrolls;
+        const char* reported; // what OnAnchorClick saw; "" for nothing
+    } cases[] = {
+        {"#caf%C3%A9", true, ""}, // decoded when no id has the encoded text
+        {"#hidden", false, ""},   // no render box: nothing happens
+        {"#nowhere", false, ""},
+        {"#", false, "#"}, // "#" alone is no fragment
+        {"other.html", false, "other.html"},
+    };
+    uint64_t time = 50000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.href);
+        std::string html = page;
+        html.replace(html.find("HREF"), 4, c.href);
+        view->SetHtml(html, "");
+        view->grab();
+        std::string reported;
+        core().OnAnchorClick = [&](void* sender, TGlimraElement*, const std::string& url) {
+            EXPECT_EQ(sender, view);
+            reported = url;
+        };
+        click({5, 5}, time += 5000);
+        EXPECT_EQ(core().ScrollY() > 700, c.scrolls) << core().ScrollY();
+        EXPECT_EQ(reported, c.reported);
+    }
+}
+
+TEST_F(GlimraHtmlViewGui, AnimationsRepaintOnlyTheirVisibleBox) {
+    window->show();
+    view->SetHtml(
+        "<body style=\"margin:0\"><div style=\"height:1000px\"></div>"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 50 40\" "
+        "style=\"display:block;width:50px;height:40px\"><rect width=\"10\" height=\"10\"><animate "
+        "attributeName=\"x\" from=\"0\" to=\"40\" dur=\"4s\"/></rect></svg>"
+        "<div style=\"height:1000px\"></div></body>",
+        "");
+    view->grab();
+    ASSERT_EQ(core().AnimationCount(), 1u);
+    std::vector<QRect> repaints;
+    int full = 0;
+    core().Host.RepaintRect = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
+        repaints.push_back(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
+    };
+    core().Host.RepaintAll = [&] { ++full; };
+    g_now += 100;
+    core().AnimationTick();
+    EXPECT_TRUE(repaints.empty()); // scrolled out of view
+    EXPECT_EQ(full, 0);
+    core().SetScrollY(800);
+    full = 0;
+    g_now += 100;
+    core().AnimationTick();
+    ASSERT_EQ(repaints.size(), 1u);
+    EXPECT_EQ(repaints[0], QRect(0, 200, 50, 40)); // the box alone, in view coordinates
+    EXPECT_EQ(full, 0);
+    EXPECT_TRUE(core().AnimationTimer().isActive());
+}
+
+TEST_F(GlimraHtmlViewGui, SmallResizesKeepTheLayout) {
+    window->show();
+    loadTall(1000);
+    view->SetZoom(4);                                // a device pixel is a quarter CSS pixel
+    view->resize(view->width() + 4, view->height()); // records the size at this scale
+    view->grab();
+    ASSERT_FALSE(core().NeedsLayout());
+    view->resize(view->width() + 1, view->height());
+    EXPECT_FALSE(core().NeedsLayout());
+    view->resize(view->width() + 2, view->height()); // 0.75 CSS px from the last layout
+    EXPECT_TRUE(core().NeedsLayout());
+}
+
+TEST_F(GlimraHtmlViewGui, HandledKeysStayInTheView) {
+    struct TKeyRecorder : QWidget {
+        std::vector<int> Keys;
+        void keyPressEvent(QKeyEvent* event) override { Keys.push_back(event->key()); }
+    };
+    auto* form = new TKeyRecorder;
+    window->setParent(nullptr);
+    view->setParent(form);
+    std::unique_ptr<QWidget> owner(form);
+    loadTall(2000);
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_EQ(form->Keys, std::vector<int>{Qt::Key_F5});
+    view->setParent(window.get());
+    // Without a document Ctrl+A is handled too, and presses on press trigger never select.
+    view->SetHtml("", "");
+    EXPECT_TRUE(core().KeyDown(65, 4, true));
+    view->SetHtml("<body style=\"margin:0\"><p style=\"margin:0\">text</p></body>", "");
+    view->grab();
+    view->SetClickTrigger(ctOnPress);
+    core().MouseDown(true, false, 5, 5);
+    EXPECT_FALSE(core().Selecting());
 }
 
 TEST_F(GlimraHtmlViewGui, EmptyViewPaintsItsBackground) {
