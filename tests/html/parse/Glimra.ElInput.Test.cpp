@@ -396,3 +396,17 @@ TEST(GlimraElInputTest, AUserChangedCheckednessSurvivesARestyle) {
     EXPECT_TRUE(fresh.document->MouseOver(2, 2, 2, 2));
     EXPECT_TRUE(fresh.byId<TGlimraElCheckbox>("c")->Checked);
 }
+
+TEST(GlimraElInputTest, ClicksThroughTheDocumentRestyleCheckedSelectors) {
+    TControlPage page("<!DOCTYPE html><body style='margin:0'><style>input:checked + span "
+                      "{ color: red } input { display: block }</style><input type=checkbox "
+                      "id=c><span id=s>x</span>");
+    ASSERT_EQ(page.byId("s")->Css().color.R, 0);
+    page.document->MouseDown(8, 8, 8, 8, false);
+    page.document->MouseUp(8, 8, 8, 8);
+    EXPECT_TRUE(page.byId<TGlimraElCheckbox>("c")->Checked);
+    EXPECT_EQ(page.byId("s")->Css().color.R, 255);
+    page.document->MouseDown(8, 8, 8, 8, false);
+    page.document->MouseUp(8, 8, 8, 8);
+    EXPECT_EQ(page.byId("s")->Css().color.R, 0);
+}
