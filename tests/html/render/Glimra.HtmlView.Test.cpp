@@ -340,6 +340,28 @@ TEST_F(GlimraHtmlViewGui, TabLeavesAPageWithoutFields) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return after->hasFocus(); }));
 }
 
+TEST_F(GlimraHtmlViewGui, TabMovesThroughTheFieldsThenLeaves) {
+    auto* after = new QLineEdit(window.get());
+    after->move(0, 520);
+    view->SetHtml("<input id=\"a\" type=\"range\"><input id=\"b\" type=\"range\">", "");
+    window->show();
+    window->activateWindow();
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }));
+    TGlimraDocument* document = view->GetDocument();
+    for (const char* id : {"a", "b"}) {
+        SCOPED_TRACE(id);
+        QTest::keyClick(view, Qt::Key_Tab);
+        EXPECT_TRUE(view->hasFocus());
+        EXPECT_EQ(document->FocusedElement(), document->GetElementById(id));
+    }
+    QTest::keyClick(view, Qt::Key_Backtab);
+    EXPECT_EQ(document->FocusedElement(), document->GetElementById("a"));
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Tab); // past the last field: the next control
+    EXPECT_TRUE(QTest::qWaitFor([&] { return after->hasFocus(); }));
+}
+
 TEST_F(GlimraHtmlViewGui, AutoScrollAcceleratesAndDecays) {
     view->SetHtml("<body style=\"margin:0\"><p>" + std::string(20, 'x') +
                       "</p><div style=\"height:3000px\"></div></body>",
