@@ -215,9 +215,12 @@ void TGlimraHtmlViewBase::wheelEvent(QWheelEvent* event) {
 }
 
 void TGlimraHtmlViewBase::inputMethodEvent(QInputMethodEvent* event) {
-    // Only the committed text matters; the preedit stays with the input method's window.
+    // Only the committed text matters; the preedit stays with the input method's window,
+    // which a starting composition places at the caret.
     if (!event->commitString().isEmpty())
         m_core->TextInput(event->commitString().toStdString());
+    else if (!event->preeditString().isEmpty())
+        m_imeAnchor->Update();
     event->accept();
 }
 
