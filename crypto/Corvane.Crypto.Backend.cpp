@@ -240,12 +240,22 @@ void NistMontMul(const TNistCurve& C, TNistWords& R, const TNistWords& A, const 
 }
 
 void NistToMont(const TNistCurve& C, TNistWords& R, const TNistWords& A) {
-    TNistWords t;
+    TNistWords t, u;
     std::memcpy(t, A, sizeof t);
-    for (int32_t i = 0; i < 32 * C.WordCount; ++i)
-        NistAddMod(C, t, t, t);
+    for (int32_t i = 0; i < 32 * C.WordCount; ++i) {
+        // t = t + t mod Modulus, as NistAddMod, with the wiping left to the end.
+        uint64_t carry = 0;
+        for (int32_t w = 0; w < C.WordCount; ++w) {
+            uint64_t s = (uint64_t(t[w]) << 1) + carry;
+            t[w] = uint32_t(s);
+            carry = s >> 32;
+        }
+        uint32_t borrow = NistSubWords(C, u, t, C.Modulus);
+        NistSelect(C, t, t, u, nonZeroMask(uint32_t(carry)) | (borrow - 1));
+    }
     std::memcpy(R, t, sizeof t);
     wipeAll(t);
+    wipeAll(u);
 }
 
 void NistFromMont(const TNistCurve& C, TNistWords& R, const TNistWords& A) {
@@ -496,23 +506,58 @@ TBytes NistDerSignature(const TNistWords& R, const TNistWords& S, int32_t ByteSi
     return out;
 }
 
+namespace {
+
+// The prepared curve of each code (and its order context), made once from the constant texts.
+struct TPreparedCurve {
+    TNistCurve Curve, Order;
+};
+
+TPreparedCurve prepare(int32_t Curve) {
+    TPreparedCurve p;
+    NistLoadCurve(p.Curve, Curve);
+    NistPrepareCurve(p.Curve);
+    NistPrepareOrder(p.Order, p.Curve);
+    return p;
+}
+
+const TPreparedCurve& preparedCurve(int32_t Curve) {
+    if (Curve < 0 || Curve > 2)
+        fail("Unsupported NIST elliptic curve");
+    static const TPreparedCurve curves[3] = {prepare(0), prepare(1), prepare(2)};
+    return curves[Curve];
+}
+
+// The affine Scalar x P (Montgomery form) into X, Y; false at infinity, with X and Y zero. P-256 runs on 64-bit
+// limbs, the other curves on the word arrays.
+bool multiplyToAffine(const TNistCurve& C, TNistWords& X, TNistWords& Y, const TNistPoint& P,
+                      const uint8_t* Scalar) {
+    if (C.WordCount == 8)
+        return NistP256Multiply(X, Y, P, Scalar) == 0;
+    TNistPoint r;
+    TWipeGuard guard(r);
+    NistScalarMult(C, r, P, Scalar);
+    // At infinity Z is zero and so are X and Y after the inversion.
+    NistToAffine(C, X, Y, r);
+    return NistIsZero(C, r.Z) == 0;
+}
+
+} // namespace
+
 void NistPublicKey(TBytes& Result, int32_t Curve, const TBytes& PrivateKey) {
     TNistCurve c;
     TNistWords d, x, y;
-    TNistPoint g, r;
+    TNistPoint g;
     uint8_t scalar[68];
-    TWipeGuard guard(c, d, x, y, g, r, scalar);
-    NistLoadCurve(c, Curve);
-    NistPrepareCurve(c);
+    TWipeGuard guard(c, d, x, y, g, scalar);
+    c = preparedCurve(Curve).Curve;
     NistLoadPrivateKey(c, d, PrivateKey);
     std::memcpy(g.X, c.Gx, sizeof g.X);
     std::memcpy(g.Y, c.Gy, sizeof g.Y);
     std::memcpy(g.Z, c.One, sizeof g.Z);
     std::memcpy(scalar, PrivateKey.data(), size_t(c.ByteSize));
-    NistScalarMult(c, r, g, scalar);
-    if (NistIsZero(c, r.Z))
+    if (!multiplyToAffine(c, x, y, g, scalar))
         fail("EC public-key derivation produced the point at infinity");
-    NistToAffine(c, x, y, r);
     NistFromMont(c, x, x);
     NistFromMont(c, y, y);
     Result.assign(size_t(2 * c.ByteSize + 1), 0);
@@ -525,18 +570,15 @@ void NistSharedSecret(TBytes& Result, int32_t Curve, const TBytes& PrivateKey,
                       const TBytes& PeerPublicKey) {
     TNistCurve c;
     TNistWords d, x, y;
-    TNistPoint peer, r;
+    TNistPoint peer;
     uint8_t scalar[68];
-    TWipeGuard guard(c, d, x, y, peer, r, scalar);
-    NistLoadCurve(c, Curve);
-    NistPrepareCurve(c);
+    TWipeGuard guard(c, d, x, y, peer, scalar);
+    c = preparedCurve(Curve).Curve;
     NistLoadPrivateKey(c, d, PrivateKey);
     NistLoadPublicKey(c, peer, PeerPublicKey);
     std::memcpy(scalar, PrivateKey.data(), size_t(c.ByteSize));
-    NistScalarMult(c, r, peer, scalar);
-    if (NistIsZero(c, r.Z))
+    if (!multiplyToAffine(c, x, y, peer, scalar))
         fail("ECDH produced the point at infinity");
-    NistToAffine(c, x, y, r);
     NistFromMont(c, x, x);
     Result.assign(size_t(c.ByteSize), 0);
     NistWordsToBytes(x, c.ByteSize, Result.data(), 0);
@@ -545,12 +587,11 @@ void NistSharedSecret(TBytes& Result, int32_t Curve, const TBytes& PrivateKey,
 void NistSign(TBytes& Signature, int32_t Curve, const TBytes& Digest, const TBytes& PrivateKey) {
     TNistCurve c, ord;
     TNistWords d, e, k, x, y, r, s, dm, em, km, rm, kinv, t;
-    TNistPoint g, pt;
+    TNistPoint g;
     uint8_t nonce[68];
-    TWipeGuard guard(c, ord, d, e, k, x, y, r, s, dm, em, km, rm, kinv, t, g, pt, nonce);
-    NistLoadCurve(c, Curve);
-    NistPrepareCurve(c);
-    NistPrepareOrder(ord, c);
+    TWipeGuard guard(c, ord, d, e, k, x, y, r, s, dm, em, km, rm, kinv, t, g, nonce);
+    c = preparedCurve(Curve).Curve;
+    ord = preparedCurve(Curve).Order;
     NistLoadPrivateKey(c, d, PrivateKey);
     NistDigestToScalar(ord, e, Digest);
     NistToMont(ord, dm, d);
@@ -567,15 +608,18 @@ void NistSign(TBytes& Signature, int32_t Curve, const TBytes& Digest, const TByt
         NistBytesToWords(k, nonce, 0, c.ByteSize);
         if (NistIsZero(ord, k) || !NistLess(ord, k, ord.Modulus))
             continue;
-        NistScalarMult(c, pt, g, nonce);
-        NistToAffine(c, x, y, pt);
+        // At infinity x is zero, so r is zero and the next attempt follows.
+        multiplyToAffine(c, x, y, g, nonce);
         NistFromMont(c, x, x);
         NistReduceOnce(ord, r, x);
         if (NistIsZero(ord, r))
             continue;
         NistToMont(ord, km, k);
         NistToMont(ord, rm, r);
-        NistInvert(ord, kinv, km);
+        if (c.WordCount == 8)
+            NistP256InvertOrder(kinv, km);
+        else
+            NistInvert(ord, kinv, km);
         NistMontMul(ord, t, rm, dm);
         NistAddMod(ord, t, em, t);
         NistMontMul(ord, t, kinv, t);

@@ -60,6 +60,16 @@ bool NistVerify(int32_t Curve, const TBytes& Digest, const TBytes& Signature,
 // DER SEQUENCE { r, s } of an ECDSA signature with a fresh random nonce.
 void NistSign(TBytes& Signature, int32_t Curve, const TBytes& Digest, const TBytes& PrivateKey);
 
+// Scalar x P on P-256 in constant time on 64-bit limbs (what the three operations above use for
+// P-256): P in Montgomery Jacobian form, Scalar 32 big-endian bytes of any value. X and Y
+// receive the affine result in Montgomery form; returns all ones when the result is the point at
+// infinity (X and Y are then zero), else zero.
+uint32_t NistP256Multiply(TNistWords& X, TNistWords& Y, const TNistPoint& P,
+                          const uint8_t* Scalar);
+// R = 1 / A modulo the P-256 group order n in constant time, both in Montgomery form (as
+// NistInvert with the order context computes it).
+void NistP256InvertOrder(TNistWords& R, const TNistWords& A);
+
 // Building blocks, exposed for the curves over big integers and for tests.
 uint32_t NistHexDigit(char c);
 void NistParseHex(TNistWords& R, const std::string& Hex);

@@ -48,6 +48,7 @@ template <class V> inline void quarter(V& a, V& b, V& c, V& d) {
 
 // 20 rounds on registers of one state word each, then the input added back.
 template <class V> inline void rounds(V* x, const V* input) {
+#pragma GCC unroll 16
     for (int i = 0; i < 16; ++i)
         x[i] = input[i];
     for (int round = 0; round < 10; ++round) {
@@ -60,6 +61,7 @@ template <class V> inline void rounds(V* x, const V* input) {
         quarter(x[2], x[7], x[8], x[13]);
         quarter(x[3], x[4], x[9], x[14]);
     }
+#pragma GCC unroll 16
     for (int i = 0; i < 16; ++i)
         x[i] = add(x[i], input[i]);
 }
@@ -98,6 +100,44 @@ inline void transposeInto(uint8_t* data, const __m512i* x, uint64_t count) {
             if (4 * j + k < count)
                 xorBlock(data + 64 * (4 * j + k), block[j]);
     }
+}
+
+// Four registers of consecutive state words become, in 128-bit lane j, those words of blocks
+// 4j, 4j + 1, 4j + 2 and 4j + 3 (in a, b, c, d).
+inline void interleaveWords(__m512i& a, __m512i& b, __m512i& c, __m512i& d) {
+    const __m512i t0 = _mm512_unpacklo_epi32(a, b);
+    const __m512i t1 = _mm512_unpackhi_epi32(a, b);
+    const __m512i t2 = _mm512_unpacklo_epi32(c, d);
+    const __m512i t3 = _mm512_unpackhi_epi32(c, d);
+    a = _mm512_unpacklo_epi64(t0, t2);
+    b = _mm512_unpackhi_epi64(t0, t2);
+    c = _mm512_unpacklo_epi64(t1, t3);
+    d = _mm512_unpackhi_epi64(t1, t3);
+}
+
+// Lane j of a, b, c, d holds the four quarters of block 4j: XORs the four blocks into data,
+// 256 bytes apart.
+inline void xorLaneBlocks(uint8_t* data, __m512i a, __m512i b, __m512i c, __m512i d) {
+    const __m512i p0 = _mm512_shuffle_i32x4(a, b, 0x44);
+    const __m512i p1 = _mm512_shuffle_i32x4(a, b, 0xee);
+    const __m512i p2 = _mm512_shuffle_i32x4(c, d, 0x44);
+    const __m512i p3 = _mm512_shuffle_i32x4(c, d, 0xee);
+    xorBlock(data, _mm512_shuffle_i32x4(p0, p2, 0x88));
+    xorBlock(data + 256, _mm512_shuffle_i32x4(p0, p2, 0xdd));
+    xorBlock(data + 512, _mm512_shuffle_i32x4(p1, p3, 0x88));
+    xorBlock(data + 768, _mm512_shuffle_i32x4(p1, p3, 0xdd));
+}
+
+// Sixteen whole blocks straight from the round registers, which stay in registers throughout.
+inline void xorSixteenBlocks(uint8_t* data, __m512i* x) {
+    interleaveWords(x[0], x[1], x[2], x[3]);
+    interleaveWords(x[4], x[5], x[6], x[7]);
+    interleaveWords(x[8], x[9], x[10], x[11]);
+    interleaveWords(x[12], x[13], x[14], x[15]);
+    xorLaneBlocks(data, x[0], x[4], x[8], x[12]);
+    xorLaneBlocks(data + 64, x[1], x[5], x[9], x[13]);
+    xorLaneBlocks(data + 128, x[2], x[6], x[10], x[14]);
+    xorLaneBlocks(data + 192, x[3], x[7], x[11], x[15]);
 }
 
 inline void xorHalfBlock(uint8_t* p, __m256i keystream) {
@@ -179,7 +219,16 @@ uint32_t ChaCha20Blocks16Avx512(const TCorvaneChaChaRunArgs* Args) {
             const uint64_t count = left < 16 ? left : 16;
             input[12] = _mm512_add_epi32(_mm512_set1_epi32(int(state[12])), lanes);
             rounds(x, input);
-            transposeInto(data, x, count);
+            if (count == 16) {
+                xorSixteenBlocks(data, x);
+            } else {
+                // A copy, so that the round registers never need an address.
+                __m512i last[16];
+#pragma GCC unroll 16
+                for (int i = 0; i < 16; ++i)
+                    last[i] = x[i];
+                transposeInto(data, last, count);
+            }
             state[12] += uint32_t(count);
             data += 64 * count;
             left -= count;

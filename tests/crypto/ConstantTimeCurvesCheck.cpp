@@ -47,6 +47,32 @@ void checkNist(int32_t curve) {
     VALGRIND_MAKE_MEM_DEFINED(y, sizeof y);
 }
 
+// The 64-bit P-256 multiplication the key, ECDH and signing paths use, including its
+// conversion back to affine coordinates.
+void checkP256() {
+    TNistCurve c;
+    NistLoadCurve(c, 0);
+    NistPrepareCurve(c);
+    TNistPoint g;
+    std::memcpy(g.X, c.Gx, sizeof g.X);
+    std::memcpy(g.Y, c.Gy, sizeof g.Y);
+    std::memcpy(g.Z, c.One, sizeof g.Z);
+    uint8_t scalar[32];
+    fillPattern(scalar, sizeof scalar, 7);
+    VALGRIND_MAKE_MEM_UNDEFINED(scalar, sizeof scalar);
+    TNistWords x, y;
+    uint32_t infinite = NistP256Multiply(x, y, g, scalar);
+    VALGRIND_MAKE_MEM_DEFINED(&infinite, sizeof infinite);
+    VALGRIND_MAKE_MEM_DEFINED(x, sizeof x);
+    VALGRIND_MAKE_MEM_DEFINED(y, sizeof y);
+    // The nonce inversion modulo n.
+    TNistWords nonce = {}, inverse;
+    std::memcpy(nonce, scalar, sizeof scalar);
+    nonce[7] &= 0x7fffffff;
+    NistP256InvertOrder(inverse, nonce);
+    VALGRIND_MAKE_MEM_DEFINED(inverse, sizeof inverse);
+}
+
 void checkSecretPower() {
     TBytes modulus(128), base(128), exponent(128);
     fillPattern(modulus.data(), modulus.size(), 9);
@@ -66,6 +92,7 @@ int main() {
     checkX25519();
     for (int32_t curve = 0; curve < 3; ++curve)
         checkNist(curve);
+    checkP256();
     checkSecretPower();
     std::puts("constant-time curve checks ran");
     return 0;

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 using CryptoVectors::CryptoErrorOf;
 using CryptoVectors::Hex;
@@ -120,5 +123,104 @@ TEST(CorvaneCryptoBackendTest, RefusesBadCurvesKeysAndPoints) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CryptoErrorOf(c.call), c.message);
+    }
+}
+
+namespace {
+
+// a + delta as 32 big-endian bytes, wrapping at 2^256.
+TBytes plus(const TBytes& a, int delta) {
+    TBytes r = a;
+    int carry = delta;
+    for (size_t i = r.size(); i-- > 0 && carry != 0;) {
+        const int v = int(r[i]) + carry;
+        r[i] = uint8_t(v & 0xff);
+        carry = v >> 8; // arithmetic: -1 borrows
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(CorvaneCryptoBackendTest, P256MultiplyAgreesWithTheWordLadder) {
+    TNistCurve c;
+    NistLoadCurve(c, 0);
+    NistPrepareCurve(c);
+    TNistPoint g, twiceG, peer, infinity;
+    std::memcpy(g.X, c.Gx, sizeof g.X);
+    std::memcpy(g.Y, c.Gy, sizeof g.Y);
+    std::memcpy(g.Z, c.One, sizeof g.Z);
+    NistPointDouble(c, twiceG, g); // Z is not one
+    NistLoadPublicKey(c, peer, TOsslCurveKey(0).pub);
+    std::memcpy(infinity.Y, c.One, sizeof infinity.Y);
+
+    const TBytes zero(32, 0);
+    const TBytes n = Hex("ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632551");
+    std::vector<std::pair<std::string, TBytes>> scalars = {
+        {"0", zero},
+        {"n", n},
+        {"2^256 - 1", TBytes(32, 0xff)},
+        {"2^255", Hex("80" + std::string(62, '0'))},
+        // Bits 4, 14, 24, ... set: the window digits alternate -16 and 1.
+        {"digits -16 and 1", Hex("4010040100401004010040100401004010040100401004010040100401004010")},
+        {"0x84 pattern", TBytes(32, 0x84)},
+        {"0x42 pattern", TBytes(32, 0x42)},
+    };
+    // Small multiples and those next to n reach the doubling and infinity cases of the addition.
+    for (int j = 1; j <= 40; ++j) {
+        scalars.emplace_back(std::to_string(j), plus(zero, j));
+        scalars.emplace_back("n - " + std::to_string(j), plus(n, -j));
+        scalars.emplace_back("n + " + std::to_string(j), plus(n, j));
+    }
+    std::mt19937 rng(11);
+    for (int j = 0; j < 20; ++j) {
+        TBytes s(32);
+        for (auto& b : s)
+            b = uint8_t(rng());
+        scalars.emplace_back("random " + std::to_string(j), s);
+    }
+    const std::pair<const char*, const TNistPoint*> points[] = {
+        {"G", &g}, {"2G", &twiceG}, {"peer", &peer}, {"infinity", &infinity}};
+    for (const auto& [pointName, point] : points) {
+        for (const auto& [scalarName, scalar] : scalars) {
+            SCOPED_TRACE(std::string(pointName) + " x " + scalarName);
+            TNistPoint expected;
+            NistScalarMult(c, expected, *point, scalar.data());
+            const uint32_t expectedInfinity = NistIsZero(c, expected.Z);
+            TNistWords ex, ey, x, y;
+            NistToAffine(c, ex, ey, expected);
+            ASSERT_EQ(NistP256Multiply(x, y, *point, scalar.data()), expectedInfinity);
+            ASSERT_EQ(std::vector<uint32_t>(x, x + 17), std::vector<uint32_t>(ex, ex + 17));
+            ASSERT_EQ(std::vector<uint32_t>(y, y + 17), std::vector<uint32_t>(ey, ey + 17));
+        }
+    }
+}
+
+TEST(CorvaneCryptoBackendTest, P256OrderInversionAgreesWithTheWordInversion) {
+    TNistCurve c, ord;
+    NistLoadCurve(c, 0);
+    NistPrepareCurve(c);
+    NistPrepareOrder(ord, c);
+    const TBytes n = Hex("ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632551");
+    std::vector<std::pair<std::string, TBytes>> values = {
+        {"0", TBytes(32, 0)}, {"1", plus(TBytes(32, 0), 1)}, {"2", plus(TBytes(32, 0), 2)},
+        {"n - 1", plus(n, -1)}, {"n - 2", plus(n, -2)}, {"2^255", Hex("80" + std::string(62, '0'))}};
+    std::mt19937 rng(5);
+    for (int j = 0; j < 20; ++j) {
+        TBytes v(32);
+        for (auto& b : v)
+            b = uint8_t(rng());
+        v[0] &= 0x7f; // below n
+        values.emplace_back("random " + std::to_string(j), v);
+    }
+    for (const auto& [name, bytes] : values) {
+        SCOPED_TRACE(name);
+        TNistWords plain, mont, expected, inverse;
+        NistBytesToWords(plain, bytes.data(), 0, 32);
+        NistToMont(ord, mont, plain);
+        NistInvert(ord, expected, mont);
+        NistP256InvertOrder(inverse, mont);
+        EXPECT_EQ(std::vector<uint32_t>(inverse, inverse + 17),
+                  std::vector<uint32_t>(expected, expected + 17));
     }
 }
