@@ -164,6 +164,10 @@ void TSQLiteDB::close() {
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
     }
+    if (m_spare) {
+        sqlite3_finalize(m_spare);
+        m_spare = nullptr;
+    }
     m_columnNames.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
@@ -193,7 +197,24 @@ void TSQLiteDB::Prepare(const std::string& sql) {
         m_statement = nullptr;
         m_columnNames.clear();
     }
-    check(sqlite3_prepare_v2(m_db, sql.c_str(), -1, &m_statement, nullptr));
+    // Lookups repeat one query many times: parsing it again costs more than running it.
+    if (m_spare && m_spareSql == sql) {
+        m_statement = m_spare;
+        m_spare = nullptr;
+        m_statementSql = std::move(m_spareSql);
+        sqlite3_clear_bindings(m_statement);
+    } else {
+        check(sqlite3_prepare_v2(m_db, sql.c_str(), -1, &m_statement, nullptr));
+        m_statementSql = sql;
+    }
+    readColumnNames();
+}
+
+void TSQLiteDB::readColumnNames() {
+    m_columnNames.clear();
+    if (!m_statement)
+        return;
+    m_reprepares = sqlite3_stmt_status(m_statement, SQLITE_STMTSTATUS_REPREPARE, 0);
     int columns = sqlite3_column_count(m_statement);
     for (int i = 0; i < columns; ++i)
         m_columnNames.emplace_back(sqlite3_column_name(m_statement, i));
@@ -235,6 +256,10 @@ void TSQLiteDB::BindDateTimeAt(int index, TDateTime value) {
 bool TSQLiteDB::Step() {
     CheckLocked();
     int code = sqlite3_step(m_statement);
+    // A schema change prepares the statement again, and "*" may stand for other columns now.
+    if (m_statement &&
+        sqlite3_stmt_status(m_statement, SQLITE_STMTSTATUS_REPREPARE, 0) != m_reprepares)
+        readColumnNames();
     if (code == SQLITE_ROW)
         return true;
     if (code == SQLITE_DONE)
@@ -293,9 +318,15 @@ void TSQLiteDB::CloseQuery() {
     sqlite3_stmt* statement = m_statement;
     m_statement = nullptr;
     m_columnNames.clear();
-    // Finalizing always frees the statement; its result only repeats the last Step's error,
-    // which Step has already reported.
-    sqlite3_finalize(statement);
+    if (!statement)
+        return;
+    // Resetting ends the statement's read; its result only repeats the last Step's error,
+    // which Step has already reported. The statement is kept for the next Prepare.
+    sqlite3_reset(statement);
+    if (m_spare)
+        sqlite3_finalize(m_spare);
+    m_spare = statement;
+    m_spareSql = std::move(m_statementSql);
 }
 
 void TSQLiteDB::SetBusyTimeout(int milliseconds) {

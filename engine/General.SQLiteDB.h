@@ -71,10 +71,16 @@ private:
     void check(int code) const;
     void close();
     int columnIndex(const std::string& name) const;
+    void readColumnNames();
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statement = nullptr;
+    std::string m_statementSql;
     std::vector<std::string> m_columnNames;
+    int m_reprepares = 0; // of the current statement when its column names were read
+    // The last closed statement, reset, for the next Prepare of the same text.
+    sqlite3_stmt* m_spare = nullptr;
+    std::string m_spareSql;
     std::string m_fileName;
 };
 

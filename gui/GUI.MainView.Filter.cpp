@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using GUI::AppStart::Translate;
 using namespace GUI::Filters;
 using GUI::Types::DarkenColor;
@@ -334,19 +336,30 @@ std::vector<TCondition> conditionsOf(const TfmMain& window) {
 
 namespace {
 
-// The conditions and visible columns of one filtering pass.
+// The conditions and visible columns of one filtering pass; CheapFirst holds the visible
+// columns with the device type, which asks the identification cache, last.
 struct TFilterPass {
     std::vector<TCondition> Conditions;
     std::vector<int32_t> Visible;
+    std::vector<int32_t> CheapFirst;
 };
 
 TFilterPass passOf(TfmMain& window) {
-    TFilterPass pass{conditionsOf(window), {}};
+    TFilterPass pass{conditionsOf(window), {}, {}};
     TArborixTreeColumns& columns = window.stMainView->Tree().Header().Columns();
     for (int32_t column = 0; column < columns.Count(); ++column)
         if (columns[column].Visible())
             pass.Visible.push_back(column);
+    pass.CheapFirst = pass.Visible;
+    std::stable_partition(pass.CheapFirst.begin(), pass.CheapFirst.end(),
+                          [](int32_t column) { return column != Common::Reporting::rcDeviceType; });
     return pass;
+}
+
+// Tests that record no error, so that without ranges or matched columns to collect the first
+// hit decides.
+bool isPlainTest(TFilterAction action) {
+    return action != faMatchesRegex && action != faNotMatchesRegex;
 }
 
 bool matches(TfmMain& window, const TFilterPass& pass, TArborixNode* node, TMatchArray* ranges,
@@ -354,7 +367,16 @@ bool matches(TfmMain& window, const TFilterPass& pass, TArborixNode* node, TMatc
     size_t held = 0;
     for (const TCondition& condition : pass.Conditions) {
         bool holds = false;
-        if (condition.Column == kAnyColumn) {
+        if (condition.Column == kAnyColumn && !ranges && !matched &&
+            isPlainTest(condition.Action)) {
+            for (int32_t column : pass.CheapFirst)
+                if (window.FilterEvaluator.Evaluate(window.GetCellText(node, column), column,
+                                                    condition.Action, condition.Value,
+                                                    nullptr)) {
+                    holds = true;
+                    break;
+                }
+        } else if (condition.Column == kAnyColumn) {
             for (int32_t column : pass.Visible)
                 if (window.FilterEvaluator.Evaluate(window.GetCellText(node, column), column,
                                                     condition.Action, condition.Value, ranges)) {

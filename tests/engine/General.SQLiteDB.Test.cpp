@@ -131,6 +131,30 @@ TEST(GeneralSQLiteDBTest, BusyDatabaseRaises) {
     EXPECT_EQ(column(reader, "SELECT A FROM T"), (std::vector<std::string>{"a"}));
 }
 
+TEST(GeneralSQLiteDBTest, RepeatedQueryStartsAfresh) {
+    TestSupport::TTempDir dir;
+    std::string path = dir.File("repeat.db");
+    TTestDB reader(path), writer(path);
+    writer.Execute("INSERT INTO T VALUES('x', '1')");
+    const std::string query = "SELECT * FROM T WHERE A = :A OR :A IS NULL ORDER BY A";
+    reader.Prepare(query);
+    reader.BindText("A", "x");
+    ASSERT_TRUE(reader.Step());
+    reader.CloseQuery();
+    // Closed means no read is held: the writer gets the whole file, then a new column.
+    writer.SetBusyTimeout(0);
+    writer.Execute("BEGIN EXCLUSIVE");
+    writer.Execute("INSERT INTO T VALUES('y', '2')");
+    writer.Execute("ALTER TABLE T ADD COLUMN C TEXT DEFAULT 'c'");
+    writer.Commit();
+    reader.Prepare(query); // the bindings of the last run are gone: every row
+    std::vector<std::string> rows;
+    while (reader.Step())
+        rows.push_back(reader.ColumnText("A") + reader.ColumnText("b") + reader.ColumnText("C"));
+    reader.CloseQuery();
+    EXPECT_EQ(rows, (std::vector<std::string>{"x1c", "y2c"}));
+}
+
 TEST(GeneralSQLiteDBTest, DateTimeText) {
     TDateTime value = DateTime::EncodeDateTime(2026, 2, 28, 7, 5, 9);
     EXPECT_EQ(TSQLiteDB::DateTimeToText(value, true), "2026-02-28 07:05:09");
