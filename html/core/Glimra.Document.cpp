@@ -6,6 +6,7 @@
 #include "Glimra.ElInput.h"
 #include "Glimra.ElProgress.h"
 #include "Glimra.ElRange.h"
+#include "Glimra.ElImage.h"
 #include "Glimra.ElMisc.h"
 #include "Glimra.ElSvg.h"
 #include "Glimra.ElText.h"
@@ -121,6 +122,10 @@ std::unique_ptr<TGlimraHtmlTag> makeElementOfTag(const std::string& tag,
         return std::make_unique<TGlimraElProgress>(document);
     if (tag == "meter")
         return std::make_unique<TGlimraElMeter>(document);
+    if (tag == "img")
+        return std::make_unique<TGlimraElImage>(document);
+    if (tag == "video" || tag == "audio")
+        return std::make_unique<TGlimraElVideo>(document);
     return std::make_unique<TGlimraHtmlTag>(document);
 }
 

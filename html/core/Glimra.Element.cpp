@@ -39,9 +39,7 @@ std::string Glimra::Element::FormatCounter(int32_t value, std::string_view style
                         : Glimra::TextUtils::IndexInList(styleName, kListStyleTypes, -1, ';');
     if (index < 0)
         return std::to_string(value);
-    std::string text;
-    Glimra::ListNumbering::GetListMarkerText(text, value, index);
-    return text;
+    return Glimra::ListNumbering::GetListMarkerText(value, uint8_t(index));
 }
 
 TGlimraElement::TGlimraElement(TGlimraDocument* document) : m_document(document) {}

@@ -236,7 +236,7 @@ void TGlimraHtmlTag::SetText(std::string_view text) {
 }
 
 void TGlimraHtmlTag::FormatListMarker(std::string& text, int32_t number) const {
-    Glimra::ListNumbering::GetListMarkerText(text, number, m_css.listStyleType);
+    text = Glimra::ListNumbering::GetListMarkerText(number, m_css.listStyleType);
 }
 
 // --- interaction ----------------------------------------------------------------------------

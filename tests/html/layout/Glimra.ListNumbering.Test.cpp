@@ -2,49 +2,80 @@
 
 #include "Glimra.RenderItem.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
-// Positions in the list-style-type keyword list.
-constexpr int32_t kDisc = 2;
-constexpr int32_t kDecimal = 6;
-constexpr int32_t kLeadingZero = 7;
-constexpr int32_t kLowerAlpha = 14;
-constexpr int32_t kLowerGreek = 15;
-constexpr int32_t kLowerLatin = 16;
-constexpr int32_t kLowerRoman = 17;
-constexpr int32_t kUpperAlpha = 18;
-constexpr int32_t kUpperRoman = 20;
+// The column of data/list-markers.txt each list-style-type position formats with.
+int markerColumn(int styleIndex) {
+    enum { kDecimal, kLeadingZero, kLowerAlpha, kUpperAlpha, kLowerGreek, kLowerRoman, kUpperRoman };
+    switch (styleIndex) {
+    case 7: return kLeadingZero;
+    case 14: case 16: return kLowerAlpha;
+    case 15: return kLowerGreek;
+    case 17: return kLowerRoman;
+    case 18: case 19: return kUpperAlpha;
+    case 20: return kUpperRoman;
+    default: return kDecimal; // the 21 keywords without a rule, and every other byte
+    }
+}
 
 } // namespace
 
-TEST(GlimraListNumberingTest, MarkerTexts) {
+TEST(GlimraListNumberingTest, EveryStyleMatchesTheCounterStyleTable) {
+    // tools/list-markers/generate.py writes the table from the counter-style definitions.
+    std::istringstream table(
+        TestSupport::ReadFile(TestSupport::SourceDir() + "/tests/html/layout/data/list-markers.txt"));
+    std::string line;
+    int rows = 0;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        int32_t number = 0;
+        std::vector<std::string> columns(7);
+        words >> number;
+        for (std::string& column : columns)
+            words >> column;
+        ++rows;
+        for (int style = 0; style < 256; ++style) {
+            const std::string& want = columns[size_t(markerColumn(style))];
+            const std::string got = Glimra::ListNumbering::GetListMarkerText(number, uint8_t(style));
+            if (got != want) {
+                ADD_FAILURE() << number << " in style " << style << ": " << got << " not " << want;
+                return;
+            }
+        }
+    }
+    EXPECT_EQ(rows, 4006) << "the table covers -5 to 4000";
+}
+
+TEST(GlimraListNumberingTest, ExtremeNumbersStayBounded) {
     struct Case {
         int32_t number;
-        int32_t type;
+        uint8_t style;
         const char* text;
-    };
-    const std::vector<Case> cases = {
-        {7, kDecimal, "7"},           {-3, kDecimal, "-3"},
-        {7, kDisc, "7"},              {5, kLeadingZero, "05"},
-        {0, kLeadingZero, "00"},      {12, kLeadingZero, "12"},
-        {-4, kLeadingZero, "-04"},    {1, kLowerAlpha, "a"},
-        {26, kLowerAlpha, "z"},       {27, kLowerAlpha, "aa"},
-        {702, kLowerLatin, "zz"},     {703, kUpperAlpha, "AAA"},
-        {0, kLowerAlpha, "0"},        {-1, kUpperAlpha, "-1"},
-        {1, kLowerGreek, "α"},        {24, kLowerGreek, "ω"},
-        {25, kLowerGreek, "αα"},      {4, kLowerRoman, "iv"},
-        {1994, kUpperRoman, "MCMXCIV"}, {3999, kUpperRoman, "MMMCMXCIX"},
-        {4000, kUpperRoman, "4000"},  {0, kLowerRoman, "0"},
-        {9, 99, "9"},
+    } cases[] = {
+        {INT32_MIN, 7, "-2147483648"},  {INT32_MIN, 14, "-2147483648"},
+        {INT32_MAX, 14, "fxshrxw"},     {INT32_MAX, 18, "FXSHRXW"},
+        {INT32_MAX, 17, "2147483647"},  {INT32_MIN, 20, "-2147483648"},
+        {-5, 7, "-5"},                  {9, 7, "09"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.number) + " as " + std::to_string(c.type));
-        std::string text = "stale";
-        Glimra::ListNumbering::GetListMarkerText(text, c.number, c.type);
-        EXPECT_EQ(text, c.text);
+        SCOPED_TRACE(std::to_string(c.number) + " in " + std::to_string(c.style));
+        EXPECT_EQ(Glimra::ListNumbering::GetListMarkerText(c.number, c.style), c.text);
     }
+    // 2147483647 in 24 Greek letters takes seven of them.
+    std::string greek = Glimra::ListNumbering::GetListMarkerText(INT32_MAX, 15);
+    EXPECT_EQ(greek.size(), 14u);
 }
 
 TEST(GlimraRenderItemTest, ChildrenAreOwnedUnlessSwitchedOff) {
