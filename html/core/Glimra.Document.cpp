@@ -2,6 +2,7 @@
 
 #include "Glimra.CssProperties.h"
 #include "Glimra.ElAnchor.h"
+#include "Glimra.ElBeforeAfter.h"
 #include "Glimra.ElDetails.h"
 #include "Glimra.ElInput.h"
 #include "Glimra.ElProgress.h"
@@ -550,6 +551,10 @@ void TGlimraDocument::freeRenderTree() {
     RenderRoot.reset();
     FixedBoxes.clear();
     TableBoxes.clear();
+    // Only now that no box points at them can replaced generated children go.
+    for (const auto& element : Elements)
+        if (auto* generated = dynamic_cast<TGlimraElBeforeAfterBase*>(element.get()))
+            generated->ClearGeneratedContent();
 }
 
 void TGlimraDocument::dropAnonymousBoxes(bool generatedToo) {

@@ -1,7 +1,9 @@
 // Builds a page of nested elements with inline styles picked by the bytes (display, float,
-// clear, position, sizes, margins, overflow and more), lays it out at two widths with the
-// positioned boxes and scroll views, scrolls every scroll view, paints and hit-tests it; the
-// container traps when clips, opacity layers or saved states are left unbalanced.
+// clear, position, sizes, margins, overflow, list styles and more), pictures with alternative
+// texts, and ::before/::after rules with generated content and counters; lays it out at two
+// widths with the positioned boxes and scroll views, scrolls every scroll view, paints and
+// hit-tests it; the container traps when clips, opacity layers or saved states are left
+// unbalanced.
 
 #include "GlimraQuietContainer.h"
 #include "Glimra.Document.h"
@@ -9,6 +11,7 @@
 #include "Glimra.RenderItem.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -79,7 +82,33 @@ const TProperty kProperties[] = {
     {"line-height", {"normal", "0", "30px", "3", "-2px", "1e30px"}},
     {"overflow-wrap", {"normal", "break-word", "anywhere"}},
     {"text-indent", {"0", "20px", "-10px", "50%"}},
+    {"list-style-type", {"decimal", "decimal-leading-zero", "lower-greek", "upper-roman",
+                         "lower-alpha", "disc", "none", "hebrew"}},
+    {"list-style-position", {"inside", "outside"}},
+    {"counter-reset", {"item", "item -2147483648", "item 2147483647", "item 3999 sub 4000"}},
+    {"counter-increment", {"item", "item -1", "item 2147483647", "sub 1000"}},
 };
+
+// Generated content rules; their selectors pick from the same tags as the page.
+const char* const kPseudoSelectors[] = {"div::before", "span::after", "li::before", "p::after",
+                                        "img::before", "ol > li::after", "b::before"};
+const char* const kContents[] = {
+    "\"a b\"",
+    "counter(item, upper-roman) \". \"",
+    "counters(item, \".\", lower-greek)",
+    "counters(sub, \"-\")",
+    "attr(title) attr(alt)",
+    "url(size:20x10) \" \" url(missing)",
+    "open-quote \"q\" close-quote",
+    "\"\\26 \\0 \\110000 \\D800 \\",
+    "none",
+    "normal",
+    "counter(item",
+    "'unterminated",
+};
+const char* const kPseudoDeclarations[] = {"display:block", "display:inline-block",
+                                           "float:left", "position:absolute", "width:30px",
+                                           "counter-increment:item", "display:none"};
 
 // Leaf texts: words and spaces, preserved line feeds and tabs, an unbreakable word, breaks,
 // combining marks, a ZWJ sequence, ideographs with closing punctuation.
@@ -104,11 +133,33 @@ private:
     size_t m_at = 0;
 };
 
-const char* const kTags[] = {"div", "span", "p", "li", "ul", "b"};
+const char* const kTags[] = {"div", "span", "p", "li", "ul", "b", "ol", "img"};
+
+// Pictures: a known size, a missing one with alternative text, an animation-less poster.
+const char* const kPictures[] = {
+    " src='size:200x100'",
+    " src='missing' alt='alternative text that wraps at narrow widths'",
+    " src='size:0x0' alt='x'",
+    " alt='longwordthatnevergetssplit' width=40",
+    " src='size:50x5000' align=LEFT hspace=3 vspace=x",
+};
+
+void buildPseudoRules(TByteReader& in, std::string& html) {
+    html += "<style>";
+    for (int count = in.Next() % 4; count > 0; --count) {
+        html += kPseudoSelectors[in.Next() % std::size(kPseudoSelectors)];
+        html += " { content: ";
+        html += kContents[in.Next() % std::size(kContents)];
+        html += "; ";
+        html += kPseudoDeclarations[in.Next() % std::size(kPseudoDeclarations)];
+        html += " } ";
+    }
+    html += "</style>";
+}
 
 // Opens an element with a few picked declarations, then either text or children.
 void buildElement(TByteReader& in, std::string& html, int depth, int& budget) {
-    const char* tag = kTags[in.Next() % 6];
+    const char* tag = kTags[in.Next() % std::size(kTags)];
     html += "<";
     html += tag;
     html += " style='";
@@ -120,7 +171,13 @@ void buildElement(TByteReader& in, std::string& html, int depth, int& budget) {
         html += property.values.begin()[pick];
         html += ';';
     }
-    html += "'>";
+    html += "' title='t'";
+    if (std::string_view(tag) == "img") {
+        html += kPictures[in.Next() % std::size(kPictures)];
+        html += ">";
+        return;
+    }
+    html += ">";
     uint8_t shape = in.Next();
     if (shape % 4 == 0 || depth > 20 || budget <= 0 || in.Empty()) {
         html += kTexts[(shape / 4) % std::size(kTexts)];
@@ -139,6 +196,12 @@ void buildElement(TByteReader& in, std::string& html, int depth, int& budget) {
 // is undone.
 class TBalancedContainer : public TGlimraQuietContainer {
 public:
+    void GetImageSize(const std::string& url, const std::string&, TGlimraSize& size) override {
+        int width = 0, height = 0;
+        size = {};
+        if (std::sscanf(url.c_str(), "size:%dx%d", &width, &height) == 2)
+            size = {float(width), float(height)};
+    }
     ~TBalancedContainer() override {
         if (m_clips || m_layers || m_states)
             __builtin_trap();
@@ -174,6 +237,7 @@ void scrollAll(TGlimraRenderItem& box, float delta) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TByteReader in(data, size);
     std::string html = "<!DOCTYPE html><body>";
+    buildPseudoRules(in, html);
     int budget = 200;
     while (!in.Empty() && budget > 0) {
         --budget;

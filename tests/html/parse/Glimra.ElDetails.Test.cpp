@@ -56,8 +56,12 @@ TEST(GlimraElDetailsTest, ClickOnASummaryWordTogglesTheDetails) {
         &container, "", "");
     auto* details = dynamic_cast<TGlimraElDetails*>(document->GetElementById("x"));
     ASSERT_NE(details, nullptr);
-    TGlimraElement* word = document->GetElementById("s")->Children()[0];
-    ASSERT_TRUE(word->IsText());
+    // The first child is the summary's ::before marker box.
+    TGlimraElement* word = nullptr;
+    for (TGlimraElement* child : document->GetElementById("s")->Children())
+        if (!word && child->IsText())
+            word = child;
+    ASSERT_NE(word, nullptr);
     word->OnClick();
     // The document was rebuilt: look the elements up again.
     details = dynamic_cast<TGlimraElDetails*>(document->GetElementById("x"));
