@@ -2,7 +2,7 @@
 
 #include "Glimra.AnimatedImage.h"
 #include "Glimra.ElMisc.h"
-#include "Glimra.RenderBlock.h"
+#include "Glimra.RenderImage.h"
 #include "Glimra.StringId.h"
 #include "Glimra.SvgRenderer.CanvasLink.h"
 
@@ -170,7 +170,7 @@ void TGlimraElSvg::Draw(TGlimraDrawHandle handle, float x, float y, const TGlimr
 std::unique_ptr<TGlimraRenderItem> TGlimraElSvg::CreateRenderItem(TGlimraRenderItem* parent) {
     if (m_css.display == cdNone)
         return nullptr;
-    auto item = std::make_unique<TGlimraRenderBlock>(this);
+    auto item = std::make_unique<TGlimraRenderImage>(this);
     item->Parent = parent;
     return item;
 }

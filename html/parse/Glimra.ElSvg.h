@@ -21,7 +21,7 @@ public:
     void GetContentSize(TGlimraSize& size, float availableWidth) override;
     void Draw(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition* clip,
               TGlimraRenderItem* item) override;
-    // A box of its own, without boxes for the SVG content.
+    // An image box sized by the replaced rules, without boxes for the SVG content.
     std::unique_ptr<TGlimraRenderItem> CreateRenderItem(TGlimraRenderItem* parent) override;
 
     // Loads the SVG once; without a native container or with SVG text that does not load the

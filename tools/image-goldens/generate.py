@@ -2,11 +2,14 @@
 """Writes tests/html/layout/data/image-chromium.txt: for each page of
 tests/html/layout/data/image.fixtures (img elements with data: PNGs of known sizes), the border
 box (getBoundingClientRect) of every element with an id as headless Chromium lays it out in an
-800 x 600 window, measured once the page and its images have loaded.
+800 x 600 window, measured once the page and its images have loaded; then Chromium's time
+for bench/html/parse's pages of 10,000 and 20,000 list items numbered by ::before counters()
+(performance.now() around inserting the markup and a forced offsetHeight, best of five after a
+warm-up, without virtual time), which the benchmark prints next to ours.
 
 Runs Debian's chromium the way tools/layout-goldens/generate.py does; CI never runs this, it
 reads the committed text. Output lines: "# VERSION", "case NAME", "ID X Y WIDTH HEIGHT",
-"viewport WIDTH HEIGHT".
+"viewport WIDTH HEIGHT", "timing NAME MILLISECONDS".
 """
 import importlib.util
 import os
@@ -40,6 +43,33 @@ addEventListener('load', () => {
 });
 </script>"""
 
+# Must build the same markup as listPage() in bench/html/parse/Glimra.ElBeforeAfter.Bench.cpp.
+TIMING = """<!DOCTYPE html><html><head><style>
+html, body { margin: 0; padding: 0 } ol { counter-reset: item }
+li { counter-increment: item; display: block }
+li li::before { content: counters(item, ".", upper-roman) " " }
+</style></head><body><pre id=out></pre><script>
+const parts = ['<ol>'];
+for (let i = 0; i < %d; ++i) {
+  if (i %% 100 === 0) parts.push(i === 0 ? '<li><ol>' : '</ol></li><li><ol>');
+  parts.push('<li>item</li>');
+}
+parts.push('</ol></li></ol>');
+const markup = parts.join('');
+const times = [];
+for (let run = 0; run < 6; ++run) {
+  const host = document.createElement('div');
+  document.body.appendChild(host);
+  const start = performance.now();
+  host.innerHTML = markup;
+  void document.body.offsetHeight;
+  if (run > 0) times.push(performance.now() - start);
+  host.remove();
+  void document.body.offsetHeight;
+}
+document.getElementById('out').textContent = Math.min(...times);
+</script></body></html>"""
+
 
 def main():
     chromium = os.environ.get('CHROMIUM', 'chromium')
@@ -52,6 +82,9 @@ def main():
                                         % (case['css'], MEASURE))
             lines.append('case ' + case['name'])
             lines.extend(layout.run(work, body).split('\n'))
+        flags = [f for f in layout.FLAGS if not f.startswith('--virtual-time')]
+        for count in (10000, 20000):
+            lines.append('timing counters%d %s' % (count, layout.run(work, TIMING % count, flags)))
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(lines) + '\n')
     print('wrote %s (%s)' % (OUT, version))

@@ -456,6 +456,7 @@ TEST(GlimraDocumentTest, SetElementHtmlWithoutTagNameParsesAsDivContent) {
 }
 
 TEST(GlimraDocumentTest, RebuildDropsGeneratedAndAnonymousBoxes) {
+    const TGlimraPseudoElementFactory programFactory = Glimra::Element::PseudoElementFactory();
     Glimra::Element::SetPseudoElementFactory([](TGlimraDocument* document, bool before) {
         auto box = std::make_unique<TGlimraHtmlTag>(document);
         box->SetTagName(before ? "-tag-before" : "-tag-after");
@@ -484,7 +485,7 @@ TEST(GlimraDocumentTest, RebuildDropsGeneratedAndAnonymousBoxes) {
     document->AnchorElement = byId(*document, "q");
     document->AnchorIndex = 3;
     document->Rebuild();
-    Glimra::Element::SetPseudoElementFactory(nullptr);
+    Glimra::Element::SetPseudoElementFactory(programFactory);
     EXPECT_EQ(count(generated), 2);
     EXPECT_EQ(count(anonymous), 4);
     for (const auto& element : document->Elements)

@@ -23,11 +23,13 @@ TGlimraElement* makeBox(TGlimraDocument* document, bool before) {
     return document->AddElement(std::move(box));
 }
 
+// Puts the program's own factory back afterwards.
 struct FactoryScope {
     explicit FactoryScope(TGlimraPseudoElementFactory factory) {
         Glimra::Element::SetPseudoElementFactory(factory);
     }
-    ~FactoryScope() { Glimra::Element::SetPseudoElementFactory(nullptr); }
+    ~FactoryScope() { Glimra::Element::SetPseudoElementFactory(previous); }
+    TGlimraPseudoElementFactory previous = Glimra::Element::PseudoElementFactory();
 };
 
 } // namespace
@@ -168,7 +170,10 @@ TEST(GlimraElementTest, GridBoxesNeedTheRegisteredClass) {
 
 TEST(GlimraElementTest, GeneratedBoxesGoFirstAndLast) {
     TGlimraFixtureTree tree("<!DOCTYPE html><p id=e></p><p id=f>x</p>", "");
-    EXPECT_EQ(tree.ById("e")->AddBeforeBox(), nullptr); // no factory registered
+    {
+        FactoryScope none(nullptr);
+        EXPECT_EQ(tree.ById("e")->AddBeforeBox(), nullptr);
+    }
     FactoryScope scope(makeBox);
     TGlimraHtmlTag* empty = tree.ById("e");
     TGlimraElement* before = empty->AddBeforeBox();

@@ -53,9 +53,11 @@ TGlimraElement* makeBox(TGlimraDocument* document, bool before) {
     return document->AddElement(std::move(box));
 }
 
+// Puts the program's own factory back afterwards.
 struct FactoryScope {
     FactoryScope() { Glimra::Element::SetPseudoElementFactory(makeBox); }
-    ~FactoryScope() { Glimra::Element::SetPseudoElementFactory(nullptr); }
+    ~FactoryScope() { Glimra::Element::SetPseudoElementFactory(previous); }
+    TGlimraPseudoElementFactory previous = Glimra::Element::PseudoElementFactory();
 };
 
 // Counts its restyles.

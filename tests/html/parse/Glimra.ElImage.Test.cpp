@@ -295,3 +295,21 @@ TEST(GlimraElImageTest, DrawsWrappedAltTextWithoutAPicture) {
               (std::vector<std::string>{"SetClip 1 2 49 60", "DrawText aa bb at 1 2 49 19.2",
                                         "DrawText cc at 1 21.2 49 19.2", "DelClip"}));
 }
+
+TEST(GlimraElImageTest, AMegabyteOfAltTextLaysOutAndDraws) {
+    std::string alt;
+    while (alt.size() < (1u << 20))
+        alt += "word ";
+    TImagePage page("<img id=i src='missing' style='max-width:200px' alt='" + alt + "'>"
+                    "<img id=j src='missing' alt='" + alt + "'>");
+    page.document->Render(300);
+    const TGlimraRenderItem* box = page.image().FirstRenderItem();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FLOAT_EQ(box->Pos.width, 200);
+    // "word word word word" is 190 px: four words a line.
+    EXPECT_FLOAT_EQ(box->Pos.height, float(double(alt.size() / 20) * kLine));
+    page.container.Calls.clear();
+    page.document->Draw(0, 0, 0, {0, 0, 300, 600});
+    EXPECT_GT(page.container.Calls.size(), 30u);
+    EXPECT_EQ(page.container.Calls.back(), "DelClip");
+}

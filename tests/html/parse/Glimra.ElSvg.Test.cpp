@@ -5,6 +5,7 @@
 
 #include "Glimra.Document.h"
 #include "Glimra.RenderBlock.h"
+#include "Glimra.RenderImage.h"
 #include "GlimraFakeContainer.h"
 #include "SvgPageCanvas.h"
 
@@ -160,7 +161,6 @@ TEST(GlimraElSvgTest, NothingIsDrawnOutsideTheClipOrForAnEmptyBox) {
 }
 
 TEST(GlimraElSvgTest, APageDrawsItsInlineSvgInTheLaidOutBox) {
-    // Without the image box the size comes from CSS.
     TPage page("<body style='margin:0'><div style='height:7px'></div><svg id=s "
                "style='display:block;width:20px;height:10px' viewBox='0 0 10 10'><rect "
                "width='10' height='10' fill='#0c0'/></svg></body>");
@@ -171,4 +171,52 @@ TEST(GlimraElSvgTest, APageDrawsItsInlineSvgInTheLaidOutBox) {
     EXPECT_TRUE(contains(calls, "MultiplyTransform 1 0 0 1 0 7"));
     EXPECT_TRUE(contains(calls, "MultiplyTransform 1 0 0 1 5 0")); // centred: 10 x 10 in 20 x 10
     EXPECT_TRUE(contains(calls, "FillPath #00CC00FF 0"));
+}
+
+TEST(GlimraElSvgTest, LaysOutAsAReplacedElement) {
+    struct TCase {
+        const char* name;
+        std::string svg;
+        float width, height;
+    } cases[] = {
+        {"the intrinsic size", "<svg id=s width='40' height='30'/>", 40, 30},
+        {"a width keeps the ratio", "<svg id=s width='40' height='30' style='width:80px'/>", 80,
+         60},
+        {"a height keeps the ratio", "<svg id=s width='40' height='30' style='height:15px'/>",
+         20, 15},
+        {"the viewBox gives the ratio",
+         "<svg id=s viewBox='0 0 100 50' width='100' height='50' style='width:200px'/>", 200,
+         100},
+        {"max-width scales it down", "<svg id=s width='40' height='30' style='max-width:20px'/>",
+         20, 15},
+        {"min-height scales it up", "<svg id=s width='40' height='30' style='min-height:60px'/>",
+         80, 60},
+        {"both CSS sizes", "<svg id=s width='40' height='30' style='width:7px;height:9px'/>", 7,
+         9},
+        {"a block svg is not stretched",
+         "<svg id=s width='40' height='30' style='display:block'/>", 40, 30},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPage page("<body style='margin:0'>" + c.svg + "</body>");
+        page.document->Render(800);
+        const TGlimraRenderItem* box = page.svg().FirstRenderItem();
+        ASSERT_NE(dynamic_cast<const TGlimraRenderImage*>(box), nullptr);
+        EXPECT_FLOAT_EQ(box->Pos.width, c.width);
+        EXPECT_FLOAT_EQ(box->Pos.height, c.height);
+    }
+}
+
+TEST(GlimraElSvgTest, ViewBoxAloneSetsTheIntrinsicRatio) {
+    TPage page("<body style='margin:0'><svg id=s viewBox='0 0 100 50' "
+               "style='width:300px'/></body>");
+    page.document->Render(800);
+    TGlimraSize size;
+    page.svg().GetContentSize(size, 800);
+    ASSERT_GT(size.width, 0);
+    const TGlimraRenderItem* box = page.svg().FirstRenderItem();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FLOAT_EQ(box->Pos.width, 300);
+    EXPECT_FLOAT_EQ(box->Pos.height, 300 * size.height / size.width);
+    EXPECT_FLOAT_EQ(size.height / size.width, 0.5f);
 }
