@@ -15,8 +15,6 @@ float TGlimraRenderInput::LayoutSelf(float x, float y, const TGlimraLayoutConstr
     ResolveBoxEdges(constraints.Width.Value);
     TGlimraLayoutConstraints content;
     DeriveContentConstraints(content, constraints);
-    Pos.x = x;
-    Pos.y = y;
     TGlimraSize intrinsic;
     if (Element)
         Element->GetContentSize(intrinsic, constraints.Width.Value);

@@ -122,8 +122,8 @@ TGlimraHtmlTag* Glimra::ElInput::FindCheckControl(TGlimraElement* element) {
     while (!pending.empty()) {
         TGlimraElement* next = pending.back();
         pending.pop_back();
-        if (dynamic_cast<TGlimraElCheckbox*>(next) || dynamic_cast<TGlimraElRadio*>(next))
-            return static_cast<TGlimraHtmlTag*>(next);
+        if (auto* control = dynamic_cast<TGlimraElCheckControl*>(next))
+            return control;
         pending.insert(pending.end(), next->Children().rbegin(), next->Children().rend());
     }
     return nullptr;
@@ -139,14 +139,32 @@ std::unique_ptr<TGlimraRenderItem> Glimra::ElInput::CreateControlBox(TGlimraElem
     return Glimra::RenderInput::Create(element, parent);
 }
 
-// --- check box ------------------------------------------------------------------------------
+// --- check box and radio ----------------------------------------------------------------------
 
-TGlimraElCheckbox::TGlimraElCheckbox(TGlimraDocument* document) : TGlimraHtmlTag(document) {}
-
-void TGlimraElCheckbox::SetChecked(bool checked) {
+void TGlimraElCheckControl::SetChecked(bool checked) {
     Checked = checked;
     SetPseudoClassState(sidChecked, checked);
 }
+
+void TGlimraElCheckControl::ApplyPresentationalAttributes() {
+    if (!CheckedDirty && Attributes.count("checked"))
+        SetChecked(true);
+    if (Attributes.count("disabled"))
+        SetPseudoClassState(sidDisabled, true);
+    TGlimraHtmlTag::ApplyPresentationalAttributes();
+}
+
+void TGlimraElCheckControl::GetContentSize(TGlimraSize& size, float) {
+    size = TGlimraSize::Create(16, 16);
+}
+
+std::unique_ptr<TGlimraRenderItem>
+TGlimraElCheckControl::CreateRenderItem(TGlimraRenderItem* parent) {
+    return Glimra::ElInput::CreateControlBox(this, parent);
+}
+
+TGlimraElCheckbox::TGlimraElCheckbox(TGlimraDocument* document)
+    : TGlimraElCheckControl(document) {}
 
 void TGlimraElCheckbox::Toggle() {
     if (IsDisabled())
@@ -161,18 +179,6 @@ bool TGlimraElCheckbox::OnClick() {
     return TGlimraHtmlTag::OnClick();
 }
 
-void TGlimraElCheckbox::ApplyPresentationalAttributes() {
-    if (!CheckedDirty && Attributes.count("checked"))
-        SetChecked(true);
-    if (Attributes.count("disabled"))
-        SetPseudoClassState(sidDisabled, true);
-    TGlimraHtmlTag::ApplyPresentationalAttributes();
-}
-
-void TGlimraElCheckbox::GetContentSize(TGlimraSize& size, float) {
-    size = TGlimraSize::Create(16, 16);
-}
-
 void TGlimraElCheckbox::Draw(TGlimraDrawHandle handle, float x, float y,
                              const TGlimraPosition* clip, TGlimraRenderItem* item) {
     TGlimraHtmlTag::Draw(handle, x, y, clip, item);
@@ -182,22 +188,11 @@ void TGlimraElCheckbox::Draw(TGlimraDrawHandle handle, float x, float y,
         drawCheckFace(*canvas, rect, Checked, IsDisabled());
 }
 
-std::unique_ptr<TGlimraRenderItem> TGlimraElCheckbox::CreateRenderItem(TGlimraRenderItem* parent) {
-    return Glimra::ElInput::CreateControlBox(this, parent);
-}
-
 std::string TGlimraElCheckbox::GetDebugName() const {
     return Checked ? "input type=\"checkbox\" checked" : "input type=\"checkbox\"";
 }
 
-// --- radio ----------------------------------------------------------------------------------
-
-TGlimraElRadio::TGlimraElRadio(TGlimraDocument* document) : TGlimraHtmlTag(document) {}
-
-void TGlimraElRadio::SetChecked(bool checked) {
-    Checked = checked;
-    SetPseudoClassState(sidChecked, checked);
-}
+TGlimraElRadio::TGlimraElRadio(TGlimraDocument* document) : TGlimraElCheckControl(document) {}
 
 void TGlimraElRadio::Select() {
     if (IsDisabled() || Checked)
@@ -244,18 +239,6 @@ bool TGlimraElRadio::OnClick() {
     return TGlimraHtmlTag::OnClick();
 }
 
-void TGlimraElRadio::ApplyPresentationalAttributes() {
-    if (!CheckedDirty && Attributes.count("checked"))
-        SetChecked(true);
-    if (Attributes.count("disabled"))
-        SetPseudoClassState(sidDisabled, true);
-    TGlimraHtmlTag::ApplyPresentationalAttributes();
-}
-
-void TGlimraElRadio::GetContentSize(TGlimraSize& size, float) {
-    size = TGlimraSize::Create(16, 16);
-}
-
 void TGlimraElRadio::Draw(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition* clip,
                           TGlimraRenderItem* item) {
     TGlimraHtmlTag::Draw(handle, x, y, clip, item);
@@ -263,10 +246,6 @@ void TGlimraElRadio::Draw(TGlimraDrawHandle handle, float x, float y, const TGli
     TGlimraPosition rect;
     if (canvas && faceRect(item, x, y, clip, rect))
         drawRadioFace(*canvas, rect, Checked, IsDisabled());
-}
-
-std::unique_ptr<TGlimraRenderItem> TGlimraElRadio::CreateRenderItem(TGlimraRenderItem* parent) {
-    return Glimra::ElInput::CreateControlBox(this, parent);
 }
 
 std::string TGlimraElRadio::GetDebugName() const {

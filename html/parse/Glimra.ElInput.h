@@ -11,7 +11,6 @@
 #include <string>
 
 class TGlimraCanvas;
-class TGlimraElCheckbox;
 
 namespace Glimra::ElInput {
 // True only while a check box or radio hands its own click on to the inherited handler, so
@@ -29,23 +28,19 @@ std::unique_ptr<TGlimraRenderItem> CreateControlBox(TGlimraElement* element,
                                                     TGlimraRenderItem* parent);
 } // namespace Glimra::ElInput
 
-class TGlimraElCheckbox : public TGlimraHtmlTag {
+// What check boxes and radios share: the checked state mirrored into the "checked" state, the
+// attributes that set it, a 16 x 16 face and a box without children.
+class TGlimraElCheckControl : public TGlimraHtmlTag {
 public:
-    explicit TGlimraElCheckbox(TGlimraDocument* document);
+    using TGlimraHtmlTag::TGlimraHtmlTag;
 
     bool IsReplaced() const override { return true; }
-    // Toggles, then bubbles with ControlClickActive set.
-    bool OnClick() override;
-    // "checked" present checks the box until the user changed it; "disabled" sets that state.
+    // "checked" present checks the control until the user changed it; "disabled" sets that
+    // state.
     void ApplyPresentationalAttributes() override;
     void GetContentSize(TGlimraSize& size, float availableWidth) override;
-    void Draw(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition* clip,
-              TGlimraRenderItem* item) override;
     std::unique_ptr<TGlimraRenderItem> CreateRenderItem(TGlimraRenderItem* parent) override;
-    std::string GetDebugName() const override;
 
-    // Nothing when disabled; otherwise flips Checked and marks it changed by the user.
-    void Toggle();
     void SetChecked(bool checked);
 
     bool Checked = false;
@@ -53,18 +48,28 @@ public:
     bool CheckedDirty = false;
 };
 
-class TGlimraElRadio : public TGlimraHtmlTag {
+class TGlimraElCheckbox : public TGlimraElCheckControl {
+public:
+    explicit TGlimraElCheckbox(TGlimraDocument* document);
+
+    // Toggles, then bubbles with ControlClickActive set.
+    bool OnClick() override;
+    void Draw(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition* clip,
+              TGlimraRenderItem* item) override;
+    std::string GetDebugName() const override;
+
+    // Nothing when disabled; otherwise flips Checked and marks it changed by the user.
+    void Toggle();
+};
+
+class TGlimraElRadio : public TGlimraElCheckControl {
 public:
     explicit TGlimraElRadio(TGlimraDocument* document);
 
-    bool IsReplaced() const override { return true; }
     // Selects, then bubbles with ControlClickActive set.
     bool OnClick() override;
-    void ApplyPresentationalAttributes() override;
-    void GetContentSize(TGlimraSize& size, float availableWidth) override;
     void Draw(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition* clip,
               TGlimraRenderItem* item) override;
-    std::unique_ptr<TGlimraRenderItem> CreateRenderItem(TGlimraRenderItem* parent) override;
     std::string GetDebugName() const override;
 
     // Nothing when disabled or already checked; otherwise unchecks the group and checks this.
@@ -72,10 +77,6 @@ public:
     // Unchecks the other radios of the same (case-sensitive) name under the nearest form, or
     // the whole tree without one, not looking into nested forms. An empty name is no group.
     void UncheckGroup();
-    void SetChecked(bool checked);
-
-    bool Checked = false;
-    bool CheckedDirty = false;
 };
 
 class TGlimraElLabel : public TGlimraHtmlTag {

@@ -15,20 +15,6 @@ const TGlimraWebColor kBlue = TGlimraWebColor::Create(0, 112, 201);
 // Bezier control distance of a quarter circle, as a fraction of its radius.
 constexpr float kQuarterCircle = 0.5522847498f;
 
-// The bar rectangle on the native canvas; nullptr when nothing is to be drawn.
-TGlimraCanvas* barCanvas(const TGlimraHtmlTag& element, const TGlimraRenderItem* item, float x,
-                         float y, const TGlimraPosition* clip, TGlimraPosition& rect) {
-    TGlimraCanvas* canvas = Glimra::ElInput::GetNativeCanvas(element);
-    if (!canvas || !item)
-        return nullptr;
-    rect = item->Pos;
-    rect.x += x;
-    rect.y += y;
-    if (!(rect.width > 0) || !(rect.height > 0) || (clip && !rect.Intersects(*clip)))
-        return nullptr;
-    return canvas;
-}
-
 void addRoundedRectPath(TGlimraCanvas& canvas, const TGlimraPosition& r, float radius) {
     const float k = kQuarterCircle * radius;
     const float left = r.x, top = r.y, right = r.Right(), bottom = r.Bottom();
@@ -123,49 +109,45 @@ void Glimra::ElProgress::DrawBar(TGlimraCanvas& canvas, const TGlimraPosition& t
     canvas.FillRoundRect(track.x, track.y, width, track.height, radius, colour);
 }
 
-// --- progress -------------------------------------------------------------------------------
+// --- bars -----------------------------------------------------------------------------------
 
-void TGlimraElProgress::GetContentSize(TGlimraSize& size, float) {
+void TGlimraElBarControl::GetContentSize(TGlimraSize& size, float) {
     size = TGlimraSize::Create(160, 16);
 }
 
-void TGlimraElProgress::Draw(TGlimraDrawHandle handle, float x, float y,
-                             const TGlimraPosition* clip, TGlimraRenderItem* item) {
+void TGlimraElBarControl::Draw(TGlimraDrawHandle handle, float x, float y,
+                               const TGlimraPosition* clip, TGlimraRenderItem* item) {
     TGlimraHtmlTag::Draw(handle, x, y, clip, item);
-    TGlimraPosition r;
-    TGlimraCanvas* canvas = barCanvas(*this, item, x, y, clip, r);
-    if (!canvas)
+    TGlimraCanvas* canvas = Glimra::ElInput::GetNativeCanvas(*this);
+    if (!canvas || !item)
+        return;
+    TGlimraPosition r = item->Pos;
+    r.x += x;
+    r.y += y;
+    if (!(r.width > 0) || !(r.height > 0) || (clip && !r.Intersects(*clip)))
         return;
     canvas->FillRoundRect(r.x, r.y, r.width, r.height, r.height / 2, kTrack);
+    DrawValue(*canvas, r);
+}
+
+std::unique_ptr<TGlimraRenderItem>
+TGlimraElBarControl::CreateRenderItem(TGlimraRenderItem* parent) {
+    return Glimra::ElInput::CreateControlBox(this, parent);
+}
+
+void TGlimraElProgress::DrawValue(TGlimraCanvas& canvas, const TGlimraPosition& bar) {
     bool read = false;
     float max = Glimra::ElProgress::ReadNumberAttr(*this, "max", 1, read);
     if (!(max > 0))
         max = 1;
     const float value = Glimra::ElProgress::ReadNumberAttr(*this, "value", 0, read);
     if (read)
-        Glimra::ElProgress::DrawBar(*canvas, r, value / max, kBlue);
+        Glimra::ElProgress::DrawBar(canvas, bar, value / max, kBlue);
     else
-        drawStripes(*canvas, r);
+        drawStripes(canvas, bar);
 }
 
-std::unique_ptr<TGlimraRenderItem> TGlimraElProgress::CreateRenderItem(TGlimraRenderItem* parent) {
-    return Glimra::ElInput::CreateControlBox(this, parent);
-}
-
-// --- meter ----------------------------------------------------------------------------------
-
-void TGlimraElMeter::GetContentSize(TGlimraSize& size, float) {
-    size = TGlimraSize::Create(160, 16);
-}
-
-void TGlimraElMeter::Draw(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition* clip,
-                          TGlimraRenderItem* item) {
-    TGlimraHtmlTag::Draw(handle, x, y, clip, item);
-    TGlimraPosition r;
-    TGlimraCanvas* canvas = barCanvas(*this, item, x, y, clip, r);
-    if (!canvas)
-        return;
-    canvas->FillRoundRect(r.x, r.y, r.width, r.height, r.height / 2, kTrack);
+void TGlimraElMeter::DrawValue(TGlimraCanvas& canvas, const TGlimraPosition& bar) {
     bool read = false;
     auto number = [&](const char* name, float defaultValue) {
         return Glimra::ElProgress::ReadNumberAttr(*this, name, defaultValue, read);
@@ -177,10 +159,6 @@ void TGlimraElMeter::Draw(TGlimraDrawHandle handle, float x, float y, const TGli
     const float high = std::clamp(number("high", max), low, max);
     const float optimum = std::clamp(number("optimum", float((double(min) + max) / 2)), min, max);
     const float fraction = min < max ? float((double(value) - min) / (double(max) - min)) : 0;
-    Glimra::ElProgress::DrawBar(*canvas, r, fraction,
+    Glimra::ElProgress::DrawBar(canvas, bar, fraction,
                                 Glimra::ElProgress::MeterColour(value, low, high, optimum));
-}
-
-std::unique_ptr<TGlimraRenderItem> TGlimraElMeter::CreateRenderItem(TGlimraRenderItem* parent) {
-    return Glimra::ElInput::CreateControlBox(this, parent);
 }

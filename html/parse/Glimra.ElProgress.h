@@ -25,27 +25,37 @@ void DrawBar(TGlimraCanvas& canvas, const TGlimraPosition& track, float fraction
              const TGlimraWebColor& colour);
 } // namespace Glimra::ElProgress
 
-class TGlimraElProgress : public TGlimraHtmlTag {
+// What progress and meter bars share: a 160 x 16 replaced box and the rounded track, over which
+// each class draws its value.
+class TGlimraElBarControl : public TGlimraHtmlTag {
 public:
     using TGlimraHtmlTag::TGlimraHtmlTag;
 
     bool IsReplaced() const override { return true; }
     void GetContentSize(TGlimraSize& size, float availableWidth) override;
-    // The bar of value / max, or static stripes without a value.
+    // The box decoration, then on the native canvas the track and DrawValue.
     void Draw(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition* clip,
               TGlimraRenderItem* item) override;
     std::unique_ptr<TGlimraRenderItem> CreateRenderItem(TGlimraRenderItem* parent) override;
+
+    // Draws the value over the track in the bar rectangle.
+    virtual void DrawValue(TGlimraCanvas& canvas, const TGlimraPosition& bar) = 0;
+};
+
+class TGlimraElProgress : public TGlimraElBarControl {
+public:
+    using TGlimraElBarControl::TGlimraElBarControl;
+
+    // The bar of value / max, or static stripes without a value.
+    void DrawValue(TGlimraCanvas& canvas, const TGlimraPosition& bar) override;
     std::string GetDebugName() const override { return "progress"; }
 };
 
-class TGlimraElMeter : public TGlimraHtmlTag {
+class TGlimraElMeter : public TGlimraElBarControl {
 public:
-    using TGlimraHtmlTag::TGlimraHtmlTag;
+    using TGlimraElBarControl::TGlimraElBarControl;
 
-    bool IsReplaced() const override { return true; }
-    void GetContentSize(TGlimraSize& size, float availableWidth) override;
-    void Draw(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition* clip,
-              TGlimraRenderItem* item) override;
-    std::unique_ptr<TGlimraRenderItem> CreateRenderItem(TGlimraRenderItem* parent) override;
+    // The bar of the value between min and max in its gauge colour.
+    void DrawValue(TGlimraCanvas& canvas, const TGlimraPosition& bar) override;
     std::string GetDebugName() const override { return "meter"; }
 };
