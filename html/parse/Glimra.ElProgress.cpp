@@ -14,6 +14,8 @@ const TGlimraWebColor kBlue = TGlimraWebColor::Create(0, 112, 201);
 
 // Bezier control distance of a quarter circle, as a fraction of its radius.
 constexpr float kQuarterCircle = 0.5522847498f;
+// Enough stripes for a bar some 78,000 px wide at 16 px high.
+constexpr int32_t kMaxStripes = 4096;
 
 void addRoundedRectPath(TGlimraCanvas& canvas, const TGlimraPosition& r, float radius) {
     const float k = kQuarterCircle * radius;
@@ -48,7 +50,14 @@ void drawStripes(TGlimraCanvas& canvas, const TGlimraPosition& r) {
     addRoundedRectPath(canvas, r, std::min(r.width, r.height) / 2);
     canvas.ClipPath(0);
     const float s = r.height * 0.6f;
-    for (float x0 = r.x - r.height; x0 < r.x + r.width + r.height; x0 += 2 * s) {
+    const double first = double(r.x) - r.height, end = double(r.x) + r.width + r.height;
+    // Counted rather than accumulated: on a very flat, very wide bar the step falls below the
+    // float spacing of x0, which would then never reach the end.
+    for (int32_t i = 0; i < kMaxStripes; ++i) {
+        const double left = first + 2.0 * s * i;
+        if (!(left < end))
+            break;
+        const float x0 = float(left);
         canvas.BeginPath();
         canvas.MoveTo(x0, r.y + r.height);
         canvas.LineTo(x0 + r.height, r.y);

@@ -115,6 +115,15 @@ TEST(GlimraElProgressTest, AProgressWithoutANumberDrawsStaticStripes) {
     }
 }
 
+TEST(GlimraElProgressTest, AFlatWideProgressDrawsAFiniteNumberOfStripes) {
+    // The stripe step is far below the float spacing at the bar's right end.
+    TControlPage page("<!DOCTYPE html><body style='margin:0'><progress id=x "
+                      "style='display:block;width:1000000px;height:0.000001px'>");
+    const std::vector<std::string> calls = page.draw("x");
+    EXPECT_EQ(calls.back(), "RestoreState");
+    EXPECT_EQ(TControlPage::only(calls, "FillPath").size(), 4096u);
+}
+
 TEST(GlimraElProgressTest, MeterColoursFollowTheGaugeRegions) {
     const char* green = "#54B328FF";
     const char* yellow = "#FAC437FF";
