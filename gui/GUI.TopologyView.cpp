@@ -3,6 +3,7 @@
 #include "AsciiCase.h"
 #include "Common.Lang.h"
 #include "GUI.Common.Messages.h"
+#include "GUI.FormHtmlView.h"
 #include "GUI.Platform.Qt.h"
 #include "GUI.Types.h"
 #include "Glimra.DrawingCanvas.h"
@@ -116,23 +117,21 @@ TfmTopologyView::TfmTopologyView(QWidget* owner) : QWidget(owner, Qt::Tool) {
     pmTopology = new QMenu(this);
     mmiResetLayout = pmTopology->addAction(qs(translate("Reset Layout")));
 
-    lbHint = new QLabel(qs(translate("Map empty or incomplete? Enable the LLDP and CDP columns, "
-                                     "and make sure all switches are included in the scan.")),
-                        this);
-    lbHint->setWordWrap(true);
-    lbHint->setContentsMargins(6, 4, 6, 6);
-    lbHint->setTextFormat(Qt::PlainText);
-    QPalette hintPalette = lbHint->palette();
-    hintPalette.setColor(QPalette::WindowText,
-                         GUI::Platform::Qt::ToQColor(clGrayText, hintPalette));
-    lbHint->setPalette(hintPalette);
+    lbHint = new GUI::FormHtmlView::TGlimraHtmlView(this);
+    lbHint->SetAutoSize(true);
+    lbHint->SetFontColor(clGrayText);
+    lbHint->SetCaption(translate("Map empty or incomplete? Enable the LLDP and CDP columns, "
+                                 "and make sure all switches are included in the scan."));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(pnToolbar);
     layout->addWidget(pbCanvas, 1);
-    layout->addWidget(lbHint);
+    auto* hintRow = new QHBoxLayout;
+    hintRow->setContentsMargins(6, 4, 6, 6);
+    hintRow->addWidget(lbHint);
+    layout->addLayout(hintRow);
 
     connect(cbSearch, &QComboBox::activated, this, [this](int index) { cbSearchSelect(index); });
     connect(btnReset, &QPushButton::clicked, this, [this] { btnResetClick(); });

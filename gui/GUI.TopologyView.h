@@ -25,6 +25,9 @@ class TGlimraCanvas;
 class TGlimraDrawingCanvas;
 class TGlimraImage;
 class TGlimraPaintBox;
+namespace GUI::FormHtmlView {
+class TGlimraHtmlView;
+}
 
 // A non-modal tool window, owned by Owner (may be nullptr). GUI thread only.
 class TfmTopologyView : public QWidget {
@@ -79,7 +82,7 @@ public:
     TGlimraPaintBox* pbCanvas = nullptr;
     QMenu* pmTopology = nullptr;
     QAction* mmiResetLayout = nullptr;
-    QLabel* lbHint = nullptr;
+    GUI::FormHtmlView::TGlimraHtmlView* lbHint = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

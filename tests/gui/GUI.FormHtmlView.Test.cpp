@@ -5,6 +5,7 @@
 
 #include "Glimra.Document.h"
 #include "Glimra.Element.h"
+#include "GUI.TopologyView.h"
 #include "GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +314,24 @@ TEST(GUIFormHtmlViewGui, PreferredContentWidthLooksPastTheClientWidth) {
     const int32_t preferred = view.PreferredContentWidth();
     EXPECT_GT(preferred, 300);
     EXPECT_EQ(view.PreferredContentWidth(), preferred);
+}
+
+TEST(GUIFormHtmlViewGui, TopologyHintIsAGreyHtmlLabel) {
+    GuiTestSupport::Application();
+    TfmTopologyView window(nullptr);
+    std::vector<TFormView*> labels; // no meta-object: findChildren cannot tell the class
+    for (QWidget* child : window.findChildren<QWidget*>())
+        if (auto* label = dynamic_cast<TFormView*>(child))
+            labels.push_back(label);
+    ASSERT_EQ(labels.size(), 1u);
+    TFormView& hint = *labels[0];
+    EXPECT_EQ(hint.Caption(), "Map empty or incomplete? Enable the LLDP and CDP columns, and "
+                              "make sure all switches are included in the scan.");
+    EXPECT_EQ(hint.FontColor(), TColor(0x80000011));
+    EXPECT_TRUE(hint.AutoSize());
+    ASSERT_NE(hint.GetDocument(), nullptr);
+    EXPECT_NE(hint.Core()->Lines().at(0).find("p{margin:0;text-align:left;color:#"),
+              std::string::npos);
 }
 
 // The pages of tools/htmlview-look: a status line and a message-box page in one window. With
