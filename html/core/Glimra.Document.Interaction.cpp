@@ -1,5 +1,6 @@
 #include "Glimra.Document.h"
 
+#include "Glimra.ElTextInput.h"
 #include "Glimra.Element.h"
 #include "Glimra.RenderItem.h"
 #include "Glimra.ScrollView.h"
@@ -388,6 +389,11 @@ bool TGlimraDocument::FocusedDoubleClick() { return Focused && Focused->OnDouble
 
 bool TGlimraDocument::FocusedMouseMove(float x, float y) {
     return Focused && Focused->OnMouseMove(x, y);
+}
+
+bool TGlimraDocument::GetCaretRect(float& x, float& y, float& height) const {
+    const auto* editor = dynamic_cast<const TGlimraElTextBase*>(Focused);
+    return editor && editor->GetCaretPosition(x, y, height);
 }
 
 bool TGlimraDocument::GetSelectionRange(const TGlimraElement* element, int32_t& start,

@@ -10,6 +10,7 @@
 #include "Glimra.ElImage.h"
 #include "Glimra.ElMisc.h"
 #include "Glimra.ElSvg.h"
+#include "Glimra.ElTextInput.h"
 #include "Glimra.ElText.h"
 #include "Glimra.Element.h"
 #include "Glimra.FontFace.h"
@@ -72,6 +73,9 @@ std::unique_ptr<TGlimraHtmlTag> makeInputOfType(const std::string& type,
         return std::make_unique<TGlimraElRange>(document);
     if (type == "submit" || type == "button" || type == "reset")
         return std::make_unique<TGlimraElInputButton>(document);
+    if (type.empty() || type == "text" || type == "password" || type == "search" ||
+        type == "email" || type == "url" || type == "tel" || type == "number")
+        return std::make_unique<TGlimraElTextInput>(document);
     return std::make_unique<TGlimraHtmlTag>(document);
 }
 
@@ -127,6 +131,8 @@ std::unique_ptr<TGlimraHtmlTag> makeElementOfTag(const std::string& tag,
         return std::make_unique<TGlimraElImage>(document);
     if (tag == "video" || tag == "audio")
         return std::make_unique<TGlimraElVideo>(document);
+    if (tag == "textarea")
+        return std::make_unique<TGlimraElTextArea>(document);
     return std::make_unique<TGlimraHtmlTag>(document);
 }
 

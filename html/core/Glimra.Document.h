@@ -140,6 +140,9 @@ public:
     bool KeyPress(std::string_view text);
     bool FocusedDoubleClick();
     bool FocusedMouseMove(float x, float y);
+    // The focused text editor's caret in document coordinates, for the input-method window;
+    // false when no text editor has the focus.
+    bool GetCaretRect(float& x, float& y, float& height) const;
     // Double click: the text element under the point alone, whole; nothing over white space.
     bool SelectTextAt(float x, float y);
     // Dragging after a double click: whole text elements from the double-clicked one to the

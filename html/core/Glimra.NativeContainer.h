@@ -183,6 +183,8 @@ public:
     std::string Cursor;
     uint8_t MediaType = 3;   // screen
     uint8_t ColorScheme = 0; // 0 automatic, 1 light, 2 dark
+    // Text editors draw their caret only while this is on; the view's blink timer toggles it.
+    bool CaretVisible = true;
 
     // Hooks set by the view. The system window colour; none without a graphical desktop.
     std::optional<TGlimraWebColor> WindowColor;
