@@ -351,14 +351,13 @@ bool TGlimraHtmlViewCore::TextInput(const std::string& text) {
 }
 
 void TGlimraHtmlViewCore::CaretTick() {
-    // FIXME: the text editors read the caret state from the container once it carries one.
-    m_caretVisible = !m_caretVisible;
+    m_container->CaretVisible = !m_container->CaretVisible;
     if (FocusedAcceptsInput() && Host.HasFocus && Host.HasFocus())
         repaint();
 }
 
 void TGlimraHtmlViewCore::RestartCaret() {
-    m_caretVisible = true;
+    m_container->CaretVisible = true;
     if (Host.RestartCaretBlink)
         Host.RestartCaretBlink();
 }
@@ -366,6 +365,13 @@ void TGlimraHtmlViewCore::RestartCaret() {
 bool TGlimraHtmlViewCore::GetCaretRect(int32_t& left, int32_t& top, int32_t& right,
                                        int32_t& bottom) {
     left = top = right = bottom = 0;
-    // FIXME: the caret of a focused text field, once the document reports it (GetCaretRect).
-    return false;
+    float x, y, height;
+    if (!m_document || !m_document->GetCaretRect(x, y, height))
+        return false;
+    const float s = ViewScale();
+    left = roundInt(x * s);
+    top = roundInt((y - m_scrollY) * s);
+    right = left + 1;
+    bottom = top + roundInt(height * s);
+    return true;
 }

@@ -143,7 +143,7 @@ public:
     float ContentHeight() const { return m_contentHeight; }
     bool NeedsLayout() const { return m_needsLayout; }
     float ScrollbarOpacity() const { return m_opacity; }
-    bool CaretVisible() const { return m_caretVisible; }
+    bool CaretVisible() const { return m_container->CaretVisible; }
     bool Selecting() const { return m_selecting; }
     int32_t AutoScrollStep() const { return m_autoScrollStep; }
     const QTimer& AutoScrollTimer() const { return m_autoScrollTimer; }
@@ -233,7 +233,6 @@ private:
     int32_t m_lastX = 0, m_lastY = 0;
     uint64_t m_lastJump = 0; // 0: no fragment jump recorded
     bool m_pressMaySelect = false;
-    bool m_caretVisible = true;
     // Busy counter and what waits for it.
     int32_t m_busy = 0;
     std::vector<std::unique_ptr<TGlimraDocument>> m_deferredDocuments;

@@ -6,6 +6,7 @@
 #include "CanvasQtTestSupport.h"
 #include "Glimra.AnimatedImage.h"
 #include "Glimra.Document.h"
+#include "Glimra.ElTextInput.Editing.h"
 #include "Glimra.Element.h"
 
 #include <gtest/gtest.h>
@@ -434,6 +435,55 @@ TEST_F(GlimraHtmlViewGui, ImeCommitWithoutFieldIsNotTaken) {
     QInputMethodEvent event;
     event.setCommitString("\xE6\x97\xA5");
     QApplication::sendEvent(view, &event);
+    EXPECT_FALSE(view->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+TEST_F(GlimraHtmlViewGui, ImeCommitTypesIntoTheFocusedInputAtTheCaret) {
+    view->SetHtml("<body style=\"margin:0\"><p style=\"margin:0\">text</p>"
+                  "<input id=\"i\" type=\"text\" style=\"margin:0\"></body>",
+                  "");
+    window->show();
+    window->activateWindow();
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }));
+    view->grab();
+    TGlimraDocument* document = view->GetDocument();
+    auto* editor = dynamic_cast<TGlimraTextEditCore*>(document->GetElementById("i"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(view, Qt::Key_Tab);
+    ASSERT_EQ(document->FocusedElement(), document->GetElementById("i"));
+    EXPECT_TRUE(view->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_TRUE(view->inputMethodQuery(Qt::ImEnabled).toBool());
+
+    QInputMethodEvent preedit("\xE6\x97\xA5", {});
+    QApplication::sendEvent(view, &preedit);
+    EXPECT_EQ(editor->Value, ""); // composing types nothing yet
+    QInputMethodEvent commit;
+    commit.setCommitString("\xE6\x97\xA5\xE6\x9C\xAC");
+    QApplication::sendEvent(view, &commit);
+    EXPECT_EQ(editor->Value, "\xE6\x97\xA5\xE6\x9C\xAC");
+    QTest::keyClick(view, Qt::Key_A);
+    EXPECT_EQ(editor->Value, "\xE6\x97\xA5\xE6\x9C\xAC"
+                             "a");
+
+    float x, y, height;
+    ASSERT_TRUE(document->GetCaretRect(x, y, height));
+    const QRect caret(int(std::nearbyint(x)), int(std::nearbyint(y)), 1,
+                      int(std::nearbyint(height)));
+    EXPECT_EQ(view->inputMethodQuery(Qt::ImCursorRectangle).toRect(), caret);
+    EXPECT_GT(caret.top(), 10); // below the line of text
+
+    // Typing shows the caret at once; the blink toggles it.
+    EXPECT_TRUE(core().CaretVisible());
+    core().CaretTick();
+    EXPECT_FALSE(core().CaretVisible());
+    QTest::keyClick(view, Qt::Key_B);
+    EXPECT_TRUE(core().CaretVisible());
+    EXPECT_TRUE(view->CaretTimer().isActive());
+
+    // Focus leaving the field turns input methods off.
+    click({150, 5}, 90000);
+    EXPECT_EQ(document->FocusedElement(), nullptr);
     EXPECT_FALSE(view->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
