@@ -110,6 +110,16 @@ TEST_F(GlimraHtmlViewGui, ThumbFollowsContentAndOffset) {
     }
 }
 
+TEST_F(GlimraHtmlViewGui, ThumbScalesWithTheWindowDpi) {
+    Glimra::ControlBase::SetPixelsPerInch(window.get(), 144); // 1.5 device px a CSS px
+    core().ScrollbarSettings().Visibility = 0;
+    loadTall(1000); // view 200 x 333.3 CSS px: thumb 109.8 of a 329.3 track
+    EXPECT_EQ(thumbRuns(294), (std::vector<std::pair<int, int>>{{3, 165}}));
+    EXPECT_TRUE(thumbRuns(288).empty());
+    core().MouseDown(true, false, 294, 400); // the track below the thumb pages down
+    EXPECT_FLOAT_EQ(core().ScrollY(), 500.0f / 1.5f);
+}
+
 TEST_F(GlimraHtmlViewGui, TrackPressPagesAndThumbPressDrags) {
     core().ScrollbarSettings().Visibility = 0;
     loadTall(2000); // thumb 124 px, range 1500
