@@ -95,6 +95,11 @@ TEST(GlimraElInputTest, LabelsForwardTheirActivation) {
          "<label id=l for=t><input type=checkbox id=c></label><input id=t>", "l", false},
         {"a disabled box is not toggled through its label",
          "<label id=l><input type=checkbox id=c disabled></label>", "l", false},
+        {"a box in a disabled fieldset is not toggled",
+         "<fieldset disabled><input type=checkbox id=c><label id=l for=c>x</label></fieldset>",
+         "l", false},
+        {"a box in a disabled fieldset's first legend is",
+         "<fieldset disabled><legend><input type=checkbox id=c></legend></fieldset>", "c", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
