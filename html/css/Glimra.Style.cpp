@@ -293,6 +293,7 @@ std::span<const int32_t> Glimra::Style::ShorthandLonghands(int32_t propertyId) {
 
 void TGlimraStyle::Clear() {
     m_properties.clear();
+    std::fill(std::begin(m_present), std::end(m_present), 0);
     m_orderCounter = 0;
     m_hasVariables = false;
     m_hasDeferred = false;
@@ -342,6 +343,7 @@ void TGlimraStyle::SetProperty(int32_t propertyId, TGlimraPropertyValue value, i
     auto found = m_properties.find(propertyId);
     if (found == m_properties.end()) {
         m_properties.emplace(propertyId, std::move(value));
+        m_present[maskBit(propertyId) >> 6] |= uint64_t(1) << (maskBit(propertyId) & 63);
         return;
     }
     const TGlimraPropertyValue& stored = found->second;
@@ -364,6 +366,8 @@ void TGlimraStyle::AddInherit(int32_t propertyId, bool important) {
 
 const TGlimraPropertyValue& TGlimraStyle::GetProperty(int32_t propertyId) const {
     static const TGlimraPropertyValue none;
+    if (!mayHold(propertyId))
+        return none;
     auto found = m_properties.find(propertyId);
     return found == m_properties.end() ? none : found->second;
 }

@@ -146,7 +146,15 @@ private:
     void reparse(int32_t id, const TGlimraCssTokenList& tokens, const std::string& baseUrl,
                  bool important, int32_t order);
 
+    static size_t maskBit(int32_t id) { return size_t(uint32_t(id)) & 255; }
+    bool mayHold(int32_t id) const {
+        return (m_present[maskBit(id) >> 6] >> (maskBit(id) & 63)) & 1;
+    }
+
     std::unordered_map<int32_t, TGlimraPropertyValue> m_properties;
+    // A bit per id modulo 256 for every stored property: most look-ups ask for a property
+    // the block does not hold, and are answered without hashing.
+    uint64_t m_present[4] = {0, 0, 0, 0};
     int32_t m_orderCounter = 0;
     int32_t m_fixedOrder = 0;
     bool m_hasVariables = false;
