@@ -103,7 +103,14 @@ TGlimraElBeforeAfterBase::~TGlimraElBeforeAfterBase() {
     Retired.clear();
 }
 
-void TGlimraElBeforeAfterBase::ClearGeneratedContent() { Retired.clear(); }
+void TGlimraElBeforeAfterBase::ClearGeneratedContent() {
+    // Hit tests of the old boxes may have handed the document a retired child since it was
+    // released (hover, a press), so let go of it once more before it goes.
+    if (m_document)
+        for (const auto& child : Retired)
+            m_document->ReleaseElement(child.get());
+    Retired.clear();
+}
 
 void TGlimraElBeforeAfterBase::ClearRenderItems() {
     TGlimraHtmlTag::ClearRenderItems();

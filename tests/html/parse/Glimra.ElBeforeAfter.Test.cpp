@@ -189,8 +189,15 @@ TEST(GlimraElBeforeAfterTest, OldBoxesStayUsableUntilTheNextLayout) {
     page.document->MouseOver(5, 5, 5, 5);
     page.document->MouseOver(300, 5, 300, 5);
 
+    // A double click selects the old word itself.
+    page.document->SelectTextAt(5, 5);
+    EXPECT_EQ(page.document->WordElement, old);
+
     page.document->Render(800);
     EXPECT_TRUE(box->Retired.empty());
+    EXPECT_EQ(page.document->WordElement, nullptr);
+    EXPECT_FALSE(page.document->ExtendElementSelection(5, 5) &&
+                 page.document->GetSelectedText().empty());
     EXPECT_EQ(describe(box), "two|img:p.png");
     ASSERT_NE(box->Children().front()->FirstRenderItem(), nullptr);
 }
