@@ -41,7 +41,8 @@ public:
         int width = 0, height = 0;
         size = {};
         if (std::sscanf(url.c_str(), "size:%dx%d", &width, &height) == 2 ||
-            std::sscanf(url.c_str(), "anim:%dx%d", &width, &height) == 2)
+            std::sscanf(url.c_str(), "anim:%dx%d", &width, &height) == 2 ||
+            std::sscanf(url.c_str(), "svg:%dx%d", &width, &height) == 2)
             size = {float(width), float(height)};
     }
     const TGlimraAnimatedImage* GetAnimatedImage(const std::string& url,
@@ -58,6 +59,20 @@ public:
         for (size_t i = 0; i < cursors.size(); ++i)
             if (cursors[i].get() == animation)
                 Calls.push_back("Stop " + std::to_string(i));
+        if (timed && animation == timed.get())
+            Calls.push_back("Stop timed");
+    }
+    // "svg:" pictures are SVG documents with animations.
+    std::unique_ptr<TGlimraSvgAnimTimeline> CreateSvgTimeline(const std::string& url,
+                                                              const std::string&) override {
+        return url.rfind("svg:", 0) == 0 ? std::make_unique<TGlimraSvgAnimTimeline>() : nullptr;
+    }
+    TGlimraAnimationHandle StartSvgAnimation(
+        TGlimraElement* element, std::unique_ptr<TGlimraSvgAnimTimeline> timeline) override {
+        timed = std::make_unique<TGlimraTimedAnimationCursor>(element, 0, std::move(timeline));
+        timed->ElapsedMs = 2500;
+        Calls.push_back("Start timed");
+        return timed.get();
     }
     void DrawImage(TGlimraDrawHandle, const TGlimraBackgroundLayer& layer, const std::string& url,
                    const std::string&, TGlimraImageHandle image, double time) override {
@@ -78,6 +93,7 @@ public:
 
     TGlimraAnimatedImage animation;
     std::vector<std::unique_ptr<TGlimraAnimationCursor>> cursors;
+    std::unique_ptr<TGlimraTimedAnimationCursor> timed;
     std::vector<std::string> Calls;
 };
 
@@ -312,4 +328,18 @@ TEST(GlimraElImageTest, AMegabyteOfAltTextLaysOutAndDraws) {
     page.document->Draw(0, 0, 0, {0, 0, 300, 600});
     EXPECT_GT(page.container.Calls.size(), 30u);
     EXPECT_EQ(page.container.Calls.back(), "DelClip");
+}
+
+TEST(GlimraElImageTest, DrawsAnAnimatedSvgAtItsCursorsTime) {
+    TImagePage page("<img id=i src='svg:30x10'>");
+    ASSERT_NE(page.image().AnimCursor, nullptr);
+    TGlimraRenderImage box(&page.image());
+    box.Pos = {0, 0, 30, 10};
+    page.container.Calls.clear();
+    page.image().Draw(0, 0, 0, nullptr, &box);
+    EXPECT_EQ(page.container.Calls,
+              (std::vector<std::string>{"DrawImage svg:30x10 border 0 0 30 10 tile 0 0 30 10 "
+                                        "clip 0 0 30 10 repeat 3 frame 0 time 2.5"}));
+    page.document.reset();
+    EXPECT_EQ(page.container.Calls.back(), "Stop timed");
 }
