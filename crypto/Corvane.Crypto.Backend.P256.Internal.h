@@ -4,6 +4,7 @@
 // or memory addresses.
 
 #include <cstdint>
+#include <x86intrin.h>
 
 namespace Corvane::Crypto::Backend::P256Field {
 
@@ -40,21 +41,20 @@ inline void addc(u64& carry, u64& r, u64 a, u64 b) {
         t4 = t5 + c_;                                                                             \
     } while (0)
 
-// r = (t4 2^256 + t) - p when that is not negative, else t.
+// r = (t4 2^256 + t) - p when that is not negative, else t: one chain of subtractions with
+// borrow, whose last borrow picks the result by mask.
 inline void p256Final(u64* r, u64 t0, u64 t1, u64 t2, u64 t3, u64 t4) {
-    u64 d[4], borrow = 0;
-    const u64 t[4] = {t0, t1, t2, t3};
-#pragma GCC unroll 4
-    for (int i = 0; i < 4; ++i) {
-        const u128 x = u128(t[i]) - kP256[i] - borrow;
-        d[i] = u64(x);
-        borrow = u64(x >> 64) & 1;
-    }
-    // All ones (keep t) when t4 is zero and the subtraction borrowed, computed without a branch.
-    const u64 keep = 0 - ((((t4 | (0 - t4)) >> 63) ^ 1) & borrow);
-#pragma GCC unroll 4
-    for (int i = 0; i < 4; ++i)
-        r[i] = (t[i] & keep) | (d[i] & ~keep);
+    unsigned long long d0, d1, d2, d3, top;
+    unsigned char borrow = _subborrow_u64(0, t0, kP256[0], &d0);
+    borrow = _subborrow_u64(borrow, t1, kP256[1], &d1);
+    borrow = _subborrow_u64(borrow, t2, kP256[2], &d2);
+    borrow = _subborrow_u64(borrow, t3, kP256[3], &d3);
+    borrow = _subborrow_u64(borrow, t4, 0, &top);
+    const u64 keep = 0 - u64(borrow); // all ones: keep t
+    r[0] = (t0 & keep) | (d0 & ~keep);
+    r[1] = (t1 & keep) | (d1 & ~keep);
+    r[2] = (t2 & keep) | (d2 & ~keep);
+    r[3] = (t3 & keep) | (d3 & ~keep);
 }
 
 // r = a b / 2^256 mod p, interleaving the product rows with the reduction steps so that the
@@ -124,32 +124,29 @@ inline void p256Sqr(u64* r, const u64* a) {
 
 // r = a + b mod p and r = a - b mod p for a, b below p, without branches.
 inline void p256Add(u64* r, const u64* a, const u64* b) {
-    u64 t[4], c = 0;
-#pragma GCC unroll 4
-    for (int i = 0; i < 4; ++i) {
-        const u128 x = u128(a[i]) + b[i] + c;
-        t[i] = u64(x);
-        c = u64(x >> 64);
-    }
-    p256Final(r, t[0], t[1], t[2], t[3], c);
+    unsigned long long t0, t1, t2, t3;
+    unsigned char carry = _addcarry_u64(0, a[0], b[0], &t0);
+    carry = _addcarry_u64(carry, a[1], b[1], &t1);
+    carry = _addcarry_u64(carry, a[2], b[2], &t2);
+    carry = _addcarry_u64(carry, a[3], b[3], &t3);
+    p256Final(r, t0, t1, t2, t3, carry);
 }
 
 inline void p256Sub(u64* r, const u64* a, const u64* b) {
-    u64 t[4], borrow = 0;
-#pragma GCC unroll 4
-    for (int i = 0; i < 4; ++i) {
-        const u128 x = u128(a[i]) - b[i] - borrow;
-        t[i] = u64(x);
-        borrow = u64(x >> 64) & 1;
-    }
-    const u64 mask = 0 - borrow; // add p back after a borrow
-    u64 c = 0;
-#pragma GCC unroll 4
-    for (int i = 0; i < 4; ++i) {
-        const u128 x = u128(t[i]) + (kP256[i] & mask) + c;
-        r[i] = u64(x);
-        c = u64(x >> 64);
-    }
+    unsigned long long t0, t1, t2, t3, r0, r1, r2, r3;
+    unsigned char borrow = _subborrow_u64(0, a[0], b[0], &t0);
+    borrow = _subborrow_u64(borrow, a[1], b[1], &t1);
+    borrow = _subborrow_u64(borrow, a[2], b[2], &t2);
+    borrow = _subborrow_u64(borrow, a[3], b[3], &t3);
+    const u64 mask = 0 - u64(borrow); // add p back after a borrow
+    unsigned char carry = _addcarry_u64(0, t0, kP256[0] & mask, &r0);
+    carry = _addcarry_u64(carry, t1, kP256[1] & mask, &r1);
+    carry = _addcarry_u64(carry, t2, kP256[2] & mask, &r2);
+    _addcarry_u64(carry, t3, kP256[3] & mask, &r3);
+    r[0] = r0;
+    r[1] = r1;
+    r[2] = r2;
+    r[3] = r3;
 }
 
 #undef VELMORA_P256_STEP

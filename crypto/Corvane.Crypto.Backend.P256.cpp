@@ -8,7 +8,9 @@
 #include "Corvane.Crypto.BigInteger.h"
 #include "Corvane.Crypto.Cpu.Target.h"
 
+#include <array>
 #include <cstring>
+#include <vector>
 
 namespace Corvane::Crypto::Backend {
 
@@ -228,9 +230,9 @@ template <bool Adx> struct TOps {
         p256Sub(r.Y, r.Y, t2);
     }
 
-    // r = p + q for any two points (r may be p): the general sum, with the doubling and the
-    // infinity cases put in by masks.
-    static void add(TWork& w, TPoint& r, const TPoint& p, const TPoint& q) {
+    // r = p + q (r may be p): the general sum with the infinity cases put in by masks, and with
+    // MayBeEqual the doubling for p = q too. q = -p gives Z3 = 0, infinity, by itself.
+    template <bool MayBeEqual> static void add(TWork& w, TPoint& r, const TPoint& p, const TPoint& q) {
         u64* z1z1 = w.A[0];
         u64* z2z2 = w.A[1];
         u64* u1 = w.A[2];
@@ -267,13 +269,53 @@ template <bool Adx> struct TOps {
         p256Sub(sum.Y, sum.Y, t); // R (V - X3) - S1 HHH
         mul(t, p.Z, q.Z);
         mul(sum.Z, t, h); // zero for q = -p: the sum is then infinity already
-        dbl(w, w.Twice, p);
-        const u64 hZero = zeroMask(h), rZero = zeroMask(rr);
+        if constexpr (MayBeEqual) {
+            dbl(w, w.Twice, p);
+            selectPoint(sum, sum, w.Twice, zeroMask(h) & zeroMask(rr));
+        }
         const u64 pInfinite = zeroMask(p.Z), qInfinite = zeroMask(q.Z);
-        selectPoint(sum, sum, w.Twice, hZero & rZero);
         selectPoint(sum, sum, q, pInfinite);
         selectPoint(sum, sum, p, qInfinite);
         r = sum;
+    }
+
+    // r = p + (x, y) for an affine q (One: the Montgomery form of 1) that is neither p nor -p
+    // unless p is infinity; qInfinite set means q is infinity and r = p.
+    static void addAffine(TWork& w, TPoint& r, const TPoint& p, const u64* x, const u64* y,
+                          u64 qInfinite, const u64* One) {
+        u64* z1z1 = w.A[0];
+        u64* u2 = w.A[1];
+        u64* s2 = w.A[2];
+        u64* h = w.A[3];
+        u64* rr = w.A[4];
+        u64* hh = w.A[5];
+        u64* hhh = w.A[6];
+        u64* v = w.A[7];
+        u64* t = w.A[8];
+        TPoint& sum = w.Sum;
+        sqr(z1z1, p.Z);
+        mul(u2, x, z1z1);
+        mul(t, p.Z, z1z1);
+        mul(s2, y, t);
+        p256Sub(h, u2, p.X);
+        p256Sub(rr, s2, p.Y);
+        sqr(hh, h);
+        mul(hhh, h, hh);
+        mul(v, p.X, hh);
+        sqr(sum.X, rr);
+        p256Sub(sum.X, sum.X, hhh);
+        p256Sub(sum.X, sum.X, v);
+        p256Sub(sum.X, sum.X, v);
+        p256Sub(t, v, sum.X);
+        mul(sum.Y, rr, t);
+        mul(t, p.Y, hhh);
+        p256Sub(sum.Y, sum.Y, t);
+        mul(sum.Z, p.Z, h); // zero for q = -p
+        const u64 pInfinite = zeroMask(p.Z);
+        select(sum.X, sum.X, x, pInfinite);
+        select(sum.Y, sum.Y, y, pInfinite);
+        select(sum.Z, sum.Z, One, pInfinite);
+        selectPoint(r, sum, p, qInfinite);
     }
 
     // r = a^(p - 2) = 1 / a (0 for 0), square-and-multiply over the fixed exponent.
@@ -327,28 +369,51 @@ void wordsFromLimbs(TNistWords& r, const u64* limbs) {
     }
 }
 
+// Window i of the scalar covers bits 5i - 1 .. 5i + 4; its digit (-16 .. 16) is the window's
+// upper five bits, plus the bit below, minus 32 when the top bit is set. Returned as a sign
+// mask and a magnitude, computed without branches.
+void windowDigit(const uint8_t* Scalar, int i, u64& negative, u64& magnitude) {
+    uint32_t window = 0;
+    for (int t = 0; t < 6; ++t)
+        window |= scalarBit(Scalar, 5 * i - 1 + t) << t;
+    const int32_t digit = int32_t(window >> 1) + int32_t(window & 1) - int32_t(window >> 5 << 5);
+    negative = u64(int64_t(digit) >> 63);
+    magnitude = u64((int64_t(digit) ^ int64_t(negative)) - int64_t(negative));
+}
+
+// X, Y = the affine form of p (zero at infinity); returns all ones at infinity.
+template <bool Adx> uint32_t toAffine(TWork& w, TNistWords& X, TNistWords& Y, TPoint& p) {
+    using Ops = TOps<Adx>;
+    u64* zi = w.D[0];
+    u64* zi2 = w.D[1];
+    const u64 infinite = zeroMask(p.Z);
+    Ops::invert(w, zi, p.Z);
+    Ops::sqr(zi2, zi);
+    Ops::mul(p.X, p.X, zi2);
+    Ops::mul(zi2, zi2, zi);
+    Ops::mul(p.Y, p.Y, zi2);
+    wordsFromLimbs(X, p.X);
+    wordsFromLimbs(Y, p.Y);
+    return uint32_t(infinite);
+}
+
 template <bool Adx>
 uint32_t multiply(TNistWords& X, TNistWords& Y, const TNistPoint& P, const uint8_t* Scalar) {
     using Ops = TOps<Adx>;
     TPoint table[16], acc;
     TWork w;
-    u64 zi[4], zi2[4];
     limbsFromWords(table[0].X, P.X);
     limbsFromWords(table[0].Y, P.Y);
     limbsFromWords(table[0].Z, P.Z);
+    // Every point but infinity has the prime order n, so kP = P only for k = 1 mod n: the table
+    // needs no doubling case.
     Ops::dbl(w, table[1], table[0]);
     for (int k = 2; k < 16; ++k)
-        Ops::add(w, table[k], table[k - 1], table[0]); // table[k] = (k + 1) P
+        Ops::template add<false>(w, table[k], table[k - 1], table[0]); // table[k] = (k + 1) P
 
-    // Window i covers bits 5i - 1 .. 5i + 4; its digit (-16 .. 16) is the window's upper five
-    // bits, plus the bit below, minus 32 when the top bit is set.
     for (int i = 51; i >= 0; --i) {
-        uint32_t window = 0;
-        for (int t = 0; t < 6; ++t)
-            window |= scalarBit(Scalar, 5 * i - 1 + t) << t;
-        const int32_t digit = int32_t(window >> 1) + int32_t(window & 1) - int32_t(window >> 5 << 5);
-        const u64 negative = u64(int64_t(digit) >> 63);
-        const u64 magnitude = u64((int64_t(digit) ^ int64_t(negative)) - int64_t(negative));
+        u64 negative, magnitude;
+        windowDigit(Scalar, i, negative, magnitude);
         // Entry = magnitude x P, or all zeros (infinity) for 0, then negated for a negative digit.
         TPoint& entry = w.Entry;
         std::memset(&entry, 0, sizeof entry);
@@ -363,23 +428,100 @@ uint32_t multiply(TNistWords& X, TNistWords& Y, const TNistPoint& P, const uint8
         }
         for (int k = 0; k < 5; ++k)
             Ops::dbl(w, acc, acc);
-        Ops::add(w, acc, acc, entry);
+        // Before window i > 0 the accumulator is 32 m P with 0 <= m <= 2^(251 - 5i) + 1, which
+        // equals the entry's multiple (at most 16 in size) modulo n only when both are zero:
+        // only the last window can meet an equal point.
+        if (i == 0)
+            Ops::template add<true>(w, acc, acc, entry);
+        else
+            Ops::template add<false>(w, acc, acc, entry);
     }
 
-    const u64 infinite = zeroMask(acc.Z);
-    Ops::invert(w, zi, acc.Z);
-    Ops::sqr(zi2, zi);
-    Ops::mul(acc.X, acc.X, zi2);
-    Ops::mul(zi2, zi2, zi);
-    Ops::mul(acc.Y, acc.Y, zi2);
-    wordsFromLimbs(X, acc.X);
-    wordsFromLimbs(Y, acc.Y);
+    const uint32_t infinite = toAffine<Adx>(w, X, Y, acc);
     BigInteger::SecureZero(table, sizeof table);
     BigInteger::SecureZero(&acc, sizeof acc);
     BigInteger::SecureZero(&w, sizeof w);
-    BigInteger::SecureZero(zi, sizeof zi);
-    BigInteger::SecureZero(zi2, sizeof zi2);
-    return uint32_t(infinite);
+    return infinite;
+}
+
+// Entries (j + 1) 2^(5i) G for window i and j = 0 .. 15, affine in Montgomery form.
+struct TBaseTable {
+    u64 X[52][16][4], Y[52][16][4];
+    u64 One[4];
+};
+
+// Made once from the public base point, then shared read-only.
+template <bool Adx> TBaseTable makeBaseTable() {
+    using Ops = TOps<Adx>;
+    TBaseTable table{};
+    TNistCurve c;
+    NistLoadCurve(c, 0);
+    NistPrepareCurve(c);
+    limbsFromWords(table.One, c.One);
+    std::vector<TPoint> points(52 * 16);
+    TWork w;
+    TPoint base;
+    limbsFromWords(base.X, c.Gx);
+    limbsFromWords(base.Y, c.Gy);
+    std::memcpy(base.Z, table.One, sizeof base.Z);
+    for (int i = 0; i < 52; ++i) {
+        TPoint* row = &points[size_t(16 * i)];
+        row[0] = base;
+        Ops::dbl(w, row[1], base);
+        for (int j = 2; j < 16; ++j)
+            Ops::template add<false>(w, row[j], row[j - 1], base);
+        for (int k = 0; k < 5; ++k)
+            Ops::dbl(w, base, base);
+    }
+    // One inversion for all: prefix[k] = Z_0 .. Z_k, then back from the last point.
+    std::vector<std::array<u64, 4>> prefix(points.size());
+    std::memcpy(prefix[0].data(), points[0].Z, 32);
+    for (size_t k = 1; k < points.size(); ++k)
+        Ops::mul(prefix[k].data(), prefix[k - 1].data(), points[k].Z);
+    u64 inverse[4], zi[4], zi2[4];
+    Ops::invert(w, inverse, prefix.back().data());
+    for (size_t k = points.size(); k-- > 0;) {
+        if (k > 0)
+            Ops::mul(zi, inverse, prefix[k - 1].data());
+        else
+            std::memcpy(zi, inverse, sizeof zi);
+        Ops::mul(inverse, inverse, points[k].Z);
+        Ops::sqr(zi2, zi);
+        Ops::mul(table.X[k / 16][k % 16], points[k].X, zi2);
+        Ops::mul(zi2, zi2, zi);
+        Ops::mul(table.Y[k / 16][k % 16], points[k].Y, zi2);
+    }
+    return table;
+}
+
+// Scalar x G by the table: one mixed addition per window and no doublings. The partial sum
+// before window i is a G with |a| < 2^(5i) / 1.9, never the entry's multiple or its negative
+// below the top window, and there only for the scalar n, whose sum is then infinity anyway.
+template <bool Adx> uint32_t multiplyBase(TNistWords& X, TNistWords& Y, const uint8_t* Scalar) {
+    using Ops = TOps<Adx>;
+    static const TBaseTable table = makeBaseTable<Adx>();
+    TPoint acc{};
+    TWork w;
+    u64* x = w.Entry.X;
+    u64* y = w.Entry.Y;
+    for (int i = 0; i < 52; ++i) {
+        u64 negative, magnitude;
+        windowDigit(Scalar, i, negative, magnitude);
+        std::memset(&w.Entry, 0, sizeof w.Entry);
+        for (int k = 0; k < 16; ++k) {
+            const u64 hit = equalMask(magnitude, u64(k + 1));
+            select(x, x, table.X[i][k], hit);
+            select(y, y, table.Y[i][k], hit);
+        }
+        u64* negated = w.A[11];
+        p256Sub(negated, kZero, y);
+        select(y, y, negated, negative);
+        Ops::addAffine(w, acc, acc, x, y, equalMask(magnitude, 0), table.One);
+    }
+    const uint32_t infinite = toAffine<Adx>(w, X, Y, acc);
+    BigInteger::SecureZero(&acc, sizeof acc);
+    BigInteger::SecureZero(&w, sizeof w);
+    return infinite;
 }
 
 // Montgomery arithmetic modulo the group order n (R = 2^256), for the nonce inversion.
@@ -409,8 +551,10 @@ const TOrder& order() {
 // r = a b / 2^256 mod n for a, b below n, one limb of b per step.
 void orderMul(u64* r, const u64* a, const u64* b, const TOrder& n) {
     u64 t[6] = {};
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
         u64 carry = 0;
+#pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) {
             const u128 s = u128(a[j]) * b[i] + t[j] + carry;
             t[j] = u64(s);
@@ -422,6 +566,7 @@ void orderMul(u64* r, const u64* a, const u64* b, const TOrder& n) {
         const u64 m = t[0] * n.Factor;
         s = u128(m) * n.N[0] + t[0];
         carry = u64(s >> 64);
+#pragma GCC unroll 4
         for (int j = 1; j < 4; ++j) {
             s = u128(m) * n.N[j] + t[j] + carry;
             t[j - 1] = u64(s);
@@ -432,6 +577,7 @@ void orderMul(u64* r, const u64* a, const u64* b, const TOrder& n) {
         t[4] = t[5] + u64(s >> 64);
     }
     u64 reduced[4], borrow = 0;
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
         const u128 d = u128(t[i]) - n.N[i] - borrow;
         reduced[i] = u64(d);
@@ -480,6 +626,11 @@ uint32_t NistP256Multiply(TNistWords& X, TNistWords& Y, const TNistPoint& P,
                           const uint8_t* Scalar) {
     static const bool adx = Features().HasBMI2 && Features().HasADX;
     return adx ? multiply<true>(X, Y, P, Scalar) : multiply<false>(X, Y, P, Scalar);
+}
+
+uint32_t NistP256MultiplyBase(TNistWords& X, TNistWords& Y, const uint8_t* Scalar) {
+    static const bool adx = Features().HasBMI2 && Features().HasADX;
+    return adx ? multiplyBase<true>(X, Y, Scalar) : multiplyBase<false>(X, Y, Scalar);
 }
 
 } // namespace Corvane::Crypto::Backend

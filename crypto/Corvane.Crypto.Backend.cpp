@@ -239,23 +239,60 @@ void NistMontMul(const TNistCurve& C, TNistWords& R, const TNistWords& A, const 
     wipeAll(u);
 }
 
-void NistToMont(const TNistCurve& C, TNistWords& R, const TNistWords& A) {
-    TNistWords t, u;
-    std::memcpy(t, A, sizeof t);
-    for (int32_t i = 0; i < 32 * C.WordCount; ++i) {
-        // t = t + t mod Modulus, as NistAddMod, with the wiping left to the end.
+namespace {
+
+// t = t 2^steps mod m by that many modular doublings on 64-bit limbs: t = t + t mod m, taking
+// t - m when the sum carried out or the subtraction did not borrow, as NistAddMod does.
+template <int Limbs> void doubleRepeatedly(uint64_t* t, const uint64_t* m, int32_t steps) {
+    uint64_t u[Limbs];
+    for (int32_t step = 0; step < steps; ++step) {
         uint64_t carry = 0;
-        for (int32_t w = 0; w < C.WordCount; ++w) {
-            uint64_t s = (uint64_t(t[w]) << 1) + carry;
-            t[w] = uint32_t(s);
-            carry = s >> 32;
+#pragma GCC unroll 9
+        for (int j = 0; j < Limbs; ++j) {
+            const uint64_t v = t[j];
+            t[j] = v << 1 | carry;
+            carry = v >> 63;
         }
-        uint32_t borrow = NistSubWords(C, u, t, C.Modulus);
-        NistSelect(C, t, t, u, nonZeroMask(uint32_t(carry)) | (borrow - 1));
+        uint64_t borrow = 0;
+#pragma GCC unroll 9
+        for (int j = 0; j < Limbs; ++j) {
+            const unsigned __int128 d = (unsigned __int128)t[j] - m[j] - borrow;
+            u[j] = uint64_t(d);
+            borrow = uint64_t(d >> 64) & 1;
+        }
+        const uint64_t takeU = (uint64_t(0) - carry) | (borrow - 1);
+#pragma GCC unroll 9
+        for (int j = 0; j < Limbs; ++j)
+            t[j] = (t[j] & ~takeU) | (u[j] & takeU);
     }
-    std::memcpy(R, t, sizeof t);
+    wipe(u, sizeof u);
+}
+
+} // namespace
+
+void NistToMont(const TNistCurve& C, TNistWords& R, const TNistWords& A) {
+    // The 32 WordCount doublings run on the words in pairs.
+    uint64_t t[9] = {}, m[9] = {};
+    for (int32_t i = 0; i < C.WordCount; ++i) {
+        t[i / 2] |= uint64_t(A[i]) << (32 * (i % 2));
+        m[i / 2] |= uint64_t(C.Modulus[i]) << (32 * (i % 2));
+    }
+    const int32_t steps = 32 * C.WordCount;
+    switch ((C.WordCount + 1) / 2) {
+    case 4:
+        doubleRepeatedly<4>(t, m, steps);
+        break;
+    case 6:
+        doubleRepeatedly<6>(t, m, steps);
+        break;
+    default:
+        doubleRepeatedly<9>(t, m, steps);
+        break;
+    }
+    std::memset(R, 0, sizeof(TNistWords));
+    for (int32_t i = 0; i < C.WordCount; ++i)
+        R[i] = uint32_t(t[i / 2] >> (32 * (i % 2)));
     wipeAll(t);
-    wipeAll(u);
 }
 
 void NistFromMont(const TNistCurve& C, TNistWords& R, const TNistWords& A) {
@@ -528,12 +565,14 @@ const TPreparedCurve& preparedCurve(int32_t Curve) {
     return curves[Curve];
 }
 
-// The affine Scalar x P (Montgomery form) into X, Y; false at infinity, with X and Y zero. P-256 runs on 64-bit
+// The affine Scalar x P (Montgomery form) into X, Y; false at infinity, with X and Y zero.
+// isBasePoint: P is G, which P-256 multiplies by a table of its multiples. P-256 runs on 64-bit
 // limbs, the other curves on the word arrays.
 bool multiplyToAffine(const TNistCurve& C, TNistWords& X, TNistWords& Y, const TNistPoint& P,
-                      const uint8_t* Scalar) {
+                      const uint8_t* Scalar, bool isBasePoint) {
     if (C.WordCount == 8)
-        return NistP256Multiply(X, Y, P, Scalar) == 0;
+        return (isBasePoint ? NistP256MultiplyBase(X, Y, Scalar)
+                            : NistP256Multiply(X, Y, P, Scalar)) == 0;
     TNistPoint r;
     TWipeGuard guard(r);
     NistScalarMult(C, r, P, Scalar);
@@ -556,7 +595,7 @@ void NistPublicKey(TBytes& Result, int32_t Curve, const TBytes& PrivateKey) {
     std::memcpy(g.Y, c.Gy, sizeof g.Y);
     std::memcpy(g.Z, c.One, sizeof g.Z);
     std::memcpy(scalar, PrivateKey.data(), size_t(c.ByteSize));
-    if (!multiplyToAffine(c, x, y, g, scalar))
+    if (!multiplyToAffine(c, x, y, g, scalar, true))
         fail("EC public-key derivation produced the point at infinity");
     NistFromMont(c, x, x);
     NistFromMont(c, y, y);
@@ -577,7 +616,7 @@ void NistSharedSecret(TBytes& Result, int32_t Curve, const TBytes& PrivateKey,
     NistLoadPrivateKey(c, d, PrivateKey);
     NistLoadPublicKey(c, peer, PeerPublicKey);
     std::memcpy(scalar, PrivateKey.data(), size_t(c.ByteSize));
-    if (!multiplyToAffine(c, x, y, peer, scalar))
+    if (!multiplyToAffine(c, x, y, peer, scalar, false))
         fail("ECDH produced the point at infinity");
     NistFromMont(c, x, x);
     Result.assign(size_t(c.ByteSize), 0);
@@ -609,7 +648,7 @@ void NistSign(TBytes& Signature, int32_t Curve, const TBytes& Digest, const TByt
         if (NistIsZero(ord, k) || !NistLess(ord, k, ord.Modulus))
             continue;
         // At infinity x is zero, so r is zero and the next attempt follows.
-        multiplyToAffine(c, x, y, g, nonce);
+        multiplyToAffine(c, x, y, g, nonce, true);
         NistFromMont(c, x, x);
         NistReduceOnce(ord, r, x);
         if (NistIsZero(ord, r))

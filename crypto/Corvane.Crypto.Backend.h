@@ -66,6 +66,8 @@ void NistSign(TBytes& Signature, int32_t Curve, const TBytes& Digest, const TByt
 // infinity (X and Y are then zero), else zero.
 uint32_t NistP256Multiply(TNistWords& X, TNistWords& Y, const TNistPoint& P,
                           const uint8_t* Scalar);
+// The same for the base point G, by a table of its multiples made once.
+uint32_t NistP256MultiplyBase(TNistWords& X, TNistWords& Y, const uint8_t* Scalar);
 // R = 1 / A modulo the P-256 group order n in constant time, both in Montgomery form (as
 // NistInvert with the order context computes it).
 void NistP256InvertOrder(TNistWords& R, const TNistWords& A);

@@ -81,6 +81,40 @@ void EcdsaSignOurs(benchmark::State& state) {
         Corvane::Crypto::Backend::NistSign(sig, curve, digest, a.priv);
 }
 
+void EcdsaSignOpenSsl(benchmark::State& state) {
+    const int curve = int(state.range(0));
+    Pair a(curve);
+    TBytes digest(32, 5), sig(256);
+    for (auto _ : state) {
+        unsigned len = 0;
+        ECDSA_sign(0, digest.data(), 32, sig.data(), &len, a.key);
+        benchmark::DoNotOptimize(sig);
+    }
+}
+
+// The public key of a private key: a multiple of the base point.
+void PublicKeyOurs(benchmark::State& state) {
+    const int curve = int(state.range(0));
+    Pair a(curve);
+    TBytes pub;
+    for (auto _ : state)
+        Corvane::Crypto::Backend::NistPublicKey(pub, curve, a.priv);
+}
+
+void PublicKeyOpenSsl(benchmark::State& state) {
+    const int curve = int(state.range(0));
+    Pair a(curve);
+    const EC_GROUP* group = EC_KEY_get0_group(a.key);
+    EC_POINT* point = EC_POINT_new(group);
+    uint8_t out[133];
+    for (auto _ : state) {
+        EC_POINT_mul(group, point, EC_KEY_get0_private_key(a.key), nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(EC_POINT_point2oct(group, point, POINT_CONVERSION_UNCOMPRESSED,
+                                                    out, sizeof out, nullptr));
+    }
+    EC_POINT_free(point);
+}
+
 void EcdsaVerifyOurs(benchmark::State& state) {
     const int curve = int(state.range(0));
     Pair a(curve);
@@ -142,6 +176,9 @@ BENCHMARK(X25519OpenSsl);
 BENCHMARK(EcdhOurs)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(EcdhOpenSsl)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(EcdsaSignOurs)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(EcdsaSignOpenSsl)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(PublicKeyOurs)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(PublicKeyOpenSsl)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(EcdsaVerifyOurs)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(EcdsaVerifyOpenSsl)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(Rsa2048VerifyOurs);

@@ -65,6 +65,11 @@ void checkP256() {
     VALGRIND_MAKE_MEM_DEFINED(&infinite, sizeof infinite);
     VALGRIND_MAKE_MEM_DEFINED(x, sizeof x);
     VALGRIND_MAKE_MEM_DEFINED(y, sizeof y);
+    // The same scalar times G by the table of G's multiples.
+    infinite = NistP256MultiplyBase(x, y, scalar);
+    VALGRIND_MAKE_MEM_DEFINED(&infinite, sizeof infinite);
+    VALGRIND_MAKE_MEM_DEFINED(x, sizeof x);
+    VALGRIND_MAKE_MEM_DEFINED(y, sizeof y);
     // The nonce inversion modulo n.
     TNistWords nonce = {}, inverse;
     std::memcpy(nonce, scalar, sizeof scalar);

@@ -140,20 +140,9 @@ TBytes plus(const TBytes& a, int delta) {
     return r;
 }
 
-} // namespace
-
-TEST(CorvaneCryptoBackendTest, P256MultiplyAgreesWithTheWordLadder) {
-    TNistCurve c;
-    NistLoadCurve(c, 0);
-    NistPrepareCurve(c);
-    TNistPoint g, twiceG, peer, infinity;
-    std::memcpy(g.X, c.Gx, sizeof g.X);
-    std::memcpy(g.Y, c.Gy, sizeof g.Y);
-    std::memcpy(g.Z, c.One, sizeof g.Z);
-    NistPointDouble(c, twiceG, g); // Z is not one
-    NistLoadPublicKey(c, peer, TOsslCurveKey(0).pub);
-    std::memcpy(infinity.Y, c.One, sizeof infinity.Y);
-
+// Scalars for the P-256 multiplications: the edges, small multiples and those next to n (which
+// reach the doubling and infinity cases of the additions), digit patterns, and random ones.
+std::vector<std::pair<std::string, TBytes>> p256Scalars() {
     const TBytes zero(32, 0);
     const TBytes n = Hex("ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632551");
     std::vector<std::pair<std::string, TBytes>> scalars = {
@@ -161,6 +150,8 @@ TEST(CorvaneCryptoBackendTest, P256MultiplyAgreesWithTheWordLadder) {
         {"n", n},
         {"2^256 - 1", TBytes(32, 0xff)},
         {"2^255", Hex("80" + std::string(62, '0'))},
+        {"2^255 + 2^254", Hex("c0" + std::string(62, '0'))},
+        {"2^256 - n", Hex("00000000ffffffff00000000000000004319055258e8617b0c46353d039cdaaf")},
         // Bits 4, 14, 24, ... set: the window digits alternate -16 and 1.
         {"digits -16 and 1", Hex("4010040100401004010040100401004010040100401004010040100401004010")},
         {"0x84 pattern", TBytes(32, 0x84)},
@@ -179,6 +170,24 @@ TEST(CorvaneCryptoBackendTest, P256MultiplyAgreesWithTheWordLadder) {
             b = uint8_t(rng());
         scalars.emplace_back("random " + std::to_string(j), s);
     }
+    return scalars;
+}
+
+} // namespace
+
+TEST(CorvaneCryptoBackendTest, P256MultiplyAgreesWithTheWordLadder) {
+    TNistCurve c;
+    NistLoadCurve(c, 0);
+    NistPrepareCurve(c);
+    TNistPoint g, twiceG, peer, infinity;
+    std::memcpy(g.X, c.Gx, sizeof g.X);
+    std::memcpy(g.Y, c.Gy, sizeof g.Y);
+    std::memcpy(g.Z, c.One, sizeof g.Z);
+    NistPointDouble(c, twiceG, g); // Z is not one
+    NistLoadPublicKey(c, peer, TOsslCurveKey(0).pub);
+    std::memcpy(infinity.Y, c.One, sizeof infinity.Y);
+
+    const auto scalars = p256Scalars();
     const std::pair<const char*, const TNistPoint*> points[] = {
         {"G", &g}, {"2G", &twiceG}, {"peer", &peer}, {"infinity", &infinity}};
     for (const auto& [pointName, point] : points) {
@@ -222,5 +231,62 @@ TEST(CorvaneCryptoBackendTest, P256OrderInversionAgreesWithTheWordInversion) {
         NistP256InvertOrder(inverse, mont);
         EXPECT_EQ(std::vector<uint32_t>(inverse, inverse + 17),
                   std::vector<uint32_t>(expected, expected + 17));
+    }
+}
+
+TEST(CorvaneCryptoBackendTest, MontgomeryFormMatchesRepeatedModularDoubling) {
+    std::mt19937 rng(9);
+    for (int curve = 0; curve < 3; ++curve) {
+        TNistCurve c, ord;
+        NistLoadCurve(c, curve);
+        NistPrepareCurve(c);
+        NistPrepareOrder(ord, c);
+        for (const TNistCurve* m : {&c, &ord}) {
+            std::vector<std::pair<std::string, std::vector<uint32_t>>> values = {
+                {"0", std::vector<uint32_t>(17, 0)}, {"1", {1}}, {"m - 1", {}}};
+            values[1].second.resize(17);
+            TNistWords one = {1}, top = {};
+            NistSubWords(*m, top, m->Modulus, one);
+            values[2].second.assign(top, top + 17);
+            for (int j = 0; j < 8; ++j) {
+                std::vector<uint32_t> v(17, 0);
+                for (int32_t i = 0; i < m->WordCount; ++i)
+                    v[size_t(i)] = uint32_t(rng());
+                v[size_t(m->WordCount - 1)] &= m->Modulus[m->WordCount - 1] >> 1; // below m
+                values.emplace_back("random " + std::to_string(j), v);
+            }
+            for (const auto& [name, v] : values) {
+                SCOPED_TRACE(std::to_string(curve) + (m == &c ? " field " : " order ") + name);
+                TNistWords a, expected, ours;
+                std::copy(v.begin(), v.end(), a);
+                std::copy(v.begin(), v.end(), expected);
+                for (int32_t i = 0; i < 32 * m->WordCount; ++i)
+                    NistAddMod(*m, expected, expected, expected);
+                NistToMont(*m, ours, a);
+                EXPECT_EQ(std::vector<uint32_t>(ours, ours + 17),
+                          std::vector<uint32_t>(expected, expected + 17));
+            }
+        }
+    }
+}
+
+TEST(CorvaneCryptoBackendTest, P256BaseTableAgreesWithTheWordLadder) {
+    TNistCurve c;
+    NistLoadCurve(c, 0);
+    NistPrepareCurve(c);
+    TNistPoint g;
+    std::memcpy(g.X, c.Gx, sizeof g.X);
+    std::memcpy(g.Y, c.Gy, sizeof g.Y);
+    std::memcpy(g.Z, c.One, sizeof g.Z);
+    for (const auto& [name, scalar] : p256Scalars()) {
+        SCOPED_TRACE(name);
+        TNistPoint expected;
+        NistScalarMult(c, expected, g, scalar.data());
+        const uint32_t expectedInfinity = NistIsZero(c, expected.Z);
+        TNistWords ex, ey, x, y;
+        NistToAffine(c, ex, ey, expected);
+        ASSERT_EQ(NistP256MultiplyBase(x, y, scalar.data()), expectedInfinity);
+        ASSERT_EQ(std::vector<uint32_t>(x, x + 17), std::vector<uint32_t>(ex, ex + 17));
+        ASSERT_EQ(std::vector<uint32_t>(y, y + 17), std::vector<uint32_t>(ey, ey + 17));
     }
 }
