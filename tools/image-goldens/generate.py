@@ -5,7 +5,10 @@ box (getBoundingClientRect) of every element with an id as headless Chromium lay
 800 x 600 window, measured once the page and its images have loaded; then Chromium's time
 for bench/html/parse's pages of 10,000 and 20,000 list items numbered by ::before counters()
 (performance.now() around inserting the markup and a forced offsetHeight, best of five after a
-warm-up, without virtual time), which the benchmark prints next to ours.
+warm-up, without virtual time), which the benchmark prints next to ours. Also writes
+tests/html/layout/data/image-inline-chromium.txt, the same boxes for the pages of
+image-inline.fixtures (pictures among text) with the square test font
+(tests/html/layout/data/fonts/square.ttf) loaded through @font-face.
 
 Runs Debian's chromium the way tools/layout-goldens/generate.py does; CI never runs this, it
 reads the committed text. Output lines: "# VERSION", "case NAME", "ID X Y WIDTH HEIGHT",
@@ -27,9 +30,14 @@ layout = importlib.util.module_from_spec(_found)
 _found.loader.exec_module(layout)
 FIXTURES = os.path.join(DATA, 'image.fixtures')
 OUT = os.path.join(DATA, 'image-chromium.txt')
+# Pictures among text, with the square test font of the inline generator.
+INLINE_FIXTURES = os.path.join(DATA, 'image-inline.fixtures')
+INLINE_OUT = os.path.join(DATA, 'image-inline-chromium.txt')
+FONT_FACE = ("<style>@font-face { font-family: square; src: url('file://%s') } "
+             "html { font-family: square }</style>" % os.path.join(DATA, 'fonts', 'square.ttf'))
 
 MEASURE = """<script>
-addEventListener('load', () => {
+addEventListener('load', () => document.fonts.load('10px square').then(() => {
   const lines = [];
   for (const e of document.querySelectorAll('[id]')) {
     const r = e.getBoundingClientRect();
@@ -40,7 +48,7 @@ addEventListener('load', () => {
   out.id = 'out';
   out.textContent = lines.join('\\n');
   document.body.appendChild(out);
-});
+}));
 </script>"""
 
 # Must build the same markup as listPage() in bench/html/parse/Glimra.ElBeforeAfter.Bench.cpp.
@@ -85,9 +93,16 @@ def main():
         flags = [f for f in layout.FLAGS if not f.startswith('--virtual-time')]
         for count in (10000, 20000):
             lines.append('timing counters%d %s' % (count, layout.run(work, TIMING % count, flags)))
-    with open(OUT, 'w', encoding='utf-8') as f:
-        f.write('\n'.join(lines) + '\n')
-    print('wrote %s (%s)' % (OUT, version))
+        inline = ['# ' + version]
+        for case in layout.read_fixtures(INLINE_FIXTURES):
+            body = case['html'].replace('</body>', '%s<style>%s</style>%s</body>'
+                                        % (FONT_FACE, case['css'], MEASURE))
+            inline.append('case ' + case['name'])
+            inline.extend(layout.run(work, body).split('\n'))
+    for path, text in ((OUT, lines), (INLINE_OUT, inline)):
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write('\n'.join(text) + '\n')
+        print('wrote %s (%s)' % (path, version))
 
 
 if __name__ == '__main__':

@@ -5,6 +5,7 @@
 
 #include "Glimra.Document.h"
 #include "Glimra.Element.h"
+#include "InlineFixture.h"
 #include "LayoutChromium.h"
 #include "PictureContainer.h"
 
@@ -135,4 +136,11 @@ TEST(GlimraRenderImageTest, CloneIsAnEmptyImageBox) {
 TEST(GlimraRenderImageChromiumTest, DataPngPagesMatchChromium) {
     LayoutChromium::CompareWithChromium<TPictureContainer>("image.fixtures",
                                                            "image-chromium.txt");
+}
+
+TEST(GlimraRenderImageChromiumTest, PicturesAmongTextMatchChromium) {
+    // The square test font on both sides; a picture scaled by CSS keeps its line no taller
+    // than the scaled picture.
+    LayoutChromium::CompareWithChromium<TPictureContainerOf<TSquareFontContainer>>(
+        "image-inline.fixtures", "image-inline-chromium.txt");
 }

@@ -10,7 +10,8 @@
 #include <memory>
 #include <string>
 
-class TPictureContainer : public TGlimraFakeContainer {
+template <class TBase = TGlimraFakeContainer>
+class TPictureContainerOf : public TBase {
 public:
     void GetImageSize(const std::string& url, const std::string&, TGlimraSize& size) override {
         size = {};
@@ -33,3 +34,5 @@ public:
         size = {float(be32(16)), float(be32(20))};
     }
 };
+
+using TPictureContainer = TPictureContainerOf<>;
