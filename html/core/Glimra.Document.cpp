@@ -23,6 +23,7 @@
 #include "Glimra.TextUtils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <mutex>
 #include <unordered_set>
@@ -141,6 +142,18 @@ bool hasSvgAncestor(const TGlimraHtmlNode& node) {
         if (step->Kind == nkElement && step->Name == "svg")
             return true;
     return false;
+}
+
+// Equal in every field the font cache key is made of.
+bool sameFontKey(const TGlimraFontDescription& a, const TGlimraFontDescription& b) {
+    const auto sameColor = [](const TGlimraWebColor& x, const TGlimraWebColor& y) {
+        return x.R == y.R && x.G == y.G && x.B == y.B && x.A == y.A &&
+               x.IsCurrentColor == y.IsCurrentColor;
+    };
+    return a.Size == b.Size && std::signbit(a.Size) == std::signbit(b.Size) &&
+           a.Style == b.Style && a.Variant == b.Variant && a.Weight == b.Weight &&
+           a.EmphasisPosition == b.EmphasisPosition && sameColor(a.EmphasisColor, b.EmphasisColor) &&
+           a.Family == b.Family && a.EmphasisStyle == b.EmphasisStyle;
 }
 
 // A parsed sheet without media rules depends on nothing but its texts and the quirks mode, and
@@ -416,16 +429,32 @@ TGlimraFontHandle TGlimraDocument::GetFont(const TGlimraFontDescription& descrip
     metrics = {};
     if (description.Size == 0)
         return 0;
+    if (m_fontHitsCacheSize != FontCache.size()) {
+        m_fontHits.clear();
+        m_nextFontHit = 0;
+    }
+    for (const TFontHit& hit : m_fontHits)
+        if (sameFontKey(hit.Description, description)) {
+            metrics = hit.Metrics;
+            return hit.Handle;
+        }
     std::string key = description.CacheKey();
     auto found = FontCache.find(key);
-    if (found != FontCache.end()) {
-        metrics = found->second.Metrics;
-        return found->second.Handle;
-    }
     TGlimraFontItem item;
-    if (Container)
-        item.Handle = Container->CreateFont(description, this, item.Metrics);
-    FontCache.emplace(std::move(key), item);
+    if (found != FontCache.end()) {
+        item = found->second;
+    } else {
+        if (Container)
+            item.Handle = Container->CreateFont(description, this, item.Metrics);
+        FontCache.emplace(std::move(key), item);
+    }
+    constexpr size_t kHits = 4;
+    TFontHit hit{description, item.Handle, item.Metrics};
+    if (m_fontHits.size() < kHits)
+        m_fontHits.push_back(std::move(hit));
+    else
+        m_fontHits[m_nextFontHit++ % kHits] = std::move(hit);
+    m_fontHitsCacheSize = FontCache.size();
     metrics = item.Metrics;
     return item.Handle;
 }

@@ -202,6 +202,17 @@ public:
     TGlimraElement* WordElement = nullptr;
 
 private:
+    // The last fonts handed out, looked up without building their cache key; valid while
+    // FontCache keeps the size it had when they were recorded.
+    struct TFontHit {
+        TGlimraFontDescription Description;
+        TGlimraFontHandle Handle = 0;
+        TGlimraFontMetrics Metrics;
+    };
+    std::vector<TFontHit> m_fontHits;
+    size_t m_fontHitsCacheSize = 0;
+    size_t m_nextFontHit = 0;
+
     // Builds the elements of a parse node into output (not owning).
     void buildElements(const TGlimraHtmlNode& node, std::vector<TGlimraElement*>& output,
                        bool split, bool create);

@@ -354,6 +354,46 @@ TEST(GlimraDocumentTest, FontsAreSharedByCacheKeyAndReleasedOnce) {
     EXPECT_EQ(container.Deleted.size(), 2u);
 }
 
+TEST(GlimraDocumentTest, EachKeyFieldMakesItsOwnFont) {
+    using TChange = void (*)(TGlimraFontDescription&);
+    struct Case {
+        const char* field;
+        TChange change;
+        bool ownFont;
+    };
+    const Case cases[] = {
+        {"Family", [](TGlimraFontDescription& d) { d.Family = "sans-serif"; }, true},
+        {"Size", [](TGlimraFontDescription& d) { d.Size = 12.5f; }, true},
+        {"Style", [](TGlimraFontDescription& d) { d.Style = 1; }, true},
+        {"Variant", [](TGlimraFontDescription& d) { d.Variant = 1; }, true},
+        {"Weight", [](TGlimraFontDescription& d) { d.Weight = 700; }, true},
+        {"EmphasisStyle", [](TGlimraFontDescription& d) { d.EmphasisStyle = "dot"; }, true},
+        {"EmphasisColor",
+         [](TGlimraFontDescription& d) { d.EmphasisColor = TGlimraWebColor::Create(1, 2, 3); },
+         true},
+        {"EmphasisPosition", [](TGlimraFontDescription& d) { d.EmphasisPosition = 1; }, true},
+        {"DecorationLine", [](TGlimraFontDescription& d) { d.DecorationLine = 1; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        TCountingContainer container;
+        TGlimraDocument document(&container);
+        TGlimraFontDescription plain;
+        plain.Family = "serif";
+        plain.Size = 12;
+        TGlimraFontDescription changed = plain;
+        c.change(changed);
+        TGlimraFontMetrics metrics;
+        // Asked in turns, so that each request follows the other one.
+        TGlimraFontHandle a = document.GetFont(plain, metrics);
+        TGlimraFontHandle b = document.GetFont(changed, metrics);
+        EXPECT_EQ(document.GetFont(plain, metrics), a);
+        EXPECT_EQ(document.GetFont(changed, metrics), b);
+        EXPECT_EQ(a != b, c.ownFont);
+        EXPECT_EQ(container.FontsMade, c.ownFont ? 2 : 1);
+    }
+}
+
 TEST(GlimraDocumentTest, UpdateBracketsRebuildOnceAtTheOutermostEnd) {
     TGlimraFakeContainer container;
     auto document = load("<div id=d></div>", container);
