@@ -10,6 +10,7 @@
 #include "Glimra.ElImage.h"
 #include "Glimra.ElMisc.h"
 #include "Glimra.ElSvg.h"
+#include "Glimra.ElTable.h"
 #include "Glimra.ElTextInput.h"
 #include "Glimra.ElText.h"
 #include "Glimra.Element.h"
@@ -134,6 +135,12 @@ std::unique_ptr<TGlimraHtmlTag> makeElementOfTag(const std::string& tag,
         return std::make_unique<TGlimraElVideo>(document);
     if (tag == "textarea")
         return std::make_unique<TGlimraElTextArea>(document);
+    if (tag == "table")
+        return std::make_unique<TGlimraElTable>(document);
+    if (tag == "tr")
+        return std::make_unique<TGlimraElTr>(document);
+    if (tag == "td" || tag == "th")
+        return std::make_unique<TGlimraElTd>(document);
     return std::make_unique<TGlimraHtmlTag>(document);
 }
 

@@ -209,12 +209,12 @@ TGlimraElement* TGlimraRenderItem::HitTestBox(float x, float y) {
 TGlimraElement* TGlimraRenderItem::NearestText(float x, float y) {
     TGlimraElement* best = nullptr;
     double bestScore = 0;
-    nearestText(x, y, best, bestScore);
+    SearchNearestText(x, y, best, bestScore);
     return best;
 }
 
-void TGlimraRenderItem::nearestText(float x, float y, TGlimraElement*& best,
-                                    double& bestScore) {
+void TGlimraRenderItem::SearchNearestText(float x, float y, TGlimraElement*& best,
+                                          double& bestScore) {
     if (hidden(*this) || IsPointClipped(x, y))
         return;
     float lx = 0, ly = 0;
@@ -227,7 +227,7 @@ void TGlimraRenderItem::nearestText(float x, float y, TGlimraElement*& best,
         if (child.Element->Css().HasTransform())
             child.InverseTransformPoint(px, py);
         if (child.Element->Css().display != cdInlineText) {
-            child.nearestText(px, py, best, bestScore);
+            child.SearchNearestText(px, py, best, bestScore);
             continue;
         }
         if (!child.IsPaintVisible())

@@ -179,6 +179,11 @@ void TGlimraRenderItem::StaticOffset(const TGlimraRenderItem& box, float& dx, fl
     double x = 0, y = 0;
     const TGlimraRenderItem* step = box.Parent;
     for (; step && step != r; step = step->Parent) {
+        const uint8_t display = step->Element ? step->Element->Css().display : uint8_t(cdNone);
+        // Rows and row groups are placed relative to their table, as their cells are.
+        if (display == cdTableRow || display == cdTableRowGroup ||
+            display == cdTableHeaderGroup || display == cdTableFooterGroup)
+            continue;
         x += step->Pos.x;
         y += step->Pos.y;
     }

@@ -32,6 +32,13 @@ bool isTableInternal(uint8_t display) {
     }
 }
 
+// Rows and row groups carry rectangles relative to their table, as their cells do.
+bool isTableRowBox(const TGlimraRenderItem& box) {
+    const uint8_t display = box.Element ? box.Element->Css().display : uint8_t(cdNone);
+    return display == cdTableRow || display == cdTableRowGroup ||
+           display == cdTableHeaderGroup || display == cdTableFooterGroup;
+}
+
 bool isAuto(const TGlimraCssLength& length) {
     return length.IsPredefined && length.Keyword == kAutoKeyword;
 }
@@ -313,6 +320,8 @@ void TGlimraRenderItem::DeriveContentConstraints(TGlimraLayoutConstraints& c,
 TGlimraPosition TGlimraRenderItem::GetAbsolutePosition() const {
     TGlimraPosition result = Pos;
     for (const TGlimraRenderItem* step = Parent; step; step = step->Parent) {
+        if (isTableRowBox(*step))
+            continue;
         result.x = sum(result.x, step->Pos.x);
         result.y = sum(result.y, step->Pos.y);
     }

@@ -193,28 +193,17 @@ public:
     TGlimraLayoutConstraints LastConstraints = TGlimraLayoutConstraints::Init();
     int32_t PaintCount = 0;
 
+    // The nearest-text search below this box at (x, y) in its parent's coordinates: a text run
+    // becomes best when there is none yet or its score is strictly lower.
+    virtual void SearchNearestText(float x, float y, TGlimraElement*& best, double& bestScore);
+
 private:
-    void nearestText(float x, float y, TGlimraElement*& best, double& bestScore);
     // Resolves a style length into a constraint entry; keywords leave it unchanged.
     void resolveConstraintValue(TGlimraTypedValue& value, const TGlimraCssLength& length,
                                 float base) const;
 };
 
-class TGlimraRenderTable : public TGlimraRenderItem {
-public:
-    using TGlimraRenderItem::TGlimraRenderItem;
-};
-
-class TGlimraRenderTablePart : public TGlimraRenderItem {
-public:
-    using TGlimraRenderItem::TGlimraRenderItem;
-};
-
-class TGlimraRenderTableRow : public TGlimraRenderItem {
-public:
-    using TGlimraRenderItem::TGlimraRenderItem;
-};
-
 // Code that makes boxes by display reaches the inline and block boxes through this header.
 #include "Glimra.RenderInline.h"
 #include "Glimra.RenderBlock.h"
+#include "Glimra.RenderTable.h"

@@ -1,0 +1,3 @@
+#include "Glimra.Table.h"
+
+#include <gtest/gtest.h>
