@@ -73,6 +73,14 @@ float TGlimraRenderTable::LayoutSelf(float x, float y, const TGlimraLayoutConstr
 
     TConstraints k;
     DeriveContentConstraints(k, given);
+    // A "table"'s specified width and height are its border box: the derived constraints took
+    // its margins off them as well, so they are given back.
+    const bool blockTable = css.display == cdTable;
+    if (blockTable && k.Width.Kind != kAuto) {
+        const double margins = double(Margins.left) + Margins.right;
+        k.Width.Value = float(k.Width.Value + margins);
+        k.RenderWidth.Value = float(k.RenderWidth.Value + margins);
+    }
     auto rebased = [&k](float width, int32_t mode) {
         return TConstraints::WithWidth(k, width, mode);
     };
@@ -228,10 +236,12 @@ float TGlimraRenderTable::LayoutSelf(float x, float y, const TGlimraLayoutConstr
     }
     double target = 0;
     if (k.Height.Kind != kAuto && k.Height.Value > 0) {
-        // The constraints already leave out a "table"'s padding and borders; an inline
-        // table's still hold them.
+        // The constraints already leave out a "table"'s padding and borders (and its margins,
+        // given back); an inline table's still hold them.
         target = k.Height.Value;
-        if (css.display != cdTable)
+        if (blockTable)
+            target += double(Margins.top) + Margins.bottom;
+        else
             target -= double(Padding.top) + Padding.bottom + Borders.top + Borders.bottom;
     }
     double minHeight = 0;

@@ -46,8 +46,11 @@ int32_t Glimra::RenderTable::GetSpanAttribute(const TGlimraElement& element,
     int32_t value = 1;
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end)
-        value = 1;
+    if (stop != end || text.empty())
+        return 1;
+    // Digits beyond 32 bits still ask for more than any limit.
+    if (error == std::errc::result_out_of_range)
+        return text.front() == '-' ? 1 : limit;
     return std::min(std::max(value, 1), limit);
 }
 

@@ -23,10 +23,14 @@ void mapColor(TGlimraHtmlTag& element, const std::string& attribute) {
 }
 
 void mapFrame(TGlimraHtmlTag& table, const std::string& frame) {
-    static const std::pair<const char*, std::initializer_list<int32_t>> kFrames[] = {
-        {"void", {sidBorderStyle}},
-        {"hsides", {sidBorderLeftStyle, sidBorderRightStyle}},
-        {"vsides", {sidBorderTopStyle, sidBorderBottomStyle}},
+    struct TFrame {
+        const char* name;
+        int32_t sides[3]; // border styles set to none; 0 ends the list
+    };
+    static const TFrame kFrames[] = {
+        {"void", {sidBorderStyle, 0, 0}},
+        {"hsides", {sidBorderLeftStyle, sidBorderRightStyle, 0}},
+        {"vsides", {sidBorderTopStyle, sidBorderBottomStyle, 0}},
         {"above", {sidBorderRightStyle, sidBorderBottomStyle, sidBorderLeftStyle}},
         {"below", {sidBorderTopStyle, sidBorderRightStyle, sidBorderLeftStyle}},
     };
@@ -34,10 +38,11 @@ void mapFrame(TGlimraHtmlTag& table, const std::string& frame) {
         addText(table, sidBorderStyle, "solid");
         return;
     }
-    for (const auto& [name, properties] : kFrames)
-        if (frame == name)
-            for (int32_t property : properties)
-                addText(table, property, "none");
+    for (const TFrame& entry : kFrames)
+        if (frame == entry.name)
+            for (int32_t property : entry.sides)
+                if (property != 0)
+                    addText(table, property, "none");
 }
 
 } // namespace

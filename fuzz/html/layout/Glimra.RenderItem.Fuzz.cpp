@@ -1,6 +1,6 @@
 // Builds a page of nested elements with inline styles picked by the bytes (display, float,
-// clear, position, sizes, margins, overflow, list styles and more), pictures with alternative
-// texts, and ::before/::after rules with generated content and counters; lays it out at two
+// clear, position, sizes, margins, overflow, list styles, table displays and more) with table,
+// span and legacy attributes, pictures with alternative texts, and ::before/::after rules with generated content and counters; lays it out at two
 // widths with the positioned boxes and scroll views, scrolls every scroll view, paints and
 // hit-tests it; the container traps when clips, opacity layers or saved states are left
 // unbalanced.
@@ -27,7 +27,12 @@ struct TProperty {
 const TProperty kProperties[] = {
     {"display", {"block", "inline", "inline-block", "none", "list-item", "flow-root", "table",
                  "table-cell", "table-row", "inline-table", "flex", "inline-flex", "grid",
-                 "inline-grid"}},
+                 "inline-grid", "table-row-group", "table-header-group", "table-footer-group",
+                 "table-caption", "table-column", "table-column-group"}},
+    {"border-collapse", {"separate", "collapse"}},
+    {"table-layout", {"auto", "fixed"}},
+    {"caption-side", {"top", "bottom"}},
+    {"border-spacing", {"0", "2px", "1e30px 3px", "-4px", "0.6px"}},
     {"float", {"left", "right", "none"}},
     {"clear", {"left", "right", "both", "none"}},
     {"position", {"static", "relative", "absolute", "fixed", "sticky"}},
@@ -133,7 +138,15 @@ private:
     size_t m_at = 0;
 };
 
-const char* const kTags[] = {"div", "span", "p", "li", "ul", "b", "ol", "img"};
+const char* const kTags[] = {"div", "span", "p",     "li",      "ul",  "b",       "ol",  "img",
+                             "table", "tr", "td", "th", "tbody", "caption", "col", "colgroup"};
+
+// Span and legacy table attributes, limits and malformed values among them.
+const char* const kAttributes[] = {
+    "",           " colspan=2",      " colspan=1000", " colspan=2000000000", " rowspan=3",
+    " rowspan=0", " rowspan=70000",  " span=4",       " span=-1",            " colspan=x",
+    " width=40%", " cellpadding=3",  " border=2",     " rules=all",          " frame=hsides",
+    " align=center", " valign=bottom", " bgcolor=f00", " background=a')b",    " height=20"};
 
 // Pictures: a known size, a missing one with alternative text, an animation-less poster.
 const char* const kPictures[] = {
@@ -162,6 +175,7 @@ void buildElement(TByteReader& in, std::string& html, int depth, int& budget) {
     const char* tag = kTags[in.Next() % std::size(kTags)];
     html += "<";
     html += tag;
+    html += kAttributes[in.Next() % std::size(kAttributes)];
     html += " style='";
     for (int count = in.Next() % 6; count > 0; --count) {
         const TProperty& property = kProperties[in.Next() % std::size(kProperties)];

@@ -130,9 +130,14 @@ TEST(GlimraHtmlTagPaintTest, InlineBoxOverThreeLinesGetsItsSidesOnTheEnds) {
 }
 
 TEST(GlimraHtmlTagPaintTest, TableRowPaintsItsBackgroundPerCell) {
-    TPage page("<table><tr id=r style='background:#030000'><td>a</td><td>b</td></tr></table>");
-    TGlimraRenderItem& row = page.item("r");
-    row.Fragments = {{2, 2, 40, 18}, {44, 2, 30, 18}};
+    TPage page("<table><tr id=r style='background:#030000'><td id=a>a</td><td id=b>b</td></tr>"
+               "</table>");
+    // A row's fragments are its cells' border boxes; cells have 1 px padding.
+    TGlimraRenderTableRow row(&page.element("r"));
+    for (const char* id : {"a", "b"})
+        row.AddChild(std::make_unique<TGlimraRenderItem>(&page.element(id)));
+    row.Children[0]->Pos = {3, 3, 38, 16};
+    row.Children[1]->Pos = {45, 3, 28, 16};
     page.element("r").Draw(0, 5, 5, nullptr, &row);
     EXPECT_EQ(page.container.Calls, (Calls{"fill 7,7 40x18 r3", "fill 49,7 30x18 r3"}));
 }
