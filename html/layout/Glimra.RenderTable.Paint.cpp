@@ -220,15 +220,38 @@ void TGlimraRenderTable::SearchNearestText(float x, float y, TGlimraElement*& be
     TGlimraTableGrid& grid = *Grid;
     const float lx = float(double(x) - Pos.x + (ScrollView ? ScrollView->GetScrollX() : 0));
     const float ly = float(double(y) - Pos.y + (ScrollView ? ScrollView->GetScrollY() : 0));
-    auto search = [&](TGlimraRenderItem& child) {
+    auto search = [&](TGlimraRenderItem& child, TGlimraElement*& found, double& score) {
         float px = lx, py = ly;
         mapIntoChild(child, px, py);
-        child.SearchNearestText(px, py, best, bestScore);
+        child.SearchNearestText(px, py, found, score);
+    };
+    auto searchRows = [&](int32_t first, int32_t last, TGlimraElement*& found, double& score) {
+        for (int32_t r = first; r < last; ++r)
+            for (int32_t c = 0; c < grid.ColumnCount; ++c)
+                if (TGlimraRenderItem* cell = grid.Cell(c, r)->Box)
+                    search(*cell, found, score);
     };
     for (TGlimraRenderItem* caption : grid.CaptionList)
-        search(*caption);
-    for (int32_t r = 0; r < grid.RowCount; ++r)
-        for (int32_t c = 0; c < grid.ColumnCount; ++c)
-            if (TGlimraRenderItem* cell = grid.Cell(c, r)->Box)
-                search(*cell);
+        search(*caption, best, bestScore);
+    int32_t first = 0, last = grid.RowCount;
+    rowsMeeting(ly, ly, first, last);
+    if (m_reachBelow.size() != size_t(grid.RowCount) || grid.RowCount == 0) {
+        searchRows(0, grid.RowCount, best, bestScore);
+        return;
+    }
+    if (first >= last) { // between rows, above or below them: probe the neighbours
+        first = std::max(0, std::min(first, grid.RowCount) - 1);
+        last = std::min(grid.RowCount, first + 2);
+    }
+    // The rows at the point give a score to beat; rows whose cells lie further away than that
+    // cannot hold a better or equal text, so only the rows within it are searched, in order.
+    TGlimraElement* near = nullptr;
+    double nearScore = 0;
+    searchRows(first, last, near, nearScore);
+    const double limit = near ? nearScore / 10000 : 1e30;
+    while (first > 0 && double(ly) - m_reachBelow[size_t(first - 1)] <= limit)
+        --first;
+    while (last < grid.RowCount && double(grid.GetRow(last).Top) + m_rowsOffset - ly <= limit)
+        ++last;
+    searchRows(first, last, best, bestScore);
 }

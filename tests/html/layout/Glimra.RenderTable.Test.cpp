@@ -350,6 +350,25 @@ TEST(GlimraRenderTableTest, NearestTextSearchesCaptionsThenCells) {
     EXPECT_EQ(idOf(page.Document->GetRenderRoot()->NearestText(40, 18)), "b");
     EXPECT_EQ(idOf(page.Document->GetRenderRoot()->NearestText(3, 40)), "a");
     EXPECT_EQ(idOf(page.Document->GetRenderRoot()->NearestText(20, 4)), "cap");
+
+    // Only rows near the point are searched; far points still find the nearest row.
+    std::string body = "<table id=t style=\"border-spacing:0 6px\">";
+    for (int r = 0; r < 60; ++r)
+        body += "<tr><td id=r" + std::to_string(r) + ">r" + std::to_string(r) + "</td>" +
+                (r == 30 ? "<td id=far style=\"padding-left:200px\">f</td>" : "") + "</tr>";
+    TTablePage rows(body + "</table>");
+    TGlimraRenderItem& root = *rows.Document->GetRenderRoot();
+    const struct {
+        float x, y;
+        const char* id;
+    } cases[] = {{5, 6 + 18 * 30 + 5, "r30"}, {5, 6 + 18 * 30 + 14, "r30"},
+                 {5, 6 + 18 * 31 - 2, "r31"}, {5, 2, "r0"},
+                 {5, 5000, "r59"},            {240, 6 + 18 * 30 + 5, "far"},
+                 {240, 6 + 18 * 40, "r40"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(idOf(root.NearestText(c.x, c.y)), c.id);
+    }
 }
 
 TEST(GlimraRenderTableTest, PaintsTheTableLayersInOrder) {
