@@ -409,6 +409,23 @@ TEST_F(GlimraHtmlViewGui, AutoScrollAcceleratesAndDecays) {
     EXPECT_FALSE(core().Selecting());
 }
 
+TEST_F(GlimraHtmlViewGui, PressesOnPicturesNeverSelect) {
+    view->SetHtml("<body style=\"margin:0\"><p style=\"margin:0\">text</p>"
+                  "<img src=\"#none\" style=\"display:block;width:40px;height:40px\"></body>",
+                  "");
+    view->grab();
+    const struct {
+        QPoint at;
+        bool selecting;
+    } presses[] = {{{5, 5}, true}, {{20, 40}, false}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.at.y());
+        core().MouseDown(true, false, p.at.x(), p.at.y());
+        EXPECT_EQ(core().Selecting(), p.selecting);
+        core().MouseUp(true, p.at.x(), p.at.y());
+    }
+}
+
 TEST_F(GlimraHtmlViewGui, TripleClickCountsAsDoubleOnlyWithPressTrigger) {
     view->SetHtml("<body style=\"margin:0\"><p style=\"margin:0\">word</p></body>", "");
     view->grab();
