@@ -198,6 +198,74 @@ void TGlimraDocument::updateSelection() {
             Selected[Elements[size_t(i)].get()] = true;
 }
 
+namespace {
+
+// The sum of the positions of the box's ancestors less their scroll offsets: where the box's
+// own position is measured from.
+void fragmentOrigin(const TGlimraRenderItem& box, double& x, double& y) {
+    x = y = 0;
+    for (const TGlimraRenderItem* step = box.Parent; step; step = step->Parent) {
+        x += step->Pos.x - (step->ScrollView ? step->ScrollView->GetScrollX() : 0);
+        y += step->Pos.y - (step->ScrollView ? step->ScrollView->GetScrollY() : 0);
+    }
+}
+
+} // namespace
+
+int32_t TGlimraDocument::CharOffsetAtPoint(TGlimraElement* text, float x, float y) const {
+    auto* first = text ? dynamic_cast<TGlimraRenderText*>(text->FirstRenderItem()) : nullptr;
+    TGlimraElement* parent = text ? text->Parent() : nullptr;
+    if (!first || !parent || !parent->Css().font || !Container)
+        return 0;
+    // The fragment whose line holds y, else the one vertically nearest.
+    const TGlimraRenderText* best = nullptr;
+    double bestDistance = 0, bestOriginX = 0;
+    for (const TGlimraRenderText* run = first; run; run = run->NextRun) {
+        double originX = 0, originY = 0;
+        fragmentOrigin(*run, originX, originY);
+        double top = originY + run->Pos.y, bottom = top + run->Pos.height;
+        double distance = y < top ? top - y : y >= bottom ? y - bottom : 0;
+        if (!best || distance < bestDistance) {
+            best = run;
+            bestDistance = distance;
+            bestOriginX = originX;
+        }
+    }
+    const float local = float(double(x) - bestOriginX - best->Pos.x);
+    return best->GetTextStart() +
+           TGlimraContainer::OffsetAtX(*Container, best->GetText(), parent->Css().font, local);
+}
+
+void TGlimraDocument::BeginSelection(float x, float y, float, float) {
+    if (!Root || !RenderRoot)
+        return;
+    TGlimraElement* text = RenderRoot->HitTestBox(x, y);
+    if (!text)
+        text = RenderRoot->NearestText(x, y);
+    resetSelection();
+    AnchorElement = text;
+    Selecting = true;
+    if (text)
+        AnchorOffset = CharOffsetAtPoint(text, x, y);
+}
+
+bool TGlimraDocument::ExtendSelection(float x, float y, float, float) {
+    if (!Root || !RenderRoot || !Selecting || !AnchorElement)
+        return false;
+    TGlimraElement* text = RenderRoot->HitTestBox(x, y);
+    if (!text)
+        text = RenderRoot->NearestText(x, y);
+    if (!text)
+        return false;
+    int32_t offset = CharOffsetAtPoint(text, x, y);
+    if (text == FocusElement && offset == FocusOffset)
+        return false;
+    FocusElement = text;
+    FocusOffset = offset;
+    updateSelection();
+    return true;
+}
+
 bool TGlimraDocument::SelectTextAt(float x, float y) {
     if (!Root || !RenderRoot)
         return false;

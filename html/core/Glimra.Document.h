@@ -143,6 +143,16 @@ public:
     // The focused text editor's caret in document coordinates, for the input-method window;
     // false when no text editor has the focus.
     bool GetCaretRect(float& x, float& y, float& height) const;
+    // A drag selection starts at the text element under (or else nearest to) the point, at the
+    // character there.
+    void BeginSelection(float x, float y, float cx, float cy);
+    // Moves the drag selection's end to the character at the point; true when the selection
+    // changed. Only while a drag selection runs.
+    bool ExtendSelection(float x, float y, float cx, float cy);
+    // The byte offset into the text element's transformed text of the character boundary
+    // nearest to the document point, on the run fragment at that height; 0 for anything but a
+    // text run whose parent has a font.
+    int32_t CharOffsetAtPoint(TGlimraElement* text, float x, float y) const;
     // Double click: the text element under the point alone, whole; nothing over white space.
     bool SelectTextAt(float x, float y);
     // Dragging after a double click: whole text elements from the double-clicked one to the

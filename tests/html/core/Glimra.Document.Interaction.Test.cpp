@@ -480,3 +480,59 @@ TEST(GlimraDocumentInteractionTest, SelectedTextJoinsCellsWithTabsAndBlocksWithN
         EXPECT_EQ(document->GetSelectedText(), c.text);
     }
 }
+
+TEST(GlimraDocumentInteractionTest, DragSelectionsStartAndEndAtCharacters) {
+    // Glyphs are 10 px; "one" spans 0-30, " " 30-40, "two" 40-70 on the line at 0-20, "three"
+    // is on the line at 40-60 below the unselectable one.
+    struct Case {
+        const char* name;
+        float pressX, pressY, dragX, dragY;
+        const char* texts;
+        const char* copied;
+    };
+    const Case cases[] = {
+        {"inside one word", 14, 10, 26, 10, "one", "ne"},
+        {"into the next word", 12, 10, 56, 10, "one| |two", "ne tw"},
+        {"backwards", 56, 10, 12, 10, "one| |two", "ne tw"},
+        {"right of the line takes the nearest text's end", 12, 10, 400, 10, "one| |two", "ne two"},
+        {"past the unselectable line", 12, 10, 25, 50, "one| |two|three", "ne two\nth"},
+        {"a press below the text starts at the nearest", 400, 300, 25, 50, "three", "ree"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGlimraFakeContainer container;
+        auto document = TGlimraDocument::CreateFromString(kSelectHtml, &container, {}, "");
+        document->Render(800);
+        EXPECT_FALSE(document->ExtendSelection(c.dragX, c.dragY, c.dragX, c.dragY));
+        document->BeginSelection(c.pressX, c.pressY, c.pressX, c.pressY);
+        EXPECT_TRUE(document->Selecting);
+        EXPECT_TRUE(document->ExtendSelection(c.dragX, c.dragY, c.dragX, c.dragY));
+        EXPECT_FALSE(document->ExtendSelection(c.dragX, c.dragY, c.dragX, c.dragY));
+        EXPECT_EQ(selectedTexts(*document), c.texts);
+        EXPECT_EQ(document->GetSelectedText(), c.copied);
+    }
+}
+
+TEST(GlimraDocumentInteractionTest, CharacterOffsetsFollowTheLineFragments) {
+    TGlimraFakeContainer container;
+    auto document = TGlimraDocument::CreateFromString(
+        "<style>body,p{margin:0} p{line-height:20px; width:30px; overflow-wrap:anywhere}</style>"
+        "<p id=p>abcdefgh</p>",
+        &container, {}, "");
+    document->Render(800);
+    TGlimraElement* paragraph = document->GetElementById("p");
+    ASSERT_NE(paragraph, nullptr);
+    ASSERT_FALSE(paragraph->Children().empty());
+    TGlimraElement* word = paragraph->Children().front();
+    // "abc", "def" and "gh" on three lines.
+    const struct {
+        float x, y;
+        int32_t offset;
+    } cases[] = {{4, 10, 0},  {16, 10, 2}, {16, 30, 5}, {29, 30, 6},
+                 {-5, 50, 6}, {90, 50, 8}, {16, 500, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+        EXPECT_EQ(document->CharOffsetAtPoint(word, c.x, c.y), c.offset);
+    }
+    EXPECT_EQ(document->CharOffsetAtPoint(paragraph, 16, 10), 0);
+}
