@@ -3,6 +3,7 @@
 #include "GUI.Common.Messages.h"
 #include "GUI.FormHtmlView.Text.h"
 #include "GUI.Platform.Qt.h"
+#include "GUI.Types.h"
 #include "OSUtil.h"
 
 #include <QMessageBox>
@@ -166,6 +167,12 @@ bool ExceptionHookInstalled() {
 }
 
 void TExceptionBox::HandleException(const std::exception& e) {
+    if (dynamic_cast<const EInputFailed*>(&e)) {
+        GUI::Common::ShowException(e);
+        return;
+    }
+    if (dynamic_cast<const EAbort*>(&e))
+        return;
     if (ShowMessage)
         ShowMessage(e.what());
 }

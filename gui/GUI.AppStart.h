@@ -56,7 +56,8 @@ bool ExceptionHookInstalled();
 
 class TExceptionBox {
 public:
-    // Shows the message as plain text in an error box without a title.
+    // An EInputFailed goes to ShowException (its HTML, names in bold); other silent aborts
+    // show nothing; anything else shows its message as plain text in an error box.
     static void HandleException(const std::exception& e);
     // Replaceable for tests.
     static std::function<void(const std::string& message)> ShowMessage;

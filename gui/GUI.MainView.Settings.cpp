@@ -9,6 +9,7 @@
 #include "Common.SNMPEngine.h"
 #include "GUI.AppStart.h"
 #include "GUI.Common.h"
+#include "GUI.ExtApps.h"
 #include "GUI.QuickConnectFrame.h"
 #include "General.OnlineUpdate.h"
 #include "OSUtil.h"
@@ -26,7 +27,7 @@ constexpr int32_t kDefaultColor = 0x20000000;
 constexpr int32_t kNoColor = 0x1FFFFFFF;
 
 // Sections that later parts of the window own; until then they are written back as read.
-const char* const kKeptSections[] = {"Applications", "SNMPv3Disc"};
+const char* const kKeptSections[] = {"SNMPv3Disc"};
 
 std::string columnKey(int32_t column) {
     std::string key = Common::Reporting::ColumnCaption(column);
@@ -139,6 +140,7 @@ void TfmMain::LoadSettings(TCustomIniFile& Ini) {
             kept.emplace_back(key, Ini.ReadString(section, key, ""));
     }
     m_keptLoaded = true;
+    GUI::ExtApps::ExtApps().LoadFromIni(Ini);
     RecentFilters.LoadFrom(Ini);
     RebuildRecentFiltersMenu();
 
@@ -233,8 +235,12 @@ void TfmMain::SaveSettings(TCustomIniFile& Ini) {
     writeSecret(Ini, "QuickSwitchCommunity", fmSwitchInfo->GetCommunity());
     Ini.WriteString("Window", "QuickRouterHostName", fmRouterInfo->GetHostName());
     writeSecret(Ini, "QuickRouterCommunity", fmRouterInfo->GetCommunity());
-    if (m_keptLoaded)
+    if (m_keptLoaded) {
         RecentFilters.SaveTo(Ini);
+        // Rewritten whole, so the section keeps its place and saving twice gives one file.
+        Ini.EraseSection("Applications");
+        GUI::ExtApps::ExtApps().SaveToIni(Ini);
+    }
     if (m_keptLoaded)
         for (const char* section : kKeptSections) {
             Ini.EraseSection(section);

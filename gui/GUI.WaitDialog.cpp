@@ -1,7 +1,7 @@
 #include "GUI.WaitDialog.h"
 
-#include "Common.Lang.h"
 #include "GUI.Common.Messages.h"
+#include "GUI.DialogButtons.h"
 #include "GUI.Platform.Qt.h"
 
 #include <QApplication>
@@ -22,10 +22,13 @@ const int kHourglassSize = 32;
 
 // ---- Window ----
 
-TfmWait::TfmWait(QWidget* owner) : QDialog(owner) {
+TfmWait::TfmWait(QWidget* owner) : TDialogBase(owner) {
+    setObjectName("fmWait");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
+    AutoSize = true;
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->setSpacing(12);
 
@@ -51,10 +54,8 @@ TfmWait::TfmWait(QWidget* owner) : QDialog(owner) {
     pnCancel = new QWidget(this);
     auto* bottom = new QHBoxLayout(pnCancel);
     bottom->setContentsMargins(0, 0, 0, 0);
-    btCancel = new QPushButton(QString::fromStdString(Common::Lang::Language().Translate("Cancel")),
-                               pnCancel);
-    btCancel->setMinimumWidth(88);
-    btCancel->setAutoDefault(false);
+    btCancel = new TDialogButton("Cancel", pnCancel);
+    btCancel->setMinimumWidth(GUI::DialogBase::Scale(88, this));
     bottom->addStretch();
     bottom->addWidget(btCancel);
     bottom->addStretch();
@@ -81,11 +82,6 @@ void TfmWait::closeEvent(QCloseEvent* event) {
         event->ignore();
     else
         QDialog::closeEvent(event);
-}
-
-void TfmWait::reject() {
-    if (pnCancel->isVisible() && btCancel->isEnabled())
-        btCancel->click();
 }
 
 // ---- Thread ----
@@ -132,6 +128,7 @@ TWaitDialog::~TWaitDialog() {
 
 void TWaitDialog::ShowCancel() {
     Form->pnCancel->show();
+    Form->btCancel->Cancel = true;
 }
 
 void TWaitDialog::Execute() {

@@ -2,42 +2,39 @@
 // Runs a piece of work on its own thread behind a small modal window with an hourglass and a
 // text, shown for at least half a second; the work's exception is shown after it closed.
 
+#include "GUI.DialogBase.h"
 #include "GUI.Types.h"
-
-#include <QDialog>
 
 #include <functional>
 #include <memory>
 #include <string>
 
 class QLabel;
-class QPushButton;
+class TDialogButton;
 class QWidget;
 class TWaitDialog;
 class TWaitThread;
 
 // The window: hourglass and HTML text side by side, a hidden Cancel row below.
-class TfmWait : public QDialog {
+class TfmWait : public TDialogBase {
 public:
     explicit TfmWait(QWidget* owner);
 
     // The text (HTML) replaces the shown one and the layout follows.
     void SetInfo(const std::string& html);
     // Centres hourglass and text vertically against each other.
-    void AdjustLayout();
+    void AdjustLayout() override;
 
     QWidget* pnTop;
     QLabel* pbHourglass;
     QLabel* lbInfo;
     QWidget* pnCancel;
-    QPushButton* btCancel;
+    TDialogButton* btCancel;
     // Asked before the window may close; without it the window closes.
     std::function<bool()> OnCloseQuery;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Escape: presses Cancel when its row is shown, else nothing.
-    void reject() override;
 };
 
 // The work is called on this thread with the thread, for SetInfo and IsTerminated.
@@ -70,7 +67,7 @@ public:
     TWaitDialog(const TWaitDialog&) = delete;
     TWaitDialog& operator=(const TWaitDialog&) = delete;
 
-    // Shows the Cancel row; Escape then presses it.
+    // Shows the Cancel row and makes its button the window's cancel button (Escape).
     void ShowCancel();
     // Starts the work and shows the window modally until the work has ended, then shows the
     // work's exception, if any, in an error box. Returns normally either way.

@@ -4,6 +4,7 @@
 #include "Common.Lang.h"
 #include "GUI.AppStart.h"
 #include "GUI.Common.h"
+#include "GUI.FormTranslator.h"
 #include "GUI.MainView.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Velmora");
     QApplication::setApplicationDisplayName("Velmora");
     QApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
+    GUI::FormTranslator::InstallFormTranslator(GUI::AppStart::Translate);
+    GUI::FormTranslator::SetCjkFont(Common::Lang::Language().CurrentLanguage());
     auto window = std::make_unique<TfmMain>();
     window->Arguments.assign(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
     window->show();

@@ -1,5 +1,6 @@
 #include "GUI.WaitDialog.h"
 
+#include "GUI.DialogButtons.h"
 #include "GuiTestSupport.h"
 
 #include <QApplication>

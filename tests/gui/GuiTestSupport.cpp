@@ -3,6 +3,7 @@
 #include "GUI.Types.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <cstdlib>
 #include <thread>
@@ -34,6 +35,14 @@ bool ProcessEventsUntil(const std::function<bool()>& done, std::chrono::millisec
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+QWidget* NextTabStop(QWidget* widget) {
+    for (QWidget* next = widget->nextInFocusChain(); next && next != widget;
+         next = next->nextInFocusChain())
+        if (next->focusPolicy() & Qt::TabFocus)
+            return next;
+    return nullptr;
 }
 
 TBoxRecorder::TBoxRecorder() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QApplication;
+class QWidget;
 
 namespace GuiTestSupport {
 
@@ -20,6 +21,10 @@ QApplication& Application();
 // Processes events until done() holds or the timeout passes; returns done().
 bool ProcessEventsUntil(const std::function<bool()>& done,
                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// The widget Tab moves to from Widget: the next one in the focus chain that takes Tab (the
+// chain is a ring through the window).
+QWidget* NextTabStop(QWidget* widget);
 
 // One box the wrappers asked for.
 struct TShownBox {

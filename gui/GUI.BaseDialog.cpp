@@ -1,0 +1,5 @@
+#include "GUI.BaseDialog.h"
+
+TfmBaseDialog::TfmBaseDialog(QWidget* owner) : TDialogBase(owner) {
+    setObjectName("fmBaseDialog");
+}
