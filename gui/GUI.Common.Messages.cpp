@@ -2,12 +2,9 @@
 
 #include "Common.Lang.h"
 #include "GUI.FormHtmlView.Text.h"
+#include "GUI.MessageBox.h"
 #include "GUI.Types.h"
 #include "General.OnlineUpdate.h"
-
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 
@@ -17,60 +14,14 @@ std::string translate(const std::string& text) {
     return Common::Lang::Language().Translate(text);
 }
 
-QMessageBox::Icon iconOf(TBoxKind kind) {
-    switch (kind) {
-    case bkError:
-    case bkStop:
-        return QMessageBox::Critical;
-    case bkWarning:
-    case bkSecurity:
-    case bkDelete:
-        return QMessageBox::Warning;
-    case bkQuestion:
-        return QMessageBox::Question;
-    case bkPlain:
-        return QMessageBox::NoIcon;
-    default:
-        return QMessageBox::Information;
-    }
-}
-
-// FIXME: the HTML message box replaces this plain Qt box once it exists.
-int32_t standInBox(TBoxKind kind, const std::string& title, const std::string& html,
-                   const std::vector<std::string>& buttons, int32_t defaultIndex,
-                   int32_t cancelIndex) {
-    if (!GUI::Types::IsGuiThread() || !QApplication::instance())
-        throw Exception("A message box can be shown from the main thread only");
-    std::vector<std::string> captions = buttons;
-    if (captions.empty())
-        captions.push_back(translate("OK"));
-    const auto count = int32_t(captions.size());
-    if (defaultIndex < 0 || defaultIndex >= count)
-        defaultIndex = 0;
-    if (cancelIndex < 0 || cancelIndex >= count)
-        cancelIndex = count - 1;
-
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QString::fromStdString(title.empty() ? kProductName : title));
-    box.setIcon(iconOf(kind));
-    box.setTextFormat(Qt::RichText);
-    box.setText(QString::fromStdString(html));
-    std::vector<QPushButton*> pushButtons;
-    for (const std::string& caption : captions)
-        pushButtons.push_back(
-            box.addButton(QString::fromStdString(caption), QMessageBox::ActionRole));
-    box.setDefaultButton(pushButtons[size_t(defaultIndex)]);
-    box.setEscapeButton(pushButtons[size_t(cancelIndex)]);
-    box.exec();
-    for (int32_t i = 0; i < count; ++i) {
-        if (box.clickedButton() == pushButtons[size_t(i)])
-            return i;
-    }
-    return cancelIndex;
+int32_t htmlBox(TBoxKind kind, const std::string& title, const std::string& html,
+                const std::vector<std::string>& buttons, int32_t defaultIndex,
+                int32_t cancelIndex) {
+    return GUI::MessageBox::MessageBox(kind, title, html, buttons, defaultIndex, cancelIndex);
 }
 
 GUI::Common::TMessageBoxBackend& backendSlot() {
-    static GUI::Common::TMessageBoxBackend backend = standInBox;
+    static GUI::Common::TMessageBoxBackend backend = htmlBox;
     return backend;
 }
 
@@ -86,7 +37,7 @@ using GUI::FormHtmlView::FormatHtml;
 using GUI::FormHtmlView::TextToHtml;
 
 void SetMessageBoxBackend(TMessageBoxBackend backend) {
-    backendSlot() = backend ? std::move(backend) : TMessageBoxBackend(standInBox);
+    backendSlot() = backend ? std::move(backend) : TMessageBoxBackend(htmlBox);
 }
 
 const TMessageBoxBackend& MessageBoxBackend() {

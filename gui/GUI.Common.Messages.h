@@ -21,7 +21,7 @@ using TMessageBoxBackend = std::function<int32_t(
     TBoxKind kind, const std::string& title, const std::string& html,
     const std::vector<std::string>& buttons, int32_t defaultIndex, int32_t cancelIndex)>;
 
-// Replaces the backend; an empty function brings back the stand-in.
+// Replaces the backend; an empty function brings back the HTML message box.
 void SetMessageBoxBackend(TMessageBoxBackend backend);
 const TMessageBoxBackend& MessageBoxBackend();
 

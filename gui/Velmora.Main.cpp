@@ -6,6 +6,7 @@
 #include "GUI.Common.h"
 #include "GUI.FormTranslator.h"
 #include "GUI.MainView.h"
+#include "GUI.MessageBox.h"
 
 #include <QApplication>
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName("Velmora");
     QApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
     GUI::FormTranslator::InstallFormTranslator(GUI::AppStart::Translate);
+    GUI::MessageBox::BoxSetup().DefaultTitle = "Velmora";
+    GUI::MessageBox::BoxSetup().Translate = GUI::AppStart::Translate;
     GUI::FormTranslator::SetCjkFont(Common::Lang::Language().CurrentLanguage());
     auto window = std::make_unique<TfmMain>();
     window->Arguments.assign(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());

@@ -1,10 +1,11 @@
 #include "GUI.Common.Messages.h"
 
+#include "GUI.MessageBox.h"
 #include "GUI.Types.h"
+#include "Glimra.Document.h"
 #include "GuiTestSupport.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -155,7 +156,7 @@ TEST(MessageWrappersGui, UpdatePromptsGoThroughTheSameBackend) {
               (std::vector<std::string>{"Check Automatically", "Not Now"}));
 }
 
-TEST(MessageWrappersGui, StandInBoxRefusesOtherThreadsAndEscapeCancels) {
+TEST(MessageWrappersGui, TheHtmlBoxRefusesOtherThreadsAndEscapeCancels) {
     GuiTestSupport::Application();
     std::string error;
     std::thread([&] {
@@ -176,12 +177,16 @@ TEST(MessageWrappersGui, StandInBoxRefusesOtherThreadsAndEscapeCancels) {
         SCOPED_TRACE(k.key);
         std::string shownText;
         QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            auto* box = dynamic_cast<TfmBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
-            shownText = box->text().toStdString();
-            QTest::keyClick(box, Qt::Key(k.key));
+            TGlimraDocument* document = box->hvBody->GetDocument();
+            document->SelectAll();
+            shownText = document->GetSelectedText();
+            document->ClearSelection();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
+                            Qt::Key(k.key));
         });
         EXPECT_EQ(AskYesNoFmt("Stop %s?", {"sw-1"}, "Stop", "Go on"), k.result);
-        EXPECT_EQ(shownText, "Stop <b>sw-1</b>?");
+        EXPECT_EQ(shownText, "Stop sw-1?");
     }
 }
