@@ -2,15 +2,11 @@
 
 #include "Common.Config.h"
 #include "GUI.AppStart.h"
-#include "GUI.BaseDialogWithButtons.h"
-#include "GUI.DialogButtons.h"
+#include "GUI.MessageBox.h"
 #include "GUI.Types.h"
 #include "OSUtil.h"
 
 #include <QApplication>
-#include <QFormLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -260,25 +256,18 @@ std::string schemeOf(const std::string& url) {
     return lowerCase(url.substr(0, url.find("://")));
 }
 
-// FIXME: the HTML message box's inputs take this plain form's place once that box exists.
-bool askInForm(const std::string& title, const std::vector<std::string>& names,
-               std::vector<std::string>& answers) {
-    TfmBaseDialogWithButtons form(QApplication::activeWindow());
-    form.setWindowTitle(QString::fromStdString(title));
-    auto* layout = new QFormLayout(form.ClientArea);
-    layout->setContentsMargins(0, 0, 0, 0);
-    std::vector<QLineEdit*> edits;
-    for (size_t i = 0; i < names.size(); ++i) {
-        auto* edit = new QLineEdit;
-        edit->setObjectName(QString("edValue%1").arg(i == 0 ? QString() : QString::number(i)));
-        layout->addRow(QString::fromStdString(names[i]), edit);
-        edits.push_back(edit);
-    }
-    if (form.exec() != mrOK)
+// One plain box titled with the application, a field labelled with each name.
+bool askInBox(const std::string& title, const std::vector<std::string>& names,
+              std::vector<std::string>& answers) {
+    TBoxSpec spec;
+    GUI::MessageBox::InitBoxSpec(spec, bkPlain, title, "");
+    for (const std::string& name : names)
+        spec.Inputs.push_back({name, "", false});
+    TBoxResult result;
+    GUI::MessageBox::ShowBoxSpec(result, spec, nullptr);
+    if (result.Button != 0)
         return false;
-    answers.clear();
-    for (const QLineEdit* edit : edits)
-        answers.push_back(edit->text().toStdString());
+    answers = result.Values;
     return true;
 }
 
@@ -364,7 +353,7 @@ void TExtAppList::SaveToIni(TCustomIniFile& ini) const {
 
 namespace GUI::ExtApps {
 
-TPromptFunction PromptValues = askInForm;
+TPromptFunction PromptValues = askInBox;
 
 TExtAppList& ExtApps() {
     static TExtAppList list = [] {

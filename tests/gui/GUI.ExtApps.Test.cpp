@@ -5,10 +5,17 @@
 #include "GUI.ExtApps.h"
 
 #include "Common.Config.h"
+#include "GUI.DialogButtons.h"
+#include "GUI.MessageBox.h"
 #include "GUI.Types.h"
 #include "GuiTestSupport.h"
 #include "OSUtil.h"
 #include "TestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -72,7 +79,7 @@ private:
 // Answers the prompt placeholders and counts the boxes.
 class TPromptAnswers {
 public:
-    explicit TPromptAnswers(Args answers, bool ok = true) {
+    explicit TPromptAnswers(Args answers, bool ok = true) : m_saved(GUI::ExtApps::PromptValues) {
         GUI::ExtApps::PromptValues = [this, answers, ok](const std::string& title,
                                                          const Args& names, Args& given) {
             Titles.push_back(title);
@@ -81,9 +88,12 @@ public:
             return ok;
         };
     }
-    ~TPromptAnswers() { GUI::ExtApps::PromptValues = nullptr; }
+    ~TPromptAnswers() { GUI::ExtApps::PromptValues = m_saved; }
     std::vector<std::string> Titles;
     std::vector<Args> Names;
+
+private:
+    GUI::ExtApps::TPromptFunction m_saved;
 };
 
 TExtAppItem app(const std::string& execPath) {
@@ -327,4 +337,38 @@ TEST(ExtAppsGui, CancelledPromptsAndMissingProgramsStartNothing) {
         EXPECT_EQ(error.Code, ENOENT);
     }
     EXPECT_FALSE(recorders.Wait("telnet", std::chrono::milliseconds(300)));
+}
+
+TEST(ExtAppsGui, PromptsAskInOnePlainBoxWithALabelPerName) {
+    GuiTestSupport::Application();
+    const struct {
+        bool ok;
+        Args expected;
+    } cases[] = {{true, {"tool", "sw 1", "23", "sw 1"}}, {false, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ok);
+        std::vector<std::string> labels;
+        std::string title;
+        QTimer::singleShot(0, [&] {
+            GuiTestSupport::ProcessEventsUntil(
+                [] { return dynamic_cast<TfmBox*>(QApplication::activeModalWidget()); });
+            auto* box = dynamic_cast<TfmBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle().toStdString();
+            for (const QLabel* label : box->Labels)
+                labels.push_back(label->text().toStdString());
+            box->Edits[0]->setText("sw 1");
+            box->Edits[1]->setText("23");
+            box->Buttons[c.ok ? 0 : 1]->click();
+        });
+        try {
+            EXPECT_EQ(ExpandCommand(TExtAppItem("Telnet", "tool {Host} {Port} {host}", 0), "h", {}),
+                      c.expected);
+            EXPECT_TRUE(c.ok);
+        } catch (const EAbort&) {
+            EXPECT_FALSE(c.ok);
+        }
+        EXPECT_EQ(title, "Telnet");
+        EXPECT_EQ(labels, (std::vector<std::string>{"Host", "Port"}));
+    }
 }
