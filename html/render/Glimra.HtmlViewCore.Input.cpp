@@ -93,7 +93,7 @@ void TGlimraHtmlViewCore::MouseDown(bool left, bool doubleClick, int32_t x, int3
     m_lastY = py;
     if (!doubleClick) {
         m_wordSelection = false;
-        // FIXME: a drag from here selects characters once the document has BeginSelection.
+        document->BeginSelection(float(px), float(py) + off, float(px), float(py));
         m_selecting = true;
     } else if (document->SelectTextAt(float(px), float(py) + off)) {
         m_wordSelection = true;
@@ -165,7 +165,8 @@ void TGlimraHtmlViewCore::extendSelection(int32_t px, int32_t py) {
         changed = document->FocusedMouseMove(float(px), docY);
     else if (m_wordSelection)
         changed = document->ExtendElementSelection(float(px), docY);
-    // FIXME: a plain drag extends the selection once the document has ExtendSelection.
+    else
+        changed = document->ExtendSelection(float(px), docY, float(px), float(py));
     if (changed)
         repaint();
 }

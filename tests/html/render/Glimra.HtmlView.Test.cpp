@@ -426,6 +426,33 @@ TEST_F(GlimraHtmlViewGui, PressesOnPicturesNeverSelect) {
     }
 }
 
+TEST_F(GlimraHtmlViewGui, DragSelectsCharactersAndIsNoClick) {
+    view->SetHtml("<body style=\"margin:0\"><p style=\"margin:0;font:16px monospace\">"
+                  "Hello world</p></body>",
+                  "");
+    view->grab();
+    int clicks = 0;
+    core().OnElementClick = [&](void*, TGlimraElement*) {
+        ++clicks;
+        return true;
+    };
+    mouse(QEvent::MouseButtonPress, {0, 8}, 1000);
+    mouse(QEvent::MouseMove, {30, 8}, 1010);
+    mouse(QEvent::MouseButtonRelease, {30, 8}, 1020);
+    ASSERT_TRUE(view->GetDocument()->HasSelection());
+    EXPECT_EQ(clicks, 0); // a drag that selected text is no click
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const std::string copied = QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_GE(copied.size(), 2u);
+    EXPECT_LT(copied.size(), 5u);
+    EXPECT_EQ(std::string("Hello").substr(0, copied.size()), copied);
+    // A press elsewhere clears it; press and release in place clicks.
+    click({60, 8}, 5000);
+    EXPECT_FALSE(view->GetDocument()->HasSelection());
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(GlimraHtmlViewGui, TripleClickCountsAsDoubleOnlyWithPressTrigger) {
     view->SetHtml("<body style=\"margin:0\"><p style=\"margin:0\">word</p></body>", "");
     view->grab();
