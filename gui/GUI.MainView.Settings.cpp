@@ -13,6 +13,7 @@
 #include "GUI.QuickConnectFrame.h"
 #include "General.OnlineUpdate.h"
 #include "OSUtil.h"
+#include "Windows.DarkMode.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -264,6 +265,8 @@ void TfmMain::LoadGeneralSettings(TCustomIniFile& Ini) {
     Updater->VersionUrl = Ini.ReadString("OnlineServices", "UpdateVersionUrl", "");
     Updater->ProductPageUrl = Ini.ReadString("OnlineServices", "UpdateProductPageUrl", "");
     DarkModeSetting = Ini.ReadBool("General", "DarkMode", OSUtil::GetOSUtil().IsDarkAppTheme());
+    if (DarkModeSetting)
+        DarkMode->Enable();
     SetTreeDensity(Ini.ReadInteger("General", "TreeDensity", 1));
 }
 

@@ -12,6 +12,7 @@
 #include "General.OnlineUpdate.h"
 #include "Nodique.Core.h"
 #include "Nodique.Images.Qt.h"
+#include "Windows.DarkMode.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -76,6 +77,7 @@ void TfmMain::FormCreate() {
     createActions();
     createControls();
     setWindowTitle(kProductTitle);
+    DarkMode = new TDarkMode(this);
     Results = std::make_unique<TMappingTree>(MappingItemClass<TGuiMappingItem>());
     Results->OnAcceptColumn = [this](const std::string& caption, int32_t& position) {
         return FindColumnPosition(Translate(caption), position);

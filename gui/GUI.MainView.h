@@ -35,6 +35,7 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TArborixImageList;
+class TDarkMode;
 class TGlimraDrawingCanvas;
 struct TArborixRect;
 class TArborixQtTree;
@@ -264,6 +265,7 @@ public:
     std::unique_ptr<TCustomIniFile> Settings;
     std::unique_ptr<TOnlineUpdate> Updater;
     std::unique_ptr<TNodiqueImageList> DeviceIcons;
+    TDarkMode* DarkMode = nullptr; // owned by the window
 
     // ---- Controls --------------------------------------------------------------------------
     QToolBar* tbMain = nullptr;

@@ -56,6 +56,11 @@ std::function<void(const std::exception&)>& exceptionHook() {
     return hook;
 }
 
+std::optional<std::array<int32_t, 32>>& systemColorTable() {
+    static std::optional<std::array<int32_t, 32>> table;
+    return table;
+}
+
 int32_t toColorValue(const QColor& c) {
     return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
@@ -68,10 +73,16 @@ std::optional<int32_t> SystemColorValue(int32_t color, const QPalette& palette) 
     if ((color & kSystemTag) == 0)
         return std::nullopt;
     const int32_t index = color & 0xFF;
+    if (systemColorTable() && index < 32)
+        return (*systemColorTable())[size_t(index)];
     for (const SystemColorRole& entry : kSystemColors)
         if (entry.index == index)
             return toColorValue(palette.color(entry.group, entry.role));
     return std::nullopt;
+}
+
+void SetSystemColorTable(const std::optional<std::array<int32_t, 32>>& table) {
+    systemColorTable() = table;
 }
 
 QColor ToQColor(int32_t color, const QPalette& palette) {

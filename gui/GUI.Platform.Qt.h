@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPoint>
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -23,6 +24,9 @@ constexpr int32_t clForm = int32_t(0x8000001F);
 // RGB (0x00BBGGRR, as TColor stores it) of a system colour in Palette; nullopt for a value
 // without the system tag or an index the table does not hold.
 std::optional<int32_t> SystemColorValue(int32_t color, const QPalette& palette);
+// Once set (dark mode), system colours 0..31 take their RGB from Table instead of the palette.
+// Nullopt goes back to the palette. GUI thread, before painting starts.
+void SetSystemColorTable(const std::optional<std::array<int32_t, 32>>& table);
 // Any colour value as a QColor: RGB values directly, system colours through Palette; clNone and
 // clDefault, and unknown system indexes, give an invalid QColor.
 QColor ToQColor(int32_t color, const QPalette& palette);
