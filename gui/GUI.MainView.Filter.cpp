@@ -3,6 +3,7 @@
 #include "GUI.MainView.h"
 
 #include "Arborix.Platform.Qt.h"
+#include "GUI.TreeFit.h"
 #include "GUI.AppStart.h"
 #include "GUI.Types.h"
 #include "Glimra.DrawingCanvas.h"

@@ -4,6 +4,7 @@
 #include "GUI.MainView.h"
 
 #include "Arborix.Platform.Qt.h"
+#include "GUI.TreeFit.h"
 #include "GUI.AppStart.h"
 #include "General.Lang.h"
 #include "NaturalCompare.h"
@@ -544,9 +545,6 @@ void TfmMain::ApplyColumnMenu() {
     columns.BeginUpdate();
     for (QAction* item : ColumnItems)
         columns[item->data().toInt()].SetVisible(item->isChecked());
-    // Until the header's own auto-fit exists: at least wide enough for each caption.
-    for (int32_t column = 0; column < columns.Count(); ++column)
-        columns[column].SetWidth(
-            std::max(columns[column].Width(), columns[column].GetCaptionWidth(false)));
+    // The fit tree refits once the visibility has changed.
     columns.EndUpdate();
 }

@@ -4,6 +4,7 @@
 #include "GUI.MainView.h"
 
 #include "Arborix.Platform.Qt.h"
+#include "GUI.TreeFit.h"
 #include "Common.HWDB.h"
 #include "Common.Lang.h"
 #include "Common.NetScan.h"
@@ -169,7 +170,9 @@ void TfmMain::BeginRun() {
     LastStepHost.clear();
     if (stMainView)
         stMainView->setFocus();
-    // FIXME: glyph 9 on sbGo and image 7 on the action once the accent glyphs exist.
+    if (sbGo)
+        sbGo->SetGlyphIndex(9);
+    // FIXME: image 7 on the action once the toolbar images exist.
     acStartStop->setText(QString::fromStdString(translate("Stop")));
     acStartStop->setToolTip(QString::fromStdString(translate("Stop mapping")));
     UpdateStatus();
@@ -177,7 +180,9 @@ void TfmMain::BeginRun() {
 
 void TfmMain::EndRun() {
     RunState = rsIdle;
-    // FIXME: glyph 8 on sbGo and image 6 on the action once the accent glyphs exist.
+    if (sbGo)
+        sbGo->SetGlyphIndex(8);
+    // FIXME: image 6 on the action once the toolbar images exist.
     acStartStop->setText(QString::fromStdString(translate("Go")));
     acStartStop->setToolTip(QString::fromStdString(translate("Start mapping")));
     UpdateStatus();

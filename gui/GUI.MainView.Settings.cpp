@@ -4,6 +4,7 @@
 #include "GUI.MainView.h"
 
 #include "Arborix.Platform.Qt.h"
+#include "GUI.TreeFit.h"
 #include "Common.DataProtection.h"
 #include "Common.Lang.h"
 #include "Common.SNMPEngine.h"

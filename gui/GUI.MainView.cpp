@@ -1,6 +1,7 @@
 #include "GUI.MainView.h"
 
 #include "Arborix.Platform.Qt.h"
+#include "GUI.TreeFit.h"
 #include "Common.Lang.h"
 #include "GUI.AppStart.h"
 #include "GUI.Common.Messages.h"
@@ -203,8 +204,9 @@ void TfmMain::createControls() {
     cmbDeviceInfo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     deviceRow->addWidget(cmbDeviceInfo, 1);
     deviceRow->addSpacing(16);
-    sbGo = new QToolButton(pnDeviceInfo);
+    sbGo = new TSpeedButton(pnDeviceInfo);
     sbGo->setDefaultAction(acStartStop);
+    sbGo->SetGlyphIndex(8);
     sbGo->setMinimumWidth(120);
     sbGo->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     acStartStop->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
@@ -238,7 +240,7 @@ void TfmMain::createControls() {
     auto* treeBox = new QWidget(central);
     auto* treeLayout = new QVBoxLayout(treeBox);
     treeLayout->setContentsMargins(6, 6, 6, 6);
-    stMainView = new TArborixQtTree(treeBox);
+    stMainView = new TArborixFitTree(treeBox);
     treeLayout->addWidget(stMainView);
     column->addWidget(treeBox, 1);
 

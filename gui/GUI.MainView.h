@@ -9,6 +9,7 @@
 #include "Common.SNMPCore.h"
 #include "Common.SNMPInfo.h"
 #include "DateTime.h"
+#include "GUI.AccentButton.h"
 #include "GUI.Filters.h"
 #include "GUI.MainView.Threads.h"
 #include "Guid.h"
@@ -38,6 +39,7 @@ class TArborixImageList;
 class TDarkMode;
 class TGlimraDrawingCanvas;
 struct TArborixRect;
+class TArborixFitTree;
 class TArborixQtTree;
 class TArborixStringTree;
 class TBaseArborixTree;
@@ -273,12 +275,12 @@ public:
     QComboBox* cmbDeviceInfo = nullptr;
     QToolButton* sbManageDevices = nullptr;
     QToolButton* sbGetInfo = nullptr;
-    QToolButton* sbGo = nullptr;
+    TSpeedButton* sbGo = nullptr;
     QWidget* pnQuickConnect = nullptr;
     QToolButton* sbCloseQuickConnect = nullptr;
     TfmQuickConnect* fmSwitchInfo = nullptr;
     TfmQuickConnect* fmRouterInfo = nullptr;
-    TArborixQtTree* stMainView = nullptr;
+    TArborixFitTree* stMainView = nullptr;
     QLabel* hvStatus = nullptr;
     QMenu* miColumns = nullptr;
     QAction* acClear = nullptr;

@@ -11,6 +11,19 @@
 
 namespace Resources {
 std::string_view ROUTER_SVG();
+std::string_view GLYPH_CLOSE_SVG();
+std::string_view GLYPH_CHEVRON_LEFT_SVG();
+std::string_view GLYPH_CHEVRON_RIGHT_SVG();
+std::string_view GLYPH_NEW_SVG();
+std::string_view GLYPH_MINUS_SVG();
+std::string_view GLYPH_FILTER_SVG();
+std::string_view GLYPH_SETTINGS_SVG();
+std::string_view GLYPH_INFO_SVG();
+std::string_view GLYPH_PLAY_FILLED_SVG();
+std::string_view GLYPH_STOP_FILLED_SVG();
+std::string_view GLYPH_SEARCH_SVG();
+std::string_view GLYPH_SAVE_SVG();
+std::string_view GLYPH_FOLDER_SVG();
 }
 
 namespace {
@@ -39,6 +52,19 @@ constexpr TThemeEntry kThemeTable[GUI::SharedStyle::kThemeColorCount] = {
 const std::map<std::string, std::string_view (*)()>& embeddedResources() {
     static const std::map<std::string, std::string_view (*)()> table = {
         {"ROUTER_SVG", &Resources::ROUTER_SVG},
+        {"GLYPH_CLOSE_SVG", &Resources::GLYPH_CLOSE_SVG},
+        {"GLYPH_CHEVRON_LEFT_SVG", &Resources::GLYPH_CHEVRON_LEFT_SVG},
+        {"GLYPH_CHEVRON_RIGHT_SVG", &Resources::GLYPH_CHEVRON_RIGHT_SVG},
+        {"GLYPH_NEW_SVG", &Resources::GLYPH_NEW_SVG},
+        {"GLYPH_MINUS_SVG", &Resources::GLYPH_MINUS_SVG},
+        {"GLYPH_FILTER_SVG", &Resources::GLYPH_FILTER_SVG},
+        {"GLYPH_SETTINGS_SVG", &Resources::GLYPH_SETTINGS_SVG},
+        {"GLYPH_INFO_SVG", &Resources::GLYPH_INFO_SVG},
+        {"GLYPH_PLAY_FILLED_SVG", &Resources::GLYPH_PLAY_FILLED_SVG},
+        {"GLYPH_STOP_FILLED_SVG", &Resources::GLYPH_STOP_FILLED_SVG},
+        {"GLYPH_SEARCH_SVG", &Resources::GLYPH_SEARCH_SVG},
+        {"GLYPH_SAVE_SVG", &Resources::GLYPH_SAVE_SVG},
+        {"GLYPH_FOLDER_SVG", &Resources::GLYPH_FOLDER_SVG},
     };
     return table;
 }

@@ -6,6 +6,16 @@
 #include <cassert>
 #include <cmath>
 
+namespace {
+
+// The collection's update notification, held back while loading and inside updates.
+void notifyUpdate(TArborixTreeColumns& columns) {
+    if (columns.OnUpdate && !columns.Updating() && !columns.Header().OwnerTree().Loading())
+        columns.OnUpdate();
+}
+
+} // namespace
+
 // Column -----------------------------------------------------------------------------------
 
 TArborixTreeColumn::TArborixTreeColumn(TArborixTreeColumns& owner)
@@ -168,9 +178,10 @@ void TArborixTreeColumn::SetOptions(TArborixColumnOptions value) {
         header.EnforceFixedArea();
     m_owner.RecomputeOffsets(false);
     TArborixHeaderTree& tree = header.OwnerTree();
-    if (tree.Loading() || !tree.WindowExists() || tree.InUpdate())
+    if (tree.Loading())
         return;
-    if (toggled.Contains(coVisible) || added.Contains(coParentColor)) {
+    if (tree.WindowExists() && !tree.InUpdate() &&
+        (toggled.Contains(coVisible) || added.Contains(coParentColor))) {
         tree.InvalidateTree();
         if (toggled.Contains(coVisible)) {
             if (header.Options().Contains(hoAutoResize))
@@ -178,6 +189,7 @@ void TArborixTreeColumn::SetOptions(TArborixColumnOptions value) {
             tree.UpdateHorizontalRange();
         }
     }
+    notifyUpdate(m_owner);
 }
 
 void TArborixTreeColumn::SetVisible(bool value) {
@@ -357,6 +369,7 @@ void TArborixTreeColumns::changed(TArborixTreeColumn* item) {
         m_header.InvalidateHeader(NoColumn, false);
         tree.InvalidateTree();
     }
+    notifyUpdate(*this);
 }
 
 TColumnIndex TArborixTreeColumns::ColumnAtPlace(TColumnPosition position) const {

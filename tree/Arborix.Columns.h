@@ -6,6 +6,7 @@
 #include "Arborix.Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,6 +222,8 @@ public:
     bool PlacesPending = false;
     TColumnIndex SubstituteAutoSizeIndex = NoColumn;
     int32_t SubstituteWidth = 0;
+    // Called after the collection's own handling of every change, outside loading.
+    std::function<void()> OnUpdate;
 
 private:
     friend class TArborixTreeColumn;

@@ -5,6 +5,7 @@
 #include "GUI.AppStart.h"
 
 #include "Arborix.Platform.Qt.h"
+#include "GUI.TreeFit.h"
 #include "NetUtil.h"
 #include "TestSupport.h"
 

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "Arborix.Platform.Qt.h"
+#include "GUI.TreeFit.h"
 #include "NetUtil.h"
 
 #include <QAction>

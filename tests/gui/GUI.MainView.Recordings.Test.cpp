@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "Arborix.Platform.Qt.h"
+#include "GUI.TreeFit.h"
 #include "Common.SNMPEngine.h"
 #include "Common.SNMPInfo.h"
 #include "SnmpsimPeer.h"

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "Arborix.Platform.Qt.h"
+#include "GUI.TreeFit.h"
 #include "GUI.QuickConnectFrame.h"
 #include "GUI.WaitDialog.h"
 #include "NetUtil.h"

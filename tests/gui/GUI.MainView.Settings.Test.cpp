@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "Arborix.Platform.Qt.h"
+#include "GUI.TreeFit.h"
 #include "Common.DataProtection.h"
 #include "Common.SNMPEngine.h"
 #include "GUI.QuickConnectFrame.h"
@@ -67,10 +68,11 @@ TEST_F(MainViewSettingsGui, SaveLoadSaveIsByteStableAndKeepsTheValues) {
     first.fmSwitchInfo->SetCommunity("s3cret-switch");
     first.fmRouterInfo->SetHostName("gw.example");
     first.fmRouterInfo->SetCommunity("s3cret-router");
+    // Moved before the column menu refits, as loading the file moves it in the second window.
+    Columns()[rcHostname].SetPosition(1);
     first.ColumnItems[rcVendor]->setChecked(false);
     first.ColumnItems[rcLastChange]->setChecked(true);
     first.ApplyColumnMenu();
-    Columns()[rcHostname].SetPosition(1);
     Columns()[rcSpeed].SetWidth(140);
     first.ScanAttempt = 3;
     first.acAutoExpand->setChecked(true);

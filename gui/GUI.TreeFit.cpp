@@ -1,0 +1,251 @@
+#include "GUI.TreeFit.h"
+
+#include "Arborix.Painting.h"
+#include "Glimra.DrawingCanvas.h"
+#include "Glimra.Engine.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One measuring facade on the engine's shared canvas for every fit tree of the thread.
+TGlimraDrawingCanvas& measuringCanvas() {
+    static thread_local TGlimraDrawingCanvas canvas;
+    TGlimraCanvas* shared = Glimra::Engine::SharedCanvas();
+    if (canvas.Canvas() != shared)
+        canvas.Attach(shared);
+    return canvas;
+}
+
+// A widget that follows its parent's width by itself: one a layout places.
+bool stretchesWithParent(const QWidget* widget) {
+    const QWidget* parent = widget->parentWidget();
+    return parent && parent->layout() && parent->layout()->indexOf(widget) >= 0;
+}
+
+} // namespace
+
+TArborixFitTree::TArborixFitTree(QWidget* parent) : TArborixQtTree(parent) {
+    Tree().Header().Columns().OnUpdate = [this] { columnsUpdated(); };
+    m_baseMinWidth = minimumWidth();
+    attachForm();
+    if (!m_form)
+        AutoFitColumns();
+}
+
+TArborixFitTree::~TArborixFitTree() {
+    Tree().Header().Columns().OnUpdate = nullptr;
+    if (m_form)
+        m_form->removeEventFilter(this);
+}
+
+void TArborixFitTree::attachForm() {
+    QWidget* form = window() == this ? nullptr : window();
+    if (form == m_form)
+        return;
+    if (m_form)
+        m_form->removeEventFilter(this);
+    m_form = form;
+    if (m_form) {
+        m_fitPending = !m_form->isVisible();
+        m_form->installEventFilter(this);
+        connect(m_form, &QObject::destroyed, this, [this](QObject* gone) {
+            if (gone == m_form)
+                m_form = nullptr;
+        });
+        if (!m_fitPending)
+            AutoFitColumns();
+    }
+}
+
+bool TArborixFitTree::event(QEvent* event) {
+    // A widget further up may have moved to another window since.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        attachForm();
+    return TArborixQtTree::event(event);
+}
+
+bool TArborixFitTree::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_form && event->type() == QEvent::Show && m_fitPending) {
+        m_fitPending = false;
+        AutoFitColumns();
+    }
+    return TArborixQtTree::eventFilter(watched, event);
+}
+
+void TArborixFitTree::SetFitSamples(int32_t Column, const std::string& Sample, bool IconFlag,
+                                    int32_t MaxWidth) {
+    if (Column < 0)
+        return;
+    const size_t count = std::max<size_t>(size_t(Tree().Header().Columns().Count()),
+                                          size_t(Column) + 1);
+    if (m_samples.size() < count)
+        m_samples.resize(count);
+    m_samples[size_t(Column)] = {{Sample}, IconFlag, MaxWidth};
+    if (!m_fitPending)
+        AutoFitColumns();
+}
+
+void TArborixFitTree::columnsUpdated() {
+    if (m_fitPending)
+        return;
+    if (columnSignature() != m_signature)
+        AutoFitColumns();
+}
+
+std::string TArborixFitTree::columnSignature() {
+    const TArborixTreeColumns& columns = Tree().Header().Columns();
+    std::string signature;
+    for (int32_t i = 0; i < columns.Count(); ++i) {
+        signature += columns[i].Text();
+        signature += columns[i].Visible() ? "\x01" : "\x02";
+    }
+    return signature;
+}
+
+int32_t TArborixFitTree::textWidth(const std::string& text, bool bold, bool headerFont) {
+    TArborixStringTree& tree = Tree();
+    TArborixFont font = headerFont ? tree.Header().Font : tree.Font;
+    if (bold)
+        font.Style.Include(fsBold);
+    TGlimraDrawingCanvas& canvas = measuringCanvas();
+    Arborix::Painting::AssignFont(canvas, font, this);
+    return int32_t(std::ceil(canvas.TextWidth(text)));
+}
+
+int32_t TArborixFitTree::sampleWidth(int32_t column) {
+    if (column < 0 || size_t(column) >= m_samples.size())
+        return 0;
+    const TFitSample& sample = m_samples[size_t(column)];
+    TArborixStringTree& tree = Tree();
+    const int32_t margins = 2 * int32_t(tree.TextMargin) +
+                            2 * tree.Header().Columns()[column].Margin() + 2;
+    int32_t result = 0;
+    for (const std::string& text : sample.Texts)
+        result = std::max(result, textWidth(text, false, false) + margins);
+    if (result > 0 && sample.Icon)
+        result += (tree.Images ? tree.Images->Width() : 0) + 2;
+    if (sample.MaxWidth > 0)
+        result = std::min(result, sample.MaxWidth * FontPixelsPerInch() / 96);
+    return result;
+}
+
+int32_t TArborixFitTree::fitAutoSizeColumn() {
+    const TArborixHeader& header = Tree().Header();
+    if (!header.Options().Contains(hoAutoResize))
+        return NoColumn;
+    return header.Columns().GetAutoSizeColumn();
+}
+
+int32_t TArborixFitTree::totalColumnWidth(int32_t autoSizeColumn) {
+    const TArborixTreeColumns& columns = Tree().Header().Columns();
+    int32_t total = 0;
+    for (int32_t i = 0; i < columns.Count(); ++i)
+        if (columns[i].Visible())
+            total += i == autoSizeColumn ? columns[i].MinWidth() : columns[i].Width();
+    const int32_t nonClient = width() - viewport()->width();
+    if (nonClient < VerticalScrollBarWidth())
+        total += VerticalScrollBarWidth();
+    return total;
+}
+
+void TArborixFitTree::AutoFitColumns() {
+    m_signature = columnSignature();
+    TArborixHeader& header = Tree().Header();
+    TArborixTreeColumns& columns = header.Columns();
+    const int32_t autoSize = fitAutoSizeColumn();
+    const TArborixHeaderOptions options = header.Options();
+    if (options.Contains(hoAutoResize)) {
+        TArborixHeaderOptions off = options;
+        off.Exclude(hoAutoResize);
+        header.SetOptions(off);
+    }
+
+    const bool sortsOnClick = options.Contains(hoHeaderClickAutoSort);
+    bool anyGroup = false;
+    for (int32_t c = 0; c < columns.Count(); ++c) {
+        TArborixTreeColumn& column = columns[c];
+        if (!column.Visible())
+            continue;
+        anyGroup = anyGroup || !column.GroupText.empty();
+        const int32_t samples = sampleWidth(c);
+        int32_t w = samples;
+        if (!column.Text().empty())
+            w = std::max(w, column.GetCaptionWidth(sortsOnClick || header.SortColumn() == c));
+        if (c == autoSize || samples > 0)
+            column.SetMinWidth(std::max(column.MinWidth(), w));
+        if (c != autoSize)
+            column.SetWidth(std::max(column.Width(), w));
+    }
+
+    if (anyGroup) {
+        // Runs of neighbouring columns (display order) that share one group text.
+        std::vector<TColumnIndex> order;
+        for (TColumnIndex c : columns.DisplayOrder())
+            if (columns.ValidColumnIndex(c) && columns[c].Visible())
+                order.push_back(c);
+        for (size_t start = 0; start < order.size();) {
+            const std::string& group = columns[order[start]].GroupText;
+            size_t end = start;
+            int32_t sum = 0;
+            while (end < order.size() && columns[order[end]].GroupText == group)
+                sum += columns[order[end++]].Width();
+            if (!group.empty()) {
+                const int32_t extra = textWidth(group, true, true) + 10 - sum;
+                TArborixTreeColumn& last = columns[order[end - 1]];
+                if (last.Index() == autoSize)
+                    last.SetMinWidth(std::max(last.MinWidth(), last.Width() + extra));
+                else if (extra > 0)
+                    last.SetWidth(last.Width() + extra);
+            }
+            start = end;
+        }
+    }
+
+    if (options.Contains(hoAutoResize))
+        header.SetOptions(options);
+
+    if (m_form && m_form->isVisible())
+        setMinimumWidth(std::max(m_baseMinWidth,
+                                 width() - viewport()->width() + totalColumnWidth(autoSize)));
+}
+
+void TArborixFitTree::WidenFormToFit() {
+    const int32_t autoSize = fitAutoSizeColumn();
+    const int32_t need = totalColumnWidth(autoSize) - viewport()->width();
+    if (!m_form)
+        return;
+    QScreen* screen = m_form->screen() ? m_form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const int32_t room = area.width() - m_form->width();
+    const int32_t grow = std::min(need, room);
+    if (grow < 1)
+        return;
+
+    TArborixHeader& header = Tree().Header();
+    const TArborixHeaderOptions options = header.Options();
+    if (options.Contains(hoAutoSpring)) {
+        TArborixHeaderOptions off = options;
+        off.Exclude(hoAutoSpring);
+        header.SetOptions(off);
+    }
+    const int32_t newWidth = m_form->width() + grow;
+    int32_t left = m_form->x() - grow / 2;
+    left = std::min(left, area.x() + area.width() - newWidth);
+    left = std::max(left, area.x());
+    m_form->move(left, m_form->y());
+    m_form->resize(newWidth, m_form->height());
+    for (QWidget* w = this; w && w != m_form; w = w->parentWidget())
+        if (!stretchesWithParent(w))
+            w->resize(w->width() + grow, w->height());
+    if (options.Contains(hoAutoSpring))
+        header.SetOptions(options);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The tree every form of the program uses: column widths follow the captions, header groups
+// and the samples a form hands in. The first fit runs just before the form is first shown;
+// later ones whenever a caption or a column's visibility changes.
+
+#include "Arborix.Platform.Qt.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TArborixFitTree : public TArborixQtTree {
+public:
+    explicit TArborixFitTree(QWidget* parent = nullptr);
+    ~TArborixFitTree() override;
+
+    // One sample text for Column; IconFlag adds the image width and 2 px, MaxWidth (96-dpi
+    // pixels, 0 = none) caps the sample width. Refits unless the first fit is still pending.
+    void SetFitSamples(int32_t Column, const std::string& Sample, bool IconFlag, int32_t MaxWidth);
+    void AutoFitColumns();
+    // Widens the form so that every column fits, inside the work area of its screen.
+    void WidenFormToFit();
+
+    // The window the first fit waits for (nullptr when the tree has none).
+    QWidget* ParentForm() const { return m_form; }
+    bool FitPending() const { return m_fitPending; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct TFitSample {
+        std::vector<std::string> Texts;
+        bool Icon = false;
+        int32_t MaxWidth = 0;
+    };
+    void attachForm();
+    void columnsUpdated();
+    std::string columnSignature();
+    int32_t sampleWidth(int32_t column);
+    int32_t textWidth(const std::string& text, bool bold, bool headerFont);
+    int32_t totalColumnWidth(int32_t autoSizeColumn);
+    int32_t fitAutoSizeColumn();
+
+    int32_t m_baseMinWidth = 0;
+    QWidget* m_form = nullptr;
+    bool m_fitPending = false;
+    std::string m_signature;
+    std::vector<TFitSample> m_samples;
+};

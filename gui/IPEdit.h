@@ -1,0 +1,55 @@
+#pragma once
+// A single-line edit for one dotted IPv4 address: keystrokes are filtered so that only a
+// well-formed address can be typed, "." moves between octets, copy drops filler spaces and
+// paste takes the trimmed clipboard text.
+
+#include "Exception.h"
+#include "NetUtil.h"
+
+#include <QLineEdit>
+
+#include <string>
+
+class QContextMenuEvent;
+class QKeyEvent;
+
+// The edit's validation failure: "The current text does not match the specified mask."
+class EMaskValidationError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TIPEdit : public QLineEdit {
+public:
+    explicit TIPEdit(QWidget* owner = nullptr);
+
+    // The text without any space goes to the clipboard.
+    void CopyToClipboard();
+    // The text becomes the clipboard text without leading and trailing characters below 33.
+    void PasteFromClipboard();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // The edit's own key filter; the clipboard keys never reach it.
+    virtual void KeyPress(QKeyEvent* event);
+};
+
+class TIPv4Edit : public TIPEdit {
+public:
+    explicit TIPv4Edit(QWidget* owner = nullptr);
+
+    // Throws EMaskValidationError unless the text is a dotted IPv4 address.
+    void ValidateEdit() const;
+    // The text as an IPv4 address; 0.0.0.0 for text that is not one.
+    TIPAddr GetIPAddr() const;
+    void SetIPAddr(const TIPAddr& address);
+    // True for blank text, text that is not an address, and 0.0.0.0.
+    bool IsEmpty() const;
+
+protected:
+    void KeyPress(QKeyEvent* event) override;
+
+private:
+    void selectNextOctet();
+};
