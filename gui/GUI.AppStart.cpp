@@ -83,6 +83,13 @@ std::string TranslateFormat(const std::string& format, const std::vector<TFormat
     return General::Lang::Format(Translate(format), args);
 }
 
+std::string TranslatePluralFormat(const std::string& singular, const std::string& plural,
+                                  int64_t count, const std::vector<TFormatArg>& args) {
+    if (g_language)
+        return g_language->PluralFormatArgs(singular, plural, count, args);
+    return General::Lang::Format(count == 1 ? singular : plural, args);
+}
+
 void SelectLanguage(const std::string& name) {
     if (!g_language || name.empty())
         return;

@@ -19,6 +19,9 @@ void AppTranslate(std::string& dest, const std::string& source);
 std::string Translate(const std::string& source);
 // The format translated first, then filled (General::Lang::Format rules).
 std::string TranslateFormat(const std::string& format, const std::vector<TFormatArg>& args);
+// The plural form for count through the installed table (English rule without one), filled.
+std::string TranslatePluralFormat(const std::string& singular, const std::string& plural,
+                                  int64_t count, const std::vector<TFormatArg>& args);
 // Selects a loaded language by name; an empty or unknown name keeps the current one. Without
 // an installed table it does nothing.
 void SelectLanguage(const std::string& name);

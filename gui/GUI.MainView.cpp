@@ -244,10 +244,7 @@ void TfmMain::createControls() {
     treeLayout->addWidget(stMainView);
     column->addWidget(treeBox, 1);
 
-    hvStatus = new QLabel(central);
-    hvStatus->setTextFormat(Qt::PlainText);
-    hvStatus->setContentsMargins(12, 5, 12, 7);
-    column->addWidget(hvStatus);
+    createStatusLine(central, column);
     setCentralWidget(central);
 
     tmBackground = new QTimer(this);
@@ -426,58 +423,3 @@ std::string TfmMain::GetSwitchHostForGuid(const TGUID& guid) {
     return {};
 }
 
-void TfmMain::UpdateStatus() {
-    std::vector<std::string> parts;
-    switch (RunState.load()) {
-    case rsIdle:
-        parts.push_back(Translate("Ready"));
-        break;
-    case rsStopping:
-        parts.push_back(Translate("Stopping"));
-        break;
-    case rsRunning:
-        if (DevicesDone < DevicesTotal)
-            parts.push_back(TranslateFormat(DevicesTotal == 1 ? "Querying %d of %d device"
-                                                              : "Querying %d of %d devices",
-                                            {int64_t(DevicesDone + 1), int64_t(DevicesTotal)}));
-        else if (!SweepThreads.empty())
-            parts.push_back(TranslateFormat(SweepTotal == 1 ? "Scanning %d of %d address"
-                                                            : "Scanning %d of %d addresses",
-                                            {int64_t(SweepDone.load()), int64_t(SweepTotal)}));
-        else if (!NameThreads.empty())
-            parts.push_back(TranslateFormat(NamesTotal == 1 ? "Naming %d of %d client"
-                                                            : "Naming %d of %d clients",
-                                            {int64_t(NamesDone.load()), int64_t(NamesTotal)}));
-        else
-            parts.push_back(Translate("Running"));
-        break;
-    }
-    parts.push_back(TranslateFormat("Ports: %d", {int64_t(Results ? Results->Count() : 0)}));
-    parts.push_back(TranslateFormat("Up: %d", {int64_t(PortsUp)}));
-    parts.push_back(TranslateFormat("Down: %d", {int64_t(PortsDown)}));
-    parts.push_back(TranslateFormat("Clients: %d", {int64_t(DeviceCount)}));
-    if (LostDevices.size() == 1)
-        parts.push_back(TranslateFormat(NeverAnsweredCount == 1 ? "%s did not respond"
-                                                                : "%s stopped responding",
-                                        {LostDevices[0]}));
-    else if (LostDevices.size() > 1)
-        parts.push_back(TranslateFormat(LostDevices.size() == 2
-                                            ? "%s and %d other device stopped responding"
-                                            : "%s and %d other devices stopped responding",
-                                        {LostDevices[0], int64_t(LostDevices.size() - 1)}));
-    if (RunState == rsRunning && !LastStepHost.empty())
-        parts.push_back(General::Lang::Format("%s → %s",
-                                              {LastStepHost, Translate(LastStepCaption)}));
-    if (RunState == rsIdle && LastQueryTime != 0) {
-        std::string when = DateTime::FormatShortTime(LastQueryTime);
-        if (DateTime::DateOf(LastQueryTime) != DateTime::Today())
-            when = DateTime::DateTimeToText(LastQueryTime, false) + " " + when;
-        parts.push_back(TranslateFormat("Last query %s", {when}));
-    }
-    if (!FilterErrorText.empty())
-        parts.push_back(FilterErrorText); // at the right end
-    std::string text;
-    for (const std::string& part : parts)
-        text += (text.empty() ? "" : "    ") + part;
-    hvStatus->setText(qs(GUI::MainView::DisplayText(text)));
-}

@@ -28,6 +28,7 @@
 #include <vector>
 
 class QAction;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -50,7 +51,13 @@ class TfmQuickConnect;
 class TfmTopologyView;
 struct TArborixNode;
 
+namespace GUI::FormHtmlView {
+class TGlimraHtmlView;
+}
+
 namespace GUI::MainView {
+// The status line's rules after the shared ones (the chips that are links, the progress bar).
+const std::string& MainStatusCss();
 // The program's device identification client (created by the main window), or nullptr.
 TNodique* Identification();
 void SetIdentification(std::unique_ptr<TNodique> client);
@@ -162,8 +169,15 @@ public:
     void acTopologyMapExecute();
     void SelectDeviceByGuid(const TGUID& Guid);
     void CloseTopologyWindow();
-    // Status line (stand-in text until the HTML status line exists).
+    // ---- Status line -----------------------------------------------------------------------
+    // Rebuilds the line from the run state, the counts, the lost devices, the filter's error
+    // and the last step or query; nothing while the window is not visible.
     void UpdateStatus();
+    // 0 to 100: the device queries weigh one half, the sweep and the names a quarter each.
+    int32_t ProgressPercent();
+    // "qvx:up" and "qvx:down" toggle that port-state filter (queued); other URLs are ignored.
+    void hvStatusAnchorClick(void* Sender, const std::string& URL);
+    void hvStatusResize(void* Sender);
     // Shows and hides the result rows by the filter pane and the port-state filter.
     void ApplyFilter();
     // The enabled states of the actions (idle, device chosen, quick connect usable).
@@ -281,7 +295,7 @@ public:
     TfmQuickConnect* fmSwitchInfo = nullptr;
     TfmQuickConnect* fmRouterInfo = nullptr;
     TArborixFitTree* stMainView = nullptr;
-    QLabel* hvStatus = nullptr;
+    GUI::FormHtmlView::TGlimraHtmlView* hvStatus = nullptr;
     QMenu* miColumns = nullptr;
     QAction* acClear = nullptr;
     QAction* acQuickConnect = nullptr;
@@ -385,6 +399,7 @@ protected:
 private:
     void createControls();
     void createFilterControls();
+    void createStatusLine(QWidget* parent, QBoxLayout* column);
     void paintHighlights(TGlimraDrawingCanvas& canvas, TArborixNode* node, int32_t column,
                          TArborixRect cell, TArborixRect content);
     void createActions();

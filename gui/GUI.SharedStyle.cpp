@@ -24,6 +24,14 @@ std::string_view GLYPH_STOP_FILLED_SVG();
 std::string_view GLYPH_SEARCH_SVG();
 std::string_view GLYPH_SAVE_SVG();
 std::string_view GLYPH_FOLDER_SVG();
+std::string_view STATUS_UP_SVG();
+std::string_view STATUS_DOWN_SVG();
+std::string_view STATUS_CLOCK_SVG();
+std::string_view STATUS_SCAN_SVG();
+std::string_view STATUS_PORTS_SVG();
+std::string_view STATUS_CLIENTS_SVG();
+std::string_view STATUS_LOST_SVG();
+std::string_view STATUS_STOP_SVG();
 }
 
 namespace {
@@ -65,6 +73,14 @@ const std::map<std::string, std::string_view (*)()>& embeddedResources() {
         {"GLYPH_SEARCH_SVG", &Resources::GLYPH_SEARCH_SVG},
         {"GLYPH_SAVE_SVG", &Resources::GLYPH_SAVE_SVG},
         {"GLYPH_FOLDER_SVG", &Resources::GLYPH_FOLDER_SVG},
+        {"STATUS_UP_SVG", &Resources::STATUS_UP_SVG},
+        {"STATUS_DOWN_SVG", &Resources::STATUS_DOWN_SVG},
+        {"STATUS_CLOCK_SVG", &Resources::STATUS_CLOCK_SVG},
+        {"STATUS_SCAN_SVG", &Resources::STATUS_SCAN_SVG},
+        {"STATUS_PORTS_SVG", &Resources::STATUS_PORTS_SVG},
+        {"STATUS_CLIENTS_SVG", &Resources::STATUS_CLIENTS_SVG},
+        {"STATUS_LOST_SVG", &Resources::STATUS_LOST_SVG},
+        {"STATUS_STOP_SVG", &Resources::STATUS_STOP_SVG},
     };
     return table;
 }

@@ -4,6 +4,7 @@
 
 #include "Arborix.Platform.Qt.h"
 #include "GUI.TreeFit.h"
+#include "StatusLineSupport.h"
 #include "NetUtil.h"
 
 #include <QAction>
@@ -184,9 +185,7 @@ TEST_F(MainViewFilterGui, PatternErrorsReachTheWindowOnce) {
     EXPECT_EQ(Window->FilterErrorText.rfind("Invalid regular expression: ", 0), 0u)
         << Window->FilterErrorText;
     EXPECT_EQ(Window->ShownFilterErrorText, Window->FilterErrorText);
-    const std::string status = Window->hvStatus->text().toStdString();
-    EXPECT_EQ(status.substr(status.size() - Window->FilterErrorText.size()),
-              Window->FilterErrorText);
+    EXPECT_EQ(StatusLineSupport::Text(*Window, "filter"), Window->FilterErrorText);
     Filter({{rcPortAlias, faMatchesRegex, "(a|aa)+\\1$"}});
     EXPECT_EQ(Shown(), TNames{});
     EXPECT_EQ(Window->FilterErrorText, "The pattern is too complex for this text");
@@ -194,7 +193,7 @@ TEST_F(MainViewFilterGui, PatternErrorsReachTheWindowOnce) {
     Filter({{rcPortAlias, faMatchesRegex, "a!$"}});
     EXPECT_EQ(Shown(), TNames{"256"});
     EXPECT_EQ(Window->ShownFilterErrorText, "");
-    EXPECT_EQ(Window->hvStatus->text().toStdString().find("pattern"), std::string::npos);
+    EXPECT_EQ(StatusLineSupport::Text(*Window, "filter"), "");
 }
 
 TEST_F(MainViewFilterGui, ThePortStateFilterWorksWithAndWithoutThePane) {

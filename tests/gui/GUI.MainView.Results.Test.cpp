@@ -416,31 +416,3 @@ TEST_F(MainViewResultsGui, DeviceTypeComesFromTheIdentificationCache) {
 
 } // namespace
 
-namespace {
-
-TEST_F(MainViewResultsGui, StatusLineCountsAndTheLastQuery) {
-    Create();
-    BuildModel();
-    const std::string idle = Window->hvStatus->text().toStdString();
-    EXPECT_NE(idle.find("Ready"), std::string::npos) << idle;
-    EXPECT_NE(idle.find("Ports: 3"), std::string::npos) << idle;
-    EXPECT_NE(idle.find("Up: 1"), std::string::npos) << idle;
-    EXPECT_NE(idle.find("Down: 1"), std::string::npos) << idle;
-    EXPECT_NE(idle.find("Clients: 4"), std::string::npos) << idle;
-    Window->LostDevices = {"a.example", "b.example", "c.example"};
-    Window->LastQueryTime = DateTime::EncodeDateTime(2020, 5, 4, 14, 5);
-    Window->UpdateStatus();
-    const std::string ended = Window->hvStatus->text().toStdString();
-    EXPECT_NE(ended.find("a.example and 2 other devices stopped responding"), std::string::npos)
-        << ended;
-    EXPECT_NE(ended.find("Last query 2020-05-04 14:05"), std::string::npos) << ended;
-    Window->LostDevices = {"silent.example"};
-    Window->NeverAnsweredCount = 1;
-    Window->LastQueryTime = DateTime::Today() + 0.5;
-    Window->UpdateStatus();
-    const std::string today = Window->hvStatus->text().toStdString();
-    EXPECT_NE(today.find("silent.example did not respond"), std::string::npos) << today;
-    EXPECT_NE(today.find("Last query 12:00"), std::string::npos) << today;
-}
-
-} // namespace
