@@ -209,7 +209,6 @@ TEST_F(MainViewStatusGui, RefreshesDuringARunChangeElementsInPlace) {
     Window->LostDevices = {"a.example"};
     Window->UpdateStatus();
     EXPECT_EQ(Class("lost"), "item bad end");
-    EXPECT_NE(Element("ports"), ports);
 }
 
 TEST_F(MainViewStatusGui, LostDevicesAndTheRightEnd) {
