@@ -6,6 +6,7 @@
 
 #include "GUI.FormHtmlView.Text.h"
 #include "GUI.SharedStyle.h"
+#include "Arborix.Types.h"
 #include "Glimra.HtmlView.h"
 
 #include <QFont>
@@ -13,8 +14,6 @@
 
 #include <string>
 #include <vector>
-
-enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 
 namespace GUI::FormHtmlView {
 

@@ -14,7 +14,6 @@
 class TArborixHeader;
 class TArborixTreeColumns;
 
-enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TBiDiMode : uint8_t {
     bdLeftToRight,
     bdRightToLeft,

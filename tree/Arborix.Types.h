@@ -82,6 +82,9 @@ enum TCheckState : uint8_t {
     csMixedPressed,
 };
 
+// Text alignment, shared with the GUI's HTML labels.
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+
 enum TCheckType : uint8_t { ctNone, ctTriStateCheckBox, ctCheckBox, ctRadioButton };
 
 struct TArborixNode;
