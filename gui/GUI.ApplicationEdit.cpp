@@ -1,6 +1,7 @@
 #include "GUI.ApplicationEdit.h"
 
 #include "GUI.AppStart.h"
+#include "GUI.FormHtmlView.h"
 #include "GUI.Types.h"
 
 #include <QKeyEvent>
@@ -34,12 +35,13 @@ TfmApplicationEdit::TfmApplicationEdit(QWidget* owner) : TfmBaseDialogWithButton
     addField("Shortcut", edShortCut, "edShortCut");
     edCmdLine = new QLineEdit;
     addField("Command line", edCmdLine, "edCmdLine");
-    // FIXME: an HTML label of the form HTML view once that unit exists.
-    lbParams = new QLabel("Use %0 as IP address or [Column name] to refer to any column. Use "
-                          "{Param name} for user prompt.");
+    lbParams = new GUI::FormHtmlView::TGlimraHtmlView;
     lbParams->setObjectName("lbParams");
-    lbParams->setTextFormat(Qt::PlainText);
-    lbParams->setWordWrap(true);
+    lbParams->SetAutoSize(true);
+    // HTML labels are not translated with the form, so their text is translated here.
+    lbParams->SetCaption(GUI::AppStart::Translate(
+        "Use %0 as IP address or [Column name] to refer to any column. Use "
+        "{Param name} for user prompt."));
     layout->addWidget(lbParams);
 }
 

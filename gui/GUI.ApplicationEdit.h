@@ -6,8 +6,11 @@
 
 #include <string>
 
-class QLabel;
 class QLineEdit;
+
+namespace GUI::FormHtmlView {
+class TGlimraHtmlView;
+}
 
 class TfmApplicationEdit : public TfmBaseDialogWithButtons {
 public:
@@ -27,7 +30,7 @@ public:
     QLineEdit* edAppName;
     QLineEdit* edShortCut;
     QLineEdit* edCmdLine;
-    QLabel* lbParams;
+    GUI::FormHtmlView::TGlimraHtmlView* lbParams;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
