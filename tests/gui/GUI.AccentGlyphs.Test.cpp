@@ -8,6 +8,8 @@
 #include "GUI.Platform.Qt.h"
 #include "GUI.SharedStyle.h"
 #include "Glimra.Bitmap.h"
+#include "Glimra.Engine.Qt.h"
+#include "Glimra.Engine.h"
 #include "GuiTestSupport.h"
 
 #include <QAction>
@@ -189,8 +191,11 @@ TEST(AccentGlyphsGui, TheSpeedButtonKeepsItsGlyphWhenTheActionChanges) {
     EXPECT_EQ(centre(button.icon(), 16), QColor(0x22, 0x66, 0xAA));
 }
 
-TEST(GlyphPaint, StraightAlphaFromPremultipliedPixels) {
+TEST(GlyphPaintGui, StraightAlphaFromPremultipliedPixels) {
     GuiTestSupport::Application();
+    // The bitmap lives on the shared canvas, which this process may not have yet.
+    if (!Glimra::Engine::HasCanvasFactory())
+        Glimra::Engine::InstallQtCanvas();
     struct Case {
         uint8_t in[4]; // B, G, R, A
         uint8_t out[4];
