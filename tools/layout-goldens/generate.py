@@ -132,7 +132,7 @@ def read_fixtures(path=FIXTURES):
     return cases
 
 
-def run(work, text, flags=FLAGS):
+def run(work, text, flags=FLAGS, timeout=120):
     page = os.path.join(work, 'page.html')
     with open(page, 'w', encoding='utf-8') as f:
         f.write(text)
@@ -141,7 +141,7 @@ def run(work, text, flags=FLAGS):
         [chromium, *flags, '--user-data-dir=' + os.path.join(work, 'profile'),
          '--disable-background-networking', '--disable-component-update', '--disable-sync',
          '--no-first-run', '--dump-dom', 'file://' + page],
-        capture_output=True, text=True, check=True, timeout=120).stdout
+        capture_output=True, text=True, check=True, timeout=timeout).stdout
     match = re.search(r'<pre id="out">(.*?)</pre>', dom, re.S)
     if not match:
         sys.exit('generate.py: no results in the page')

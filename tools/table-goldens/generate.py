@@ -14,10 +14,8 @@ made again.
 
 CI never runs this; it reads the committed text.
 """
-import html
 import importlib.util
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -101,23 +99,6 @@ def write(lines):
         f.write('\n'.join(lines) + '\n')
 
 
-def run_timed(work, text, flags):
-    """layout.run with room for the large timing pages."""
-    page = os.path.join(work, 'timing.html')
-    with open(page, 'w', encoding='utf-8') as f:
-        f.write(text)
-    chromium = os.environ.get('CHROMIUM', 'chromium')
-    dom = subprocess.run(
-        [chromium, *flags, '--user-data-dir=' + os.path.join(work, 'profile'),
-         '--disable-background-networking', '--disable-component-update', '--disable-sync',
-         '--no-first-run', '--dump-dom', 'file://' + page],
-        capture_output=True, text=True, check=True, timeout=1200).stdout
-    match = re.search(r'<pre id="out">(.*?)</pre>', dom, re.S)
-    if not match:
-        sys.exit('generate.py: no timing in the page')
-    return html.unescape(match.group(1)).strip()
-
-
 def main():
     chromium = os.environ.get('CHROMIUM', 'chromium')
     version = subprocess.run([chromium, '--version'], capture_output=True, text=True,
@@ -145,10 +126,10 @@ def main():
         pages = [('table10000', table_page(10000)), ('table20000', table_page(20000))]
         pages += [('nested%d' % depth, nested_page(depth)) for depth in range(1, 7)]
         for name, markup in pages:
-            lines.append('timing %s %s' % (name, run_timed(work, TIMING % (STYLE, repr(markup)),
-                                                           flags)))
-        lines.append('timing hover10000 %s' % run_timed(
-            work, HIT_TIMING % (STYLE, repr(table_page(10000))), flags))
+            lines.append('timing %s %s' % (name, layout.run(work, TIMING % (STYLE, repr(markup)),
+                                                           flags, timeout=1200)))
+        lines.append('timing hover10000 %s' % layout.run(
+            work, HIT_TIMING % (STYLE, repr(table_page(10000))), flags, timeout=1200))
     write(lines)
     print('wrote %s (%s)' % (OUT, version))
 
