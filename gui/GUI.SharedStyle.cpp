@@ -3,8 +3,10 @@
 #include "AsciiCase.h"
 #include "GUI.FormHtmlView.Text.h"
 
+#include <QColor>
 #include <QFont>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string_view>
@@ -141,14 +143,34 @@ TStyleState& state() {
     return instance;
 }
 
+// Raises the HSL lightness in steps of 0.04 until the colour has contrast 3 against the dark
+// button face (#353535).
+uint32_t liftForDarkFace(uint32_t rgb) {
+    constexpr uint32_t kDarkFace = 0x353535;
+    QColor color = QColor::fromRgb(QRgb(rgb));
+    for (int step = 0; step < 20 && TOSUtil::ContrastRatio(color.rgb() & 0xFFFFFF, kDarkFace) < 3;
+         ++step)
+        color = QColor::fromHslF(color.hslHueF(), color.hslSaturationF(),
+                                 std::min(1.0f, color.lightnessF() + 0.04f));
+    return color.rgb() & 0xFFFFFF;
+}
+
 void ensureAccent() {
     TStyleState& s = state();
     if (s.AccentRead)
         return;
     s.AccentRead = true;
     TAccentColors colors;
-    if (!s.AccentQuery || !s.AccentQuery(colors))
+    if (!s.AccentQuery || !s.AccentQuery(colors)) {
+        // Without a desktop accent the table's dark variant is the light one; lift it so
+        // that it stays readable on dark faces.
+        const uint32_t dark = liftForDarkFace(s.AccentDark);
+        if (dark != s.AccentDark) {
+            s.AccentDark = dark;
+            buildThemeCss(s);
+        }
         return;
+    }
     const uint32_t light = colors.OnLight & 0xFFFFFF, dark = colors.OnDark & 0xFFFFFF;
     if (light == s.AccentLight && dark == s.AccentDark)
         return;

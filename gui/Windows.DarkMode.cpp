@@ -1,12 +1,15 @@
 #include "Windows.DarkMode.h"
 
+#include "GUI.AccentGlyphs.h"
 #include "GUI.Platform.Qt.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QBrush>
 #include <QPainter>
 #include <QRect>
 #include <QStyleFactory>
+#include <QWidget>
 
 #include <memory>
 
@@ -161,17 +164,6 @@ bool DrawEdge(QPainter& painter, QRect& rect, uint32_t edge, uint32_t flags) {
     return true;
 }
 
-TDarkStyle::TDarkStyle(const TDarkColorTable& table)
-    : QProxyStyle(QStyleFactory::create("Fusion")), m_table(table) {}
-
-QPalette TDarkStyle::standardPalette() const {
-    return DarkPalette(m_table);
-}
-
-void TDarkStyle::polish(QPalette& palette) {
-    palette = DarkPalette(m_table);
-}
-
 } // namespace Windows::DarkMode
 
 TDarkMode::TDarkMode(QObject* owner) : QObject(owner) {}
@@ -187,4 +179,19 @@ void TDarkMode::Enable() {
     QApplication::setStyle(new TDarkStyle(table));
     QApplication::setPalette(DarkPalette(table));
     m_enabled = true;
+    // Glyphs drawn for the light palette are drawn again in the dark one.
+    GUI::AccentGlyphs::RefreshGlyphs();
+    qApp->installEventFilter(this);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            SetWindowDarkTheme(window);
+}
+
+bool TDarkMode::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow())
+            Windows::DarkMode::SetWindowDarkTheme(widget);
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -1,10 +1,13 @@
 #pragma once
 // Dark appearance for the whole program: the dark system-colour table, a dark palette on the
-// Fusion style, and the dark edge painter. Switched on once at start-up, never off.
+// Fusion style, the dark painters of the controls and the dark title bar. Switched on once at
+// start-up, never off.
 
 #include <QObject>
 #include <QPalette>
 #include <QProxyStyle>
+
+#include <QImage>
 
 #include <array>
 #include <cstdint>
@@ -12,6 +15,7 @@
 class QBrush;
 class QPainter;
 class QRect;
+class QWidget;
 
 namespace Windows::DarkMode {
 
@@ -49,6 +53,65 @@ QPalette DarkPalette(const TDarkColorTable& table);
 // (nothing drawn) for an empty Rect.
 bool DrawEdge(QPainter& painter, QRect& rect, uint32_t edge, uint32_t flags);
 
+// The colour with its HSV value scaled by Percent / 100 (limited to 1) or by 100 / Percent;
+// below 100 each turns into the other with 10000 div Percent; 0 or less keeps the colour.
+int32_t Lighter(int32_t color, int32_t percent);
+int32_t Darker(int32_t color, int32_t percent);
+
+// The check-box and radio-button pictures.
+enum TDarkGlyph { dgCheckOn, dgCheckOff, dgRadioOn, dgRadioOff };
+
+// The largest of 32, 28, 24, 20 and 16 that fits Rect both ways; 16 when none does.
+int32_t DarkGlyphSize(const QRect& rect);
+// Glyph at Size (one of the five), grey for Disabled; a null image for another size.
+QImage DarkGlyphImage(TDarkGlyph glyph, int32_t size, bool disabled);
+// The glyph of the size for Rect, centred in it (a small rectangle is overhung).
+void DrawDarkGlyph(QPainter& painter, const QRect& rect, TDarkGlyph glyph, bool disabled);
+// A pressed box shows the state it is about to take.
+void DrawCheckBox(QPainter& painter, const QRect& rect, bool checked, bool pressed,
+                  bool disabled);
+void DrawRadioButton(QPainter& painter, const QRect& rect, bool checked, bool disabled);
+void DrawGroupBoxFrame(QPainter& painter, const QRect& rect);
+
+// Width (base) and height of a spin-button arrow in a half of HalfSize; Vertical for up and
+// down arrows.
+QSize SpinArrowSize(QSize halfSize, bool vertical);
+enum TSpinArrow { saUp, saDown, saLeft, saRight };
+// One half of a spin button: the face, two rounded frames and the arrow.
+void DrawSpinHalf(QPainter& painter, const QRect& rect, TSpinArrow arrow, bool enabled);
+
+// A tab of the top row; LeftEdge for the leftmost tab, RightEdge for the rightmost.
+void DrawTabItem(QPainter& painter, const QRect& rect, bool leftEdge, bool rightEdge,
+                 bool selected, bool hot);
+void DrawTabPane(QPainter& painter, const QRect& rect);
+// A header section (Divider: the two lines at its right edge); the empty area has none.
+void DrawHeaderItem(QPainter& painter, const QRect& rect, bool hot, bool divider);
+
+// The parts of a popup menu item.
+void DrawMenuItemBack(QPainter& painter, const QRect& rect, bool hot);
+void DrawMenuSeparator(QPainter& painter, const QRect& rect);
+void DrawMenuCheck(QPainter& painter, const QRect& rect);
+void DrawMenuSubmenuArrow(QPainter& painter, const QRect& rect);
+void DrawMenuBarBack(QPainter& painter, const QRect& rect);
+void DrawMenuBarItemBack(QPainter& painter, const QRect& rect, bool hot);
+
+enum TToolButtonState { tbNormal, tbHot, tbPressed, tbDisabled, tbChecked, tbHotChecked };
+// A tool-bar button's face; DropDown adds the triangle of a split button's arrow part.
+void DrawToolBarButton(QPainter& painter, const QRect& rect, TToolButtonState state,
+                       bool dropDown);
+
+// The six squares of a status bar's size grip in Rect's bottom-right corner.
+void DrawSizeGrip(QPainter& painter, const QRect& rect);
+void DrawTrackBarChannel(QPainter& painter, const QRect& rect);
+void DrawProgressFrame(QPainter& painter, const QRect& rect);
+
+// Marks the window as wanting dark decoration; on X11 a top-level window with a caption gets
+// _GTK_THEME_VARIANT=dark. True when the property was set.
+bool DarkTitleBar(QWidget* window);
+// The window's own controls already follow the application's dark style; a top-level window
+// gets the dark title bar too.
+void SetWindowDarkTheme(QWidget* window);
+
 // The Fusion style under dark mode; the controls that draw themselves dark hook in here.
 class TDarkStyle : public QProxyStyle {
 public:
@@ -57,7 +120,19 @@ public:
     void polish(QPalette& palette) override;
     using QProxyStyle::polish;
 
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget = nullptr) const override;
+
 private:
+    void drawMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawMenuBarItem(const QStyleOption* option, QPainter* painter,
+                         const QWidget* widget) const;
     TDarkColorTable m_table;
 };
 
@@ -74,6 +149,10 @@ public:
     // GUI thread, before the main window is shown.
     void Enable();
     bool Enabled() const { return m_enabled; }
+
+protected:
+    // Shown top-level windows get the dark title bar.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool m_enabled = false;

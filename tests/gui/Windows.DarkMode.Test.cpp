@@ -6,15 +6,39 @@
 #include "GuiTestSupport.h"
 #include "MainWindowFixture.h"
 
+#include "GUI.AccentButton.h"
+#include "GUI.AccentGlyphs.h"
+#include "GUI.SharedStyle.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QStyleFactory>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -186,6 +210,195 @@ TEST_F(DarkModeGui, DrawEdgeOfAnEmptyRectangleDrawsNothingAndFails) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             ASSERT_EQ(image.pixel(x, y), hex(0xFFFFFF)) << x << "," << y;
+}
+
+bool hasPixel(const QImage& image, QRgb color) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == color)
+                return true;
+    return false;
+}
+
+QImage grabbed(QWidget& widget, QSize size) {
+    widget.resize(size);
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(DarkModeGui, ControlsDrawThroughTheDarkPainters) {
+    TDarkMode darkMode(nullptr);
+    darkMode.Enable();
+    const QRgb accent = hex(0x2A82DA), grey = hex(0x767676);
+
+    QCheckBox check("Check");
+    check.setChecked(true);
+    EXPECT_TRUE(hasPixel(grabbed(check, {90, 24}), accent));
+    check.setEnabled(false);
+    const QImage disabled = grabbed(check, {90, 24});
+    EXPECT_TRUE(hasPixel(disabled, grey));
+    EXPECT_FALSE(hasPixel(disabled, accent));
+    QRadioButton radio("Radio");
+    radio.setChecked(true);
+    EXPECT_TRUE(hasPixel(grabbed(radio, {90, 24}), accent));
+
+    // The spin buttons: the inner frame and white arrows, grey ones when disabled.
+    QSpinBox spin;
+    const QImage spinImage = grabbed(spin, {60, 24});
+    EXPECT_TRUE(hasPixel(spinImage, hex(0x5C5C5C)));
+    EXPECT_TRUE(hasPixel(spinImage.copy(44, 0, 16, 24), hex(0xFFFFFF)));
+    spin.setEnabled(false);
+    const QImage spinDisabled = grabbed(spin, {60, 24});
+    EXPECT_FALSE(hasPixel(spinDisabled.copy(44, 0, 16, 24), hex(0xFFFFFF)));
+    EXPECT_TRUE(hasPixel(spinDisabled.copy(44, 0, 16, 24), hex(0xA0A0A0)));
+
+    // A disabled tool button gets its fill and no frame; a checked one its frame.
+    QToolButton tool;
+    tool.setCheckable(true);
+    tool.setChecked(true);
+    EXPECT_TRUE(hasPixel(grabbed(tool, {40, 24}), hex(0x4A4A4A)));
+    tool.setEnabled(false);
+    const QImage toolDisabled = grabbed(tool, {40, 24});
+    EXPECT_FALSE(hasPixel(toolDisabled, hex(0x4A4A4A)));
+    EXPECT_FALSE(hasPixel(toolDisabled, hex(0x262626)));
+    EXPECT_EQ(toolDisabled.pixel(20, 1), hex(0x353535));
+
+    // The track bar's channel is filled with the face and outlined in the button shadow.
+    QSlider slider(Qt::Horizontal);
+    EXPECT_TRUE(hasPixel(grabbed(slider, {120, 24}), hex(0x232323)));
+}
+
+TEST_F(DarkModeGui, AccentGlyphsStayReadableOnTheDarkFace) {
+    GUI::SharedStyle::SetAccentQuery([](TAccentColors&) { return false; });
+    TDarkMode darkMode(nullptr);
+    TSpeedButton go;
+    go.SetGlyphIndex(8);
+    const int32_t renders = GUI::AccentGlyphs::RenderCount();
+    darkMode.Enable();
+    // The light pictures are drawn again for the dark palette.
+    EXPECT_GT(GUI::AccentGlyphs::RenderCount(), renders);
+    const TColor accent = GUI::SharedStyle::ThemeColor(1, true);
+    const uint32_t rgb = uint32_t(((accent & 0xFF) << 16) | (accent & 0xFF00) |
+                                  ((accent >> 16) & 0xFF));
+    EXPECT_GE(TOSUtil::ContrastRatio(rgb, 0x353535), 3.0);
+    EXPECT_EQ(GUI::SharedStyle::ThemeColor(1, false), 0xD47800); // light stays the table's
+    go.setToolButtonStyle(Qt::ToolButtonIconOnly);
+    EXPECT_TRUE(hasPixel(grabbed(go, {32, 32}), hex(rgb)));
+    GUI::SharedStyle::SetAccentQuery(nullptr);
+    GUI::AccentGlyphs::RefreshGlyphs();
+}
+
+TEST_F(DarkModeGui, TitleBarNeedsAnX11Window) {
+    QWidget window;
+    EXPECT_FALSE(DarkTitleBar(&window)); // offscreen: no X11 connection
+    EXPECT_FALSE(DarkTitleBar(nullptr));
+    QWidget child(&window);
+    EXPECT_FALSE(DarkTitleBar(&child));
+}
+
+// A dialog with every control the dark painters draw. With VELMORA_LOOK_DIR set (see
+// tools/dark-look) its light and dark pictures are written there.
+std::unique_ptr<QWidget> sampleDialog() {
+    auto dialog = std::make_unique<QWidget>();
+    dialog->setWindowTitle("Device settings");
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* menuBar = new QMenuBar;
+    QMenu* file = menuBar->addMenu("&File");
+    file->addAction("Open");
+    menuBar->addMenu("&View");
+    menuBar->addMenu("&Help")->setEnabled(false);
+    layout->setMenuBar(menuBar);
+    auto* tabs = new QTabWidget;
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    auto* group = new QGroupBox("Query");
+    auto* groupLayout = new QVBoxLayout(group);
+    auto* on = new QCheckBox("Resolve host names");
+    on->setChecked(true);
+    auto* off = new QCheckBox("Skip uplinks");
+    auto* disabledOn = new QCheckBox("Use SNMP v3 (disabled)");
+    disabledOn->setChecked(true);
+    disabledOn->setEnabled(false);
+    auto* mixed = new QCheckBox("Partly");
+    mixed->setTristate(true);
+    mixed->setCheckState(Qt::PartiallyChecked);
+    auto* radioOn = new QRadioButton("Community");
+    radioOn->setChecked(true);
+    auto* radioOff = new QRadioButton("User");
+    for (QWidget* w : std::initializer_list<QWidget*>{on, off, disabledOn, mixed, radioOn, radioOff})
+        groupLayout->addWidget(w);
+    pageLayout->addWidget(group);
+    auto* row = new QHBoxLayout;
+    auto* spin = new QSpinBox;
+    spin->setMaximum(65535);
+    spin->setValue(161);
+    auto* spinOff = new QSpinBox;
+    spinOff->setEnabled(false);
+    auto* combo = new QComboBox;
+    combo->addItem("public");
+    row->addWidget(new QLabel("Port"));
+    row->addWidget(spin);
+    row->addWidget(spinOff);
+    row->addWidget(combo);
+    row->addWidget(new QLineEdit("10.0.0.1"));
+    pageLayout->addLayout(row);
+    auto* tools = new QHBoxLayout;
+    auto* hot = new QToolButton;
+    hot->setText("Normal");
+    auto* checked = new QToolButton;
+    checked->setText("Checked");
+    checked->setCheckable(true);
+    checked->setChecked(true);
+    auto* disabled = new QToolButton;
+    disabled->setText("Disabled");
+    disabled->setEnabled(false);
+    auto* split = new QToolButton;
+    split->setText("Split");
+    split->setPopupMode(QToolButton::MenuButtonPopup);
+    split->setMenu(file);
+    for (QToolButton* b : {hot, checked, disabled, split})
+        tools->addWidget(b);
+    tools->addWidget(new QPushButton("Apply"));
+    pageLayout->addLayout(tools);
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setValue(40);
+    pageLayout->addWidget(slider);
+    auto* progress = new QProgressBar;
+    progress->setValue(60);
+    pageLayout->addWidget(progress);
+    auto* tree = new QTreeWidget;
+    tree->setHeaderLabels({"Port", "Status", "Device"});
+    new QTreeWidgetItem(tree, QStringList{"Gi1/0/1", "up", "core-switch-01"});
+    tree->setMaximumHeight(80);
+    pageLayout->addWidget(tree);
+    tabs->addTab(page, "General");
+    tabs->addTab(new QWidget, "Credentials");
+    tabs->addTab(new QWidget, "Advanced");
+    layout->addWidget(tabs);
+    auto* status = new QStatusBar;
+    status->showMessage("Ready");
+    layout->addWidget(status);
+    dialog->resize(460, 520);
+    return dialog;
+}
+
+TEST_F(DarkModeGui, LookDialog) {
+    const char* dir = std::getenv("VELMORA_LOOK_DIR");
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        TDarkMode darkMode(nullptr);
+        if (dark)
+            darkMode.Enable();
+        auto dialog = sampleDialog();
+        dialog->show();
+        QCoreApplication::processEvents();
+        const QImage image = dialog->grab().toImage();
+        // Mostly the window colour: a light or a dark picture.
+        EXPECT_EQ(QColor(image.pixel(image.width() - 4, 40)).value() < 0x80, dark);
+        if (dir) {
+            EXPECT_TRUE(image.save(QString::fromStdString(std::string(dir) + "/dialog-" +
+                                                          (dark ? "dark" : "light") + ".png")));
+        }
+    }
 }
 
 class DarkModeMainWindowGui : public TMainWindowFixture {
