@@ -1,6 +1,7 @@
 #include "GUI.TreeFit.h"
 
 #include "Arborix.Painting.h"
+#include "GUI.DialogBase.h"
 #include "Glimra.DrawingCanvas.h"
 #include "Glimra.Engine.h"
 
@@ -29,6 +30,10 @@ bool stretchesWithParent(const QWidget* widget) {
     return parent && parent->layout() && parent->layout()->indexOf(widget) >= 0;
 }
 
+int32_t formPpi(const QWidget* form) {
+    return int32_t(std::lround(GUI::DialogBase::FormScale(form) * 96));
+}
+
 } // namespace
 
 TArborixFitTree::TArborixFitTree(QWidget* parent) : TArborixQtTree(parent) {
@@ -53,6 +58,7 @@ void TArborixFitTree::attachForm() {
         m_form->removeEventFilter(this);
     m_form = form;
     if (m_form) {
+        m_formPpi = formPpi(m_form);
         m_fitPending = !m_form->isVisible();
         m_form->installEventFilter(this);
         connect(m_form, &QObject::destroyed, this, [this](QObject* gone) {
@@ -76,7 +82,23 @@ bool TArborixFitTree::eventFilter(QObject* watched, QEvent* event) {
         m_fitPending = false;
         AutoFitColumns();
     }
+    // A move to a screen of another resolution, or the form's own resolution override.
+    if (watched == m_form &&
+        (event->type() == QEvent::ScreenChangeInternal ||
+         (event->type() == QEvent::DynamicPropertyChange &&
+          static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "PixelsPerInch")))
+        resolutionChanged();
     return TArborixQtTree::eventFilter(watched, event);
+}
+
+void TArborixFitTree::resolutionChanged() {
+    const int32_t ppi = formPpi(m_form);
+    if (ppi <= 0 || ppi == m_formPpi)
+        return;
+    if (m_formPpi > 0)
+        m_baseMinWidth = int32_t(std::lround(double(m_baseMinWidth) * ppi / m_formPpi));
+    m_formPpi = ppi;
+    AutoFitColumns();
 }
 
 void TArborixFitTree::SetFitSamples(int32_t Column, const std::string& Sample, bool IconFlag,

@@ -36,6 +36,8 @@ private:
         int32_t MaxWidth = 0;
     };
     void attachForm();
+    // The form's resolution changed: the base minimum width follows, then the columns refit.
+    void resolutionChanged();
     void columnsUpdated();
     std::string columnSignature();
     int32_t sampleWidth(int32_t column);
@@ -44,6 +46,7 @@ private:
     int32_t fitAutoSizeColumn();
 
     int32_t m_baseMinWidth = 0;
+    int32_t m_formPpi = 0;
     QWidget* m_form = nullptr;
     bool m_fitPending = false;
     std::string m_signature;

@@ -190,6 +190,21 @@ TEST(TreeFitGui, SamplesWidenColumnsAndTheirLimitFollowsTheResolution) {
     }
 }
 
+// A resolution change of the form refits: the sample cap follows the new resolution.
+TEST(TreeFitGui, AResolutionChangeRefits) {
+    const std::string sample = "A very long sample text for this column, longer than the cap";
+    FitForm f({{"A", 20, ""}});
+    f.form.setProperty("PixelsPerInch", 96);
+    f.tree->SetPixelsPerInch(96);
+    f.tree->SetFitSamples(0, sample, false, 120);
+    f.show();
+    EXPECT_EQ(f.column(0).Width(), 120);
+    f.tree->SetPixelsPerInch(144);
+    f.form.setProperty("PixelsPerInch", 144);
+    EXPECT_EQ(f.column(0).Width(), 180);
+    EXPECT_EQ(f.column(0).MinWidth(), 180);
+}
+
 TEST(TreeFitGui, WidenFormToFitStaysInTheWorkArea) {
     GuiTestSupport::Application();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
