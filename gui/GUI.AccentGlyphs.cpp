@@ -11,13 +11,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAction>
 #include <QPixmap>
+#include <QToolBar>
 #include <QVariant>
 
 namespace {
 
 // The dynamic property that keeps a button's glyph number across re-renders.
 constexpr const char* kGlyphProperty = "accentGlyph";
+// Marks a toolbar that takes its pictures from the lists; its actions carry imageIndex.
+constexpr const char* kToolBarProperty = "accentGlyphToolBar";
+constexpr const char* kImageIndexProperty = "imageIndex";
 
 struct TGlyphState {
     std::vector<std::string> Names = TdmDefault::GlyphNames();
@@ -60,6 +65,25 @@ QIcon buttonIcon(int32_t n) {
 
 void applyGlyph(QAbstractButton* button, int32_t n) {
     button->setIcon(n < 0 ? QIcon() : buttonIcon(n));
+}
+
+void applyToolBar(QToolBar* toolbar) {
+    TGlyphState& s = state();
+    for (QAction* action : toolbar->actions()) {
+        const QVariant index = action->property(kImageIndexProperty);
+        if (!index.isValid())
+            continue;
+        const int32_t i = index.toInt();
+        const QIcon normal = s.Buttons.Image(i), grey = s.Disabled.Image(i);
+        QIcon icon;
+        for (int32_t size : GUI::AccentGlyphs::GlyphSizes()) {
+            if (!normal.isNull())
+                icon.addPixmap(normal.pixmap(QSize(size, size), 1.0), QIcon::Normal);
+            if (!grey.isNull())
+                icon.addPixmap(grey.pixmap(QSize(size, size), 1.0), QIcon::Disabled);
+        }
+        action->setIcon(icon);
+    }
 }
 
 } // namespace
@@ -168,10 +192,22 @@ void RefreshGlyphs() {
         s.Disabled.Clear();
     }
     // Buttons given a glyph earlier show the new pictures.
-    for (QWidget* widget : QApplication::allWidgets())
+    for (QWidget* widget : QApplication::allWidgets()) {
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
             if (ButtonGlyph(button) >= 0)
                 applyGlyph(button, ButtonGlyph(button));
+        if (auto* toolbar = qobject_cast<QToolBar*>(widget))
+            if (toolbar->property(kToolBarProperty).toBool())
+                applyToolBar(toolbar);
+    }
+}
+
+void AssignToToolBar(QToolBar* toolbar) {
+    RefreshGlyphs();
+    if (!toolbar)
+        return;
+    toolbar->setProperty(kToolBarProperty, true);
+    applyToolBar(toolbar);
 }
 
 void SetButtonGlyph(QAbstractButton* button, int32_t n) {

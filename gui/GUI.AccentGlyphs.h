@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QToolBar;
 
 // A list of images, each a multi-size icon of the same picture.
 class TGlyphImageList {
@@ -52,6 +53,10 @@ int32_t RenderCount();
 
 // Glyph N (accent, grey when disabled) on the button; N < 0 removes it.
 void SetButtonGlyph(QAbstractButton* button, int32_t n);
+// The toolbar's buttons take their pictures from the lists from now on: an action's
+// "imageIndex" property picks ilButtonGlyphs for the normal picture and ilDisabledGlyphs for
+// the disabled one; the toolbar follows later re-renders.
+void AssignToToolBar(QToolBar* toolbar);
 // The button's glyph number; -1 for none.
 int32_t ButtonGlyph(const QAbstractButton* button);
 

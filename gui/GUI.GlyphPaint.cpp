@@ -2,8 +2,10 @@
 
 #include "GUI.Platform.Qt.h"
 #include "Glimra.Bitmap.h"
+#include "Glimra.ControlBase.h"
 
 #include <QGuiApplication>
+#include <QRect>
 
 #include <algorithm>
 #include <cstring>
@@ -41,6 +43,18 @@ QImage ToLclBitmap(const TGlimraBitmap& bitmap) {
         }
     }
     return image;
+}
+
+TGlimraDrawingCanvas* BeginControlBitmap(TGlimraBitmap& bitmap, TGlimraDeviceContext* dc,
+                                         const QWidget* control, const QRect& rect) {
+    TGlimraWebColor transparent;
+    transparent.A = 0;
+    return bitmap.BeginDrawScaled(dc, rect.width(), rect.height(), transparent,
+                                  Glimra::ControlBase::GetControlScale(control));
+}
+
+void EndControlBitmap(TGlimraBitmap& bitmap, TGlimraDeviceContext* dc, const QRect& rect) {
+    bitmap.PaintTo(dc, rect.x(), rect.y(), rect.width(), rect.height(), false);
 }
 
 } // namespace GUI::GlyphPaint

@@ -8,12 +8,16 @@
 #include "GUI.Platform.Qt.h"
 #include "GUI.SharedStyle.h"
 #include "Glimra.Bitmap.h"
+#include "Glimra.Canvas.Qt.h"
+#include "Glimra.ControlBase.h"
 #include "Glimra.Engine.Qt.h"
 #include "Glimra.Engine.h"
 #include "GuiTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QPainter>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -155,6 +159,57 @@ TEST(AccentGlyphsGui, ANewAccentRendersAgainAndButtonsFollow) {
     SetButtonGlyph(&button, -1);
     EXPECT_TRUE(button.icon().isNull());
     EXPECT_EQ(ButtonGlyph(&button), -1);
+}
+
+TEST(AccentGlyphsGui, AToolBarTakesItsPicturesFromTheListsAndFollowsNewAccents) {
+    GlyphFixture f(0x2266AA);
+    QToolBar toolbar;
+    QAction* stop = toolbar.addAction("Stop");
+    stop->setProperty("imageIndex", kStop);
+    QAction* grey = toolbar.addAction("Grey");
+    grey->setProperty("imageIndex", kStop + GlyphCount()); // the grey half of the list
+    QAction* plain = toolbar.addAction("Plain");
+    AssignToToolBar(&toolbar);
+    EXPECT_EQ(centre(stop->icon(), 24), QColor(0x22, 0x66, 0xAA));
+    EXPECT_EQ(centre(stop->icon(), 24, QIcon::Disabled), greyText());
+    EXPECT_EQ(centre(grey->icon(), 16), greyText());
+    EXPECT_TRUE(plain->icon().isNull());
+
+    GlyphFixture::setAccent(0xCC3300);
+    RefreshGlyphs();
+    EXPECT_EQ(centre(stop->icon(), 24), QColor(0xCC, 0x33, 0x00));
+}
+
+// The control's bitmap: drawn at the control's scale, blended into the rectangle.
+TEST(GlyphPaintGui, ControlBitmapsDrawAtTheControlScaleAndBlend) {
+    GuiTestSupport::Application();
+    if (!Glimra::Engine::HasCanvasFactory())
+        Glimra::Engine::InstallQtCanvas();
+    for (int32_t ppi : {96, 192}) {
+        SCOPED_TRACE(ppi);
+        QWidget window;
+        QWidget control(&window);
+        Glimra::ControlBase::SetPixelsPerInch(&window, ppi);
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TGlimraDeviceContext dc(&painter);
+        TGlimraBitmap bitmap;
+        const QRect rect(10, 10, 20, 20);
+        TGlimraDrawingCanvas* canvas =
+            GUI::GlyphPaint::BeginControlBitmap(bitmap, &dc, &control, rect);
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_EQ(canvas->Width, 20.0f * 96 / ppi); // logical pixels at the control's scale
+        canvas->Brush.Color = TGlimraWebColor{0, 0, 255, 128};
+        canvas->FillRect(0, 0, 10, 10); // the top-left quarter at 96, all of it at 192
+        GUI::GlyphPaint::EndControlBitmap(bitmap, &dc, rect);
+        painter.end();
+        const QColor blended = image.pixelColor(12, 12);
+        EXPECT_NEAR(blended.red(), 127, 2);
+        EXPECT_EQ(blended.blue(), 255);
+        EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white)); // outside the rectangle
+        EXPECT_EQ(image.pixelColor(26, 26) == QColor(Qt::white), ppi == 96);
+    }
 }
 
 TEST(AccentGlyphsGui, ABrokenGlyphLeavesBothListsEmpty) {
