@@ -120,15 +120,8 @@ int32_t RenderCount() {
     return state().Renders;
 }
 
-std::optional<std::vector<QImage>> RenderSvgGlyph(const std::string& name,
-                                                  const std::vector<int32_t>& sizes,
-                                                  TColor colour) {
-    std::string svg = GUI::SharedStyle::LoadResourceText(name);
-    const std::string keyword = "currentColor";
-    const std::string value = GUI::FormHtmlView::ColorToHtml(colour);
-    for (size_t at = svg.find(keyword); at != std::string::npos;
-         at = svg.find(keyword, at + value.size()))
-        svg.replace(at, keyword.size(), value);
+std::optional<std::vector<QImage>> RenderSvgText(const std::string& svg,
+                                                 const std::vector<int32_t>& sizes) {
     if (!Glimra::Engine::HasCanvasFactory())
         Glimra::Engine::InstallQtCanvas();
     TGlimraCanvas* canvas = Glimra::Engine::SharedCanvas();
@@ -150,6 +143,18 @@ std::optional<std::vector<QImage>> RenderSvgGlyph(const std::string& name,
     }
     canvas->FreeImage(image);
     return images;
+}
+
+std::optional<std::vector<QImage>> RenderSvgGlyph(const std::string& name,
+                                                  const std::vector<int32_t>& sizes,
+                                                  TColor colour) {
+    std::string svg = GUI::SharedStyle::LoadResourceText(name);
+    const std::string keyword = "currentColor";
+    const std::string value = GUI::FormHtmlView::ColorToHtml(colour);
+    for (size_t at = svg.find(keyword); at != std::string::npos;
+         at = svg.find(keyword, at + value.size()))
+        svg.replace(at, keyword.size(), value);
+    return RenderSvgText(svg, sizes);
 }
 
 void RefreshGlyphs() {

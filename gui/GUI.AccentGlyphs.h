@@ -60,6 +60,10 @@ void AssignToToolBar(QToolBar* toolbar);
 // The button's glyph number; -1 for none.
 int32_t ButtonGlyph(const QAbstractButton* button);
 
+// The SVG text drawn stretched into a transparent square of each size; nothing when it does
+// not load as an image or a bitmap cannot be drawn.
+std::optional<std::vector<QImage>> RenderSvgText(const std::string& svg,
+                                                 const std::vector<int32_t>& sizes);
 // The resource with currentColor as Colour, at each size; nothing when the resource does not
 // load as an image or a bitmap cannot be drawn.
 std::optional<std::vector<QImage>> RenderSvgGlyph(const std::string& name,

@@ -9,6 +9,7 @@
 #include "Common.Lang.h"
 #include "Common.NetScan.h"
 #include "GUI.Common.Messages.h"
+#include "GUI.DataMod.h"
 #include "GUI.MainView.Threads.h"
 #include "GUI.QuickConnectFrame.h"
 #include "GUI.Types.h"
@@ -172,7 +173,7 @@ void TfmMain::BeginRun() {
         stMainView->setFocus();
     if (sbGo)
         sbGo->SetGlyphIndex(9);
-    // FIXME: image 7 on the action once the toolbar images exist.
+    acStartStop->setIcon(TdmDefault::ilToolbar().Image(7));
     acStartStop->setText(QString::fromStdString(translate("Stop")));
     acStartStop->setToolTip(QString::fromStdString(translate("Stop mapping")));
     UpdateStatus();
@@ -182,7 +183,7 @@ void TfmMain::EndRun() {
     RunState = rsIdle;
     if (sbGo)
         sbGo->SetGlyphIndex(8);
-    // FIXME: image 6 on the action once the toolbar images exist.
+    acStartStop->setIcon(TdmDefault::ilToolbar().Image(6));
     acStartStop->setText(QString::fromStdString(translate("Go")));
     acStartStop->setToolTip(QString::fromStdString(translate("Start mapping")));
     UpdateStatus();

@@ -13,6 +13,7 @@
 #include "General.OnlineUpdate.h"
 #include "Nodique.Core.h"
 #include "Nodique.Images.Qt.h"
+#include "GUI.DataMod.h"
 #include "Windows.DarkMode.h"
 
 #include <QAction>
@@ -209,7 +210,7 @@ void TfmMain::createControls() {
     sbGo->SetGlyphIndex(8);
     sbGo->setMinimumWidth(120);
     sbGo->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    acStartStop->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    acStartStop->setIcon(TdmDefault::ilToolbar().Image(6));
     sbGo->setAutoRaise(true);
     deviceRow->addWidget(sbGo);
     column->addWidget(pnDeviceInfo);

@@ -1,6 +1,7 @@
 #include "GUI.WaitDialog.h"
 
 #include "GUI.Common.Messages.h"
+#include "GUI.DataMod.h"
 #include "GUI.DialogButtons.h"
 #include "GUI.Platform.Qt.h"
 
@@ -37,9 +38,8 @@ TfmWait::TfmWait(QWidget* owner) : TDialogBase(owner) {
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(8);
     pbHourglass = new QLabel(pnTop);
-    // FIXME: the hourglass glyph of the shared image list, once the glyphs exist.
     pbHourglass->setPixmap(
-        style()->standardIcon(QStyle::SP_BrowserReload).pixmap(kHourglassSize, kHourglassSize));
+        TdmDefault::ilCommon().Image(4).pixmap(QSize(kHourglassSize, kHourglassSize), 1.0));
     pbHourglass->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbInfo = new QLabel(pnTop);
     lbInfo->setTextFormat(Qt::RichText);
