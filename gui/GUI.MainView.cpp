@@ -178,11 +178,11 @@ void TfmMain::createControls() {
     tbMain->setMovable(false);
     tbMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tbMain->setIconSize(QSize(24, 24));
-    acQuickConnect->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
-    acExpandTree->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    acCollapseTree->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    acTopologyMap->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
-    acClear->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+    acQuickConnect->setIcon(TdmDefault::ilToolbar().Image(21));
+    acExpandTree->setIcon(TdmDefault::ilToolbar().Image(8));
+    acCollapseTree->setIcon(TdmDefault::ilToolbar().Image(9));
+    acTopologyMap->setIcon(TdmDefault::ilToolbar().Image(26));
+    acClear->setIcon(TdmDefault::ilToolbar().Image(0));
     tbMain->addAction(acClear);
     tbMain->addAction(acQuickConnect);
     tbMain->addSeparator();
@@ -220,7 +220,7 @@ void TfmMain::createControls() {
     quickRow->setContentsMargins(6, 0, 12, 6);
     quickRow->setSpacing(0);
     sbCloseQuickConnect = new QToolButton(pnQuickConnect);
-    acCloseQuickConnect->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    acCloseQuickConnect->setIcon(TdmDefault::ilToolbar().Image(12));
     sbCloseQuickConnect->setDefaultAction(acCloseQuickConnect);
     sbCloseQuickConnect->setAutoRaise(true);
     quickRow->addWidget(sbCloseQuickConnect, 0, Qt::AlignBottom);

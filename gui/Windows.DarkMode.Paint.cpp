@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRect>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -368,6 +369,18 @@ void DrawSizeGrip(QPainter& painter, const QRect& rect) {
 void DrawTrackBarChannel(QPainter& painter, const QRect& rect) {
     const QColor fill = lcl(face());
     roundRect(painter, rect, 6, darkColor(16), &fill);
+}
+
+void DrawScrollBoxFrame(QPainter& painter, const QRect& rect, int band) {
+    if (band < 1 || rect.width() < 1 || rect.height() < 1)
+        return;
+    painter.save();
+    QRegion ring(rect);
+    ring -= QRegion(rect.adjusted(band, band, -band, -band));
+    painter.setClipRegion(ring, Qt::IntersectClip);
+    const QColor fill = darkColor(20);
+    roundRect(painter, rect, 0, darkColor(16), &fill);
+    painter.restore();
 }
 
 void DrawProgressFrame(QPainter& painter, const QRect& rect) {

@@ -1,6 +1,7 @@
 #include "Windows.DarkMode.h"
 
 #include <QPainter>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <QStyleOption>
 
@@ -74,6 +75,13 @@ void TDarkStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     case PE_PanelMenu:
         DrawMenuItemBack(*painter, option->rect, false);
         return;
+    case PE_Frame:
+        // Only the scroll box: lists, memos and trees keep the base frame.
+        if (const auto* box = qobject_cast<const QScrollArea*>(widget)) {
+            DrawScrollBoxFrame(*painter, option->rect, box->frameWidth());
+            return;
+        }
+        break;
     case PE_PanelMenuBar:
         DrawMenuBarBack(*painter, option->rect);
         return;

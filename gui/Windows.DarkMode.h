@@ -103,6 +103,8 @@ void DrawToolBarButton(QPainter& painter, const QRect& rect, TToolButtonState st
 // The six squares of a status bar's size grip in Rect's bottom-right corner.
 void DrawSizeGrip(QPainter& painter, const QRect& rect);
 void DrawTrackBarChannel(QPainter& painter, const QRect& rect);
+// The frame band (Band pixels wide) of a scroll box with a single border; the inside is left.
+void DrawScrollBoxFrame(QPainter& painter, const QRect& rect, int band);
 void DrawProgressFrame(QPainter& painter, const QRect& rect);
 
 // Marks the window as wanting dark decoration; on X11 a top-level window with a caption gets

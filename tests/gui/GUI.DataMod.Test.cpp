@@ -73,6 +73,16 @@ class DataModMainWindowGui : public TMainWindowFixture {};
 
 TEST_F(DataModMainWindowGui, StartStopShowsStopWhileARunIsActive) {
     TfmMain& window = Create(false);
+    const struct {
+        QAction* Action;
+        int32_t Image;
+    } actions[] = {{window.acClear, 0},         {window.acExpandTree, 8},
+                   {window.acCollapseTree, 9},  {window.acCloseQuickConnect, 12},
+                   {window.acQuickConnect, 21}, {window.acTopologyMap, 26}};
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.Image);
+        EXPECT_EQ(picture(a.Action->icon(), 24), picture(TdmDefault::ilToolbar().Image(a.Image), 24));
+    }
     const QImage go = picture(TdmDefault::ilToolbar().Image(6), 24);
     const QImage stop = picture(TdmDefault::ilToolbar().Image(7), 24);
     EXPECT_EQ(picture(window.acStartStop->icon(), 24), go);

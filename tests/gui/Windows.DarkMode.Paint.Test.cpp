@@ -406,6 +406,19 @@ TEST(DarkModePaintGui, TabsHeadersAndMenusUseTheirShades) {
     const QImage channel = draw(60, 8, [](QPainter& p, QRect r) { DrawTrackBarChannel(p, r); });
     EXPECT_EQ(channel.pixel(30, 0), hex(0x232323));
     EXPECT_EQ(channel.pixel(30, 4), hex(kFace));
+    QImage frame(20, 20, QImage::Format_ARGB32);
+    frame.fill(Qt::white);
+    {
+        QPainter painter(&frame);
+        DrawScrollBoxFrame(painter, frame.rect(), 3);
+    }
+    EXPECT_EQ(frame.pixel(0, 0), hex(0x232323));
+    EXPECT_EQ(frame.pixel(19, 10), hex(0x232323));
+    EXPECT_EQ(frame.pixel(1, 1), hex(0x424242));
+    EXPECT_EQ(frame.pixel(2, 10), hex(0x424242));
+    EXPECT_EQ(frame.pixel(3, 10), hex(0xFFFFFF)); // the inside is left
+    EXPECT_EQ(frame.pixel(10, 10), hex(0xFFFFFF));
+
     const QImage pane = draw(60, 30, [](QPainter& p, QRect r) { DrawTabPane(p, r); });
     EXPECT_EQ(pane.pixel(0, 0), hex(0x555555));
     EXPECT_EQ(pane.pixel(59, 29), hex(0x555555));

@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -261,6 +262,15 @@ TEST_F(DarkModeGui, ControlsDrawThroughTheDarkPainters) {
     EXPECT_FALSE(hasPixel(toolDisabled, hex(0x4A4A4A)));
     EXPECT_FALSE(hasPixel(toolDisabled, hex(0x262626)));
     EXPECT_EQ(toolDisabled.pixel(20, 1), hex(0x353535));
+
+    // A scroll box's frame: its one-pixel band outlined in the button shadow.
+    QScrollArea box;
+    box.setWidget(new QWidget);
+    const QImage boxImage = grabbed(box, {60, 40});
+    ASSERT_EQ(box.frameWidth(), 1);
+    EXPECT_EQ(boxImage.pixel(0, 0), hex(0x232323));
+    EXPECT_EQ(boxImage.pixel(30, 39), hex(0x232323));
+    EXPECT_EQ(boxImage.pixel(59, 20), hex(0x232323));
 
     // The track bar's channel is filled with the face and outlined in the button shadow.
     QSlider slider(Qt::Horizontal);
