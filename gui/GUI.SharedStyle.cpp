@@ -34,6 +34,10 @@ std::string_view STATUS_PORTS_SVG();
 std::string_view STATUS_CLIENTS_SVG();
 std::string_view STATUS_LOST_SVG();
 std::string_view STATUS_STOP_SVG();
+std::string_view PAGE_APPEARANCE_SVG();
+std::string_view PAGE_DISCOVERY_SVG();
+std::string_view PAGE_EXPORT_SVG();
+std::string_view PAGE_APPLICATIONS_SVG();
 }
 
 namespace {
@@ -83,6 +87,10 @@ const std::map<std::string, std::string_view (*)()>& embeddedResources() {
         {"STATUS_CLIENTS_SVG", &Resources::STATUS_CLIENTS_SVG},
         {"STATUS_LOST_SVG", &Resources::STATUS_LOST_SVG},
         {"STATUS_STOP_SVG", &Resources::STATUS_STOP_SVG},
+        {"PAGE_APPEARANCE_SVG", &Resources::PAGE_APPEARANCE_SVG},
+        {"PAGE_DISCOVERY_SVG", &Resources::PAGE_DISCOVERY_SVG},
+        {"PAGE_EXPORT_SVG", &Resources::PAGE_EXPORT_SVG},
+        {"PAGE_APPLICATIONS_SVG", &Resources::PAGE_APPLICATIONS_SVG},
     };
     return table;
 }
