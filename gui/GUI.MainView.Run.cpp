@@ -11,6 +11,7 @@
 #include "GUI.Common.Messages.h"
 #include "GUI.DataMod.h"
 #include "GUI.MainView.Threads.h"
+#include "GUI.NetworkScanning.h"
 #include "GUI.QuickConnectFrame.h"
 #include "GUI.Types.h"
 #include "General.Lang.h"
@@ -395,9 +396,26 @@ void TfmMain::StartSweep() {
         if (!RememberedScanRanges.empty()) {
             for (const TIPAddrPair& range : RememberedScanRanges)
                 addRange(range);
+        } else {
+            std::string host;
+            CurrentSwitchHost(host);
+            TIPAddrPairList chosen;
+            bool remember = false;
+            if (GUI::NetworkScanning::ChooseRanges(this, host, chosen, remember)) {
+                // Lists from the settings file may hold ranges too large to sweep.
+                for (const TIPAddrPair& range : chosen) {
+                    if (!Common::NetScan::IsValidScanRange(range))
+                        continue;
+                    addRange(range);
+                    if (remember && std::find(RememberedScanRanges.begin(),
+                                              RememberedScanRanges.end(),
+                                              range) == RememberedScanRanges.end())
+                        RememberedScanRanges.push_back(range);
+                }
+            } else if (remember) {
+                SkipScanChoice = true;
+            }
         }
-        // FIXME: otherwise the network-scan range dialog asks; until it exists the choice
-        // counts as cancelled without remembering, so this run sweeps nothing that needs it.
     }
     for (const TIPAddrPair& range : ranges) {
         const uint32_t first = NetUtil::IPv4ToHostOrder(range.First.V4);

@@ -6,6 +6,7 @@
 #include "Common.CmdLine.h"
 #include "Common.HWDB.h"
 #include "Common.SNMPEngine.h"
+#include "GUI.NetworkScanning.h"
 #include "GUI.QuickConnectFrame.h"
 #include "GUI.Types.h"
 #include "GUI.WaitDialog.h"
@@ -98,6 +99,7 @@ protected:
     void TearDown() override {
         Common::SNMPEngine::SNMPTimeout = 2500;
         Common::SNMPEngine::SNMPRetries = 2;
+        GUI::NetworkScanning::ChooseRanges = m_savedChooser;
     }
 
     TfmMain& Prepare(bool show = true) {
@@ -105,8 +107,20 @@ protected:
         window.AgentPort = Agents.Port();
         window.DeviceJitter = false;
         FastTimeouts();
+        // The range question is answered by the test: cancelled unless it says otherwise.
+        GUI::NetworkScanning::ChooseRanges = [this](QWidget*, const std::string& host,
+                                                    TIPAddrPairList& chosen, bool& remember) {
+            ChoiceHosts.push_back(host);
+            chosen = ChoiceAnswer;
+            remember = ChoiceRemember;
+            return !ChoiceAnswer.empty();
+        };
         return window;
     }
+    std::vector<std::string> ChoiceHosts;
+    TIPAddrPairList ChoiceAnswer;
+    bool ChoiceRemember = false;
+    GUI::NetworkScanning::TChooseRanges m_savedChooser = GUI::NetworkScanning::ChooseRanges;
     // Short request timeouts (the window's settings set them when it is shown).
     static void FastTimeouts() {
         Common::SNMPEngine::SNMPTimeout = 100;
@@ -335,4 +349,35 @@ TEST_F(MainViewCommandLineGui, BadOrMissingSwitchOptionsStartNothing) {
         EXPECT_TRUE(window.fmSwitchInfo->Enabled());
         Destroy();
     }
+}
+
+TEST_F(MappingRunGuiPeer, ASweepWithoutRouterPairsAsksForRangesAndRemembersThem) {
+    if (!m_inside)
+        return;
+    TfmMain& window = Prepare();
+    TypeQuickConnect(window, "qbridge", "");
+    const TIPAddrPair own = {NetUtil::StrToIPAddr("127.0.0.1"), NetUtil::StrToIPAddr("127.0.0.1")};
+    const TIPAddrPair huge = {NetUtil::StrToIPAddr("10.0.0.0"), NetUtil::StrToIPAddr("10.1.0.0")};
+    ChoiceAnswer = {own, huge};
+    ChoiceRemember = true;
+    window.acStartStopExecute();
+    ASSERT_TRUE(WaitIdle(window));
+    EXPECT_EQ(ChoiceHosts, std::vector<std::string>{"127.0.0.1"});
+    EXPECT_EQ(window.SweepTotal, 1); // the range above the sweep limit is dropped
+    EXPECT_EQ(window.RememberedScanRanges, TIPAddrPairList{own});
+
+    window.acStartStopExecute(); // the remembered choice answers
+    ASSERT_TRUE(WaitIdle(window));
+    EXPECT_EQ(ChoiceHosts.size(), 1u);
+    EXPECT_EQ(window.SweepTotal, 1);
+
+    window.RememberedScanRanges.clear();
+    ChoiceAnswer.clear(); // Cancel with the box ticked: no more questions this session
+    window.acStartStopExecute();
+    ASSERT_TRUE(WaitIdle(window));
+    EXPECT_EQ(ChoiceHosts.size(), 2u);
+    EXPECT_TRUE(window.SkipScanChoice);
+    window.acStartStopExecute();
+    ASSERT_TRUE(WaitIdle(window));
+    EXPECT_EQ(ChoiceHosts.size(), 2u);
 }
