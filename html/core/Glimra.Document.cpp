@@ -423,6 +423,7 @@ void TGlimraDocument::ReleaseElement(TGlimraElement* element) {
         if (*reference == element)
             *reference = nullptr;
     Selected.erase(element);
+    std::erase(m_replaced, element);
 }
 
 void TGlimraDocument::AddStylesheet(std::string_view text, std::string_view baseUrl,
@@ -540,33 +541,18 @@ bool TGlimraDocument::LangMatches(std::string_view language) const {
 
 // --- updates --------------------------------------------------------------------------------
 
-void TGlimraDocument::SetElementHtml(TGlimraElement* element, std::string_view html) {
-    if (!element)
-        return;
-    element->ClearChildren();
-    if (!html.empty()) {
-        std::string context = element->GetTagName();
-        if (context.empty())
-            context = "div";
-        std::unique_ptr<TGlimraHtmlNode> fragment =
-            Glimra::HtmlParser::ParseFragment(html, context);
-        std::vector<TGlimraElement*> built;
-        for (const auto& child : fragment->Children)
-            buildElements(*child, built, true, false);
-        for (TGlimraElement* child : built)
-            element->AppendChild(child);
-    }
-    RequestRebuild();
-}
-
 void TGlimraDocument::BeginUpdate() { ++UpdateCount; }
 
 void TGlimraDocument::EndUpdate() {
     if (UpdateCount == 0)
         return;
-    if (--UpdateCount == 0 && RebuildPending) {
+    if (--UpdateCount != 0)
+        return;
+    if (RebuildPending) {
         RebuildPending = false;
         Rebuild();
+    } else if (!m_replaced.empty()) {
+        restyleReplaced();
     }
 }
 
@@ -627,6 +613,7 @@ void TGlimraDocument::dropAnonymousBoxes(bool generatedToo) {
 }
 
 void TGlimraDocument::Rebuild() {
+    m_replaced.clear();
     if (!Root)
         return;
     struct BusyScope {

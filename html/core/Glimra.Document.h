@@ -89,10 +89,13 @@ public:
     // followed by "-"; false without a root or lang.
     bool LangMatches(std::string_view language) const;
 
-    // Replaces the element's children by the parsed fragment, then RequestRebuild.
+    // Replaces the element's children by the parsed fragment and restyles. When nothing outside
+    // the new children can style differently, only they are styled (at the outermost EndUpdate
+    // inside an update bracket) and the render tree is built again; else RequestRebuild.
     void SetElementHtml(TGlimraElement* element, std::string_view html);
     void BeginUpdate();
-    // The outermost call runs a rebuild requested meanwhile.
+    // The outermost call runs a rebuild requested meanwhile, else the restyles of replaced
+    // children left for it.
     void EndUpdate();
     void RequestRebuild();
     // Restyles everything and builds the render tree again.
@@ -222,6 +225,14 @@ private:
     std::vector<TFontHit> m_fontHits;
     size_t m_fontHitsCacheSize = 0;
     size_t m_nextFontHit = 0;
+    // Elements whose new children wait for their restyle at the outermost EndUpdate.
+    std::vector<TGlimraElement*> m_replaced;
+
+    // Whether the children of the element can be replaced and styled alone: asked before they go.
+    bool mayRestyleAlone(const TGlimraElement* element) const;
+    // Styles the new children of each element of m_replaced and builds the render tree again;
+    // falls back to Rebuild when the document has what a restyle of everything would redo.
+    void restyleReplaced();
 
     // Builds the elements of a parse node into output (not owning).
     void buildElements(const TGlimraHtmlNode& node, std::vector<TGlimraElement*>& output,

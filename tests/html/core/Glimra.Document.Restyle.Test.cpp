@@ -1,0 +1,242 @@
+// SetElementHtml styling only the new children must give what restyling the whole document
+// gives: the same computed values, the same render tree and the same layout.
+#include "Glimra.Document.h"
+
+#include "GlimraFakeContainer.h"
+#include "Glimra.CssProperties.h"
+#include "Glimra.Element.h"
+#include "Glimra.HtmlTag.h"
+#include "Glimra.RenderItem.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void writeLength(std::ostringstream& out, const char* name, const TGlimraCssLength& length) {
+    out << ' ' << name << '=' << length.Value << '/' << int(length.Units)
+        << (length.IsPredefined ? "p" : "");
+}
+
+void writeColor(std::ostringstream& out, const char* name, const TGlimraWebColor& color) {
+    out << ' ' << name << '=' << int(color.R) << ',' << int(color.G) << ',' << int(color.B) << ','
+        << int(color.A);
+}
+
+// Every element in tree order with the computed values the cases can change.
+void writeElements(std::ostringstream& out, TGlimraElement& element, int depth) {
+    out << std::string(size_t(depth) * 2, ' ');
+    if (element.IsText()) {
+        std::string text;
+        element.GetText(text);
+        out << '\'' << text << '\'';
+    } else {
+        out << element.GetTagName();
+    }
+    const TGlimraCssProperties& css = element.Css();
+    out << " display=" << int(css.display) << " size=" << css.GetFontSize()
+        << " weight=" << css.fontWeight.Value << " family=" << css.fontFamily
+        << " content=" << css.content << " decoration=" << css.textDecorationLine;
+    writeColor(out, "color", css.color);
+    writeLength(out, "margin-left", css.marginLeft);
+    writeLength(out, "padding-left", css.paddingLeft);
+    writeLength(out, "border-left", css.borderLeft.width);
+    writeLength(out, "width", css.width);
+    out << '\n';
+    for (TGlimraElement* child : element.Children())
+        writeElements(out, *child, depth + 1);
+}
+
+void writeBoxes(std::ostringstream& out, const TGlimraRenderItem& item, int depth) {
+    const TGlimraElement* element = item.Element;
+    out << std::string(size_t(depth) * 2, ' ')
+        << (element ? element->IsAnonymous ? "*" : element->GetTagName() : "?") << ' '
+        << item.Pos.x << ',' << item.Pos.y << ' ' << item.Pos.width << 'x' << item.Pos.height
+        << '\n';
+    for (const auto& child : item.Children)
+        writeBoxes(out, *child, depth + 1);
+}
+
+std::string snapshot(TGlimraDocument& document) {
+    document.Render(600);
+    std::ostringstream out;
+    if (document.Root)
+        writeElements(out, *document.Root, 0);
+    out << "--\n";
+    if (document.GetRenderRoot())
+        writeBoxes(out, *document.GetRenderRoot(), 0);
+    return out.str();
+}
+
+// A restyle of the whole page hands the title to the container again.
+struct TCaptionContainer : TGlimraFakeContainer {
+    void SetCaption(const std::string& caption) override {
+        TGlimraFakeContainer::SetCaption(caption);
+        ++Captions;
+    }
+    int Captions = 0;
+};
+
+// Styles and lays out the page, replaces the children of the element with the id; the update
+// bracket with a requested rebuild forces the restyle of everything.
+struct TReplaced {
+    TCaptionContainer Container;
+    std::unique_ptr<TGlimraDocument> Document;
+
+    TReplaced(const std::string& html, const std::vector<std::pair<std::string, std::string>>& edits,
+              bool full) {
+        Document = TGlimraDocument::CreateFromString(html, &Container, "", "");
+        Document->Render(600);
+        Container.Captions = 0;
+        if (full)
+            Document->BeginUpdate();
+        for (const auto& [id, replacement] : edits)
+            Document->SetElementHtml(Document->GetElementById(id), replacement);
+        if (full) {
+            Document->RequestRebuild();
+            Document->EndUpdate();
+        }
+    }
+
+    // Whether the rest of the page kept its styles.
+    bool keptOutside() const { return Container.Captions == 0; }
+};
+
+std::string page(const std::string& css, const std::string& body) {
+    return "<!DOCTYPE html><html><head><title>t</title><style>" + css +
+           "</style></head><body><p id=outside>x</p>" + body + "</body></html>";
+}
+
+TEST(GlimraDocumentRestyleTest, ReplacedChildrenStyleAsInAFullRestyle) {
+    struct Case {
+        const char* name;
+        std::string html;
+        std::vector<std::pair<std::string, std::string>> edits;
+        bool alone; // only the new children were styled
+    };
+    const Case cases[] = {
+        {"sibling combinators among the new children",
+         page(".cell + .cell { border-left: 2px solid red } b + i { color: #00f }"
+              "b ~ span { margin-left: 3px } span:first-child { font-weight: bold }"
+              ".bar { display: flex } .cell { padding: 2px 6px }",
+              "<div class=bar><span class=cell id=a>a</span><span class=cell id=t>idle</span>"
+              "<span class=cell>c</span></div>"),
+         {{"t", "<span>s</span><b>a</b> <i>b</i><span>c</span>"}},
+         true},
+        {"ancestors and inheritance",
+         page("#t { font-size: 20px; color: #123456 } em { font-size: 2em }"
+              ".bar .cell b { color: green } div > span > i { width: 7px; display: inline-block }"
+              "html { font-family: monospace } b i { text-decoration: underline }",
+              "<div class=bar><span class=cell id=t>x</span></div>"),
+         {{"t", "<em>big <b>bold <i>it</i></b></em> tail"}},
+         true},
+        {"structural pseudo-classes of the new children",
+         page("li:nth-child(2n) { color: red } li:last-child { margin-left: 9px }"
+              "li:only-of-type { padding-left: 4px } li:empty { width: 3px; display: block }",
+              "<ul id=t><li>old</li></ul>"),
+         {{"t", "<li>1</li><li></li><li>3</li>"}},
+         true},
+        {"generated boxes of the new children",
+         page("b::before { content: '> ' } b::after { content: none } i::after { content: '!' }",
+              "<div id=t>x</div>"),
+         {{"t", "<b>a</b><i>b</i>"}},
+         true},
+        {"table cells get anonymous boxes",
+         page(".c { display: table-cell; padding-left: 5px }", "<div id=t>x</div><p>after</p>"),
+         {{"t", "<span class=c>x</span><span class=c>y</span>"}},
+         true},
+        {"presentational attributes",
+         page("", "<div id=t>x</div>"),
+         {{"t", "<font color=red size=5>f</font><div align=center>c</div>"}},
+         true},
+        {"the element's emptiness changes",
+         page("#t:empty + p { color: red } #t:empty { width: 5px }",
+              "<div id=t></div><p>next</p>"),
+         {{"t", "<b>now</b>"}},
+         false},
+        {"the element has generated boxes",
+         page("#t::after { content: '!' }", "<div id=t>x</div>"),
+         {{"t", "<b>y</b>"}},
+         false},
+        {"a style element comes in",
+         page("", "<div id=t>x</div><p>later</p>"),
+         {{"t", "<style>p { color: red }</style><b>y</b>"}},
+         false},
+        {"counters",
+         page("ol { counter-reset: n } li { counter-increment: n }"
+              "li::before { content: counter(n) '. ' }",
+              "<ol><li>a</li><li id=t>b</li><li>c</li></ol>"),
+         {{"t", "<span>x</span>"}},
+         false},
+        {"counters come in",
+         page("span { counter-increment: n } span::before { content: counter(n) }",
+              "<div id=t>x</div>"),
+         {{"t", "<span>x</span><span>y</span>"}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TReplaced alone(c.html, c.edits, false);
+        TReplaced full(c.html, c.edits, true);
+        EXPECT_EQ(snapshot(*alone.Document), snapshot(*full.Document));
+        EXPECT_EQ(alone.keptOutside(), c.alone);
+        EXPECT_FALSE(full.keptOutside());
+    }
+}
+
+TEST(GlimraDocumentRestyleTest, ReplacementsInsideAnUpdateBracketStyleOnceAtTheEnd) {
+    const std::string html =
+        page("b + i { color: red } .x b { margin-left: 4px }",
+             "<div id=a>a</div><div id=b><span id=inner>i</span></div><div id=c>c</div>");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> edits;
+    };
+    const Case cases[] = {
+        {"two elements", {{"a", "<b>1</b><i>2</i>"}, {"c", "<span class=x><b>3</b></span>"}}},
+        // The new child is replaced again before it was ever styled.
+        {"inside new children", {{"a", "<span id=n>old</span>"}, {"n", "<b>1</b><i>2</i>"}}},
+        // The element waiting for its restyle goes with its parent's children.
+        {"a waiting element freed", {{"inner", "<b>1</b>"}, {"b", "<i>2</i>"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGlimraFakeContainer container;
+        auto document = TGlimraDocument::CreateFromString(html, &container, "", "");
+        int changes = 0;
+        document->OnChange = [&](TGlimraDocument*) { ++changes; };
+        document->BeginUpdate();
+        for (const auto& [id, replacement] : c.edits)
+            document->SetElementHtml(document->GetElementById(id), replacement);
+        EXPECT_EQ(changes, 0);
+        document->EndUpdate();
+        EXPECT_EQ(changes, 1);
+        TReplaced full(html, c.edits, true);
+        EXPECT_EQ(snapshot(*document), snapshot(*full.Document));
+    }
+}
+
+TEST(GlimraDocumentRestyleTest, FreshMediaValuesRestyleEverything) {
+    struct TWideningContainer : TGlimraFakeContainer {
+        void GetMediaFeatures(TGlimraMediaValues& media) override {
+            TGlimraFakeContainer::GetMediaFeatures(media);
+            media.Width = Width;
+        }
+        float Width = 800;
+    };
+    TWideningContainer container;
+    auto document = TGlimraDocument::CreateFromString(
+        page("@media (min-width: 1000px) { p { color: red } }", "<div id=t>x</div>"),
+        &container, "", "");
+    TGlimraElement* outside = document->GetElementById("outside");
+    EXPECT_EQ(outside->Css().color.R, 0);
+    container.Width = 1200;
+    document->SetElementHtml(document->GetElementById("t"), "<b>y</b>");
+    EXPECT_EQ(outside->Css().color.R, 255);
+    EXPECT_EQ(document->Media.Width, 1200);
+}
+
+} // namespace
