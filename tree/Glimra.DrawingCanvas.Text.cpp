@@ -25,6 +25,14 @@ bool isBlank(uint32_t c) {
     return c == ' ' || c == '\t';
 }
 
+// Trailing blanks are all the trailing characters below 33.
+bool endsInBlanksOnly(std::string_view text) {
+    size_t blanks = text.size();
+    while (blanks > 0 && isBlank(uint8_t(text[blanks - 1])))
+        --blanks;
+    return blanks == trimBelow33(text).size();
+}
+
 // 0-based: the end of the grapheme cluster that starts at position.
 size_t nextBoundary(std::string_view text, size_t position) {
     // Two ASCII characters never join, except CR LF.
@@ -178,12 +186,13 @@ std::string TGlimraDrawingCanvas::Ellipsize(const std::string& text, float maxWi
     return EllipsizeEx(text, maxWidth, false);
 }
 
-void TGlimraDrawingCanvas::addLine(TGlimraTextLayoutLines& lines, std::string_view text) {
+void TGlimraDrawingCanvas::addLine(TGlimraTextLayoutLines& lines, std::string_view text,
+                                   float knownWidth) {
     while (!text.empty() && isBlank(uint8_t(text.back())))
         text.remove_suffix(1);
     TGlimraTextLayoutLine line;
     line.Text.assign(text);
-    line.Width = TextWidth(line.Text);
+    line.Width = knownWidth >= 0 ? knownWidth : TextWidth(line.Text);
     lines.push_back(std::move(line));
 }
 
@@ -217,6 +226,15 @@ void TGlimraDrawingCanvas::wrapGreedy(std::string_view paragraph, size_t from, f
 void TGlimraDrawingCanvas::wrapParagraph(std::string_view paragraph, float width,
                                          const TGlimraTextStyle& style, size_t maxLines,
                                          TGlimraTextLayoutLines& lines) {
+    std::vector<int32_t> measuredEnds;
+    std::vector<float> widths;
+    if (m_canvas->BreakMeasuredLines(std::string(paragraph), m_font, width, style.RightToLeft,
+                                     measuredEnds, widths) &&
+        !measuredEnds.empty() && widths.size() == measuredEnds.size() &&
+        measuredEnds.back() == int64_t(paragraph.size())) {
+        wrapMeasured(paragraph, width, maxLines, measuredEnds, widths, lines);
+        return;
+    }
     if (TextWidth(trimBelow33(paragraph)) <= width) {
         addLine(lines, paragraph);
         return;
@@ -242,6 +260,50 @@ void TGlimraDrawingCanvas::wrapParagraph(std::string_view paragraph, float width
             return;
         }
         addLine(lines, line);
+        lineStart = position;
+    }
+}
+
+// The same lines as the path through TextWidth and BreakLines, without measuring again what the
+// canvas measured.
+void TGlimraDrawingCanvas::wrapMeasured(std::string_view paragraph, float width, size_t maxLines,
+                                        const std::vector<int32_t>& ends,
+                                        const std::vector<float>& widths,
+                                        TGlimraTextLayoutLines& lines) {
+    // Whole lines and the blanks between them add up to the paragraph's width, so two lines
+    // already wider than the box settle that it does not fit on one.
+    bool fits;
+    if (ends.size() == 1 && widths[0] >= 0)
+        fits = widths[0] <= width;
+    else if (ends.size() >= 2 && widths[0] >= 0 && widths[1] >= 0 &&
+             double(widths[0]) + double(widths[1]) > double(width))
+        fits = false;
+    else
+        fits = TextWidth(trimBelow33(paragraph)) <= width;
+    if (fits) {
+        const bool known = ends.size() == 1 && widths[0] >= 0 && endsInBlanksOnly(paragraph);
+        addLine(lines, paragraph, known ? widths[0] : -1);
+        return;
+    }
+    size_t lineStart = 0, position = 0, measuredStart = 0;
+    for (size_t i = 0; i < ends.size(); ++i) {
+        if (lines.size() > maxLines)
+            return;
+        const size_t target = std::min(size_t(std::max(ends[i], 0)), paragraph.size());
+        while (position < target)
+            position = nextBoundary(paragraph, position);
+        // The canvas measured from the last end it gave to this one.
+        const bool known = widths[i] >= 0 && lineStart == measuredStart && position == target;
+        measuredStart = target;
+        if (position == lineStart)
+            continue;
+        const std::string_view line = paragraph.substr(lineStart, position - lineStart);
+        const float lineWidth = known ? widths[i] : TextWidth(trimBelow33(line));
+        if (lineWidth > width + kTolerance) {
+            wrapGreedy(paragraph, lineStart, width, maxLines, lines);
+            return;
+        }
+        addLine(lines, line, known && endsInBlanksOnly(line) ? widths[i] : -1);
         lineStart = position;
     }
 }

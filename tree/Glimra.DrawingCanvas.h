@@ -156,9 +156,14 @@ private:
     uint64_t resolveFont();
     void decorate(float x, float y, float width);
     void strokeOutline(float x, float y, float w, float h, float a, float b, float c, float d);
-    void addLine(TGlimraTextLayoutLines& lines, std::string_view text);
+    // knownWidth: the width of the text without trailing blanks, when measured already.
+    void addLine(TGlimraTextLayoutLines& lines, std::string_view text, float knownWidth = -1);
     void wrapParagraph(std::string_view paragraph, float width, const TGlimraTextStyle& style,
                        size_t maxLines, TGlimraTextLayoutLines& lines);
+    // wrapParagraph with the line ends and widths the canvas measured together.
+    void wrapMeasured(std::string_view paragraph, float width, size_t maxLines,
+                      const std::vector<int32_t>& ends, const std::vector<float>& widths,
+                      TGlimraTextLayoutLines& lines);
     void wrapGreedy(std::string_view paragraph, size_t from, float width, size_t maxLines,
                     TGlimraTextLayoutLines& lines);
 

@@ -134,6 +134,14 @@ bool TGlimraCanvas::BreakLines(const std::string&, uint64_t, float, bool,
     return false;
 }
 
+bool TGlimraCanvas::BreakMeasuredLines(const std::string&, uint64_t, float, bool,
+                                       std::vector<int32_t>& lineEnds,
+                                       std::vector<float>& lineWidths) {
+    lineEnds.clear();
+    lineWidths.clear();
+    return false;
+}
+
 void TGlimraCanvas::DrawTextRun(const std::string& text, uint64_t font,
                                 const TGlimraWebColor& color, float x, float y, bool) {
     DrawTextAt(text, font, color, x, y);

@@ -138,6 +138,12 @@ public:
     // For each line the 0-based byte offset just after it (trailing spaces and break included).
     virtual bool BreakLines(const std::string& text, uint64_t font, float maxWidth,
                             bool rightToLeft, std::vector<int32_t>& lineEnds);
+    // BreakLines with each line's width without its trailing characters below U+0021, equal to
+    // TextWidth of that text alone, or -1 where the canvas cannot say so. False, with no ends,
+    // where the canvas does not measure lines along with breaking them (the default).
+    virtual bool BreakMeasuredLines(const std::string& text, uint64_t font, float maxWidth,
+                                    bool rightToLeft, std::vector<int32_t>& lineEnds,
+                                    std::vector<float>& lineWidths);
     virtual void DrawTextRun(const std::string& text, uint64_t font, const TGlimraWebColor& color,
                              float x, float y, bool rightToLeft);
     virtual void DrawTextOnBaseline(const std::string& text, uint64_t font,

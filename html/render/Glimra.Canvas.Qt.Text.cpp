@@ -54,6 +54,19 @@ bool TGlimraQtCanvas::BreakLines(const std::string& text, uint64_t handle, float
     return TextLayout::GetLineEnds(text, *found, maxWidth, rightToLeft, lineEnds);
 }
 
+bool TGlimraQtCanvas::BreakMeasuredLines(const std::string& text, uint64_t handle,
+                                         float maxWidth, bool rightToLeft,
+                                         std::vector<int32_t>& lineEnds,
+                                         std::vector<float>& lineWidths) {
+    const TGlimraD2DFont* found = fontRecord(handle);
+    if (!found || rightToLeft) {
+        lineEnds.clear();
+        lineWidths.clear();
+        return false;
+    }
+    return TextLayout::GetMeasuredLineEnds(text, *found, maxWidth, lineEnds, lineWidths);
+}
+
 void TGlimraQtCanvas::DrawTextRun(const std::string& text, uint64_t handle,
                                   const TGlimraWebColor& color, float x, float y,
                                   bool rightToLeft) {

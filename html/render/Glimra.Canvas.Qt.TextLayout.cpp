@@ -164,12 +164,66 @@ void drawLayout(QPainter& painter, std::string_view text, const TGlimraD2DFont& 
     painter.restore();
 }
 
+// Whether the unit and a space beside it, in either order, advance as much as each alone: then
+// a run cut there measures the same alone as inside the longer text.
+bool addsUpBesideSpace(const TGlimraD2DFont& font, char16_t unit) {
+    constexpr char16_t kMarks = 0x300; // combining marks join their base
+    if (unit >= kMarks)
+        return false;
+    std::vector<uint8_t>& known = font.SpacePairs;
+    if (known.empty())
+        known.assign(kMarks, 0);
+    if (known[unit] == 0) {
+        const QString space{QChar(u' ')};
+        const QString alone{QChar(unit)};
+        const qreal both = font.Measure.horizontalAdvance(space) +
+                           font.Measure.horizontalAdvance(alone);
+        const bool adds = font.Measure.horizontalAdvance(alone + space) == both &&
+                          font.Measure.horizontalAdvance(space + alone) == both;
+        known[unit] = adds ? 1 : 2;
+    }
+    return known[unit] == 1;
+}
+
+// Only units whose layout is one glyph run left to right, and no break shows a glyph.
+bool plainLatin(const QString& text) {
+    for (const QChar unit : text) {
+        const char16_t c = unit.unicode();
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || c >= 0x370)
+            return false;
+    }
+    return true;
+}
+
+// The line's width without trailing spaces, as the text alone measures, or -1 (see
+// GetMeasuredLineEnds). The layout holds text from windowStart to windowEnd.
+float measuredWidth(const QTextLine& line, const QString& text, qsizetype windowStart,
+                    qsizetype windowEnd, const TGlimraD2DFont& font) {
+    const qsizetype start = windowStart + line.textStart();
+    qsizetype end = start + line.textLength();
+    while (end > start && text[end - 1].unicode() < 33)
+        --end;
+    if (end == start)
+        return 0;
+    // The units on both sides of a cut between left and left + 1.
+    const auto cutAddsUp = [&](qsizetype left) {
+        const char16_t a = text[left].unicode(), b = text[left + 1].unicode();
+        return (a == u' ' && addsUpBesideSpace(font, b)) ||
+               (b == u' ' && addsUpBesideSpace(font, a));
+    };
+    if ((start > windowStart && !cutAddsUp(start - 1)) || (end < windowEnd && !cutAddsUp(end - 1)))
+        return -1;
+    return float(line.cursorToX(int(end - windowStart)) - line.cursorToX(int(start - windowStart)));
+}
+
 // QTextLayout takes time in proportion to the whole text for each line it makes, so long texts
 // are broken in windows: every line of a window but its last is final (a line ends before the
 // text that decides the next break), and the next window starts where that last line did. A
-// window holding less than two lines grows until it does or reaches the end.
+// window holding less than two lines grows until it does or reaches the end. With widths, each
+// line's measured width is added (see measuredWidth).
 std::vector<int> lineLengths(const PreparedText& prepared, const QFont& font, float width,
-                             bool rightToLeft) {
+                             bool rightToLeft, const TGlimraD2DFont* measure = nullptr,
+                             std::vector<float>* widths = nullptr) {
     constexpr qsizetype kWindowUnits = 2048;
     const QString& text = prepared.text;
     std::vector<int> lengths;
@@ -196,9 +250,13 @@ std::vector<int> lineLengths(const PreparedText& prepared, const QFont& font, fl
             }
             made.pop_back();
         }
-        for (int length : made) {
-            lengths.push_back(length);
-            start += length;
+        const qsizetype windowStart = start;
+        for (size_t k = 0; k < made.size(); ++k) {
+            if (widths && measure)
+                widths->push_back(
+                    measuredWidth(layout.lineAt(int(k)), text, windowStart, end, *measure));
+            lengths.push_back(made[k]);
+            start += made[k];
         }
         if (reachesEnd)
             return lengths;
@@ -350,6 +408,31 @@ bool GetLineEnds(std::string_view text, const TGlimraD2DFont& font, float width,
         lineLengths(prepared, font.Format, std::min(width, kMaxLayoutWidth), rightToLeft);
     if (lengths.empty())
         return false;
+    ends.reserve(lengths.size());
+    size_t position = 1;
+    for (int length : lengths) {
+        position = Glimra::Utf8::AdvanceUtf16Units(text, position, length);
+        ends.push_back(int32_t(position - 1));
+    }
+    return true;
+}
+
+bool GetMeasuredLineEnds(std::string_view text, const TGlimraD2DFont& font, float width,
+                         std::vector<int32_t>& ends, std::vector<float>& widths) {
+    ends.clear();
+    widths.clear();
+    if (font.SmallCaps || !(width >= 0))
+        return false;
+    const PreparedText prepared = prepare(text, font);
+    if (!plainLatin(prepared.text))
+        return false;
+    const std::vector<int> lengths = lineLengths(prepared, font.Format,
+                                                 std::min(width, kMaxLayoutWidth), false, &font,
+                                                 &widths);
+    if (lengths.empty() || widths.size() != lengths.size()) {
+        widths.clear();
+        return false;
+    }
     ends.reserve(lengths.size());
     size_t position = 1;
     for (int length : lengths) {

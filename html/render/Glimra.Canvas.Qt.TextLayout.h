@@ -31,6 +31,9 @@ struct TGlimraD2DFont {
     TGlimraFontMetrics Metrics;
     int32_t DecorationLine = 0; // kept for the caller, not used for drawing
     bool SmallCaps = false;
+    // Per UTF-16 unit below U+0300: 0 not yet measured, 1 when the advances of the unit and a
+    // space add up beside each other (either order), 2 when they do not.
+    mutable std::vector<uint8_t> SpacePairs;
 };
 
 namespace Glimra::Canvas::Qt::TextLayout {
@@ -58,6 +61,13 @@ float MeasureText(std::string_view text, const TGlimraD2DFont& font);
 // small-caps font or a width that is not a number of at least 0.
 bool GetLineEnds(std::string_view text, const TGlimraD2DFont& font, float width, bool rightToLeft,
                  std::vector<int32_t>& ends);
+// GetLineEnds left to right, with each line's width without trailing spaces as MeasureText gives
+// that text alone, read off the one layout; -1 for a line whose first or last glyph may join the
+// text beside it (a break inside a word, a combining mark or a kerned space at either end).
+// False, with no ends, where GetLineEnds is false and for text with anything but printable
+// ASCII, Latin letters up to U+02FF and combining marks (soft hyphens and controls included).
+bool GetMeasuredLineEnds(std::string_view text, const TGlimraD2DFont& font, float width,
+                         std::vector<int32_t>& ends, std::vector<float>& widths);
 
 // Left-to-right lines from the top-left corner (x, y); only line breaks in the text start a new
 // line. The box does not clip.

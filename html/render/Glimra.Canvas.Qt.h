@@ -174,6 +174,10 @@ public:
     // False for small capitals, an unknown font or a width that is not a number of at least 0.
     bool BreakLines(const std::string& text, uint64_t font, float maxWidth, bool rightToLeft,
                     std::vector<int32_t>& lineEnds) override;
+    // Only left to right and for plain Latin text (see TextLayout::GetMeasuredLineEnds).
+    bool BreakMeasuredLines(const std::string& text, uint64_t font, float maxWidth,
+                            bool rightToLeft, std::vector<int32_t>& lineEnds,
+                            std::vector<float>& lineWidths) override;
     void DrawTextRun(const std::string& text, uint64_t font, const TGlimraWebColor& color,
                      float x, float y, bool rightToLeft) override;
     void DrawTextOnBaseline(const std::string& text, uint64_t font,

@@ -7,6 +7,10 @@
 
 #include <QFontDatabase>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace {
 
 class GlimraCanvasQtTextCanvasGui : public ::testing::Test {
@@ -52,6 +56,75 @@ TEST_F(GlimraCanvasQtTextCanvasGui, HandlesMeasureBreakAndFree) {
     canvas.FreeFont(sans);
     EXPECT_EQ(canvas.MeasureText("ab", sans), 0.0f);
     EXPECT_EQ(canvas.PtToPx(9), 12.0f);
+}
+
+TEST_F(GlimraCanvasQtTextCanvasGui, MeasuredLinesCarryTheWidthsOfTheirTextsAlone) {
+    const uint64_t sans = font();
+    ASSERT_NE(sans, 0u);
+    const struct {
+        const char* name;
+        std::string text;
+        float width;
+        std::string known; // per line: "y" with a width, "-" without
+    } cases[] = {
+        {"kerned words", "Wave To AVA Tay, yes. Type WAVY", 80, "yyyyyy"},
+        {"runs of spaces", "ab   cd    ef  ", 40, "yyy"},
+        {"accents and a no-break space", "caf\xC3\xA9 \xC3\xA0\xC2\xA0la cr\xC3\xA8me", 70, "yyy"},
+        {"a word wider than the box", "abcdefghijklmnopqrstuvwxyz abc defgh", 100, "----y"},
+        {"after a hyphen", "well-known facts", 75, "--y"},
+        {"a combining mark at the end", "cafe\xCC\x81 au lait", 60, "-yy"},
+        {"one line", "fits well", 500, "y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> ends, plainEnds;
+        std::vector<float> widths;
+        ASSERT_TRUE(canvas.BreakMeasuredLines(c.text, sans, c.width, false, ends, widths));
+        ASSERT_TRUE(canvas.BreakLines(c.text, sans, c.width, false, plainEnds));
+        EXPECT_EQ(ends, plainEnds);
+        ASSERT_EQ(widths.size(), ends.size());
+        std::string known;
+        int32_t start = 0;
+        for (size_t i = 0; i < ends.size(); ++i) {
+            std::string line = c.text.substr(size_t(start), size_t(ends[i] - start));
+            start = ends[i];
+            while (!line.empty() && uint8_t(line.back()) < 33)
+                line.pop_back();
+            SCOPED_TRACE(line);
+            known += widths[i] >= 0 ? "y" : "-";
+            if (widths[i] >= 0) {
+                EXPECT_EQ(widths[i], canvas.MeasureText(line, sans));
+            }
+        }
+        EXPECT_EQ(known, c.known);
+    }
+
+    const struct {
+        const char* name;
+        std::string text;
+        uint64_t font;
+        float width;
+        bool rightToLeft;
+    } refused[] = {
+        {"a tab", "ab\tcd ef", sans, 30, false},
+        {"a soft hyphen", "ab\xC2\xAD" "cd ef", sans, 30, false},
+        {"a control character", "ab\x01 cd", sans, 30, false},
+        {"Greek", "\xCE\xB1\xCE\xB2 \xCE\xB3", sans, 30, false},
+        {"invalid UTF-8", "ab \xFF cd", sans, 30, false},
+        {"right to left", "ab cd", sans, 30, true},
+        {"small capitals", "ab cd", font(1), 30, false},
+        {"no width", "ab cd", sans, std::nanf(""), false},
+        {"an unknown font", "ab cd", sans + 1, 30, false},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> ends{1};
+        std::vector<float> widths{1};
+        EXPECT_FALSE(canvas.BreakMeasuredLines(c.text, c.font, c.width, c.rightToLeft, ends,
+                                               widths));
+        EXPECT_TRUE(ends.empty());
+        EXPECT_TRUE(widths.empty());
+    }
 }
 
 TEST_F(GlimraCanvasQtTextCanvasGui, DrawingNeedsAFrameAFontAndAColour) {

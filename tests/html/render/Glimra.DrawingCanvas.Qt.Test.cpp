@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,30 @@ TInk inkIn(const QImage& image, int top, int bottom) {
             }
     return ink;
 }
+
+// Counts what it measures; without the line widths measured along with the breaks, the facade
+// measures every line itself.
+class TCountingQtCanvas : public TGlimraQtCanvas {
+public:
+    explicit TCountingQtCanvas(bool measuredLines) : m_measuredLines(measuredLines) {}
+    float MeasureText(const std::string& text, uint64_t font) override {
+        ++Measured;
+        return TGlimraQtCanvas::MeasureText(text, font);
+    }
+    bool BreakMeasuredLines(const std::string& text, uint64_t font, float maxWidth,
+                            bool rightToLeft, std::vector<int32_t>& lineEnds,
+                            std::vector<float>& lineWidths) override {
+        if (m_measuredLines)
+            return TGlimraQtCanvas::BreakMeasuredLines(text, font, maxWidth, rightToLeft,
+                                                       lineEnds, lineWidths);
+        return TGlimraCanvas::BreakMeasuredLines(text, font, maxWidth, rightToLeft, lineEnds,
+                                                 lineWidths);
+    }
+    size_t Measured = 0;
+
+private:
+    bool m_measuredLines;
+};
 
 class GlimraDrawingCanvasQtGui : public ::testing::Test {
 protected:
@@ -124,6 +151,58 @@ TEST_F(GlimraDrawingCanvasQtGui, TextRectDrawsWhereTheLayoutSays) {
             }
         }
     }
+}
+
+TEST_F(GlimraDrawingCanvasQtGui, MeasuredLinesLayOutAsLinesMeasuredOneByOne) {
+    // Words with kerned pairs, hyphens, accents (composed and with a combining mark), runs of
+    // spaces and the odd word longer than the narrowest box.
+    const char* const words[] = {"AVAT", "Type", "WAVY", "office", "To", "well-known", "y,",
+                                 "caf\xC3\xA9", "cafe\xCC\x81", "r\xC3\xB4le", "a",
+                                 "Lorem", "ipsum", "dolor.", "x", "supercalifragilistic"};
+    std::mt19937 random(45);
+    std::vector<std::string> paragraphs;
+    for (int p = 0; p < 200; ++p) {
+        std::string text;
+        const int count = 1 + int(random() % 30);
+        for (int w = 0; w < count; ++w) {
+            text += words[random() % std::size(words)];
+            text += random() % 9 == 0 ? "  " : random() % 25 == 0 ? "\n" : " ";
+        }
+        paragraphs.push_back(text);
+    }
+    const struct {
+        float width, height;
+        bool ellipsis;
+    } boxes[] = {{37, 0, false}, {120, 85, true}, {200.3f, 0, true}, {320, 51, false}};
+    TCountingQtCanvas measured(true), alone(false);
+    TGlimraDrawingCanvas facade, plain;
+    facade.Attach(&measured);
+    plain.Attach(&alone);
+    for (TGlimraDrawingCanvas* f : {&facade, &plain})
+        f->SetFont("DejaVu Sans", 14, false, CanvasQtTest::Rgba(0, 0, 0));
+    for (const auto& box : boxes) {
+        TGlimraTextStyle style;
+        Glimra::DrawingCanvas::DefaultTextStyle(style);
+        style.EndEllipsis = box.ellipsis;
+        for (const std::string& text : paragraphs) {
+            SCOPED_TRACE(text + " in " + std::to_string(box.width));
+            TGlimraTextLayout a, b;
+            TGlimraTextLayoutLines linesA, linesB;
+            facade.LayoutText(a, text, box.width, box.height, style, linesA);
+            plain.LayoutText(b, text, box.width, box.height, style, linesB);
+            ASSERT_EQ(linesA.size(), linesB.size());
+            for (size_t i = 0; i < linesA.size(); ++i) {
+                EXPECT_EQ(linesA[i].Text, linesB[i].Text);
+                EXPECT_EQ(linesA[i].Width, linesB[i].Width);
+            }
+            EXPECT_EQ(a.Width, b.Width);
+            EXPECT_EQ(a.Height, b.Height);
+            EXPECT_EQ(a.Truncated, b.Truncated);
+            EXPECT_EQ(a.Overflow, b.Overflow);
+        }
+    }
+    // The lines came measured with their breaks.
+    EXPECT_LT(measured.Measured * 2, alone.Measured);
 }
 
 TEST_F(GlimraDrawingCanvasQtGui, ClippedEmptyBoxLeavesTheCanvasStateAlone) {
