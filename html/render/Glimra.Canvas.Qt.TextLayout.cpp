@@ -236,6 +236,8 @@ std::vector<int> lineLengths(const PreparedText& prepared, const QFont& font, fl
         const bool reachesEnd = end == text.size();
         QTextLayout layout(text.mid(start, end - start), font);
         setUp(layout, PreparedText(), QTextOption::WrapAtWordBoundaryOrAnywhere, rightToLeft);
+        // Measuring the lines afterwards reads the glyphs the layout made.
+        layout.setCacheEnabled(widths != nullptr);
         std::vector<int> made;
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
