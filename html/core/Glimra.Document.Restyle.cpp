@@ -10,9 +10,13 @@
 #include "Glimra.Document.h"
 
 #include "Glimra.CssProperties.h"
+#include "Glimra.ElBeforeAfter.h"
 #include "Glimra.Element.h"
 #include "Glimra.HtmlParser.h"
 #include "Glimra.HtmlTag.h"
+#include "Glimra.RenderBlock.h"
+#include "Glimra.RenderFlex.h"
+#include "Glimra.RenderItem.h"
 #include "Glimra.StringId.h"
 #include "Glimra.Stylesheet.h"
 
@@ -69,6 +73,140 @@ bool sameMedia(const TGlimraMediaValues& a, const TGlimraMediaValues& b) {
 bool isEmptyElement(const TGlimraElement& element) {
     const auto* tag = dynamic_cast<const TGlimraHtmlTag*>(&element);
     return tag && tag->IsEmpty();
+}
+
+// A box of the render tree built again on its own after a restyle below it.
+struct TBoxToBuild {
+    TGlimraElement* Element = nullptr; // whose box it is
+    TGlimraRenderItem* Box = nullptr;  // among its parent's children
+    bool FlexItem = false;             // an anonymous block around an inline element's box
+};
+
+bool isBlockContainer(uint8_t display) {
+    return display == cdBlock || display == cdFlowRoot || display == cdListItem ||
+           display == cdFlex;
+}
+
+bool staysInFlow(const TGlimraElement& element) {
+    return element.Css().position == cpStatic && !element.IsFloated();
+}
+
+// The element's one box, inside the one box of its parent element.
+TGlimraRenderItem* boxInParentBox(const TGlimraElement& element) {
+    const TGlimraElement* parent = element.Parent();
+    if (element.RenderItems.size() != 1 || !parent || parent->RenderItems.size() != 1)
+        return nullptr;
+    return element.RenderItems.front();
+}
+
+bool amongChildren(const TGlimraRenderItem& box) {
+    return box.Parent && std::any_of(box.Parent->Children.begin(), box.Parent->Children.end(),
+                                     [&](const auto& child) { return child.get() == &box; });
+}
+
+// Where the render tree can take new boxes for the element's children: an inline element alone
+// in its anonymous flex item, else the nearest block-level box (the element's own or an
+// ancestor's) placed directly in a block container's or flex container's box. A flex item
+// wrapper and a block box are made by their parent in one way only, which rebuildBox repeats.
+bool findBoxToBuild(TGlimraElement* element, const TGlimraElement* root, TBoxToBuild& found) {
+    const uint8_t display = element->Css().display;
+    if (TGlimraRenderItem* own = boxInParentBox(*element);
+        own && (display == cdInline || display == cdInlineBlock) && staysInFlow(*element) &&
+        element->Parent()->Css().display == cdFlex) {
+        TGlimraRenderItem* wrapper = own->Parent;
+        if (wrapper && wrapper->Element && wrapper->Element->IsAnonymous &&
+            wrapper->Element->Parent() == element && wrapper->Children.size() == 1 &&
+            wrapper->Parent == element->Parent()->RenderItems.front() && amongChildren(*wrapper)) {
+            found = {element, wrapper, true};
+            return true;
+        }
+    }
+    for (TGlimraElement* step = element; step && step != root; step = step->Parent()) {
+        const uint8_t own = step->Css().display;
+        TGlimraRenderItem* box = boxInParentBox(*step);
+        if (!box || !(own == cdBlock || own == cdFlowRoot || own == cdFlex) ||
+            !staysInFlow(*step) || step->IsAnonymous ||
+            !isBlockContainer(step->Parent()->Css().display))
+            continue;
+        if (box->Parent == step->Parent()->RenderItems.front() && amongChildren(*box)) {
+            found = {step, box, false};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isInsideBox(const TGlimraRenderItem* item, const TGlimraRenderItem* box) {
+    for (; item; item = item->Parent)
+        if (item == box)
+            return true;
+    return false;
+}
+
+// Replaces the box by new boxes for the element, made as the parent's build made the old ones.
+void rebuildBox(TGlimraDocument& document, const TBoxToBuild& build) {
+    TGlimraRenderItem* parent = build.Box->Parent;
+    auto slot = std::find_if(parent->Children.begin(), parent->Children.end(),
+                             [&](const auto& child) { return child.get() == build.Box; });
+    // The old boxes may show elements freed with the old children: their elements are only
+    // compared, never read.
+    std::unordered_set<const TGlimraElement*> anonymous;
+    for (const auto& element : document.Elements)
+        if (element->IsAnonymous)
+            anonymous.insert(element.get());
+    std::unordered_set<const TGlimraElement*> dropped;
+    std::vector<const TGlimraRenderItem*> items{build.Box};
+    while (!items.empty()) {
+        const TGlimraRenderItem* item = items.back();
+        items.pop_back();
+        if (anonymous.count(item->Element))
+            dropped.insert(item->Element);
+        for (const auto& child : item->Children)
+            items.push_back(child.get());
+    }
+    std::vector<TGlimraElement*> elements{build.Element};
+    while (!elements.empty()) {
+        TGlimraElement* element = elements.back();
+        elements.pop_back();
+        element->ClearRenderItems();
+        if (auto* generated = dynamic_cast<TGlimraElBeforeAfterBase*>(element))
+            generated->ClearGeneratedContent();
+        elements.insert(elements.end(), element->Children().begin(), element->Children().end());
+    }
+    // What the last layout kept above the box may point into it.
+    for (TGlimraRenderItem* step = parent; step; step = step->Parent) {
+        step->PositionedList.reset();
+        if (auto* flex = dynamic_cast<TGlimraRenderFlex*>(step))
+            flex->Lines.clear();
+    }
+    slot->reset();
+    for (const TGlimraElement* element : dropped)
+        document.ReleaseElement(const_cast<TGlimraElement*>(element));
+    std::erase_if(document.Elements, [&](const std::unique_ptr<TGlimraElement>& element) {
+        return dropped.count(element.get()) != 0;
+    });
+
+    document.TableBoxes.clear();
+    std::unique_ptr<TGlimraRenderItem> made = build.Element->CreateRenderItem(parent);
+    document.FixupTableBoxes();
+    document.TableBoxes.clear();
+    if (!made) {
+        parent->Children.erase(slot);
+        return;
+    }
+    if (build.FlexItem) {
+        std::unique_ptr<TGlimraHtmlTag> tag =
+            TGlimraHtmlTag::CreateAnonymous(build.Element, "display: block");
+        tag->IsAnonymous = true;
+        auto wrapper = std::make_unique<TGlimraRenderBlock>(document.AddElement(std::move(tag)));
+        wrapper->AddChild(std::move(made));
+        made = std::move(wrapper);
+    }
+    made->Parent = parent;
+    if (std::unique_ptr<TGlimraRenderItem> replacement = made->BuildChildren())
+        made = std::move(replacement);
+    made->Parent = parent;
+    *slot = std::move(made);
 }
 
 } // namespace
@@ -156,6 +294,20 @@ void TGlimraDocument::restyleReplaced() {
             return other != element && element->HasAncestor(other);
         });
     });
+    // The boxes to build again, none inside another; else the whole render tree.
+    std::vector<TBoxToBuild> boxes;
+    bool patch = RenderRoot && !LayoutPending;
+    for (TGlimraElement* element : replaced) {
+        TBoxToBuild box;
+        if (!patch || !findBoxToBuild(element, Root, box)) {
+            patch = false;
+            break;
+        }
+        for (const TBoxToBuild& other : boxes)
+            if (isInsideBox(box.Box, other.Box) || isInsideBox(other.Box, box.Box))
+                patch = false;
+        boxes.push_back(box);
+    }
     bool counted = false;
     {
         struct BusyScope {
@@ -163,9 +315,11 @@ void TGlimraDocument::restyleReplaced() {
             ~BusyScope() { flag = false; }
         } busy{Busy};
         Busy = true;
-        freeRenderTree();
+        if (!patch) {
+            freeRenderTree();
+            dropAnonymousBoxes(false);
+        }
         resetSelection();
-        dropAnonymousBoxes(false);
         // The order of a full restyle: user-agent rules, presentational attributes, author and
         // user rules, then computed values.
         std::vector<TGlimraElement*> children;
@@ -189,7 +343,12 @@ void TGlimraDocument::restyleReplaced() {
             }
             counted = counted || anyDescendant(*element, hasCounterProperties);
         }
-        if (!counted)
+        if (!counted && patch) {
+            FixedBoxes.clear();
+            for (const TBoxToBuild& box : boxes)
+                rebuildBox(*this, box);
+        }
+        else if (!counted)
             BuildRenderTree();
     }
     // Counters count in document order from the first element.

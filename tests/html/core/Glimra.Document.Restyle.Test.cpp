@@ -99,7 +99,12 @@ struct TReplaced {
             Document->RequestRebuild();
             Document->EndUpdate();
         }
+        // A box built again has no layout until the next one.
+        const TGlimraElement* outside = Document->GetElementById("outside");
+        KeptBoxes = outside && outside->FirstRenderItem() &&
+                    outside->FirstRenderItem()->Pos.width > 0;
     }
+    bool KeptBoxes = false; // the boxes outside the replaced children stayed
 
     // Whether the rest of the page kept its styles.
     bool keptOutside() const { return Container.Captions == 0; }
@@ -183,7 +188,9 @@ TEST(GlimraDocumentRestyleTest, ReplacedChildrenStyleAsInAFullRestyle) {
         TReplaced full(c.html, c.edits, true);
         EXPECT_EQ(snapshot(*alone.Document), snapshot(*full.Document));
         EXPECT_EQ(alone.keptOutside(), c.alone);
+        EXPECT_EQ(alone.KeptBoxes, c.alone);
         EXPECT_FALSE(full.keptOutside());
+        EXPECT_FALSE(full.KeptBoxes);
     }
 }
 
