@@ -10,6 +10,7 @@
 #include "Common.NetScan.h"
 #include "GUI.Common.Messages.h"
 #include "GUI.DataMod.h"
+#include "GUI.DeviceInfo.h"
 #include "GUI.MainView.Threads.h"
 #include "GUI.NetworkScanning.h"
 #include "GUI.QuickConnectFrame.h"
@@ -520,5 +521,15 @@ void TfmMain::QueryDeviceInfo(TDeviceItem& Device, bool AutoVersion) {
         GUI::Common::ShowError(translate("Unable to connect to the device"));
         return;
     }
-    // FIXME: the device information dialog shows the answers here once it exists.
+    TfmDeviceInfo dialog(this);
+    const std::pair<TListGroup, const TSNMPExtraDeviceInfo*> devices[] = {
+        {lgSwitch, &switchInfo}, {lgRouter, &routerInfo}};
+    for (const auto& [group, info] : devices) {
+        if (!info->HasResults())
+            continue;
+        dialog.AddSystemInfo(group, *info);
+        if (!info->Entities.empty())
+            dialog.AddEntityInfo(group, *info);
+    }
+    dialog.exec();
 }
