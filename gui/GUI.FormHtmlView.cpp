@@ -54,6 +54,8 @@ TGlimraHtmlView::TGlimraHtmlView(QWidget* parent)
     : ::TGlimraHtmlView(parent), m_fontColor(GUI::Platform::Qt::clDefault) {
     setFocusPolicy(::Qt::ClickFocus);
     SetColor(GUI::Platform::Qt::clDefault);
+    // "@NAME" pictures are the program's own resources.
+    Core()->Container()->FindResource = GUI::SharedStyle::ReadResource;
 }
 
 float TGlimraHtmlView::GetScale() {

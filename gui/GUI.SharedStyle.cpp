@@ -38,6 +38,7 @@ std::string_view PAGE_APPEARANCE_SVG();
 std::string_view PAGE_DISCOVERY_SVG();
 std::string_view PAGE_EXPORT_SVG();
 std::string_view PAGE_APPLICATIONS_SVG();
+std::string_view ICON_ABOUT_PNG();
 }
 
 namespace {
@@ -91,6 +92,7 @@ const std::map<std::string, std::string_view (*)()>& embeddedResources() {
         {"PAGE_DISCOVERY_SVG", &Resources::PAGE_DISCOVERY_SVG},
         {"PAGE_EXPORT_SVG", &Resources::PAGE_EXPORT_SVG},
         {"PAGE_APPLICATIONS_SVG", &Resources::PAGE_APPLICATIONS_SVG},
+        {"ICON_ABOUT_PNG", &Resources::ICON_ABOUT_PNG},
     };
     return table;
 }
@@ -257,10 +259,14 @@ std::string FontFamilyCss(const QFont& font) {
     return FontFamilyCss(font.family().toStdString());
 }
 
+bool ReadResource(const std::string& name, std::string& bytes) {
+    const auto& reader = state().ResourceReader;
+    return reader && reader(name, bytes);
+}
+
 std::string LoadResourceText(const std::string& name) {
     std::string bytes;
-    const auto& reader = state().ResourceReader;
-    if (!reader || !reader(name, bytes))
+    if (!ReadResource(name, bytes))
         return {};
     size_t start = 0, end = bytes.size();
     while (start < end && uint8_t(bytes[start]) < 33)

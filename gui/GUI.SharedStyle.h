@@ -45,6 +45,8 @@ const std::string& GetSvgResource(const std::string& name);
 // The bytes of the program resource of that name as text, with characters below 33 trimmed
 // from both ends; empty when there is no such resource.
 std::string LoadResourceText(const std::string& name);
+// The program resource's bytes as they are (pictures); false when there is no such resource.
+bool ReadResource(const std::string& name, std::string& bytes);
 // Id, Cls and Html = the glyph's SVG followed by the escaped text.
 TStatusPart MakeStatusPart(const std::string& id, const std::string& cls,
                            const std::string& svgResource, const std::string& text);

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest/QTest>
@@ -76,6 +77,22 @@ TEST(AboutGui, ThePageNamesTheVersionAndItsLinksOpenHttpsPages) {
     form.show();
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_EQ(form.result(), 1);
+}
+
+TEST(AboutGui, TheHeadShowsTheProgramsPicture) {
+    GuiTestSupport::Application();
+    TfmAbout form;
+    form.show();
+    ASSERT_TRUE(GuiTestSupport::ProcessEventsUntil([&] { return form.isVisible(); }));
+    // The picture is the only green on the page; a missing one leaves its box empty.
+    const QImage shot = form.hvAbout->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            green += pixel.green() > 100 && pixel.red() < 130 && pixel.blue() < 60;
+        }
+    EXPECT_GT(green, 1500);
 }
 
 TEST(AddCommentGui, TheLastKindIsPreselectedAndTypedTextStays) {
