@@ -4,12 +4,14 @@
 #include "Common.Reporting.h"
 #include "GUI.AppStart.h"
 #include "GUI.Platform.Qt.h"
+#include "GUI.TreeFit.h"
 #include "GUI.Types.h"
 #include "NaturalCompare.h"
 #include "NetUtil.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTimer>
@@ -112,10 +114,10 @@ TfmHWDB::TfmHWDB(QWidget* owner, THWDBFile* db)
     edMac->setPlaceholderText("Find...");
     edMac->installEventFilter(this);
     list->addWidget(edMac);
-    stMacList = new TArborixQtTree(pnList);
+    stMacList = new TArborixFitTree(pnList);
     stMacList->setObjectName("stMacList");
     list->addWidget(stMacList);
-    stHistory = new TArborixQtTree(spDivider);
+    stHistory = new TArborixFitTree(spDivider);
     stHistory->setObjectName("stHistory");
     spDivider->addWidget(pnList);
     spDivider->addWidget(stHistory);
@@ -172,6 +174,9 @@ void TfmHWDB::setUpMacList() {
     tree.SetPaintOptions(paint);
     header.Columns().Add().SetText(Translate("MAC address"));
     header.SetAutoSizeIndex(0);
+    // The widest digit in every place, so any address fits in the user's format.
+    stMacList->SetFitSamples(
+        0, Common::Reporting::FormatHWAddr(NetUtil::StrToMAC("DDDDDDDDDDDD")), false, 0);
     tree.OnGetText = [this](TBaseArborixTree*, PArborixNode node, TColumnIndex, TVSTTextType,
                             std::string& text) { text = GUI::HWDB::MacText(MacOf(node)); };
     tree.OnChange = [this](TBaseArborixTree*, PArborixNode node) {
@@ -186,10 +191,6 @@ void TfmHWDB::setUpMacList() {
 void TfmHWDB::setUpHistory() {
     TArborixStringTree& tree = HistoryTree();
     TArborixHeader& header = tree.Header();
-    TArborixHeaderOptions options = header.Options();
-    options.Include(hoVisible);
-    options.Include(hoAutoResize);
-    header.SetOptions(options);
     TArborixPaintOptions paint = tree.TreeOptions.PaintOptions;
     paint.Exclude(toShowTreeLines);
     paint.Exclude(toShowRoot);
@@ -206,6 +207,11 @@ void TfmHWDB::setUpHistory() {
         added.SetWidth(column.Width);
     }
     header.SetAutoSizeIndex(1);
+    // Auto-resizing only now: on the small new tree it would squeeze the columns being added.
+    TArborixHeaderOptions options = header.Options();
+    options.Include(hoVisible);
+    options.Include(hoAutoResize);
+    header.SetOptions(options);
     tree.SetEmptyListMessage(Translate("No history available for this MAC address"));
     tree.OnGetText = [this](TBaseArborixTree*, PArborixNode node, TColumnIndex column, TVSTTextType,
                             std::string& text) {
@@ -303,6 +309,19 @@ void TfmHWDB::ShowForMac(const THWAddr& mac) {
             selectNode(first);
     });
     exec();
+}
+
+void TfmHWDB::showEvent(QShowEvent* event) {
+    TfmBaseDialog::showEvent(event);
+    if (!m_widened) {
+        m_widened = true;
+        // Once the fits of both lists have set their minimum widths and the panes are placed.
+        GUI::Types::QueueCall(this, [this] {
+            layout()->activate();
+            stHistory->WidenFormToFit();
+        });
+
+    }
 }
 
 bool TfmHWDB::eventFilter(QObject* watched, QEvent* event) {

@@ -13,7 +13,7 @@ class QKeyEvent;
 class QLineEdit;
 class QSplitter;
 class QTimer;
-class TArborixQtTree;
+class TArborixFitTree;
 class TArborixStringTree;
 struct TArborixNode;
 
@@ -38,8 +38,8 @@ public:
     TArborixStringTree& HistoryTree();
 
     QLineEdit* edMac;
-    TArborixQtTree* stMacList;
-    TArborixQtTree* stHistory;
+    TArborixFitTree* stMacList;
+    TArborixFitTree* stHistory;
     QSplitter* spDivider;
     QTimer* tmFilterDebounce;
 
@@ -51,6 +51,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The first show widens the form until every history column fits.
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool edMacKeyDown(QKeyEvent* event);
@@ -59,6 +61,7 @@ private:
     void setUpHistory();
 
     THWDBFile& m_db;
+    bool m_widened = false;
     THWDBDict m_addresses;
     std::vector<std::string> m_upperTexts; // per MacList entry: its shown text, upper case
     std::vector<std::string> m_digits;     // per MacList entry: its twelve hex digits

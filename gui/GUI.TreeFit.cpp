@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QSplitter>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,8 @@ TGlimraDrawingCanvas& measuringCanvas() {
 // A widget that follows its parent's width by itself: one a layout places.
 bool stretchesWithParent(const QWidget* widget) {
     const QWidget* parent = widget->parentWidget();
+    if (qobject_cast<const QSplitter*>(parent))
+        return true; // the splitter hands out its width itself
     return parent && parent->layout() && parent->layout()->indexOf(widget) >= 0;
 }
 
@@ -240,9 +243,16 @@ void TArborixFitTree::AutoFitColumns() {
 
 void TArborixFitTree::WidenFormToFit() {
     const int32_t autoSize = fitAutoSizeColumn();
-    const int32_t need = totalColumnWidth(autoSize) - viewport()->width();
     if (!m_form)
         return;
+    // The fit's minimum width can push the tree past a form whose own minimum is fixed; only
+    // the part inside the form counts.
+    int32_t clientWidth = viewport()->width();
+    const int32_t right = mapTo(m_form, QPoint(width(), 0)).x();
+    const int32_t formRight = m_form->width() - m_form->contentsMargins().right();
+    if (right > formRight)
+        clientWidth -= right - formRight;
+    const int32_t need = totalColumnWidth(autoSize) - clientWidth;
     QScreen* screen = m_form->screen() ? m_form->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;

@@ -5,10 +5,12 @@
 
 #include "Arborix.Platform.Qt.h"
 #include "Common.Reporting.h"
+#include "GUI.TreeFit.h"
 #include "GuiTestSupport.h"
 #include "NetUtil.h"
 #include "TestSupport.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -155,4 +157,34 @@ TEST_F(HWDBGui, ShowForMacPreselectsTheMac) {
     EXPECT_EQ(form.edMac->text(), "AA-BB-00-00-00-02");
     EXPECT_EQ(shown, (std::vector<std::string>{"AA-BB-00-00-00-02"}));
     EXPECT_EQ(form.MacOf(form.MacTree().FocusedNode()), NetUtil::StrToMAC("AABB00000002"));
+}
+
+TEST_F(HWDBGui, ShowingWidensTheFormUntilTheHistoryColumnsFitAndTheMacColumnFitsAnyAddress) {
+    for (int32_t format : {0, 3}) {
+        SCOPED_TRACE(format);
+        Common::Reporting::MacAddressFormat = format;
+        TfmHWDB form(nullptr, &m_db);
+        form.resize(560, 520); // narrower than the history's columns
+        form.show();
+        ASSERT_TRUE(GuiTestSupport::ProcessEventsUntil([&] { return form.isVisible(); }));
+        // The growing "Switch name" column needs only its caption.
+        TArborixTreeColumns& columns = form.HistoryTree().Header().Columns();
+        const int32_t needed = columns[0].Width() + columns[1].MinWidth() + columns[2].Width() +
+                               columns[3].Width();
+        EXPECT_EQ(columns[0].Width(), 144);
+        EXPECT_EQ(columns[2].Width(), 130);
+        EXPECT_GE(form.stHistory->viewport()->width(), needed);
+        // ... and the whole history is inside the form.
+        const auto historyRight = [&] {
+            return form.stHistory->mapTo(&form, QPoint(form.stHistory->width(), 0)).x();
+        };
+        EXPECT_TRUE(GuiTestSupport::ProcessEventsUntil(
+            [&] { return form.width() > 560 && historyRight() <= form.width(); },
+            std::chrono::seconds(2)))
+            << historyRight() << " " << form.width();
+        const QFontMetrics metrics(form.stMacList->font());
+        const int32_t widest = metrics.horizontalAdvance(QString::fromStdString(
+            Common::Reporting::FormatHWAddr(NetUtil::StrToMAC("DDDDDDDDDDDD"))));
+        EXPECT_GT(form.MacTree().Header().Columns()[0].Width(), widest);
+    }
 }
