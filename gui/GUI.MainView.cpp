@@ -6,6 +6,7 @@
 #include "GUI.AppStart.h"
 #include "GUI.Common.Messages.h"
 #include "GUI.Common.h"
+#include "GUI.Devices.h"
 #include "GUI.FormHtmlView.Text.h"
 #include "GUI.QuickConnectFrame.h"
 #include "GUI.WaitDialog.h"
@@ -403,6 +404,7 @@ void TfmMain::SetTreeDensity(int32_t density) {
     for (size_t i = 0; i < RowSpacingItems.size(); ++i)
         RowSpacingItems[i]->setChecked(int32_t(i) == TreeDensity);
     stMainView->Tree().SetDensity(TArborixDensity(TreeDensity));
+    GUI::Devices::TreeDensity = TreeDensity;
 }
 
 void TfmMain::UpdateActions() {
