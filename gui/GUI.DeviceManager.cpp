@@ -262,14 +262,14 @@ void TfmDeviceManager::acMoveUpExecute() {
     TArborixStringTree& tree = Tree();
     PArborixNode node = FirstSelectedNode();
     if (PArborixNode previous = node ? tree.GetPreviousSibling(node) : nullptr)
-        tree.MoveTo(node, previous, amInsertBefore, true);
+        tree.MoveTo(node, previous, amInsertBefore, false);
 }
 
 void TfmDeviceManager::acMoveDownExecute() {
     TArborixStringTree& tree = Tree();
     PArborixNode node = FirstSelectedNode();
     if (PArborixNode next = node ? tree.GetNextSibling(node) : nullptr)
-        tree.MoveTo(node, next, amInsertAfter, true);
+        tree.MoveTo(node, next, amInsertAfter, false);
 }
 
 void TfmDeviceManager::FillGroupNames(std::vector<std::string>& names) {
@@ -303,7 +303,7 @@ void TfmDeviceManager::acGroupDevicesExecute() {
     for (PArborixNode node : selected) {
         if (TDeviceItem* device = GetDeviceItem(node)) {
             device->Group = name;
-            tree.MoveTo(node, group, amAddChildFirst, true);
+            tree.MoveTo(node, group, amAddChildFirst, false);
         }
     }
     tree.EndUpdate();
@@ -317,7 +317,7 @@ void TfmDeviceManager::acUngroupDevicesExecute() {
     for (PArborixNode node : selected) {
         if (TDeviceItem* device = GetDeviceItem(node)) {
             device->Group.clear();
-            tree.MoveTo(node, tree.RootNode(), amAddChildFirst, true);
+            tree.MoveTo(node, tree.RootNode(), amAddChildFirst, false);
         }
     }
     std::vector<PArborixNode> empty;

@@ -56,7 +56,13 @@ TfmBaseDialogWithDevices::TfmBaseDialogWithDevices(QWidget* owner)
     stDevices = new TArborixQtTree(ClientArea);
     stDevices->setObjectName("stDevices");
     layout->addWidget(stDevices);
-    FormCreate();
+    try {
+        FormCreate();
+    } catch (...) {
+        // The nodes are freed while this part of the dialog still exists.
+        Tree().Clear();
+        throw;
+    }
 }
 
 TfmBaseDialogWithDevices::~TfmBaseDialogWithDevices() {
@@ -275,6 +281,9 @@ int32_t TfmBaseDialogWithDevices::stDevicesGetImageIndex(PArborixNode node, TCol
 
 int32_t TfmBaseDialogWithDevices::stDevicesCompareNodes(PArborixNode node1, PArborixNode node2,
                                                         TColumnIndex column, int32_t result) {
+    // The tree also sorts without a sort column; that keeps the order.
+    if (column < 0)
+        return result;
     TDeviceItem* device1 = GetDeviceItem(node1);
     TDeviceItem* device2 = GetDeviceItem(node2);
     if (device1 && device2) {

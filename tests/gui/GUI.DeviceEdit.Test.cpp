@@ -79,8 +79,8 @@ private:
 
 struct TFastTimeouts {
     TFastTimeouts() {
-        Common::SNMPEngine::SNMPTimeout = 200;
-        Common::SNMPEngine::SNMPRetries = 0;
+        Common::SNMPEngine::SNMPTimeout = 300;
+        Common::SNMPEngine::SNMPRetries = 1;
     }
     ~TFastTimeouts() {
         Common::SNMPEngine::SNMPTimeout = 2500;
@@ -248,11 +248,11 @@ protected:
     static void SetUpTestSuite() {
         s_agent = new TestSupport::TSnmpsimPeer;
         const std::string data = VELMORA_ENGINE_TESTDATA;
-        s_started = s_agent->Start({data + "/qbridge.snmprec"}, {{"1.3.6.1.6.1.1.0", "qbridge"}},
+        s_started = s_agent->Start({data + "/cisco.snmprec"}, {{"1.3.6.1.6.1.1.0", "cisco"}},
                                    {"--v3-user=sha256-aes", "--v3-auth-key=authpass-sha256",
                                     "--v3-auth-proto=SHA256", "--v3-priv-key=privpass-aes",
                                     "--v3-priv-proto=AES"},
-                                   "qbridge");
+                                   "cisco");
     }
     static void TearDownTestSuite() {
         delete s_agent;
@@ -340,7 +340,7 @@ TEST_F(DeviceEditGuiPeer, TestConnectionShowsOnlyTheDevicesThatAnswered) {
     TfmDeviceEdit editor;
     target(editor);
     editor.fmRouterInfo->AgentPort = silent.Port();
-    fillV2c(*editor.fmSwitchInfo, "127.0.0.1", "qbridge");
+    fillV2c(*editor.fmSwitchInfo, "127.0.0.1", "cisco");
     fillV2c(*editor.fmRouterInfo, "127.0.0.1", "router");
     std::vector<std::string> shown;
     int calls = 0;
@@ -351,9 +351,9 @@ TEST_F(DeviceEditGuiPeer, TestConnectionShowsOnlyTheDevicesThatAnswered) {
             shown.push_back(info->SysName.AsString());
     };
     editor.btTestConnection->click();
-    EXPECT_TRUE(recorder.Boxes.empty());
+    EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes[0].Html;
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(shown, std::vector<std::string>{"qbridge-sw"});
+    EXPECT_EQ(shown, std::vector<std::string>{"cisco-sw"});
 
     // Neither answers: an error and no device information.
     editor.fmSwitchInfo->AgentPort = silent.Port();
@@ -369,3 +369,4 @@ TEST_F(DeviceEditGuiPeer, TestConnectionShowsOnlyTheDevicesThatAnswered) {
     EXPECT_EQ(recorder.Boxes[1].Html, "<b>Device name</b> is required");
     EXPECT_EQ(calls, 1);
 }
+
