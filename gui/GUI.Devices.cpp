@@ -3,12 +3,12 @@
 #include "Arborix.ImageList.h"
 #include "Arborix.Platform.Qt.h"
 #include "GUI.AppStart.h"
+#include "GUI.DataMod.h"
 #include "GUI.DialogBase.h"
 #include "General.Lang.h"
 #include "NaturalCompare.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -25,23 +25,15 @@ std::vector<uint8_t> imageBytes(const QImage& image) {
     return bytes;
 }
 
-// 0 a group (a folder-like square), 1 a complete device, 2 unused, 3 an incomplete one.
+// The shared pictures: 0 group, 1 complete device, 3 incomplete one.
 std::unique_ptr<TArborixImageList> deviceImages() {
     auto list = std::make_unique<TArborixImageList>(16, 16);
-    const QColor colours[] = {QColor(0x70, 0x80, 0x90), QColor(0x4C, 0xAF, 0x50),
-                              QColor(0xB0, 0xB0, 0xB0), QColor(0xE5, 0x39, 0x35)};
-    for (int i = 0; i < 4; ++i) {
-        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(colours[i].darker(130), 1));
-        painter.setBrush(colours[i]);
-        if (i == 0)
-            painter.drawRoundedRect(QRectF(2.5, 4.5, 11, 8), 1.5, 1.5);
-        else
-            painter.drawEllipse(QRectF(3.5, 3.5, 9, 9));
-        painter.end();
+    const TGlyphImageList& common = TdmDefault::ilCommon();
+    for (int32_t i = 0; i < common.Count(); ++i) {
+        QImage image = common.Image(i).pixmap(16, 16).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+        if (image.size() != QSize(16, 16))
+            image = image.scaled(16, 16).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         list->Add(imageBytes(image));
     }
     return list;

@@ -12,6 +12,7 @@
 #include "GUI.Common.h"
 #include "GUI.ExtApps.h"
 #include "GUI.QuickConnectFrame.h"
+#include "GUI.SNMPv3Frame.h"
 #include "General.OnlineUpdate.h"
 #include "OSUtil.h"
 #include "Windows.DarkMode.h"
@@ -27,9 +28,6 @@ namespace {
 
 constexpr int32_t kDefaultColor = 0x20000000;
 constexpr int32_t kNoColor = 0x1FFFFFFF;
-
-// Sections that later parts of the window own; until then they are written back as read.
-const char* const kKeptSections[] = {"SNMPv3Disc"};
 
 std::string columnKey(int32_t column) {
     std::string key = Common::Reporting::ColumnCaption(column);
@@ -133,14 +131,7 @@ void TfmMain::LoadSettings(TCustomIniFile& Ini) {
     fmRouterInfo->SetHostName(Ini.ReadString("Window", "QuickRouterHostName", ""));
     fmRouterInfo->SetCommunity(readSecret(Ini, "QuickRouterCommunity"));
 
-    m_keptSections.clear();
-    for (const char* section : kKeptSections) {
-        std::vector<std::string> keys;
-        Ini.ReadSection(section, keys);
-        auto& kept = m_keptSections[section];
-        for (const std::string& key : keys)
-            kept.emplace_back(key, Ini.ReadString(section, key, ""));
-    }
+    GUI::SNMPv3Frame::SNMPv3Creds().LoadFromIni(Ini);
     m_keptLoaded = true;
     GUI::ExtApps::ExtApps().LoadFromIni(Ini);
     RecentFilters.LoadFrom(Ini);
@@ -244,11 +235,7 @@ void TfmMain::SaveSettings(TCustomIniFile& Ini) {
         GUI::ExtApps::ExtApps().SaveToIni(Ini);
     }
     if (m_keptLoaded)
-        for (const char* section : kKeptSections) {
-            Ini.EraseSection(section);
-            for (const auto& [key, value] : m_keptSections[section])
-                Ini.WriteString(section, key, value);
-        }
+        GUI::SNMPv3Frame::SNMPv3Creds().SaveToIni(Ini);
     Ini.EraseSection("Comments");
     for (const std::string& line : Common::Reporting::Comments().Lines) {
         const size_t equals = line.find('=');

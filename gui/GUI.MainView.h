@@ -421,7 +421,6 @@ private:
     std::unique_ptr<TArborixImageList> m_commonImages;
     std::unique_ptr<TArborixImageList> m_deviceClassImages;
 
-    std::map<std::string, std::vector<std::pair<std::string, std::string>>> m_keptSections;
     bool m_keptLoaded = false;
     bool m_shown = false;
     bool m_destroyed = false;

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -168,12 +167,9 @@ TfmSNMPv3Frame::TfmSNMPv3Frame(QWidget* owner) : QFrame(owner) {
     acSelectProfile = tbCredentials->addAction("Load");
     acSelectProfile->setObjectName("acSelectProfile");
     acSelectProfile->setToolTip("Load credentials");
-    const auto glyph = [this](QAction* action, int32_t n) {
-        if (auto* button = qobject_cast<QToolButton*>(tbCredentials->widgetForAction(action)))
-            GUI::AccentGlyphs::SetButtonGlyph(button, n);
-    };
-    glyph(acSaveProfile, kGlyphSave);
-    glyph(acSelectProfile, kGlyphFolder);
+    acSaveProfile->setProperty("imageIndex", kGlyphSave);
+    acSelectProfile->setProperty("imageIndex", kGlyphFolder);
+    GUI::AccentGlyphs::AssignToToolBar(tbCredentials);
     layout->addWidget(tbCredentials);
 
     const auto addLabel = [&](const char* caption, const char* name) {

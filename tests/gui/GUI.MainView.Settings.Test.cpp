@@ -8,6 +8,7 @@
 #include "Common.DataProtection.h"
 #include "Common.SNMPEngine.h"
 #include "GUI.QuickConnectFrame.h"
+#include "GUI.SNMPv3Frame.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -346,3 +347,28 @@ TEST_F(MainViewSettingsGui, DeviceComboListsGroupsAndHidesTheirDevicesOnRequest)
 }
 
 } // namespace
+
+TEST_F(MainViewSettingsGui, SNMPv3ProfilesLoadWithTheSettingsAndAreSavedProtected) {
+    WriteIni(SettingsPath(), {{"SNMPv3Disc", "Count", "1"},
+                              {"SNMPv3Disc", "Auth0Name", "lab"},
+                              {"SNMPv3Disc", "Auth0SecLevel", "1"},
+                              {"SNMPv3Disc", "Auth0AuthType", "5"},
+                              {"SNMPv3Disc", "Auth0UserName", "ops"},
+                              {"SNMPv3Disc", "Auth0AuthPass", "plain-auth-secret"},
+                              {"SNMPv3Disc", "Auth7Name", "stale"}});
+    Create();
+    TSNMPv3Creds& creds = GUI::SNMPv3Frame::SNMPv3Creds();
+    ASSERT_EQ(creds.Count(), 1u);
+    EXPECT_EQ(creds.Names(0), "lab");
+    EXPECT_EQ(creds.Objects(0).AuthType, snmpAuthSHA224);
+    EXPECT_EQ(creds.Objects(0).AuthPass, "plain-auth-secret");
+    Destroy();
+    creds.Clear();
+    const std::string text = TestSupport::ReadFile(SettingsPath());
+    EXPECT_EQ(text.find("plain-auth-secret"), std::string::npos);
+    EXPECT_EQ(text.find("stale"), std::string::npos);
+    TXMLIniFile ini(SettingsPath());
+    EXPECT_EQ(ini.ReadString("SNMPv3Disc", "Auth0Name", ""), "lab");
+    EXPECT_TRUE(Common::DataProtection::IsProtectedText(
+        ini.ReadString("SNMPv3Disc", "Auth0AuthPass", "")));
+}
