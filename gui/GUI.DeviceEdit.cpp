@@ -4,8 +4,10 @@
 #include "GUI.AccentGlyphs.h"
 #include "GUI.AppStart.h"
 #include "GUI.Common.Messages.h"
+#include "GUI.DeviceInfo.h"
 #include "GUI.DialogBase.h"
 #include "GUI.DialogButtons.h"
+#include "GUI.ListManager.h"
 #include "GUI.Platform.Qt.h"
 #include "GUI.Types.h"
 #include "General.Lang.h"
@@ -74,9 +76,6 @@ TGUID selectedLink(const QComboBox* combo, const std::vector<TGUID>& guids) {
 }
 
 } // namespace
-
-std::function<void(QWidget*, const std::vector<const TSNMPBasicDeviceInfo*>&)>
-    TfmDeviceEdit::ShowDeviceInfo;
 
 TfmDeviceEdit::TfmDeviceEdit(QWidget* owner) : TfmBaseDialogWithButtons(owner) {
     setObjectName("fmDeviceEdit");
@@ -225,13 +224,12 @@ void TfmDeviceEdit::btTestConnectionClick() {
         GUI::Common::ShowError(Translate("Unable to connect to the device"));
         return;
     }
-    std::vector<const TSNMPBasicDeviceInfo*> answers;
-    for (const TSNMPBasicDeviceInfo* info : {&switchInfo, &routerInfo})
-        if (info->HasResults())
-            answers.push_back(info);
-    // FIXME: the device information dialog (one page per answer) is the default once it exists.
-    if (ShowDeviceInfo)
-        ShowDeviceInfo(this, answers);
+    TfmDeviceInfo info(this);
+    if (switchInfo.HasResults())
+        info.AddSystemInfo(lgSwitch, switchInfo);
+    if (routerInfo.HasResults())
+        info.AddSystemInfo(lgRouter, routerInfo);
+    info.exec();
 }
 
 void TfmDeviceEdit::copyCredentials(TfmAuthInfo& source, TfmAuthInfo& target) {
@@ -254,12 +252,18 @@ void TfmDeviceEdit::sbCopyRouterToSwitchClick() {
 
 void TfmDeviceEdit::sbIgnoredPortsClick() {
     const TGUID selected = GetIgnoredPortsLink();
-    // FIXME: the ignored-ports list manager is shown here and saves its lists on OK.
+    TfmIgnoredPortsManager manager(this);
+    if (manager.exec() != QDialog::Accepted)
+        return;
+    manager.SaveLists();
     LoadLists(selected, GetScanRangesLink());
 }
 
 void TfmDeviceEdit::sbScanRangesClick() {
     const TGUID selected = GetScanRangesLink();
-    // FIXME: the scan-ranges list manager is shown here and saves its lists on OK.
+    TfmScanRangesManager manager(this);
+    if (manager.exec() != QDialog::Accepted)
+        return;
+    manager.SaveLists();
     LoadLists(GetIgnoredPortsLink(), selected);
 }

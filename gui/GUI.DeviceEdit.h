@@ -9,7 +9,6 @@
 #include <QFrame>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,6 @@ class QLineEdit;
 class QTabWidget;
 class QToolButton;
 class TDialogButton;
-class TSNMPBasicDeviceInfo;
 class TWaitThread;
 class TfmSNMPv3Frame;
 
@@ -88,7 +86,8 @@ public:
 
     // Device name, then the switch, then the router when it has a host name.
     void CheckInput() override;
-    // Runs the OK check, then queries both devices on two threads while the GUI waits.
+    // Runs the OK check, then queries both devices on two threads while the GUI waits, and
+    // shows the answers in the device information dialog.
     void btTestConnectionClick();
     void sbCopySwitchToRouterClick();
     void sbCopyRouterToSwitchClick();
@@ -109,11 +108,6 @@ public:
     QComboBox* cmbIgnoredPorts;
     QToolButton* sbIgnoredPorts;
     TDialogButton* btTestConnection;
-
-    // Shows what Test Connection found: the switch's and then the router's answers, only
-    // those with results.
-    static std::function<void(QWidget* owner, const std::vector<const TSNMPBasicDeviceInfo*>&)>
-        ShowDeviceInfo;
 
 private:
     void copyCredentials(TfmAuthInfo& source, TfmAuthInfo& target);

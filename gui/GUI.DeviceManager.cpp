@@ -6,6 +6,7 @@
 #include "GUI.DeviceEdit.h"
 #include "GUI.DialogBase.h"
 #include "GUI.DialogButtons.h"
+#include "GUI.Discovery.h"
 #include "GUI.ExtApps.h"
 #include "GUI.MessageBox.h"
 #include "GUI.Platform.Qt.h"
@@ -32,10 +33,6 @@ void guarded(const std::function<void()>& call) {
 }
 
 } // namespace
-
-std::function<bool(QWidget*, const std::vector<std::string>&,
-                   std::vector<std::unique_ptr<TDeviceItem>>&)>
-    TfmDeviceManager::RunDiscovery;
 
 TfmDeviceManager::TfmDeviceManager(QWidget* owner) : TfmBaseDialogWithDevices(owner) {
     setObjectName("fmDeviceManager");
@@ -246,16 +243,19 @@ void TfmDeviceManager::acDeleteEntryExecute() {
 }
 
 void TfmDeviceManager::acDiscoverDevicesExecute() {
-    // FIXME: the discovery dialog installs RunDiscovery; until then Discover finds nothing.
-    if (!RunDiscovery)
-        return;
     std::vector<std::string> groups;
     FillGroupNames(groups);
-    std::vector<std::unique_ptr<TDeviceItem>> found;
-    if (!RunDiscovery(this, groups, found))
+    TDeviceList found;
+    const auto extended = [](QWidget* owner) -> std::unique_ptr<TfmDiscovery> {
+        return std::make_unique<TfmDiscoveryExtended>(owner);
+    };
+    if (!TfmDiscovery::Execute(extended, false, found, groups))
         return;
-    for (auto& device : found)
+    for (size_t i = 0; i < found.Count(); ++i) {
+        auto device = std::make_unique<TDeviceItem>();
+        found[i].AssignTo(*device);
         AddDeviceNode(std::move(device));
+    }
 }
 
 void TfmDeviceManager::acMoveUpExecute() {

@@ -4,7 +4,6 @@
 
 #include "GUI.Devices.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@ public:
     void acDeleteEntryExecute();
     // "Copy of <name>" with the switch and router targets, without group or links, at the root.
     void acCloneDeviceExecute();
+    // The extended discovery in multi-selection mode; found devices join their target group.
     void acDiscoverDevicesExecute();
     void acMoveUpExecute();
     void acMoveDownExecute();
@@ -67,12 +67,6 @@ public:
     TPopupMenu* pmDevices;
     QMenu* pmiOpenSwitch;
     QMenu* pmiOpenRouter;
-
-    // The switch discovery in its extended, multi-selection form: offered the group names,
-    // fills Found (devices grouped when the user named a target group); true on OK.
-    static std::function<bool(QWidget* owner, const std::vector<std::string>& groups,
-                              std::vector<std::unique_ptr<TDeviceItem>>& found)>
-        RunDiscovery;
 
 private:
     QAction* newAction(const char* caption, const char* name, void (TfmDeviceManager::*execute)());

@@ -6,6 +6,8 @@
 #include "Common.SNMPEngine.h"
 #include "Common.SNMPInfo.h"
 #include "DeviceDialogSupport.h"
+#include "GUI.DeviceInfo.h"
+#include "GUI.ListManager.h"
 #include "GUI.AppStart.h"
 #include "GUI.DialogButtons.h"
 #include "GUI.SNMPv3Frame.h"
@@ -239,6 +241,18 @@ TEST(DeviceEditGui, LinksSelectTheirListOrTheNoLinkEntry) {
         EXPECT_EQ(editor.GetScanRangesLink(), linked ? officeGuid : TGUID{});
     }
     EXPECT_EQ(editor.cmbIgnoredPorts->count(), 2);
+
+    // The managers replace the lists on OK; the link chosen before stays chosen.
+    editor.LoadLists(uplinksGuid, officeGuid);
+    WhenModal<TfmIgnoredPortsManager>(
+        [](TfmIgnoredPortsManager& manager) { manager.OKButtonClick(); });
+    editor.sbIgnoredPorts->click();
+    WhenModal<TfmScanRangesManager>(
+        [](TfmScanRangesManager& manager) { static_cast<QDialog&>(manager).reject(); });
+    editor.sbScanRanges->click();
+    EXPECT_EQ(editor.GetIgnoredPortsLink(), uplinksGuid);
+    EXPECT_EQ(editor.GetScanRangesLink(), officeGuid);
+    EXPECT_EQ(editor.cmbIgnoredPorts->currentText().toStdString(), "Uplinks");
     data.IgnoredPorts.Clear();
     data.ScanRanges.Clear();
 }
@@ -263,7 +277,6 @@ protected:
         GuiTestSupport::Application();
         GUI::AppStart::InstallExceptionHook();
     }
-    void TearDown() override { TfmDeviceEdit::ShowDeviceInfo = nullptr; }
 
     void target(TfmDeviceEdit& editor) {
         editor.fmSwitchInfo->AgentPort = s_agent->Port();
@@ -342,31 +355,28 @@ TEST_F(DeviceEditGuiPeer, TestConnectionShowsOnlyTheDevicesThatAnswered) {
     editor.fmRouterInfo->AgentPort = silent.Port();
     fillV2c(*editor.fmSwitchInfo, "127.0.0.1", "cisco");
     fillV2c(*editor.fmRouterInfo, "127.0.0.1", "router");
-    std::vector<std::string> shown;
-    int calls = 0;
-    TfmDeviceEdit::ShowDeviceInfo = [&](QWidget*,
-                                        const std::vector<const TSNMPBasicDeviceInfo*>& answers) {
-        ++calls;
-        for (const TSNMPBasicDeviceInfo* info : answers)
-            shown.push_back(info->SysName.AsString());
-    };
+    int shown = 0;
+    WhenModal<TfmDeviceInfo>([&](TfmDeviceInfo& info) {
+        ++shown;
+        EXPECT_NE(info.PageHtml(lgSwitch).find("cisco-sw"), std::string::npos);
+        EXPECT_EQ(info.PageHtml(lgRouter), "<div class=\"box\"><span class=\"dim\">None</span></div>");
+        static_cast<QDialog&>(info).reject();
+    });
     editor.btTestConnection->click();
     EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes[0].Html;
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(shown, std::vector<std::string>{"cisco-sw"});
+    EXPECT_EQ(shown, 1);
 
     // Neither answers: an error and no device information.
     editor.fmSwitchInfo->AgentPort = silent.Port();
     editor.btTestConnection->click();
     ASSERT_EQ(recorder.Boxes.size(), 1u);
     EXPECT_EQ(recorder.Boxes[0].Html, "Unable to connect to the device");
-    EXPECT_EQ(calls, 1);
 
     // A failed OK check stops before any query.
     editor.edDeviceName->clear();
     editor.btTestConnection->click();
     ASSERT_EQ(recorder.Boxes.size(), 2u);
     EXPECT_EQ(recorder.Boxes[1].Html, "<b>Device name</b> is required");
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(shown, 1);
 }
 
