@@ -74,6 +74,9 @@ QWidget* TfmSettings::createApplicationsPage() {
     stApplications = new TArborixFitTree;
     stApplications->setObjectName("stApplications");
     stApplications->setMinimumHeight(GUI::DialogBase::Scale(200, this));
+    // Room for the three columns at their design widths, a scroll bar and the frame (the
+    // tree's own minimum belongs to its column fit).
+    page->setMinimumWidth(GUI::DialogBase::Scale(120 + 225 + 96 + 24, this));
     layout->addWidget(stApplications, 1);
 
     acAddApplication = new QAction("Add...", this);
@@ -122,7 +125,6 @@ void TfmSettings::setUpApplicationsTree() {
     TArborixHeader& header = tree.Header();
     TArborixHeaderOptions options = header.Options();
     options.Include(hoVisible);
-    options.Include(hoAutoResize);
     header.SetOptions(options);
     TArborixPaintOptions paint = tree.TreeOptions.PaintOptions;
     paint.Exclude(toShowRoot);
@@ -144,6 +146,9 @@ void TfmSettings::setUpApplicationsTree() {
     }
     columns.EndUpdate();
     header.SetAutoSizeIndex(1);
+    options = header.Options();
+    options.Include(hoAutoResize);
+    header.SetOptions(options);
 
     const int32_t size = GUI::Settings::ApplicationImageSize(GUI::DialogBase::Scale(16, this));
     m_applicationImages = std::make_unique<TArborixImageList>(size, size);

@@ -193,7 +193,7 @@ TfmSettings::TfmSettings(QWidget* owner) : TfmBaseDialogWithButtons(owner) {
     hvNav->Core()->OnAnchorClick = [this](void*, TGlimraElement*, const std::string& url) {
         hvNavAnchorClick(url);
     };
-    columns->addWidget(hvNav, 0, Qt::AlignTop);
+    columns->addWidget(hvNav);
 
     auto* right = new QVBoxLayout;
     hvHeader = new TFormView;
@@ -495,7 +495,11 @@ void TfmSettings::cmbCSVDelimiterChange() {
 }
 
 void TfmSettings::cbOnlineDiscoveryClick() {
-    hvOnlineDiscoveryInfo->setEnabled(cbOnlineDiscovery->isChecked());
+    const bool enabled = cbOnlineDiscovery->isChecked();
+    hvOnlineDiscoveryInfo->setEnabled(enabled);
+    // The HTML label draws its own text: a disabled one is given the grey text colour.
+    constexpr TColor clGrayText = TColor(0x80000011);
+    hvOnlineDiscoveryInfo->SetFontColor(enabled ? GUI::Platform::Qt::clDefault : clGrayText);
 }
 
 void TfmSettings::CheckInput() {

@@ -194,8 +194,13 @@ TEST(SettingsGui, OnlineRecognitionNoteFollowsTheBoxAndTheFontLabelItsFont) {
     form.cbOnlineDiscovery->setChecked(true);
     showForm(form);
     EXPECT_TRUE(form.hvOnlineDiscoveryInfo->isEnabled());
+    const TColor normal = form.hvOnlineDiscoveryInfo->FontColor();
     form.cbOnlineDiscovery->click();
     EXPECT_FALSE(form.hvOnlineDiscoveryInfo->isEnabled());
+    EXPECT_EQ(form.hvOnlineDiscoveryInfo->FontColor(), TColor(0x80000011)); // grey text
+    form.cbOnlineDiscovery->click();
+    EXPECT_EQ(form.hvOnlineDiscoveryInfo->FontColor(), normal);
+    form.cbOnlineDiscovery->click();
 
     QFont font("DejaVu Sans");
     font.setPointSize(11);
