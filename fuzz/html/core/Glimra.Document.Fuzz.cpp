@@ -1,5 +1,6 @@
 // Builds a document from any bytes (style attributes and style elements included), styles it,
-// replaces the body's children with the same bytes, rebuilds and renders on the recording boxes.
+// replaces the body's children and those of an element further down with parts of the same
+// bytes, rebuilds and renders on the recording boxes.
 
 #include "Glimra.Document.h"
 #include "Glimra.Element.h"
@@ -30,6 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                  ? document->Root->Children().back()
                                  : document->Root;
     document->SetElementHtml(target, html.substr(0, html.size() / 2));
+    // Boxes built again after a replacement: drawn before and after their layout, then a
+    // replacement further down inside an update bracket.
+    document->Draw(0, 0, 0, {0, 0, 640, 480});
+    document->Render(400);
+    TGlimraElement* inner = nullptr;
+    for (const auto& element : document->Elements)
+        if (element->GetTagId() >= 0 && element.get() != target && element->Parent() &&
+            !element->Children().empty())
+            inner = element.get();
+    document->BeginUpdate();
+    document->SetElementHtml(inner, html.substr(html.size() / 2));
+    document->EndUpdate();
+    document->Render(450);
     document->RequestLayout();
     document->MeasureWidth(0);
     document->Rebuild();
