@@ -172,6 +172,11 @@ void TfmHWDB::setUpMacList() {
     paint.Exclude(toShowRoot);
     paint.Exclude(toShowButtons);
     tree.SetPaintOptions(paint);
+    // The nodes follow MacList, already in order; sorting them after every filter would only
+    // cost time.
+    TArborixAutoOptions autoOptions = tree.TreeOptions.AutoOptions;
+    autoOptions.Exclude(toAutoSort);
+    tree.SetAutoOptions(autoOptions);
     header.Columns().Add().SetText(Translate("MAC address"));
     header.SetAutoSizeIndex(0);
     // The widest digit in every place, so any address fits in the user's format.

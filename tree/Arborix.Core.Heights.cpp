@@ -333,12 +333,20 @@ void TBaseArborixTree::SetDensity(TArborixDensity value) {
 // Position cache
 // -----------------------------------------------------------------------------------
 
+// Only the GUI thread writes m_states (the worker's changes arrive through its mailbox), so it
+// reads them here without the lock; per-node updates of large trees call these two for every
+// node and would otherwise spend most of their time locking.
 void TBaseArborixTree::InvalidatePositionCache() {
-    ChangeTreeStates({tsValidationNeeded}, {tsUseCache});
+    if (!m_states.Contains(tsValidationNeeded) || m_states.Contains(tsUseCache))
+        ChangeTreeStates({tsValidationNeeded}, {tsUseCache});
     m_topLevelIndexOutdated = true;
 }
 
 void TBaseArborixTree::StopValidation() {
+    // Every enqueue leaves tsStopValidation, so with it still set no build is queued or running.
+    if (m_states.Contains(tsStopValidation) && !m_states.Contains(tsUseCache) &&
+        !m_states.Contains(tsValidating))
+        return;
     ChangeTreeStates({tsStopValidation}, {tsUseCache});
     const bool wasHeld = m_validationQueue && m_validationQueue->WithdrawTree(*this);
     if (wasHeld || m_states.Contains(tsValidating))

@@ -2,6 +2,7 @@
 // database window, next to sqlite3 answering the same search on the same file. Run offscreen.
 #include "GUI.HWDB.h"
 
+#include "Arborix.Platform.Qt.h"
 #include "GUI.AppStart.h"
 #include "TestSupport.h"
 
@@ -48,6 +49,13 @@ void BM_HWDBWindowFind(benchmark::State& state) {
         found = !found;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kMacs);
+    // The rows the find leaves, to compare with sqlite3's answer.
+    form.FilterMacs("aabb");
+    int64_t rows = 0;
+    TArborixStringTree& tree = form.MacTree();
+    for (PArborixNode node = tree.GetFirstVisible(); node; node = tree.GetNextVisible(node))
+        ++rows;
+    state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_HWDBWindowFind)->Unit(benchmark::kMillisecond);
 
@@ -66,6 +74,8 @@ void BM_Sqlite3Find(benchmark::State& state) {
         while (sqlite3_step(statement) == SQLITE_ROW)
             ++rows;
         benchmark::DoNotOptimize(rows);
+        if (found)
+            state.counters["rows"] = rows;
         found = !found;
     }
     sqlite3_finalize(statement);
