@@ -547,4 +547,5 @@ void TfmMain::ApplyColumnMenu() {
         columns[item->data().toInt()].SetVisible(item->isChecked());
     // The fit tree refits once the visibility has changed.
     columns.EndUpdate();
+    BuildCopyMenu();
 }

@@ -255,6 +255,8 @@ void TfmMain::LoadGeneralSettings(TCustomIniFile& Ini) {
     DarkModeSetting = Ini.ReadBool("General", "DarkMode", OSUtil::GetOSUtil().IsDarkAppTheme());
     if (DarkModeSetting)
         DarkMode->Enable();
+    acDarkMode->setChecked(DarkModeSetting);
+    acAutoCheckUpdates->setChecked(Updater->AutoCheckEnabled);
     SetTreeDensity(Ini.ReadInteger("General", "TreeDensity", 1));
 }
 

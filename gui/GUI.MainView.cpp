@@ -102,6 +102,7 @@ void TfmMain::FormCreate() {
     };
     BuildColumnsMenu();
     createFilterControls();
+    createMenus();
     DeviceIcons = std::make_unique<TNodiqueImageList>();
     DeviceIcons->LoadImages();
     GeneralSettings = GUI::Common::TakeGeneralSettings();
@@ -146,34 +147,13 @@ void TfmMain::createActions() {
     for (QAction* action : {acClear, acQuickConnect, acCloseQuickConnect, acStartStop,
                             acAutoExpand, acExpandTree, acCollapseTree, acTopologyMap})
         addAction(action);
+    createCommandActions();
 }
 
 void TfmMain::createControls() {
     resize(960, 552);
-    QMenu* file = menuBar()->addMenu(qs(Translate("File")));
-    file->addAction(acClear);
-    QMenu* view = menuBar()->addMenu(qs(Translate("View")));
-    QMenu* spacing = view->addMenu(qs(Translate("Row Spacing")));
-    auto* spacingGroup = new QActionGroup(this);
-    const char* const spacingNames[] = {"Compact", "Standard", "Expanded"};
-    for (int32_t density = 0; density < 3; ++density) {
-        QAction* item = spacing->addAction(qs(Translate(spacingNames[density])));
-        item->setCheckable(true);
-        item->setChecked(density == 1);
-        spacingGroup->addAction(item);
-        connect(item, &QAction::triggered, this, [this, density] { SetTreeDensity(density); });
-        RowSpacingItems.push_back(item);
-    }
-    miColumns = view->addMenu(qs(Translate("Columns")));
-    QMenu* treeMenu = view->addMenu(qs(Translate("Tree")));
-    treeMenu->addAction(acAutoExpand);
-    treeMenu->addAction(acExpandTree);
-    treeMenu->addAction(acCollapseTree);
-    view->addSeparator();
-    view->addAction(acTopologyMap);
-    QMenu* actions = menuBar()->addMenu(qs(Translate("Actions")));
-    actions->addAction(acQuickConnect);
-
+    // The menus are built once every action exists (createMenus).
+    miColumns = new QMenu(qs(Translate("Columns")), this);
     tbMain = addToolBar(qs(Translate("Toolbar")));
     tbMain->setObjectName("tbMain");
     tbMain->setMovable(false);
@@ -184,13 +164,6 @@ void TfmMain::createControls() {
     acCollapseTree->setIcon(TdmDefault::ilToolbar().Image(9));
     acTopologyMap->setIcon(TdmDefault::ilToolbar().Image(26));
     acClear->setIcon(TdmDefault::ilToolbar().Image(0));
-    tbMain->addAction(acClear);
-    tbMain->addAction(acQuickConnect);
-    tbMain->addSeparator();
-    tbMain->addAction(acExpandTree);
-    tbMain->addAction(acCollapseTree);
-    tbMain->addSeparator();
-    tbMain->addAction(acTopologyMap);
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -206,6 +179,20 @@ void TfmMain::createControls() {
     cmbDeviceInfo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     deviceRow->addWidget(cmbDeviceInfo, 1);
     deviceRow->addSpacing(16);
+    for (QAction* action : {acManageDevices, acGetInfo}) {
+        auto* button = new QToolButton(pnDeviceInfo);
+        button->setDefaultAction(action);
+        button->setMinimumWidth(120);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        deviceRow->addWidget(button);
+        if (action == acManageDevices) {
+            sbManageDevices = button;
+            deviceRow->addSpacing(16);
+        } else {
+            sbGetInfo = button;
+        }
+    }
     sbGo = new TSpeedButton(pnDeviceInfo);
     sbGo->setDefaultAction(acStartStop);
     sbGo->SetGlyphIndex(8);
@@ -413,6 +400,7 @@ void TfmMain::UpdateActions() {
                             IsQuickConnect());
     acClear->setEnabled(RunState == rsIdle);
     acTopologyMap->setEnabled(RunState == rsIdle && Results && Results->Count() > 0);
+    updateCommandActions();
 }
 
 std::string TfmMain::GetSwitchHostForGuid(const TGUID& guid) {

@@ -31,7 +31,9 @@ class QAction;
 class QBoxLayout;
 class QComboBox;
 class QLabel;
+class QDialog;
 class QMenu;
+class QPrinter;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -45,6 +47,7 @@ class TArborixQtTree;
 class TArborixStringTree;
 class TBaseArborixTree;
 class TOnlineUpdate;
+class TPopupMenu;
 class TNodique;
 class TNodiqueImageList;
 class TfmQuickConnect;
@@ -311,6 +314,77 @@ public:
     std::vector<QAction*> RowSpacingItems;
     QTimer* tmBackground = nullptr;
 
+    // ---- Main-window commands (GUI.MainView.Commands*.cpp) ----------------------------------
+    QAction* acLoad = nullptr;
+    QAction* acSave = nullptr;
+    QAction* acPrint = nullptr;
+    QAction* acExportSettings = nullptr;
+    QAction* acImportSettings = nullptr;
+    QAction* acHWDB = nullptr;
+    QAction* acHWHistory = nullptr;
+    QAction* acChooseColumns = nullptr;
+    QAction* acAddComment = nullptr;
+    QAction* acManual = nullptr;
+    QAction* acWebSite = nullptr;
+    QAction* acCheckUpdates = nullptr;
+    QAction* acAutoCheckUpdates = nullptr;
+    QAction* acAbout = nullptr;
+    QMenu* mmiLanguage = nullptr;
+    QMenu* mmiOpenDevice = nullptr; // "Open Connected Device"
+    QMenu* mmiOpenSwitch = nullptr;
+    QMenu* mmiCopy = nullptr;
+    TPopupMenu* pmListView = nullptr;
+    QMenu* pmColumns = nullptr;
+    QAction* miGetSwitchInfo = nullptr; // pmListView's items of the submenus above
+    QAction* miOpenDevice = nullptr;
+    QAction* miOpenSwitch = nullptr;
+    QAction* miCopy = nullptr;
+    // Replaceable for tests: runs a modal dialog of a command (file dialogs too) and gives
+    // QDialog::Accepted or Rejected, runs the print dialog on the printer, and answers
+    // whether a printer is installed.
+    std::function<int(QDialog& dialog)> OnRunDialog;
+    std::function<int(QPrinter& printer)> OnRunPrintDialog;
+    std::function<bool()> OnHasPrinter;
+    // Replaceable for tests: whether Shift is held while a copy item is chosen.
+    std::function<bool()> OnShiftHeld;
+
+    // The device items of the selected rows (a port row only with exactly one device) that
+    // Accept takes, in tree order.
+    using TItemPredicate = std::function<bool(const TMappingItem&)>;
+    using TListPredicate = std::function<bool(const TMappingList&)>;
+    std::vector<TMappingItem*> SelectedItems(const TItemPredicate& Predicate = {});
+    std::vector<TMappingList*> SelectedLists(const TListPredicate& Predicate = {});
+    // Prints Lines on Printer in "DejaVu Sans Mono" at the largest size from 2 to 72 pt at
+    // which the widest line fits between 8 mm margins; nothing for no lines.
+    static void PrintLines(QPrinter& Printer, const std::vector<std::string>& Lines);
+    // The text report of the visible columns, its first line dropped, split into lines.
+    std::vector<std::string> PrintableLines();
+    // The online device recognition step of a run.
+    void RecogniseDevices();
+    void BuildLanguageMenu();
+    void BuildApplicationMenus();
+    void BuildCopyMenu();
+    void UpdateListMenu();
+    void CopyColumn(int32_t Column, bool Joined);
+    void CopyLines();
+    void SelectLanguage(const std::string& Name);
+    void acLoadFile(const std::string& FileName);
+    // FilterIndex 1 XML, 2 JSON, 3 CSV, 4 HTML, 5 TXT.
+    void acSaveFile(const std::string& FileName, int32_t FilterIndex);
+    void acExportSettingsFile(const std::string& FileName);
+    void acImportSettingsFile(const std::string& FileName);
+
+    // ---- Commands whose dialogs other windows provide (GUI.MainView.Dialogs.cpp) -----------
+    // Settings dialog.
+    QAction* acSettings = nullptr;
+    // Device information.
+    QAction* acGetInfo = nullptr;
+    QAction* acSwitchInfo = nullptr;
+    // Device manager and list managers.
+    QAction* acManageDevices = nullptr;
+    QAction* acIgnoredPorts = nullptr;
+    QAction* acScanRanges = nullptr;
+
 
     // ---- Filters and find -------------------------------------------------------------------
     // Whether a node passes the pane's conditions; the matching parts are added to Ranges.
@@ -397,6 +471,35 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void createCommandActions();
+    void createMenus();
+    void updateCommandActions();
+    int runDialog(QDialog& dialog);
+    void acLoadExecute();
+    void acSaveExecute();
+    void acPrintExecute();
+    void acExportSettingsExecute();
+    void acImportSettingsExecute();
+    void acChooseColumnsExecute();
+    void acDarkModeExecute();
+    void acAddCommentExecute();
+    void acHWDBExecute();
+    void acHWHistoryExecute();
+    void acAboutExecute();
+    void acCheckUpdatesExecute();
+    void acAutoCheckUpdatesExecute();
+    void openWebPage(const std::string& path);
+    void runApplication(size_t index, bool onSwitch);
+    bool quickConnectOrDevice();
+    uint32_t selectedRows();
+    // Dialogs of other windows.
+    void acSettingsExecute();
+    void acGetInfoExecute();
+    void acSwitchInfoExecute();
+    void acManageDevicesExecute();
+    void acIgnoredPortsExecute();
+    void acScanRangesExecute();
+
     void createControls();
     void createFilterControls();
     void createStatusLine(QWidget* parent, QBoxLayout* column);

@@ -1,0 +1,169 @@
+// The main window's commands that open dialogs: settings, device information, device and
+// list managers, the MAC address database, About and the comment dialog.
+
+#include "GUI.MainView.h"
+
+#include "Arborix.Platform.Qt.h"
+#include "Common.Lang.h"
+#include "GUI.About.h"
+#include "GUI.HWDB.h"
+#include "GUI.TreeFit.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+bool sameKey(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y));
+           });
+}
+
+// Replaces the comment of Key (any case) or adds one.
+void storeComment(TCommentList& comments, const std::string& key, const std::string& text) {
+    const std::string line = key + "=" + text;
+    for (std::string& existing : comments.Lines) {
+        const size_t equals = existing.find('=');
+        if (equals != std::string::npos && sameKey(existing.substr(0, equals), key)) {
+            existing = line;
+            return;
+        }
+    }
+    comments.Lines.push_back(line);
+}
+
+// The twelve upper-case hex digits of a MAC.
+std::string macKey(const THWAddr& mac) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string key;
+    for (const uint8_t byte : mac.Bytes) {
+        key += digits[byte >> 4];
+        key += digits[byte & 15];
+    }
+    return key;
+}
+
+} // namespace
+
+// ---- Settings dialog ---------------------------------------------------------------------
+
+void TfmMain::acSettingsExecute() {
+    // FIXME: fill TfmSettings from the window, show it and read it back on OK.
+    if (Settings)
+        SaveSettings(*Settings);
+    BuildApplicationMenus();
+    RefreshDeviceCombo();
+}
+
+// ---- Device information -------------------------------------------------------------------
+
+void TfmMain::acGetInfoExecute() {
+    // FIXME: the device information dialog for the quick-connect device or the chosen one.
+}
+
+void TfmMain::acSwitchInfoExecute() {
+    // FIXME: the device information dialog for the first selected row's switch.
+}
+
+// ---- Device and list managers -------------------------------------------------------------
+
+void TfmMain::acManageDevicesExecute() {
+    // FIXME: TfmDeviceManager with the chosen device or group; on OK refill and save.
+}
+
+void TfmMain::acIgnoredPortsExecute() {
+    // FIXME: the ignored-port list manager; on OK store the lists and save.
+}
+
+void TfmMain::acScanRangesExecute() {
+    // FIXME: the scan-range list manager; on OK store the lists and save.
+}
+
+// ---- MAC address database, About ----------------------------------------------------------
+
+void TfmMain::acHWDBExecute() {
+    TfmHWDB dialog(this);
+    runDialog(dialog);
+}
+
+void TfmMain::acHWHistoryExecute() {
+    const std::vector<TMappingItem*> items =
+        SelectedItems([](const TMappingItem& item) { return item.MAC != THWAddr(); });
+    if (items.empty())
+        return;
+    TfmHWDB dialog(this);
+    if (OnRunDialog) {
+        dialog.edMac->setText(
+            QString::fromStdString(Common::Reporting::FormatHWAddr(items.front()->MAC)));
+        dialog.FilterMacs(dialog.edMac->text().toStdString());
+        OnRunDialog(dialog);
+        return;
+    }
+    dialog.ShowForMac(items.front()->MAC);
+}
+
+void TfmMain::acAboutExecute() {
+    TfmAbout dialog(this);
+    runDialog(dialog);
+}
+
+// ---- Comments -----------------------------------------------------------------------------
+
+void TfmMain::acAddCommentExecute() {
+    TArborixStringTree& tree = this->tree();
+    const size_t selected = selectedRows();
+    if (selected == 0)
+        return;
+    TSelectedCommentList ports, macs, addresses;
+    std::vector<std::string> portTexts, macTexts, addressTexts;
+    ports.Kind = 0;
+    macs.Kind = 1;
+    addresses.Kind = 2;
+    for (PArborixNode node = tree.GetFirstSelected(); node; node = tree.GetNextSelected(node)) {
+        if (!IsPortNode(node))
+            continue;
+        const TLineInfo key = NodeKey(node);
+        portTexts.push_back(NodeList(node)->IfDescr);
+        ports.Keys.push_back(std::to_string(uint32_t(key.Port)) + "@" +
+                             GetSwitchHostForGuid(key.Guid));
+    }
+    for (TMappingItem* item : SelectedItems()) {
+        if (item->MAC != THWAddr()) {
+            macTexts.push_back(item->GetHWAddrText());
+            macs.Keys.push_back(macKey(item->MAC));
+        }
+        if (!NetUtil::IsEmptyAddr(item->IPAddr)) {
+            addressTexts.push_back(NetUtil::IPAddrToStr(item->IPAddr));
+            addresses.Keys.push_back(addressTexts.back());
+        }
+    }
+    TfmAddComment dialog(this);
+    TCommentList& comments = Common::Reporting::Comments();
+    bool offered = false;
+    for (const auto& choice : {std::pair{&ports, &portTexts}, std::pair{&macs, &macTexts},
+                               std::pair{&addresses, &addressTexts}}) {
+        TSelectedCommentList& list = *choice.first;
+        if (list.Keys.size() != selected)
+            continue;
+        if (list.Keys.size() == 1)
+            list.Comment = comments.Value(list.Keys.front());
+        dialog.AddChoice(Common::Lang::JoinWithBullets(*choice.second), list);
+        offered = true;
+    }
+    if (!offered)
+        return;
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    const TSelectedCommentList* target = dialog.SelectedTarget();
+    if (!target)
+        return;
+    const std::string text = dialog.CommentText();
+    for (const std::string& key : target->Keys)
+        storeComment(comments, key, text);
+    if (Settings)
+        SaveSettings(*Settings);
+    stMainView->viewport()->update();
+}
