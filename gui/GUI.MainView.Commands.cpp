@@ -21,15 +21,19 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinterInfo>
+#include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using GUI::AppStart::Translate;
 
@@ -63,6 +67,48 @@ public:
 
     QListWidget* clbColumns;
 };
+
+// The device box's items, drawn by the window.
+class TDeviceItemDelegate : public QStyledItemDelegate {
+public:
+    TDeviceItemDelegate(TfmMain* window) : QStyledItemDelegate(window), m_window(window) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        m_window->cmbDeviceInfoDrawItem(*painter, option, index.row());
+    }
+
+private:
+    TfmMain* m_window;
+};
+
+void TfmMain::cmbDeviceInfoDrawItem(QPainter& Painter, const QStyleOptionViewItem& Option,
+                                    int32_t Index) {
+    const QRect rect = Option.rect;
+    const bool selected = Option.state & QStyle::State_Selected;
+    const QPalette& palette = Option.palette;
+    Painter.fillRect(rect, selected ? palette.highlight() : palette.base());
+    const int32_t s = int32_t(std::lround(16 * logicalDpiX() / 96.0));
+    const int32_t q = int32_t(std::lround(s / 4.0));
+    const qlonglong device = cmbDeviceInfo->itemData(Index).toLongLong();
+    const TDeviceList& devices = Common::MainData::MainData().Devices;
+    int32_t image = 0, imageX = rect.left() + q, textX = rect.left() + s + 2 * q;
+    if (device >= 0 && size_t(device) < devices.Count()) {
+        image = devices[size_t(device)].Switch.IsValid() ? 1 : 3;
+        imageX = rect.left() + s + 3 * q;
+        textX = rect.left() + 2 * s + 4 * q;
+    }
+    if (const std::vector<uint8_t>* pixels = m_commonImages ? m_commonImages->RawImage(image) : nullptr) {
+        const QImage picture(pixels->data(), m_commonImages->Width(), m_commonImages->Height(),
+                             QImage::Format_ARGB32_Premultiplied);
+        const QRect target(imageX, rect.top() + (rect.height() - s) / 2, s, s);
+        Painter.drawImage(target, picture);
+    }
+    Painter.setPen(selected ? palette.highlightedText().color() : palette.text().color());
+    Painter.setFont(Option.font);
+    const QRect textRect(textX, rect.top(), rect.right() - textX, rect.height());
+    Painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     cmbDeviceInfo->itemText(Index));
+}
 
 void TfmMain::createCommandActions() {
     auto make = [this](const char* caption, const char* hint, auto handler) {
@@ -206,6 +252,7 @@ void TfmMain::createMenus() {
     BuildLanguageMenu();
     BuildApplicationMenus();
     BuildCopyMenu();
+    cmbDeviceInfo->setItemDelegate(new TDeviceItemDelegate(this));
 }
 
 uint32_t TfmMain::selectedRows() {

@@ -6,7 +6,11 @@
 #include "Arborix.Platform.Qt.h"
 #include "Common.Lang.h"
 #include "GUI.About.h"
+#include "GUI.AppStart.h"
+#include "GUI.FormHtmlView.Text.h"
 #include "GUI.HWDB.h"
+#include "GUI.WaitDialog.h"
+#include "Nodique.Core.h"
 #include "GUI.TreeFit.h"
 
 #include <QLineEdit>
@@ -165,5 +169,29 @@ void TfmMain::acAddCommentExecute() {
         storeComment(comments, key, text);
     if (Settings)
         SaveSettings(*Settings);
+    stMainView->viewport()->update();
+}
+
+// ---- Online device recognition ------------------------------------------------------------
+
+void TfmMain::RecogniseDevices() {
+    TNodique* client = GUI::MainView::Identification();
+    if (!client)
+        return;
+    TBatchList batch;
+    TArborixStringTree& tree = this->tree();
+    // Device rows and the single device of port rows, in the tree's order.
+    for (PArborixNode node = tree.GetFirst(); node; node = node->NextSibling) {
+        const TMappingList* list = NodeList(node);
+        for (const auto& item : list->Items)
+            if (item->MAC != THWAddr())
+                batch.Add(std::make_unique<TBatchItem>(item->MAC, item->IPAddr, item->Name));
+    }
+    if (batch.Count() == 0)
+        return;
+    TWaitDialog wait([client, &batch](TWaitThread&) { client->Identify(batch); },
+                     GUI::FormHtmlView::TextToHtml(
+                         GUI::AppStart::Translate("Online device recognition...")));
+    wait.Execute();
     stMainView->viewport()->update();
 }

@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <cmath>
 #include <filesystem>
 
 using GUI::AppStart::Translate;

@@ -330,8 +330,8 @@ void TfmMain::StageFinished(TRunStage Stage) {
             break;
         }
         if (FinishedStages == kAllStages) {
-            // FIXME: online device recognition runs here when the "Device type" column is
-            // shown, once the recognition command exists.
+            if (IsColumnVisible(Common::Reporting::rcDeviceType))
+                RecogniseDevices();
             LastQueryTime = DateTime::Now();
             EndRun();
         }

@@ -33,7 +33,9 @@ class QComboBox;
 class QLabel;
 class QDialog;
 class QMenu;
+class QPainter;
 class QPrinter;
+class QStyleOptionViewItem;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -361,6 +363,10 @@ public:
     std::vector<std::string> PrintableLines();
     // The online device recognition step of a run.
     void RecogniseDevices();
+    // Draws item Index of the device box: a group line with image 0, a device indented with
+    // image 1 when its switch target is valid, else 3.
+    void cmbDeviceInfoDrawItem(QPainter& Painter, const QStyleOptionViewItem& Option,
+                               int32_t Index);
     void BuildLanguageMenu();
     void BuildApplicationMenus();
     void BuildCopyMenu();
