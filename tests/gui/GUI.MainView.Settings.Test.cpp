@@ -194,13 +194,14 @@ TEST_F(MainViewSettingsGui, ValuesThatAreBentOnTheWayIn) {
 }
 
 TEST_F(MainViewSettingsGui, SavedWhileMaximisedKeepsTheNormalSizeAndRestoresMaximised) {
-    WriteIni(SettingsPath(), {{"Window", "Width", "700"}, {"Window", "Height", "500"}});
+    // Wider than the tool bar, which sets the least width.
+    WriteIni(SettingsPath(), {{"Window", "Width", "920"}, {"Window", "Height", "500"}});
     TfmMain& window = Create();
-    EXPECT_EQ(window.width(), 700);
+    EXPECT_EQ(window.width(), 920);
     window.setWindowState(Qt::WindowMaximized);
     Destroy();
     TXMLIniFile ini(SettingsPath());
-    EXPECT_EQ(ini.ReadInteger("Window", "Width", 0), 700);
+    EXPECT_EQ(ini.ReadInteger("Window", "Width", 0), 920);
     EXPECT_EQ(ini.ReadInteger("Window", "Height", 0), 500);
     EXPECT_EQ(ini.ReadInteger("Window", "State", 0), 2);
     EXPECT_TRUE(Create().windowState() & Qt::WindowMaximized);
