@@ -9,6 +9,7 @@
 #include "GUI.AppStart.h"
 #include "GUI.FormHtmlView.Text.h"
 #include "GUI.HWDB.h"
+#include "GUI.Settings.h"
 #include "GUI.WaitDialog.h"
 #include "Nodique.Core.h"
 #include "GUI.TreeFit.h"
@@ -55,11 +56,10 @@ std::string macKey(const THWAddr& mac) {
 // ---- Settings dialog ---------------------------------------------------------------------
 
 void TfmMain::acSettingsExecute() {
-    // FIXME: fill TfmSettings from the window, show it and read it back on OK.
-    if (Settings)
-        SaveSettings(*Settings);
-    BuildApplicationMenus();
-    RefreshDeviceCombo();
+    std::function<bool(TfmSettings&)> show;
+    if (OnRunDialog)
+        show = [this](TfmSettings& form) { return OnRunDialog(form) == QDialog::Accepted; };
+    GUI::Settings::ExecuteSettings(*this, show);
 }
 
 // ---- Device information -------------------------------------------------------------------

@@ -124,7 +124,7 @@ void GUI::Settings::ExecuteSettings(TfmMain& main,
     auto save = [&main] {
         if (main.Settings)
             main.SaveSettings(*main.Settings);
-        // FIXME: rebuild the two external-application submenus here once the window has them.
+        main.BuildApplicationMenus();
         main.RefreshDeviceCombo();
     };
     try {

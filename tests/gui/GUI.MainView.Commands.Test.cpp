@@ -956,4 +956,29 @@ TEST_F(MainCommandsGui, TheTypeIsTheLargestThatFitsTheWidestLine) {
     }
 }
 
+
+TEST_F(MainCommandsGui, DarkModeAndRowSpacingAreStoredInTheGeneralSettings) {
+    TfmMain& window = Create();
+    int asked = 0;
+    auto saved = GUI::AppStart::AskRestartQuestion;
+    GUI::AppStart::AskRestartQuestion = [&](const std::string&) {
+        ++asked;
+        return false;
+    };
+    const bool before = window.acDarkMode->isChecked();
+    window.acDarkMode->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1) << "dark mode takes effect after a restart";
+    EXPECT_EQ(TXMLIniFile(GUI::Common::GeneralSettingsFileName()).ReadBool("General", "DarkMode", before),
+              !before);
+
+    window.RowSpacingItems[0]->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1) << "row spacing needs no restart";
+    EXPECT_EQ(window.TreeDensity, 0);
+    EXPECT_EQ(window.stMainView->Tree().Density(), TArborixDensity(0));
+    EXPECT_EQ(TXMLIniFile(GUI::Common::GeneralSettingsFileName()).ReadInteger("General", "TreeDensity", 1), 0);
+    GUI::AppStart::AskRestartQuestion = saved;
+}
+
 } // namespace
