@@ -6,6 +6,7 @@
 #include "GUI.DialogButtons.h"
 #include "GUI.ListManager.h"
 #include "GUI.Platform.Qt.h"
+#include "GUI.QuickConnectFrame.h"
 #include "GUI.ScanRangeInput.h"
 #include "GUI.TreeFit.h"
 #include "GUI.WaitDialog.h"
@@ -72,6 +73,15 @@ TSNMPAuthInfo& ScanCredentials() {
 std::array<bool, 3> NameColumns = {true, true, false};
 
 std::function<bool(QWidget* owner, TSNMPAuthInfo& credentials)> EditSNMPv3;
+
+void InstallOpeners() {
+    TfmQuickConnect::RunDiscovery = [](QWidget* owner, TDeviceList& list) {
+        const TfmDiscovery::TFactory factory = [](QWidget* parent) {
+            return std::make_unique<TfmDiscovery>(parent);
+        };
+        return TfmDiscovery::Execute(factory, true, list, {}, owner);
+    };
+}
 
 bool IsFollowableAddress(uint32_t address) {
     const uint32_t host = NetUtil::IPv4ToHostOrder(address);
@@ -191,20 +201,21 @@ TfmDiscovery::TfmDiscovery(QWidget* owner) : TfmBaseDialogWithButtons(owner) {
     GUI::ListManager::ApplyTreeDensity(tree);
     tree.SetNodeDataSize(int32_t(sizeof(TDeviceBuffer*)));
     TArborixHeader& header = tree.Header();
-    TArborixHeaderOptions options = header.Options();
-    for (auto option : {hoAutoResize, hoShowHint, hoShowImages, hoVisible, hoHeaderClickAutoSort})
-        options.Include(option);
-    header.SetOptions(options);
     const struct {
         const char* Caption;
         int32_t Width;
     } columns[] = {{"IP address", 96}, {"Name", 224}, {"Location", 128}, {"Description", 128}};
+    // The widths hold only while the columns are added without automatic resizing.
     for (const auto& column : columns) {
         TArborixTreeColumn& added = header.Columns().Add();
         added.SetText(column.Caption);
         added.SetWidth(column.Width);
     }
     header.SetAutoSizeIndex(kColumnName);
+    TArborixHeaderOptions options = header.Options();
+    for (auto option : {hoAutoResize, hoShowHint, hoShowImages, hoVisible, hoHeaderClickAutoSort})
+        options.Include(option);
+    header.SetOptions(options);
     TArborixPaintOptions paint = tree.TreeOptions.PaintOptions;
     paint.Exclude(toShowRoot);
     tree.SetPaintOptions(paint);
@@ -567,8 +578,8 @@ void TfmDiscovery::CheckInput() {
 }
 
 bool TfmDiscovery::Execute(const TFactory& factory, bool singleSelection, TDeviceList& devices,
-                           const std::vector<std::string>& groups) {
-    std::unique_ptr<TfmDiscovery> form = factory(nullptr);
+                           const std::vector<std::string>& groups, QWidget* owner) {
+    std::unique_ptr<TfmDiscovery> form = factory(owner);
     form->SetGroups(groups);
     form->SetSingleSelection(singleSelection);
     if (form->exec() != mrOK)

@@ -84,7 +84,7 @@ public:
     // Shows a dialog made by Factory; on OK appends one new device per taken row to Devices
     // (the caller adopts them). True exactly for OK.
     static bool Execute(const TFactory& factory, bool singleSelection, TDeviceList& devices,
-                        const std::vector<std::string>& groups);
+                        const std::vector<std::string>& groups, QWidget* owner = nullptr);
 
     // Single selection: one selected row, no check boxes; multi selection: ticked rows.
     void SetSingleSelection(bool single);
@@ -204,6 +204,8 @@ extern std::array<bool, 3> NameColumns;
 // Edits the SNMPv3 part of the scan credentials; true for OK. Empty: the SNMPv3 button is
 // disabled.
 extern std::function<bool(QWidget* owner, TSNMPAuthInfo& credentials)> EditSNMPv3;
+// Lets the quick-connect frame pick one switch through the discovery dialog.
+void InstallOpeners();
 // Neighbour addresses that may join a scan: usable host addresses, neither 0.0.0.0, multicast
 // nor the limited broadcast.
 bool IsFollowableAddress(uint32_t address);

@@ -9,10 +9,10 @@
 #include "GUI.ListManager.h"
 #include "GUI.Platform.Qt.h"
 #include "GUI.ScanRangeInput.h"
+#include "GUI.SegmentedSwitch.h"
 #include "GUI.Types.h"
 
 #include <QAction>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -75,19 +75,10 @@ TfmNetworkScanning::TfmNetworkScanning(QWidget* owner, std::string host)
                   "addresses.")));
     layout->addWidget(lbInfo);
 
-    auto* modes = new QHBoxLayout;
-    modes->setSpacing(0);
-    swMode = new QButtonGroup(this);
+    swMode = new GUI::SegmentedSwitch::TGlimraSegmentedSwitch;
     swMode->setObjectName("swMode");
-    swMode->setExclusive(true);
-    for (const char* caption : {"Local ranges", "Configured ranges"}) {
-        auto* button = new QPushButton(qs(translate(caption)));
-        button->setCheckable(true);
-        swMode->addButton(button, int(swMode->buttons().size()));
-        modes->addWidget(button);
-    }
-    modes->addStretch();
-    layout->addLayout(modes);
+    swMode->SetItems({translate("Local ranges"), translate("Configured ranges")});
+    layout->addWidget(swMode);
 
     auto* source = new QHBoxLayout;
     cmbSource = new QComboBox;
@@ -132,7 +123,7 @@ TfmNetworkScanning::TfmNetworkScanning(QWidget* owner, std::string host)
     connect(acAdd, &QAction::triggered, this, [this] { guarded([this] { acAddExecute(); }); });
     connect(acRemove, &QAction::triggered, this,
             [this] { guarded([this] { acRemoveExecute(); }); });
-    connect(swMode, &QButtonGroup::idClicked, this, [this] { guarded([this] { FillSource(); }); });
+    swMode->OnChange = [this](void*) { guarded([this] { FillSource(); }); };
     connect(sbScanRanges, &QToolButton::clicked, this,
             [this] { guarded([this] { sbScanRangesClick(); }); });
     connect(cmbSource, &QComboBox::currentIndexChanged, this, [this] { UpdateActions(); });
@@ -147,12 +138,11 @@ TfmNetworkScanning::TfmNetworkScanning(QWidget* owner, std::string host)
 TfmNetworkScanning::~TfmNetworkScanning() = default;
 
 int32_t TfmNetworkScanning::Mode() const {
-    return swMode->checkedId() == smConfiguredRanges ? smConfiguredRanges : smLocalRanges;
+    return swMode->ItemIndex() == smConfiguredRanges ? smConfiguredRanges : smLocalRanges;
 }
 
 void TfmNetworkScanning::SetMode(int32_t mode) {
-    swMode->button(mode == smConfiguredRanges ? smConfiguredRanges : smLocalRanges)
-        ->setChecked(true);
+    swMode->SetItemIndex(mode == smConfiguredRanges ? smConfiguredRanges : smLocalRanges);
 }
 
 bool TfmNetworkScanning::RememberChoice() const {

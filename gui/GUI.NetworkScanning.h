@@ -10,7 +10,6 @@
 #include <string>
 
 class QAction;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QListWidget;
@@ -19,6 +18,9 @@ class QToolButton;
 
 namespace GUI::FormHtmlView {
 class TGlimraHtmlView;
+}
+namespace GUI::SegmentedSwitch {
+class TGlimraSegmentedSwitch;
 }
 
 class TfmNetworkScanning : public TfmBaseDialogWithButtons {
@@ -47,8 +49,7 @@ public:
     bool RememberChoice() const;
 
     GUI::FormHtmlView::TGlimraHtmlView* lbInfo;
-    // FIXME: the segmented switch control replaces these two buttons once it exists.
-    QButtonGroup* swMode;
+    GUI::SegmentedSwitch::TGlimraSegmentedSwitch* swMode;
     QComboBox* cmbSource;
     QToolButton* sbScanRanges;
     QListWidget* lbRanges;

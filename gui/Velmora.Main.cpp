@@ -4,6 +4,7 @@
 #include "Common.Lang.h"
 #include "GUI.AppStart.h"
 #include "GUI.Common.h"
+#include "GUI.Discovery.h"
 #include "GUI.FormTranslator.h"
 #include "GUI.MainView.h"
 #include "GUI.MessageBox.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     GUI::MessageBox::BoxSetup().DefaultTitle = "Velmora";
     GUI::MessageBox::BoxSetup().Translate = GUI::AppStart::Translate;
     GUI::FormTranslator::SetCjkFont(Common::Lang::Language().CurrentLanguage());
+    GUI::Discovery::InstallOpeners();
     auto window = std::make_unique<TfmMain>();
     window->Arguments.assign(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
     window->show();

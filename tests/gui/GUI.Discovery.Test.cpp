@@ -8,6 +8,7 @@
 #include "Common.SNMPEngine.h"
 #include "GUI.AppStart.h"
 #include "GUI.DialogButtons.h"
+#include "GUI.QuickConnectFrame.h"
 #include "GUI.ScanRangeInput.h"
 #include "GUI.TreeFit.h"
 #include "GuiTestSupport.h"
@@ -253,6 +254,27 @@ TEST(DiscoveryGui, ExtendedDevicesGetTheGroupAndTheChosenRouter) {
         EXPECT_EQ(device.Switch.Version, snmpV2c);
         EXPECT_EQ(device.Router.HostName, withRouter ? "10.0.0.1" : "");
     }
+}
+
+TEST(DiscoveryGui, TheQuickConnectFramePicksOneSwitch) {
+    GuiTestSupport::Application();
+    TSavedDiscoverySettings state;
+    GUI::Discovery::InstallOpeners();
+    ASSERT_TRUE(TfmQuickConnect::RunDiscovery);
+    QTimer::singleShot(0, [] {
+        auto* form = dynamic_cast<TfmDiscovery*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->SingleSelection());
+        form->DeviceFound(buffer("10.0.0.7", "access", "Hall", ""));
+        form->Tree().SetSelected(form->Tree().GetFirst(), true);
+        QTest::mouseClick(form->bpModalResult->OKButton(), Qt::LeftButton);
+    });
+    TDeviceList devices;
+    EXPECT_TRUE(TfmQuickConnect::RunDiscovery(nullptr, devices));
+    ASSERT_EQ(devices.Count(), 1u);
+    EXPECT_EQ(devices[0].Switch.HostName, "10.0.0.7");
+    EXPECT_EQ(devices[0].Switch.Community, "public");
+    TfmQuickConnect::RunDiscovery = nullptr;
 }
 
 // Runs inside a namespace with only loopback: the probes of the queued addresses find no

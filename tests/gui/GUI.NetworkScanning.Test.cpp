@@ -7,10 +7,10 @@
 #include "GUI.AppStart.h"
 #include "GUI.DialogButtons.h"
 #include "GUI.ScanRangeInput.h"
+#include "GUI.SegmentedSwitch.h"
 #include "GuiTestSupport.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -75,7 +75,7 @@ TEST_F(NetworkScanningGui, ConfiguredRangesWithoutListsSayWhereToAddThem) {
     GuiTestSupport::TBoxRecorder recorder;
     TfmNetworkScanning form(nullptr, "switch.example");
     EXPECT_EQ(form.cmbSource->currentIndex(), 0); // no host subnet: the first local range
-    form.swMode->button(TfmNetworkScanning::smConfiguredRanges)->click();
+    form.swMode->SelectByUser(TfmNetworkScanning::smConfiguredRanges);
     EXPECT_EQ(form.Mode(), TfmNetworkScanning::smConfiguredRanges);
     ASSERT_EQ(form.cmbSource->count(), 1);
     EXPECT_EQ(form.cmbSource->itemText(0), "No lists defined - add them in Scan Ranges");
