@@ -6,15 +6,22 @@
 #include "Common.MainData.h"
 #include "GUI.AppStart.h"
 #include "GUI.DialogButtons.h"
+#include "GUI.ListManager.h"
+#include "GUI.ListManagerEdit.h"
 #include "GUI.ScanRangeInput.h"
 #include "GUI.SegmentedSwitch.h"
 #include "GuiTestSupport.h"
+#include "IPEdit.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -110,4 +117,35 @@ TEST_F(NetworkScanningGui, AListIsAddedOnceAndItsRangesCanBeRemoved) {
               (TIPAddrPairList{range("10.2.0.1", "10.2.0.9"), range("10.3.0.1", "10.3.0.9")}));
     form.cmbSource->setCurrentIndex(0);
     EXPECT_TRUE(form.btnAdd->isEnabled());
+}
+
+TEST_F(NetworkScanningGui, AListMadeInTheManagerIsOfferedAtOnce) {
+    TfmNetworkScanning form(nullptr, "");
+    form.swMode->SelectByUser(TfmNetworkScanning::smConfiguredRanges);
+    ASSERT_TRUE(form.sbScanRanges->isEnabled());
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* manager = dynamic_cast<TfmScanRangesManager*>(QApplication::activeModalWidget());
+        ASSERT_NE(manager, nullptr);
+        QTimer::singleShot(0, [&] {
+            auto* editor = dynamic_cast<TfmScanRangesEdit*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->edListName->setText("Lab");
+            editor->fmRanges->meAddrLo->setText("10.5.0.1");
+            editor->fmRanges->meAddrHi->setText("10.5.0.9");
+            QTest::mouseClick(editor->bpModalResult->OKButton(), Qt::LeftButton);
+            edited = true;
+        });
+        manager->acAddList->trigger();
+        QTest::mouseClick(manager->bpModalResult->OKButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(form.sbScanRanges, Qt::LeftButton);
+    EXPECT_TRUE(edited);
+    ASSERT_EQ(Common::MainData::MainData().ScanRanges.Count(), 1u);
+    EXPECT_EQ(form.Mode(), TfmNetworkScanning::smConfiguredRanges);
+    ASSERT_EQ(form.cmbSource->count(), 1);
+    EXPECT_EQ(form.cmbSource->itemText(0), "Lab");
+    EXPECT_TRUE(form.cmbSource->isEnabled());
+    QTest::mouseClick(form.btnAdd, Qt::LeftButton);
+    EXPECT_EQ(form.GetChosen(), TIPAddrPairList{range("10.5.0.1", "10.5.0.9")});
 }
