@@ -7,6 +7,7 @@
 #include "GUI.ListManager.h"
 #include "GUI.Platform.Qt.h"
 #include "GUI.QuickConnectFrame.h"
+#include "GUI.SNMPv3Frame.h"
 #include "GUI.ScanRangeInput.h"
 #include "GUI.TreeFit.h"
 #include "GUI.WaitDialog.h"
@@ -71,8 +72,6 @@ TSNMPAuthInfo& ScanCredentials() {
 }
 
 std::array<bool, 3> NameColumns = {true, true, false};
-
-std::function<bool(QWidget* owner, TSNMPAuthInfo& credentials)> EditSNMPv3;
 
 void InstallOpeners() {
     TfmQuickConnect::RunDiscovery = [](QWidget* owner, TDeviceList& list) {
@@ -345,7 +344,7 @@ void TfmDiscovery::UpdateActions() {
                   NetUtil::IPv4ToHostOrder(first) <= NetUtil::IPv4ToHostOrder(last);
     }
     acScanNow->setEnabled(idle && rangeOk && !edCommunity->text().isEmpty());
-    acSNMPv3Settings->setEnabled(idle && !m_singleSelection && GUI::Discovery::EditSNMPv3);
+    acSNMPv3Settings->setEnabled(idle && !m_singleSelection);
     acMarkAllNone->setEnabled(idle && Tree().RootNodeCount() > 0);
 }
 
@@ -497,8 +496,11 @@ void TfmDiscovery::acMarkAllNoneExecute() {
 }
 
 void TfmDiscovery::acSNMPv3SettingsExecute() {
-    if (GUI::Discovery::EditSNMPv3)
-        GUI::Discovery::EditSNMPv3(this, GUI::Discovery::ScanCredentials());
+    TfmDiscoverySNMPv3 form(this);
+    TSNMPAuthInfo& credentials = GUI::Discovery::ScanCredentials();
+    form.fmSNMPv3->LoadFrom(credentials);
+    if (form.exec() == mrOK)
+        form.fmSNMPv3->SaveTo(credentials);
 }
 
 bool TfmDiscovery::FormCloseQuery() {

@@ -30,6 +30,7 @@ class TArborixFitTree;
 class TArborixStringTree;
 class TIPv4Edit;
 class TfmDiscovery;
+class TfmSNMPv3Frame;
 
 // One agent that answered.
 class TDeviceBuffer {
@@ -194,6 +195,17 @@ protected:
     const TSNMPAuthInfo* GetRouterTarget() const override;
 };
 
+// The SNMPv3 part of the scan credentials.
+class TfmDiscoverySNMPv3 : public TfmBaseDialogWithButtons {
+public:
+    explicit TfmDiscoverySNMPv3(QWidget* owner = nullptr);
+
+    // The frame's check, then refuses algorithms left to automatic detection.
+    void CheckInput() override;
+
+    TfmSNMPv3Frame* fmSNMPv3;
+};
+
 namespace GUI::Discovery {
 
 // The scan's credentials for the whole process: community "public", no SNMPv3 user at start.
@@ -201,9 +213,6 @@ namespace GUI::Discovery {
 TSNMPAuthInfo& ScanCredentials();
 // Which of Name, Location and Description name new devices (Name and Location at start).
 extern std::array<bool, 3> NameColumns;
-// Edits the SNMPv3 part of the scan credentials; true for OK. Empty: the SNMPv3 button is
-// disabled.
-extern std::function<bool(QWidget* owner, TSNMPAuthInfo& credentials)> EditSNMPv3;
 // Lets the quick-connect frame pick one switch through the discovery dialog.
 void InstallOpeners();
 // Neighbour addresses that may join a scan: usable host addresses, neither 0.0.0.0, multicast

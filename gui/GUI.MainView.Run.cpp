@@ -9,6 +9,7 @@
 #include "Common.Lang.h"
 #include "Common.NetScan.h"
 #include "GUI.Common.Messages.h"
+#include "GUI.DeviceSelect.h"
 #include "GUI.DataMod.h"
 #include "GUI.DeviceInfo.h"
 #include "GUI.MainView.Threads.h"
@@ -90,9 +91,26 @@ void TfmMain::acStartStopExecute() {
     BeginRun();
     Scannables.clear();
     if (!IsQuickConnect()) {
-        // FIXME: the device selection dialog picks devices here once device management exists;
-        // until then a run without quick connect ends as if it were cancelled.
-        EndRun();
+        const TDeviceItem* current = CurrentDevice();
+        std::vector<std::unique_ptr<TDeviceItem>> chosen;
+        if (!GUI::DeviceSelect::ChooseDevices(this, current ? current->Guid : TGUID(),
+                                              current ? std::string() : DeviceComboText(),
+                                              chosen)) {
+            EndRun();
+            return;
+        }
+        TMainData& data = Common::MainData::MainData();
+        for (const auto& device : chosen) {
+            auto item = std::make_unique<TScannableItem>();
+            item->Guid = device->Guid;
+            item->SwitchInfo->AuthInfo.Assign(device->Switch);
+            item->RouterInfo->AuthInfo.Assign(device->Router);
+            TIgnoredPortsItem* ignored = nullptr;
+            if (data.IgnoredPorts.FindByGuid(device->IgnoredPorts, ignored))
+                item->SwitchInfo->SetIgnoredPorts(ignored->Masks);
+            Scannables.push_back(std::move(item));
+        }
+        StartRun(false);
         return;
     }
     QuickSwitchHost = fmSwitchInfo->GetHostName();

@@ -9,6 +9,7 @@
 #include "GUI.AppStart.h"
 #include "GUI.DialogButtons.h"
 #include "GUI.QuickConnectFrame.h"
+#include "GUI.SNMPv3Frame.h"
 #include "GUI.ScanRangeInput.h"
 #include "GUI.TreeFit.h"
 #include "GuiTestSupport.h"
@@ -563,4 +564,42 @@ TEST(DiscoveryLanPeer, AtMost64ThreadsAndClosingWaitsForAll) {
     EXPECT_EQ(form.State(), dsIdle);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(most, TfmDiscovery::kMaxThreads);
+}
+
+TEST(DiscoveryGui, TheSNMPv3DialogRefusesAutomaticDetection) {
+    GuiTestSupport::Application();
+    GUI::AppStart::InstallExceptionHook();
+    GuiTestSupport::TBoxRecorder recorder;
+    TSNMPAuthInfo info;
+    info.Version = snmpV3;
+    info.SecLevel = snmpAuthPriv;
+    info.UserName = "ops";
+    info.AuthPass = "authpass";
+    info.PrivPass = "privpass";
+    const struct {
+        TSNMPAuthType auth;
+        TSNMPPrivType priv;
+        bool accepted;
+    } cases[] = {{snmpAuthAuto, snmpPrivAES, false},
+                 {snmpAuthSHA1, snmpPrivAuto, false},
+                 {snmpAuthSHA1, snmpPrivAES, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.auth) * 10 + int(c.priv));
+        recorder.Boxes.clear();
+        info.AuthType = c.auth;
+        info.PrivType = c.priv;
+        TfmDiscoverySNMPv3 form;
+        EXPECT_EQ(form.windowTitle(), "SNMPv3 Credentials");
+        form.fmSNMPv3->LoadFrom(info);
+        form.show();
+        QTest::mouseClick(form.bpModalResult->OKButton(), Qt::LeftButton);
+        if (c.accepted) {
+            EXPECT_TRUE(recorder.Boxes.empty());
+            EXPECT_EQ(form.result(), mrOK);
+        } else {
+            ASSERT_EQ(recorder.Boxes.size(), 1u);
+            EXPECT_EQ(recorder.Boxes[0].Html, "Automatic detection is not available for a "
+                                              "discovery scan. Select a hash and a cipher.");
+        }
+    }
 }
