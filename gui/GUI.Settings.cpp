@@ -235,8 +235,16 @@ TfmSettings::TfmSettings(QWidget* owner) : TfmBaseDialogWithButtons(owner) {
 }
 
 TfmSettings::~TfmSettings() {
-    // Calls queued with this form as their context are dropped with it.
-    stApplications->Tree().Clear();
+    // Calls queued with this form as their context are dropped with it. The tree outlives
+    // this body (Qt frees children later): its nodes go now, while their items exist, and
+    // its events no longer reach the form.
+    TArborixStringTree& tree = stApplications->Tree();
+    tree.Clear();
+    tree.OnFreeNode = nullptr;
+    tree.OnChange = nullptr;
+    tree.OnStructureChange = nullptr;
+    tree.OnAddToSelection = nullptr;
+    tree.OnRemoveFromSelection = nullptr;
 }
 
 QWidget* TfmSettings::createAppearancePage() {
