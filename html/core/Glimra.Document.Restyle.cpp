@@ -255,14 +255,15 @@ void TGlimraDocument::SetElementHtml(TGlimraElement* element, std::string_view h
             element->AppendChild(child);
     }
     if (!alone || isEmptyElement(*element) != wasEmpty ||
-        anyDescendant(*element,
-                      [](const TGlimraElement& made) { return feedsTheDocument(made.GetTagId()); })) {
+        anyDescendant(*element, [](const TGlimraElement& made) {
+            return feedsTheDocument(made.GetTagId());
+        })) {
         RequestRebuild();
         return;
     }
     if (UpdateCount != 0) {
-        if (!RebuildPending && std::find(m_replaced.begin(), m_replaced.end(), element) ==
-                                   m_replaced.end())
+        if (!RebuildPending &&
+            std::find(m_replaced.begin(), m_replaced.end(), element) == m_replaced.end())
             m_replaced.push_back(element);
         return;
     }
@@ -278,11 +279,17 @@ void TGlimraDocument::restyleReplaced() {
     TGlimraMediaValues fresh = Media;
     if (Container)
         Container->GetMediaFeatures(fresh);
-    const bool fullRestyle =
-        !sameMedia(fresh, Media) ||
-        std::any_of(Elements.begin(), Elements.end(), [](const auto& element) {
-            return element->Counters || element->GetTagId() == sidLink;
-        });
+    // An element taken out of the tree since its children were replaced shows nothing now.
+    const auto detached = [&](const TGlimraElement* element) {
+        while (element->Parent())
+            element = element->Parent();
+        return element != Root;
+    };
+    const bool fullRestyle = !sameMedia(fresh, Media) ||
+                             std::any_of(replaced.begin(), replaced.end(), detached) ||
+                             std::any_of(Elements.begin(), Elements.end(), [](const auto& element) {
+                                 return element->Counters || element->GetTagId() == sidLink;
+                             });
     if (fullRestyle) {
         Rebuild();
         return;
@@ -347,8 +354,7 @@ void TGlimraDocument::restyleReplaced() {
             FixedBoxes.clear();
             for (const TBoxToBuild& box : boxes)
                 rebuildBox(*this, box);
-        }
-        else if (!counted)
+        } else if (!counted)
             BuildRenderTree();
     }
     // Counters count in document order from the first element.

@@ -2,11 +2,11 @@
 // gives: the same computed values, the same render tree and the same layout.
 #include "Glimra.Document.h"
 
-#include "GlimraFakeContainer.h"
 #include "Glimra.CssProperties.h"
 #include "Glimra.Element.h"
 #include "Glimra.HtmlTag.h"
 #include "Glimra.RenderItem.h"
+#include "GlimraFakeContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +53,8 @@ void writeElements(std::ostringstream& out, TGlimraElement& element, int depth) 
 void writeBoxes(std::ostringstream& out, const TGlimraRenderItem& item, int depth) {
     const TGlimraElement* element = item.Element;
     out << std::string(size_t(depth) * 2, ' ')
-        << (element ? element->IsAnonymous ? "*" : element->GetTagName() : "?") << ' '
-        << item.Pos.x << ',' << item.Pos.y << ' ' << item.Pos.width << 'x' << item.Pos.height
-        << '\n';
+        << (element ? element->IsAnonymous ? "*" : element->GetTagName() : "?") << ' ' << item.Pos.x
+        << ',' << item.Pos.y << ' ' << item.Pos.width << 'x' << item.Pos.height << '\n';
     for (const auto& child : item.Children)
         writeBoxes(out, *child, depth + 1);
 }
@@ -86,8 +85,8 @@ struct TReplaced {
     TCaptionContainer Container;
     std::unique_ptr<TGlimraDocument> Document;
 
-    TReplaced(const std::string& html, const std::vector<std::pair<std::string, std::string>>& edits,
-              bool full) {
+    TReplaced(const std::string& html,
+              const std::vector<std::pair<std::string, std::string>>& edits, bool full) {
         Document = TGlimraDocument::CreateFromString(html, &Container, "", "");
         Document->Render(600);
         Container.Captions = 0;
@@ -101,8 +100,8 @@ struct TReplaced {
         }
         // A box built again has no layout until the next one.
         const TGlimraElement* outside = Document->GetElementById("outside");
-        KeptBoxes = outside && outside->FirstRenderItem() &&
-                    outside->FirstRenderItem()->Pos.width > 0;
+        KeptBoxes =
+            outside && outside->FirstRenderItem() && outside->FirstRenderItem()->Pos.width > 0;
     }
     bool KeptBoxes = false; // the boxes outside the replaced children stayed
 
@@ -158,8 +157,7 @@ TEST(GlimraDocumentRestyleTest, ReplacedChildrenStyleAsInAFullRestyle) {
          {{"t", "<font color=red size=5>f</font><div align=center>c</div>"}},
          true},
         {"the element's emptiness changes",
-         page("#t:empty + p { color: red } #t:empty { width: 5px }",
-              "<div id=t></div><p>next</p>"),
+         page("#t:empty + p { color: red } #t:empty { width: 5px }", "<div id=t></div><p>next</p>"),
          {{"t", "<b>now</b>"}},
          false},
         {"the element has generated boxes",
@@ -226,6 +224,27 @@ TEST(GlimraDocumentRestyleTest, ReplacementsInsideAnUpdateBracketStyleOnceAtTheE
     }
 }
 
+TEST(GlimraDocumentRestyleTest, ReplacedChildrenOfARemovedSubtreeShowNothing) {
+    const std::string html =
+        page(".x b { margin-left: 4px }", "<div id=w><div id=a>a</div></div><p>after</p>");
+    std::unique_ptr<TGlimraDocument> documents[2];
+    TGlimraFakeContainer containers[2];
+    for (int full = 0; full < 2; ++full) {
+        auto& document = documents[full];
+        document = TGlimraDocument::CreateFromString(html, &containers[full], "", "");
+        document->Render(600);
+        document->BeginUpdate();
+        TGlimraElement* a = document->GetElementById("a");
+        document->SetElementHtml(a, "<span class=x><b>1</b></span>");
+        TGlimraElement* outer = document->GetElementById("w");
+        outer->Parent()->RemoveChild(outer);
+        if (full)
+            document->RequestRebuild();
+        document->EndUpdate();
+    }
+    EXPECT_EQ(snapshot(*documents[0]), snapshot(*documents[1]));
+}
+
 TEST(GlimraDocumentRestyleTest, FreshMediaValuesRestyleEverything) {
     struct TWideningContainer : TGlimraFakeContainer {
         void GetMediaFeatures(TGlimraMediaValues& media) override {
@@ -236,8 +255,8 @@ TEST(GlimraDocumentRestyleTest, FreshMediaValuesRestyleEverything) {
     };
     TWideningContainer container;
     auto document = TGlimraDocument::CreateFromString(
-        page("@media (min-width: 1000px) { p { color: red } }", "<div id=t>x</div>"),
-        &container, "", "");
+        page("@media (min-width: 1000px) { p { color: red } }", "<div id=t>x</div>"), &container,
+        "", "");
     TGlimraElement* outside = document->GetElementById("outside");
     EXPECT_EQ(outside->Css().color.R, 0);
     container.Width = 1200;
