@@ -5,6 +5,7 @@
 #include "Arborix.Platform.Qt.h"
 #include "GUI.TreeFit.h"
 #include "GUI.AppStart.h"
+#include "GUI.FilterManagement.h"
 #include "GUI.Types.h"
 #include "Glimra.DrawingCanvas.h"
 
@@ -118,6 +119,7 @@ void TfmMain::createFilterControls() {
     connect(acFoldFilter, &QAction::triggered, this, [this] { acFoldFilterExecute(); });
     acManageFilters = make("Manage Filters...", "");
     acManageFilters->setEnabled(false);
+    connect(acManageFilters, &QAction::triggered, this, [this] { acManageFiltersExecute(); });
     acShowAllPorts = make("All Ports", "Show all ports");
     acShowUpPorts = make("Up Ports", "Show ports that are UP");
     acShowDownPorts = make("Down Ports", "Show ports that are DOWN");
@@ -747,6 +749,12 @@ void TfmMain::RebuildRecentFiltersMenu() {
         }
     }
     acManageFilters->setEnabled(RecentFilters.Count() > 0);
+}
+
+void TfmMain::acManageFiltersExecute() {
+    TfmFilterManagement manager(this, RecentFilters);
+    manager.exec();
+    RebuildRecentFiltersMenu();
 }
 
 void TfmMain::LoadRecentFilter(int32_t Index) {

@@ -417,6 +417,8 @@ public:
     void acTurnOnFilterExecute();
     void acAddConditionExecute();
     void acFoldFilterExecute();
+    // The filter manager over RecentFilters, then the menu rebuilt from what it left.
+    void acManageFiltersExecute();
     void acFindExecute();
     void acCloseSearchExecute();
     // The highlighted parts of a cell (x from TextLeft, width): the filter's matches while the

@@ -236,9 +236,14 @@ void TArborixFitTree::AutoFitColumns() {
     if (options.Contains(hoAutoResize))
         header.SetOptions(options);
 
-    if (m_form && m_form->isVisible())
-        setMinimumWidth(std::max(m_baseMinWidth,
-                                 width() - viewport()->width() + totalColumnWidth(autoSize)));
+    if (m_form && m_form->isVisible()) {
+        // A minimum the form set after construction is kept as the floor.
+        if (minimumWidth() != m_fitMinWidth)
+            m_baseMinWidth = minimumWidth();
+        m_fitMinWidth = std::max(m_baseMinWidth,
+                                 width() - viewport()->width() + totalColumnWidth(autoSize));
+        setMinimumWidth(m_fitMinWidth);
+    }
 }
 
 void TArborixFitTree::WidenFormToFit() {

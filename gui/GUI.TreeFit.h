@@ -47,6 +47,7 @@ private:
 
     int32_t m_baseMinWidth = 0;
     int32_t m_formPpi = 0;
+    int32_t m_fitMinWidth = -1; // the minimum width the last fit set
     QWidget* m_form = nullptr;
     bool m_fitPending = false;
     std::string m_signature;

@@ -1,0 +1,218 @@
+#include "GUI.FilterManagement.h"
+
+#include "Arborix.ImageList.h"
+#include "GUI.AppStart.h"
+#include "GUI.Common.Messages.h"
+#include "GUI.DialogButtons.h"
+#include "GUI.FilterEditor.h"
+#include "GUI.Filters.h"
+#include "GUI.MainView.h"
+#include "GUI.Platform.Qt.h"
+#include "GUI.TreeFit.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const int32_t kSavedImage = 1;
+const int32_t kRecentImage = 2;
+
+// Exceptions stop here, before they reach Qt's frames.
+void guarded(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        GUI::Platform::Qt::ReportException(error);
+    }
+}
+
+std::vector<uint8_t> dotPixels(QColor colour) {
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colour.darker(130), 1));
+        painter.setBrush(colour);
+        painter.drawEllipse(QRectF(3.5, 3.5, 9, 9));
+    }
+    std::vector<uint8_t> bytes(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+        std::memcpy(bytes.data() + size_t(y) * 64, image.constScanLine(y), 64);
+    return bytes;
+}
+
+} // namespace
+
+TfmFilterManagement::TfmFilterManagement(QWidget* owner, TMRUFilterList& list)
+    : TfmBaseDialog(owner), m_list(list) {
+    setObjectName("fmFilterManagement");
+    setWindowTitle("Filters");
+    setSizeGripEnabled(true);
+    auto* layout = new QHBoxLayout(this);
+    stFilterList = new TArborixFitTree(this);
+    stFilterList->setObjectName("stFilterList");
+    stFilterList->setMinimumSize(GUI::DialogBase::Scale(496, this),
+                                 GUI::DialogBase::Scale(267, this));
+    layout->addWidget(stFilterList, 1);
+    auto* buttons = new QVBoxLayout;
+    layout->addLayout(buttons);
+
+    acEdit = new QAction("Edit", this);
+    acDelete = new QAction("Delete", this);
+    connect(acEdit, &QAction::triggered, this, [this] { guarded([this] { acEditExecute(); }); });
+    connect(acDelete, &QAction::triggered, this,
+            [this] { guarded([this] { acDeleteExecute(); }); });
+    const auto button = [&](QAction* action, const char* name) {
+        auto* result = new QPushButton(action->text(), this);
+        result->setObjectName(name);
+        result->setMinimumWidth(GUI::DialogBase::Scale(78, this));
+        result->setAutoDefault(false);
+        connect(result, &QPushButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::changed, result,
+                [result, action] { result->setEnabled(action->isEnabled()); });
+        buttons->addWidget(result);
+        return result;
+    };
+    btEdit = button(acEdit, "btEdit");
+    btDelete = button(acDelete, "btDelete");
+    buttons->addStretch(1);
+    setUpTree();
+    UpdateActions();
+}
+
+TfmFilterManagement::~TfmFilterManagement() {
+    Tree().SetImages(nullptr);
+}
+
+TArborixStringTree& TfmFilterManagement::Tree() {
+    return stFilterList->Tree();
+}
+
+TMRUFilterItem* TfmFilterManagement::FilterOf(TArborixNode* node) {
+    auto* data = static_cast<TMRUFilterItem**>(Tree().GetNodeData(node));
+    return data ? *data : nullptr;
+}
+
+void TfmFilterManagement::setUpTree() {
+    TArborixStringTree& tree = Tree();
+    if (auto* main = dynamic_cast<TfmMain*>(parentWidget()))
+        tree.SetDensity(TArborixDensity(main->TreeDensity));
+    tree.SetNodeDataSize(int32_t(sizeof(TMRUFilterItem*)));
+    TArborixSelectionOptions selection = tree.TreeOptions.SelectionOptions;
+    for (TArborixSelectionOption option :
+         {toFullRowSelect, toMultiSelect, toRightClickSelect, toSimpleDrawSelection})
+        selection.Include(option);
+    tree.SetSelectionOptions(selection);
+    TArborixPaintOptions paint = tree.TreeOptions.PaintOptions;
+    paint.Include(toHideFocusRect);
+    paint.Exclude(toHideSelection);
+    paint.Exclude(toShowRoot);
+    paint.Exclude(toShowButtons);
+    paint.Exclude(toShowTreeLines);
+    tree.SetPaintOptions(paint);
+    tree.Header().Columns().Add();
+    tree.Header().SetAutoSizeIndex(0);
+    TArborixHeaderOptions header = tree.Header().Options();
+    header.Include(hoAutoResize);
+    header.Exclude(hoVisible);
+    tree.Header().SetOptions(header);
+
+    // Pictures: 0 group, 1 saved, 2 recent, 3 down, as on the main window's tree.
+    m_images = std::make_unique<TArborixImageList>(16, 16);
+    for (QColor colour : {QColor(0x70, 0x80, 0x90), QColor(0x4C, 0xAF, 0x50),
+                          QColor(0xB0, 0xB0, 0xB0), QColor(0xE5, 0x39, 0x35)})
+        m_images->Add(dotPixels(colour));
+    tree.SetImages(m_images.get());
+
+    tree.OnInitNode = [this](TBaseArborixTree*, PArborixNode, PArborixNode node,
+                             TArborixNodeInitStates&) {
+        *static_cast<TMRUFilterItem**>(Tree().GetNodeData(node)) = &m_list[int32_t(node->SiblingIndex)];
+    };
+    tree.OnGetText = [this](TBaseArborixTree*, PArborixNode node, TColumnIndex, TVSTTextType,
+                            std::string& text) {
+        if (const TMRUFilterItem* filter = FilterOf(node))
+            text = filter->ToString();
+    };
+    tree.OnGetImageIndex = [this](TBaseArborixTree*, PArborixNode node, TArborixImageKind kind,
+                                  TColumnIndex column, bool&, int32_t& index) {
+        const TMRUFilterItem* filter = FilterOf(node);
+        if (filter && column <= 0 && (kind == ikNormal || kind == ikSelected))
+            index = filter->Static ? kSavedImage : kRecentImage;
+    };
+    tree.OnNodeClick = [this](TBaseArborixTree*, const THitInfo& hit) {
+        if (!hit.Node || !hit.Positions.Contains(hiOnNormalIcon))
+            return;
+        if (TMRUFilterItem* filter = FilterOf(hit.Node)) {
+            filter->Static = !filter->Static;
+            Tree().InvalidateNode(hit.Node);
+        }
+    };
+    tree.OnNodeDblClick = [this](TBaseArborixTree*, const THitInfo& hit) {
+        if (hit.Node)
+            acEdit->trigger();
+    };
+    const auto update = [this](TBaseArborixTree*, PArborixNode) { UpdateActions(); };
+    tree.OnChange = update;
+    tree.OnAddToSelection = update;
+    tree.OnRemoveFromSelection = update;
+    tree.SetRootNodeCount(uint32_t(m_list.Count()));
+}
+
+int64_t TfmFilterManagement::selectedCount() {
+    int64_t count = 0;
+    for (PArborixNode node = Tree().GetFirstSelected(); node; node = Tree().GetNextSelected(node))
+        ++count;
+    return count;
+}
+
+void TfmFilterManagement::UpdateActions() {
+    const int64_t selected = selectedCount();
+    acEdit->setEnabled(selected == 1);
+    acDelete->setEnabled(selected >= 1);
+}
+
+void TfmFilterManagement::acEditExecute() {
+    TArborixStringTree& tree = Tree();
+    PArborixNode node = tree.GetFirstSelected();
+    TMRUFilterItem* filter = node ? FilterOf(node) : nullptr;
+    if (!filter)
+        return;
+    TfmFilterEditor editor(this);
+    editor.LoadFrom(*filter);
+    if (editor.exec() == mrOK) {
+        editor.SaveTo(*filter);
+        tree.InvalidateNode(node);
+    }
+}
+
+void TfmFilterManagement::acDeleteExecute() {
+    TArborixStringTree& tree = Tree();
+    const int64_t count = selectedCount();
+    if (count == 0)
+        return;
+    const std::string question = GUI::AppStart::TranslatePluralFormat(
+        "Delete %d filter?", "Delete %d filters?", count, {count});
+    if (!GUI::Common::ConfirmDelete(question))
+        return;
+    std::vector<const TMRUFilterItem*> doomed;
+    for (PArborixNode node = tree.GetFirstSelected(); node; node = tree.GetNextSelected(node))
+        doomed.push_back(FilterOf(node));
+    for (const TMRUFilterItem* filter : doomed)
+        for (int32_t i = 0; i < m_list.Count(); ++i)
+            if (&m_list[i] == filter) {
+                m_list.Delete(i);
+                break;
+            }
+    tree.DeleteSelection();
+    UpdateActions();
+}
