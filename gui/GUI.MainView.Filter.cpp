@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 using GUI::AppStart::Translate;
 using namespace GUI::Filters;
@@ -400,6 +401,28 @@ bool matches(TfmMain& window, const TFilterPass& pass, TArborixNode* node, TMatc
     return window.FilterLogic ? held == pass.Conditions.size() : held > 0;
 }
 
+// The MACs whose device type the pass may ask the identification cache for; none when no
+// condition reads that column.
+std::vector<THWAddr> deviceTypeMacs(TfmMain& window, const TFilterPass& pass) {
+    using Common::Reporting::rcDeviceType;
+    const bool visible =
+        std::find(pass.Visible.begin(), pass.Visible.end(), rcDeviceType) != pass.Visible.end();
+    const bool reads = std::any_of(
+        pass.Conditions.begin(), pass.Conditions.end(), [visible](const TCondition& condition) {
+            return condition.Column == rcDeviceType || (condition.Column == kAnyColumn && visible);
+        });
+    std::vector<THWAddr> macs;
+    if (!reads)
+        return macs;
+    TArborixStringTree& tree = window.stMainView->Tree();
+    for (PArborixNode node = tree.GetFirstChild(tree.RootNode()); node;
+         node = tree.GetNextSibling(node))
+        for (const auto& item : window.NodeList(node)->Items)
+            if (!item->DeviceDesc.IsAssigned())
+                macs.push_back(item->MAC);
+    return macs;
+}
+
 } // namespace
 
 bool TfmMain::FilterMatches(TArborixNode* Node, TMatchArray* Ranges) {
@@ -412,6 +435,10 @@ void TfmMain::ApplyFilter() {
     FilterEvaluator.Recording = true;
     TArborixStringTree& tree = this->tree();
     try {
+        // One read of the identification cache for the whole pass.
+        std::optional<GUI::MainView::TDeviceDescBatch> descriptions;
+        if (FilterActive())
+            descriptions.emplace(deviceTypeMacs(*this, passOf(*this)));
         do {
             FilterEvaluator.RepeatRequested = false;
             const bool active = FilterActive();

@@ -182,14 +182,12 @@ std::vector<TLineInfo> SortedLineKeys(const TMappingTree& tree) {
 
 } // namespace GUI::MainView
 
-TDeviceDesc TGuiMappingItem::GetDeviceDesc() const {
-    if (DeviceDesc.IsAssigned())
-        return DeviceDesc;
+namespace {
+
+thread_local const GUI::MainView::TDeviceDescBatch* t_descBatch = nullptr;
+
+TDeviceDesc describe(const TDeviceId& id) {
     TDeviceDesc result;
-    TNodique* client = GUI::MainView::Identification();
-    TDeviceId id;
-    if (!client || !client->Lookup(MAC, id))
-        return result;
     if (!id.TypeKey.empty()) {
         result.Icon = id.TypeKey;
         std::string name;
@@ -200,6 +198,54 @@ TDeviceDesc TGuiMappingItem::GetDeviceDesc() const {
         if (!part->empty())
             result.Kind = result.Kind.empty() ? *part : result.Kind + " → " + *part;
     return result;
+}
+
+} // namespace
+
+namespace GUI::MainView {
+
+TDeviceDescBatch::TDeviceDescBatch(const std::vector<THWAddr>& macs) : m_outer(t_descBatch) {
+    std::unordered_map<THWAddr, TDeviceId> found;
+    if (TNodique* client = Identification())
+        client->LookupMany(macs, found);
+    m_descs.reserve(macs.size());
+    for (const THWAddr& mac : macs) {
+        const auto answer = found.find(mac);
+        m_descs.emplace(mac, answer == found.end() ? TDeviceDesc() : describe(answer->second));
+    }
+    t_descBatch = this;
+}
+
+TDeviceDescBatch::~TDeviceDescBatch() {
+    t_descBatch = m_outer;
+}
+
+bool TDeviceDescBatch::Find(const THWAddr& mac, TDeviceDesc& desc) const {
+    const auto found = m_descs.find(mac);
+    if (found == m_descs.end())
+        return false;
+    desc = found->second;
+    return true;
+}
+
+const TDeviceDescBatch* TDeviceDescBatch::Current() {
+    return t_descBatch;
+}
+
+} // namespace GUI::MainView
+
+TDeviceDesc TGuiMappingItem::GetDeviceDesc() const {
+    if (DeviceDesc.IsAssigned())
+        return DeviceDesc;
+    TDeviceDesc result;
+    if (const auto* batch = GUI::MainView::TDeviceDescBatch::Current();
+        batch && batch->Find(MAC, result))
+        return result;
+    TNodique* client = GUI::MainView::Identification();
+    TDeviceId id;
+    if (!client || !client->Lookup(MAC, id))
+        return result;
+    return describe(id);
 }
 
 TArborixStringTree& TfmMain::tree() {
@@ -312,6 +358,18 @@ void TfmMain::setUpResultsTree() {
                 list = deviceClassImages();
         }
     };
+    // One parent's children are sorted at a time; their texts and device types are read once.
+    tree.OnStartOperation = [this](TBaseArborixTree*, TArborixOperationKind kind) {
+        if (kind == okSortNode)
+            m_sorting = true;
+    };
+    tree.OnEndOperation = [this](TBaseArborixTree*, TArborixOperationKind kind) {
+        if (kind != okSortNode)
+            return;
+        m_sorting = false;
+        m_sortTexts = {};
+        m_sortDescs.reset();
+    };
     tree.OnCompareNodes = [this](TBaseArborixTree*, PArborixNode node1, PArborixNode node2,
                                  TColumnIndex column, int32_t& result) {
         result = CompareNodes(node1, node2, column, result);
@@ -342,11 +400,40 @@ int32_t TfmMain::CompareNodes(TArborixNode* Node1, TArborixNode* Node2, int32_t 
     if (Column == rcSpeed && ports)
         return order(uint64_t(NodeList(Node1)->Speed), uint64_t(NodeList(Node2)->Speed));
     if (Column == rcDeviceType) {
+        if (m_sorting && !m_sortDescs)
+            m_sortDescs = std::make_unique<GUI::MainView::TDeviceDescBatch>(
+                deviceTypeMacsUnder(Node1->Parent));
         const int32_t byIcon = order(DeviceClassIndex(Node1), DeviceClassIndex(Node2));
         if (byIcon != 0)
             return byIcon;
     }
+    if (m_sorting) {
+        const size_t needed = std::max(Node1->SiblingIndex, Node2->SiblingIndex) + 1;
+        if (m_sortTexts.size() < needed)
+            m_sortTexts.resize(std::max<size_t>(needed, Node1->Parent->ChildCount));
+        return NaturalCompare::CompareNatural(sortText(Node1, Column), sortText(Node2, Column));
+    }
     return NaturalCompare::CompareNatural(GetCellText(Node1, Column), GetCellText(Node2, Column));
+}
+
+std::vector<THWAddr> TfmMain::deviceTypeMacsUnder(TArborixNode* Parent) {
+    std::vector<THWAddr> macs;
+    for (PArborixNode node = Parent->FirstChild; node; node = node->NextSibling) {
+        const TMainNodeData& data = *nodeData(node);
+        const TMappingItem* item = data.Item;
+        if (!item && data.List && data.List->Count() == 1)
+            item = data.List->Items.front().get();
+        if (item && !item->DeviceDesc.IsAssigned())
+            macs.push_back(item->MAC);
+    }
+    return macs;
+}
+
+const std::string& TfmMain::sortText(TArborixNode* Node, int32_t Column) {
+    TSortText& entry = m_sortTexts.at(Node->SiblingIndex);
+    if (entry.Node != Node || entry.Column != Column)
+        entry = {Node, Column, GetCellText(Node, Column)};
+    return entry.Text;
 }
 
 int32_t TfmMain::DeviceClassIndex(TArborixNode* Node) {

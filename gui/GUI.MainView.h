@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QAction;
@@ -66,6 +67,27 @@ const std::string& MainStatusCss();
 // The program's device identification client (created by the main window), or nullptr.
 TNodique* Identification();
 void SetIdentification(std::unique_ptr<TNodique> client);
+
+// While one lives, device descriptions of the MACs it was made for come, on the thread that
+// made it, from one batched read of the identification cache taken at its start. Batches
+// nest; the newest answers.
+class TDeviceDescBatch {
+public:
+    explicit TDeviceDescBatch(const std::vector<THWAddr>& macs);
+    ~TDeviceDescBatch();
+    TDeviceDescBatch(const TDeviceDescBatch&) = delete;
+    TDeviceDescBatch& operator=(const TDeviceDescBatch&) = delete;
+
+    // The description of the MAC's cached answer (empty when none); false when the MAC was not
+    // asked for.
+    bool Find(const THWAddr& mac, TDeviceDesc& desc) const;
+    // The batch in force on this thread, or nullptr.
+    static const TDeviceDescBatch* Current();
+
+private:
+    std::unordered_map<THWAddr, TDeviceDesc> m_descs;
+    const TDeviceDescBatch* m_outer;
+};
 // The settings key base of a column: its English caption without spaces ("MACVLAN").
 std::string ColumnKey(int32_t column);
 // Text as a row shows it: controls as their pictures (␀, ␛), direction and line controls and
@@ -527,6 +549,20 @@ private:
     std::string deviceCellText(const TMappingItem& item, int32_t column);
 
     TArborixImageList* deviceClassImages();
+    // The cell text a sort compares, read once per node while the tree sorts one parent's
+    // children (they keep their sibling indexes until the sort ends).
+    const std::string& sortText(TArborixNode* node, int32_t column);
+    // The MACs of the rows under Parent whose device type comes from the identification cache.
+    std::vector<THWAddr> deviceTypeMacsUnder(TArborixNode* parent);
+
+    struct TSortText {
+        TArborixNode* Node = nullptr;
+        int32_t Column = -1;
+        std::string Text;
+    };
+    bool m_sorting = false;
+    std::vector<TSortText> m_sortTexts;            // by sibling index
+    std::unique_ptr<GUI::MainView::TDeviceDescBatch> m_sortDescs; // device types of one sort
 
     std::vector<TLineInfo> m_lineKeys; // root i shows line m_lineKeys[i]
     std::unique_ptr<TArborixImageList> m_commonImages;

@@ -1,11 +1,19 @@
 #include "Nodique.Core.h"
 
+#include <unordered_set>
+
 namespace {
 
 const char kReadStatement[] =
     "SELECT * FROM MAPPING WHERE MAC = :MAC AND CREATED >= datetime('now', '-1 month')";
+const char kReadAllStatement[] =
+    "SELECT MAC, RESULT FROM MAPPING WHERE CREATED >= datetime('now', '-1 month')";
 const char kWriteStatement[] =
     "INSERT OR REPLACE INTO MAPPING (MAC, RESULT) VALUES (:MAC, :RESULT)";
+
+// Up to this many MACs a batch asks for each on its own; past it one read of the table is the
+// cheaper way.
+const size_t kSingleReads = 16;
 
 std::unique_ptr<TNetDb> openDatabase(const std::string& path) {
     try {
@@ -46,33 +54,90 @@ bool TNodique::Lookup(const THWAddr& mac, TDeviceId& id) {
     if (NetUtil::MACToInt64(mac) == 0)
         return false;
     DatabaseLock lock(*m_database);
-    bool found = false;
     // A damaged row or a database error reads as "not cached".
     try {
         if (auto cached = m_memoryCache.find(mac); cached != m_memoryCache.end()) {
             id = Nodique::Core::ParseDeviceIdText(cached->second, 3);
             return true;
         }
-        TSQLiteDB& database = *m_database;
-        try {
-            database.Prepare(kReadStatement);
-            database.BindText("MAC", NetUtil::MACToStr(mac));
-            if (database.Step()) {
-                TJsonDocument document;
-                document.LoadFromUtf8(database.ColumnText("RESULT"));
-                std::string compact = document.SaveToString();
-                id = Nodique::Core::ParseDeviceIdText(compact, 2);
-                found = true;
-                m_memoryCache.emplace(mac, compact);
-            }
-        } catch (const Exception&) {
-            database.CloseQuery();
-            throw;
-        }
-        database.CloseQuery();
+        return readRow(mac, id);
     } catch (const Exception&) {
     }
+    id = TDeviceId{};
+    return false;
+}
+
+bool TNodique::readRow(const THWAddr& mac, TDeviceId& id) {
+    TSQLiteDB& database = *m_database;
+    bool found = false;
+    try {
+        database.Prepare(kReadStatement);
+        database.BindText("MAC", NetUtil::MACToStr(mac));
+        if (database.Step()) {
+            TJsonDocument document;
+            document.LoadFromUtf8(database.ColumnText("RESULT"));
+            std::string compact = document.SaveToString();
+            id = Nodique::Core::ParseDeviceIdText(compact, 2);
+            found = true;
+            m_memoryCache.emplace(mac, compact);
+        }
+    } catch (const Exception&) {
+        database.CloseQuery();
+        throw;
+    }
+    database.CloseQuery();
     return found;
+}
+
+void TNodique::LookupMany(const std::vector<THWAddr>& macs,
+                          std::unordered_map<THWAddr, TDeviceId>& found) {
+    DatabaseLock lock(*m_database);
+    std::unordered_set<THWAddr> wanted;
+    for (const THWAddr& mac : macs) {
+        if (NetUtil::MACToInt64(mac) == 0 || found.count(mac))
+            continue;
+        if (auto cached = m_memoryCache.find(mac); cached != m_memoryCache.end()) {
+            try {
+                found[mac] = Nodique::Core::ParseDeviceIdText(cached->second, 3);
+            } catch (const Exception&) {
+            }
+            continue;
+        }
+        wanted.insert(mac);
+    }
+    if (wanted.size() <= kSingleReads) {
+        for (const THWAddr& mac : wanted) {
+            TDeviceId id;
+            try {
+                if (readRow(mac, id))
+                    found[mac] = id;
+            } catch (const Exception&) {
+            }
+        }
+        return;
+    }
+    TSQLiteDB& database = *m_database;
+    try {
+        database.Prepare(kReadAllStatement);
+        while (database.Step()) {
+            // Keys are matched as the single query matches them: exactly that text.
+            const std::string key = database.ColumnTextAt(0);
+            const auto asked = wanted.find(NetUtil::StrToMAC(key));
+            if (asked == wanted.end() || NetUtil::MACToStr(*asked) != key)
+                continue;
+            try {
+                TJsonDocument document;
+                document.LoadFromUtf8(database.ColumnTextAt(1));
+                std::string compact = document.SaveToString();
+                found[*asked] = Nodique::Core::ParseDeviceIdText(compact, 2);
+                m_memoryCache.emplace(*asked, std::move(compact));
+            } catch (const Exception&) {
+            }
+            wanted.erase(asked);
+        }
+    } catch (const Exception&) {
+    }
+    database.CloseQuery();
 }
 
 bool TNodique::SkipItem(const THWAddr& mac, const std::string& name) {

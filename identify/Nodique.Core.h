@@ -229,6 +229,10 @@ public:
     // The cached answer for one MAC (Source 3 from memory, 2 from the database); false when
     // none, also for the zero MAC and on any error.
     bool Lookup(const THWAddr& mac, TDeviceId& id);
+    // Lookup for many MACs under one lock and, past a few, one read of the cache table instead
+    // of one query each. Found gets an entry for every MAC that Lookup would answer, with the
+    // same answer; the rest are left out. Never throws.
+    void LookupMany(const std::vector<THWAddr>& macs, std::unordered_map<THWAddr, TDeviceId>& found);
     // Fills Result of the items the caches or the service can answer; never throws; blocks
     // for the whole exchange.
     void Identify(TBatchList& items);
@@ -239,6 +243,8 @@ public:
     TBatcherThread& GetBatcher() { return *m_batcher; }
 
 private:
+    // The database's answer for one MAC (under the lock); throws on a damaged row.
+    bool readRow(const THWAddr& mac, TDeviceId& id);
     void store(const THWAddr& mac, const TDeviceId& id);
 
     std::unique_ptr<TNetDb> m_database;

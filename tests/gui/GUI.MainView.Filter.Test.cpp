@@ -6,6 +6,7 @@
 #include "GUI.TreeFit.h"
 #include "StatusLineSupport.h"
 #include "NetUtil.h"
+#include "Nodique.Core.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace Common::Reporting;
 
@@ -451,6 +453,66 @@ TEST_F(MainViewFilterGui, HighlightsCoverTheMatchesOfTheirColumnOrTheFoundText) 
               (TSpans{{30 + 7, 21}}));
     EXPECT_TRUE(fromFind);
     Window->stMainView->grab();
+}
+
+// Answers the identification service gave earlier, as the cache database keeps them.
+void CacheAnswer(const std::string& databasePath, const std::string& mac, const TDeviceId& id) {
+    TNetDb database(databasePath);
+    database.Lock();
+    database.Prepare("INSERT OR REPLACE INTO MAPPING (MAC, RESULT) VALUES (:MAC, :RESULT)");
+    database.BindText("MAC", NetUtil::MACToStr(NetUtil::StrToMAC(mac)));
+    database.BindText("RESULT", Nodique::Core::DeviceIdToJsonText(id));
+    database.ExecutePrepared();
+    database.CloseQuery();
+    database.Unlock();
+}
+
+std::string numberedMac(int32_t port) {
+    char text[18];
+    std::snprintf(text, sizeof text, "02-00-00-00-00-%02X", port);
+    return text;
+}
+
+// Enough devices for the cache to be read in one go: every pass and every sort reads it
+// afresh, so an answer stored between two passes shows in the second.
+TEST_F(MainViewFilterGui, DeviceTypesOfAPassComeFromTheCacheAsItIsThen) {
+    const std::string cache = Folder() + "/Velmora.dbm";
+    {
+        TNetDb create(cache);
+    }
+    TDeviceId kyocera;
+    kyocera.Brand = "Kyocera";
+    for (int32_t port : {3, 7, 20})
+        CacheAnswer(cache, numberedMac(port), kyocera);
+    TDeviceId printer;
+    printer.TypeKey = "PRINTER";
+    CacheAnswer(cache, numberedMac(12), printer);
+    Create();
+    for (int32_t port = 1; port <= 30; ++port)
+        AddDevice(AddPort(port, "Gi1/0/" + std::to_string(port), 1), numberedMac(port), "",
+                  "h-" + std::to_string(port));
+    Window->FillTree();
+
+    Filter({{GUI::Filters::kAnyColumn, faContains, "KYOCERA"}});
+    EXPECT_EQ(Shown(), (TNames{"3", "7", "20"}));
+    CacheAnswer(cache, numberedMac(25), kyocera);
+    Window->ApplyFilter();
+    EXPECT_EQ(Shown(), (TNames{"3", "7", "20", "25"}));
+    Filter({{rcDeviceType, faNotEmpty, ""}});
+    EXPECT_EQ(Shown(), (TNames{"3", "7", "12", "20", "25"}));
+
+    // Without a picture first, by text; equal texts keep their order.
+    Tree().Sort(nullptr, rcDeviceType, sdAscending, true);
+    TNames last;
+    for (PArborixNode node = Tree().GetLast(); node && last.size() < 5;
+         node = Tree().GetPrevious(node))
+        last.insert(last.begin(), Name(node));
+    EXPECT_EQ(last, (TNames{"3", "7", "20", "25", "12"}));
+    // A sort by text reads each text once and still orders naturally.
+    Tree().Sort(nullptr, rcHostname, sdDescending, true);
+    EXPECT_EQ(Name(Tree().GetFirst()), "30");
+    EXPECT_EQ(Name(Tree().GetNext(Tree().GetFirst())), "29");
+    EXPECT_EQ(Name(Tree().GetLast()), "1");
 }
 
 } // namespace

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -237,4 +241,69 @@ TEST(NodiqueCoreCacheTest, LookupRunsBesideIdentify) {
         });
     }
     EXPECT_EQ(found.load(), 20 * 64);
+}
+
+// LookupMany answers exactly as one Lookup per MAC would, whether it asks row by row (a few
+// MACs) or reads the table once (many).
+TEST(NodiqueCoreCacheTest, LookupManyAnswersAsLookupDoesForFewAndManyMacs) {
+    VELMORA_REQUIRE_PACKAGE(haveSqlite3(), "sqlite3 is not installed");
+    TestSupport::TTempDir dir;
+    const std::string file = dir.File("Velmora.dbm");
+    { TNetDb db(file); }
+    // A fresh row, an expired one, a damaged one, one keyed in lower case (which the single
+    // query does not match) and the zero MAC.
+    runSqlite3(file,
+               "INSERT INTO MAPPING VALUES ('0011223344A1', '{\"type\":\"ROUTER\"}', "
+               "CURRENT_TIMESTAMP);"
+               "INSERT INTO MAPPING VALUES ('0011223344A2', '{\"type\":\"OLD\"}', "
+               "datetime('now', '-40 days'));"
+               "INSERT INTO MAPPING VALUES ('0011223344A3', 'not json', CURRENT_TIMESTAMP);"
+               "INSERT INTO MAPPING VALUES ('0011223344a4', '{\"type\":\"LOWER\"}', "
+               "CURRENT_TIMESTAMP);"
+               "INSERT INTO MAPPING VALUES ('000000000000', '{\"type\":\"ZERO\"}', "
+               "CURRENT_TIMESTAMP);");
+    std::vector<THWAddr> special = {mac("0011223344A1"), mac("0011223344A2"),
+                                    mac("0011223344A3"), mac("0011223344A4"), NetUtil::ZeroMAC,
+                                    mac("0011223344A1")};
+    std::vector<THWAddr> many = special;
+    std::string inserts;
+    for (int i = 0; i < 40; ++i) {
+        char text[13];
+        std::snprintf(text, sizeof text, "0200000000%02X", i);
+        many.push_back(mac(text));
+        if (i % 3 == 0)
+            inserts += std::string("INSERT INTO MAPPING (MAC, RESULT) VALUES ('") + text +
+                       "', '{\"brand\":\"B" + std::to_string(i) + "\"}');";
+    }
+    runSqlite3(file, inserts);
+    for (const std::vector<THWAddr>* macs : {&special, &many}) {
+        SCOPED_TRACE(macs->size());
+        auto single = offlineClient(file);
+        auto batch = offlineClient(file);
+        std::unordered_map<THWAddr, TDeviceId> found;
+        batch->LookupMany(*macs, found);
+        std::unordered_set<THWAddr> seen;
+        for (const THWAddr& address : *macs) {
+            // A repeated MAC is one question.
+            if (!seen.insert(address).second)
+                continue;
+            SCOPED_TRACE(NetUtil::MACToStr(address));
+            TDeviceId expected;
+            const bool cached = single->Lookup(address, expected);
+            const auto it = found.find(address);
+            ASSERT_EQ(it != found.end(), cached);
+            if (cached) {
+                EXPECT_EQ(it->second, expected);
+            }
+        }
+        EXPECT_EQ(found.size(), macs == &special ? 1u : 1u + 14u);
+        // What the batch read is remembered as a single lookup would remember it.
+        TDeviceId id;
+        ASSERT_TRUE(batch->Lookup(mac("0011223344A1"), id));
+        EXPECT_EQ(id, (TDeviceId{"ROUTER", "", "", "", "", 3}));
+        // Answers already in memory come from there.
+        found.clear();
+        batch->LookupMany(*macs, found);
+        EXPECT_EQ(found.at(mac("0011223344A1")).Source, 3);
+    }
 }
