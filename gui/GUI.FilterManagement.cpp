@@ -141,7 +141,7 @@ void TfmFilterManagement::setUpTree() {
     tree.OnGetText = [this](TBaseArborixTree*, PArborixNode node, TColumnIndex, TVSTTextType,
                             std::string& text) {
         if (const TMRUFilterItem* filter = FilterOf(node))
-            text = filter->ToString();
+            text = GUI::MainView::DisplayText(filter->ToString());
     };
     tree.OnGetImageIndex = [this](TBaseArborixTree*, PArborixNode node, TArborixImageKind kind,
                                   TColumnIndex column, bool&, int32_t& index) {

@@ -770,7 +770,9 @@ void TfmMain::RebuildRecentFiltersMenu() {
             if (RecentFilters[i].Static != wanted)
                 continue;
             saved = saved || wanted;
-            QAction* entry = mmiRecentFilters->addAction(qs(RecentFilters[i].ToString()));
+            // One line, and an ampersand in a value stays an ampersand.
+            QAction* entry = mmiRecentFilters->addAction(
+                qs(GUI::MainView::DisplayText(RecentFilters[i].ToString())).replace('&', "&&"));
             entry->setData(i);
             connect(entry, &QAction::triggered, this, [this, i] { LoadRecentFilter(i); });
         }

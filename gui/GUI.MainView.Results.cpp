@@ -418,7 +418,8 @@ int32_t TfmMain::CompareNodes(TArborixNode* Node1, TArborixNode* Node2, int32_t 
 
 std::vector<THWAddr> TfmMain::deviceTypeMacsUnder(TArborixNode* Parent) {
     std::vector<THWAddr> macs;
-    for (PArborixNode node = Parent->FirstChild; node; node = node->NextSibling) {
+    // Backwards: a running sort rewrites only the forward links.
+    for (PArborixNode node = Parent->LastChild; node; node = node->PrevSibling) {
         const TMainNodeData& data = *nodeData(node);
         const TMappingItem* item = data.Item;
         if (!item && data.List && data.List->Count() == 1)

@@ -153,6 +153,12 @@ TEST_F(FilterManagementGui, ListsEveryFilterWithItsTextAndKindPicture) {
     EXPECT_GE(Manager->btEdit->width(), 78);
 }
 
+TEST_F(FilterManagementGui, ControlsInAFilterKeepItOnOneLine) {
+    List[1].MainLine.Value = "a\nb\tc&d";
+    Tree().InvalidateNode(Node(1));
+    EXPECT_EQ(Texts()[1], "'Hostname' Contains 'a␊b␉c&d'");
+}
+
 TEST_F(FilterManagementGui, AClickOnThePictureKeepsOrReleasesTheFilterAndOneOnTheTextDoesNot) {
     QWidget* viewport = Manager->stFilterList->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, Point(Node(1), true));
@@ -332,13 +338,15 @@ TEST_F(ManageFiltersGui, TheCommandEditsTheWindowsListAndRebuildsTheMenu) {
     });
     Window->acManageFilters->trigger();
     EXPECT_EQ(values(Window->RecentFilters), (std::vector<std::string>{"b", "c", "ds"}));
+    Window->RecentFilters[1].MainLine.Value = "c&\n";
+    Window->RebuildRecentFiltersMenu();
     std::vector<std::string> menu;
     for (QAction* item : Window->mmiRecentFilters->actions())
         menu.push_back(item->isSeparator() ? "-" : item->text().toStdString());
     EXPECT_EQ(menu, (std::vector<std::string>{
                         "'Hostname' Contains 'd' and 'Port' Is Empty and 'Any Column' Matches "
                         "Regex '^10'",
-                        "-", "'Hostname' Contains 'b'", "'Hostname' Contains 'c'"}));
+                        "-", "'Hostname' Contains 'b'", "'Hostname' Contains 'c&&␊'"}));
 }
 
 } // namespace

@@ -246,6 +246,21 @@ TEST(MRUFilterList, ACountOfZeroIgnoresLeftOverKeys) {
     EXPECT_EQ(list.Count(), 0);
 }
 
+TEST(MRUFilterList, CountsBeyondTheSectionsKeysAreCutThere) {
+    TestSupport::TTempDir dir;
+    TXMLIniFile ini(dir.File("Velmora.xml"));
+    ini.WriteInteger("Filters", "Count", 2147483647);
+    ini.WriteInteger("Filters", "Filter0Count", 2147483647);
+    ini.WriteString("Filters", "Filter0Value", "x");
+    TMRUFilterList list;
+    list.LoadFrom(ini);
+    // Three keys: at most three filters of at most three added lines each.
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list[0].MainLine.Value, "x");
+    EXPECT_EQ(list[0].Lines.size(), 3u);
+    EXPECT_TRUE(list[1].Lines.empty());
+}
+
 TEST(FilterCombosGui, SelectionFallsBackToTheFirstItem) {
     GuiTestSupport::Application();
     QComboBox combo;
