@@ -3,17 +3,20 @@
 #include "Arborix.ImageList.h"
 #include "GUI.AppStart.h"
 #include "GUI.Common.Messages.h"
+#include "GUI.DataMod.h"
 #include "GUI.DialogButtons.h"
 #include "GUI.FilterEditor.h"
 #include "GUI.Filters.h"
+#include "GUI.ListManager.h"
 #include "GUI.MainView.h"
 #include "GUI.Platform.Qt.h"
 #include "GUI.TreeFit.h"
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImage>
-#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,16 +38,14 @@ void guarded(const std::function<void()>& call) {
     }
 }
 
-std::vector<uint8_t> dotPixels(QColor colour) {
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(colour.darker(130), 1));
-        painter.setBrush(colour);
-        painter.drawEllipse(QRectF(3.5, 3.5, 9, 9));
-    }
+// The list's pixels of one picture of the shared common list, 16 pixels square.
+std::vector<uint8_t> commonPixels(int32_t index) {
+    const QImage image = TdmDefault::ilCommon()
+                             .Image(index)
+                             .pixmap(QSize(16, 16), 1.0)
+                             .toImage()
+                             .scaled(16, 16)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     std::vector<uint8_t> bytes(16 * 16 * 4);
     for (int y = 0; y < 16; ++y)
         std::memcpy(bytes.data() + size_t(y) * 64, image.constScanLine(y), 64);
@@ -105,8 +106,7 @@ TMRUFilterItem* TfmFilterManagement::FilterOf(TArborixNode* node) {
 
 void TfmFilterManagement::setUpTree() {
     TArborixStringTree& tree = Tree();
-    if (auto* main = dynamic_cast<TfmMain*>(parentWidget()))
-        tree.SetDensity(TArborixDensity(main->TreeDensity));
+    GUI::ListManager::ApplyTreeDensity(tree);
     tree.SetNodeDataSize(int32_t(sizeof(TMRUFilterItem*)));
     TArborixSelectionOptions selection = tree.TreeOptions.SelectionOptions;
     for (TArborixSelectionOption option :
@@ -127,11 +127,9 @@ void TfmFilterManagement::setUpTree() {
     header.Exclude(hoVisible);
     tree.Header().SetOptions(header);
 
-    // Pictures: 0 group, 1 saved, 2 recent, 3 down, as on the main window's tree.
     m_images = std::make_unique<TArborixImageList>(16, 16);
-    for (QColor colour : {QColor(0x70, 0x80, 0x90), QColor(0x4C, 0xAF, 0x50),
-                          QColor(0xB0, 0xB0, 0xB0), QColor(0xE5, 0x39, 0x35)})
-        m_images->Add(dotPixels(colour));
+    for (int32_t index = 0; index <= kRecentImage; ++index)
+        m_images->Add(commonPixels(index));
     tree.SetImages(m_images.get());
 
     tree.OnInitNode = [this](TBaseArborixTree*, PArborixNode, PArborixNode node,
