@@ -172,6 +172,8 @@ void TfmMain::acSaveFile(const std::string& FileName, int32_t FilterIndex) {
 // ---- Printing -----------------------------------------------------------------------------
 
 std::vector<std::string> TfmMain::PrintableLines() {
+    if (Results->Count() == 0)
+        return {}; // an empty result prints nothing, not even the header
     TMemoryStream stream;
     {
         TPrintReportWriter writer(stream);

@@ -117,6 +117,7 @@ void TfmMain::FormCreate() {
     GUI::MainView::SetIdentification(std::make_unique<TNodique>(
         GUI::Common::SettingsFileWithExtension(".dbm"), service));
     LoadGeneralSettings(*GeneralSettings);
+    BuildLanguageMenu(); // checks the language just read
 }
 
 void TfmMain::createActions() {

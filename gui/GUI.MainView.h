@@ -381,7 +381,8 @@ public:
     // Prints Lines on Printer in "DejaVu Sans Mono" at the largest size from 2 to 72 pt at
     // which the widest line fits between 8 mm margins; nothing for no lines.
     static void PrintLines(QPrinter& Printer, const std::vector<std::string>& Lines);
-    // The text report of the visible columns, its first line dropped, split into lines.
+    // The text report of the visible columns, its first line dropped, split into lines; none
+    // for an empty result.
     std::vector<std::string> PrintableLines();
     // The online device recognition step of a run.
     void RecogniseDevices();

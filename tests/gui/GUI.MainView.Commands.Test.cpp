@@ -8,6 +8,7 @@
 #include "GUI.About.h"
 #include "GUI.AppStart.h"
 #include "GUI.ExtApps.h"
+#include "GUI.HWDB.h"
 #include "GUI.TopologyView.h"
 #include "GUI.TreeFit.h"
 #include "Common.Lang.h"
@@ -515,6 +516,14 @@ TEST_F(MainCommandsGui, OnlyADifferentLanguageAsksForARestart) {
         return false;
     };
     const std::string current = window.LanguageName;
+    auto checkedItems = [&] {
+        std::vector<std::string> checked;
+        for (QAction* item : window.mmiLanguage->actions())
+            if (item->isChecked())
+                checked.push_back(item->text().toStdString());
+        return checked;
+    };
+    EXPECT_EQ(checkedItems(), std::vector<std::string>{current});
     window.SelectLanguage(current);
     QApplication::processEvents();
     EXPECT_TRUE(asked.empty());
@@ -528,12 +537,9 @@ TEST_F(MainCommandsGui, OnlyADifferentLanguageAsksForARestart) {
     QApplication::processEvents();
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(window.LanguageName, other);
-    QAction* checked = nullptr;
-    for (QAction* item : window.mmiLanguage->actions())
-        if (item->isChecked())
-            checked = item;
-    ASSERT_NE(checked, nullptr);
-    EXPECT_EQ(checked->text().toStdString(), other);
+    EXPECT_EQ(checkedItems(), std::vector<std::string>{other});
+    EXPECT_EQ(TXMLIniFile(GUI::Common::GeneralSettingsFileName()).ReadString("General", "Language", ""),
+              other);
     GUI::AppStart::AskRestartQuestion = saved;
 }
 
@@ -979,6 +985,51 @@ TEST_F(MainCommandsGui, DarkModeAndRowSpacingAreStoredInTheGeneralSettings) {
     EXPECT_EQ(window.stMainView->Tree().Density(), TArborixDensity(0));
     EXPECT_EQ(TXMLIniFile(GUI::Common::GeneralSettingsFileName()).ReadInteger("General", "TreeDensity", 1), 0);
     GUI::AppStart::AskRestartQuestion = saved;
+}
+
+
+TEST_F(MainCommandsGui, ADoubleClickOnARowEditsItsComment) {
+    TfmMain& window = CreateWithReport();
+    Select({Root(12)});
+    int shown = 0;
+    window.OnRunDialog = [&](QDialog& dialog) {
+        EXPECT_NE(dynamic_cast<TfmAddComment*>(&dialog), nullptr);
+        ++shown;
+        return int(QDialog::Rejected);
+    };
+    THitInfo hit;
+    hit.Node = Root(12);
+    Tree().OnNodeDblClick(&Tree(), hit);
+    EXPECT_EQ(shown, 0) << "queued, not inside the tree's mouse handling";
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(MainCommandsGui, MacHistoryOpensOnTheSelectedDevicesMac) {
+    TfmMain& window = CreateWithReport();
+    Select({Root(12)});
+    ASSERT_TRUE(window.acHWHistory->isEnabled());
+    std::string shown;
+    window.OnRunDialog = [&](QDialog& dialog) {
+        shown = dynamic_cast<TfmHWDB&>(dialog).edMac->text().toStdString();
+        return int(QDialog::Rejected);
+    };
+    window.acHWHistory->trigger();
+    EXPECT_EQ(shown, "00-11-22-33-44-0C");
+}
+
+
+TEST_F(MainCommandsGui, AnEmptyResultPrintsNothing) {
+    TfmMain& window = Create();
+    const std::string pdf = m_dir.File("empty.pdf");
+    window.OnRunPrintDialog = [&](QPrinter& printer) {
+        pdfPrinter(printer, pdf);
+        return int(QDialog::Accepted);
+    };
+    window.acPrint->setEnabled(true);
+    window.acPrint->trigger();
+    EXPECT_TRUE(window.PrintableLines().empty());
+    EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 } // namespace
