@@ -71,7 +71,7 @@ public:
 // The device box's items, drawn by the window.
 class TDeviceItemDelegate : public QStyledItemDelegate {
 public:
-    TDeviceItemDelegate(TfmMain* window) : QStyledItemDelegate(window), m_window(window) {}
+    explicit TDeviceItemDelegate(TfmMain* window) : QStyledItemDelegate(window), m_window(window) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         m_window->cmbDeviceInfoDrawItem(*painter, option, index.row());
@@ -222,6 +222,14 @@ void TfmMain::createMenus() {
     tbMain->addSeparator();
     tbMain->addAction(acTopologyMap);
 
+    createContextMenus();
+    BuildLanguageMenu();
+    BuildApplicationMenus();
+    BuildCopyMenu();
+    cmbDeviceInfo->setItemDelegate(new TDeviceItemDelegate(this));
+}
+
+void TfmMain::createContextMenus() {
     pmListView = new TPopupMenu(this);
     pmListView->setObjectName("pmListView");
     pmListView->addAction(acSwitchInfo);
@@ -248,11 +256,6 @@ void TfmMain::createMenus() {
     pmColumns->setObjectName("pmColumns");
     pmColumns->addAction(acChooseColumns);
     stMainView->HeaderPopupMenu = pmColumns;
-
-    BuildLanguageMenu();
-    BuildApplicationMenus();
-    BuildCopyMenu();
-    cmbDeviceInfo->setItemDelegate(new TDeviceItemDelegate(this));
 }
 
 uint32_t TfmMain::selectedRows() {

@@ -504,6 +504,7 @@ protected:
 private:
     void createCommandActions();
     void createMenus();
+    void createContextMenus();
     void updateCommandActions();
     int runDialog(QDialog& dialog);
     void acLoadExecute();
