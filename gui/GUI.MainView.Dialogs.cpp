@@ -9,6 +9,7 @@
 #include "GUI.AppStart.h"
 #include "GUI.FormHtmlView.Text.h"
 #include "GUI.HWDB.h"
+#include "GUI.QuickConnectFrame.h"
 #include "GUI.Settings.h"
 #include "GUI.WaitDialog.h"
 #include "Nodique.Core.h"
@@ -65,11 +66,30 @@ void TfmMain::acSettingsExecute() {
 // ---- Device information -------------------------------------------------------------------
 
 void TfmMain::acGetInfoExecute() {
-    // FIXME: the device information dialog for the quick-connect device or the chosen one.
+    if (IsQuickConnect()) {
+        TDeviceItem device;
+        // Typed targets carry no version yet, so the query tries SNMPv2c, then SNMPv1.
+        const bool typed = fmSwitchInfo->Enabled() && fmRouterInfo->Enabled();
+        if (typed) {
+            device.Switch.HostName = fmSwitchInfo->GetHostName();
+            device.Switch.Community = fmSwitchInfo->GetCommunity();
+            device.Router.HostName = fmRouterInfo->GetHostName();
+            device.Router.Community = fmRouterInfo->GetCommunity();
+        } else {
+            device.Switch.Assign(QuickSwitchAuth);
+            device.Router.Assign(QuickRouterAuth);
+        }
+        QueryDeviceInfo(device, typed);
+    } else if (TDeviceItem* device = CurrentDevice()) {
+        QueryDeviceInfo(*device, false);
+    }
 }
 
 void TfmMain::acSwitchInfoExecute() {
-    // FIXME: the device information dialog for the first selected row's switch.
+    PArborixNode node = tree().GetFirstSelected();
+    TDeviceItem* device = nullptr;
+    if (node && Common::MainData::MainData().Devices.FindByGuid(NodeKey(node).Guid, device))
+        QueryDeviceInfo(*device, false);
 }
 
 // ---- Device and list managers -------------------------------------------------------------

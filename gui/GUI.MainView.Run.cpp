@@ -549,5 +549,5 @@ void TfmMain::QueryDeviceInfo(TDeviceItem& Device, bool AutoVersion) {
         if (!info->Entities.empty())
             dialog.AddEntityInfo(group, *info);
     }
-    dialog.exec();
+    runDialog(dialog);
 }

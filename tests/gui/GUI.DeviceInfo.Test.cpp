@@ -5,6 +5,7 @@
 #include "GUI.DeviceInfo.h"
 
 #include "GUI.DialogButtons.h"
+#include "GUI.QuickConnectFrame.h"
 #include "GUI.ExtApps.h"
 #include "GUI.MessageBox.h"
 #include "Glimra.Document.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QTimer>
 
@@ -367,4 +369,53 @@ TEST_F(DeviceInfoGuiPeer, SilentAgentsGiveTheConnectError) {
             EXPECT_TRUE(boxes.Boxes.empty());
         }
     }
+}
+
+TEST_F(DeviceInfoGuiPeer, InfoCommandAsksTheTypedOrTheChosenDevice) {
+    TfmMain& window = Create();
+    // After the window read its (empty) settings file.
+    auto device = std::make_unique<TDeviceItem>(Device("devinfo-router", ""));
+    device->Name = "Lab router";
+    Common::MainData::MainData().Devices.Add(std::move(device));
+    window.RefreshDeviceCombo();
+    window.AgentPort = Agents.Port();
+    Common::SNMPEngine::SNMPTimeout = 150;
+    Common::SNMPEngine::SNMPRetries = 1;
+    std::vector<std::string> shown;
+    window.OnRunDialog = [&](QDialog& dialog) {
+        auto* info = dynamic_cast<TfmDeviceInfo*>(&dialog);
+        if (!info) {
+            shown.push_back("<other dialog>");
+            return int(QDialog::Rejected);
+        }
+        info->show();
+        shown.push_back(documentText(info->hvSwitchInfo) + "|" + documentText(info->hvRouterInfo));
+        info->hide();
+        return int(QDialog::Rejected);
+    };
+
+    // The device chosen in the device box, with its stored version.
+    const int chosen = window.cmbDeviceInfo->findData(QVariant(qlonglong(0)));
+    ASSERT_GE(chosen, 0);
+    window.cmbDeviceInfo->setCurrentIndex(chosen);
+    window.UpdateActions();
+    ASSERT_TRUE(window.acGetInfo->isEnabled());
+    window.acGetInfo->trigger();
+
+    // Typed quick-connect targets: SNMPv2c first.
+    window.acQuickConnectExecute();
+    window.fmSwitchInfo->SetHostName("127.0.0.1");
+    window.fmSwitchInfo->SetCommunity("devinfo-switch");
+    window.fmRouterInfo->SetHostName("127.0.0.1");
+    window.fmRouterInfo->SetCommunity("devinfo-router");
+    window.UpdateActions();
+    ASSERT_TRUE(window.acGetInfo->isEnabled());
+    window.acGetInfo->trigger();
+
+    const std::string router = "Description\tBorder router\nName\tgw\nUptime\t1h";
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], router + "|None");
+    const std::string switchStart = "Description\tEdge <b>switch</b> & co\nName\tedge-1\n";
+    EXPECT_EQ(shown[1].substr(0, switchStart.size()), switchStart);
+    EXPECT_EQ(shown[1].substr(shown[1].find('|')), "|" + router);
 }
