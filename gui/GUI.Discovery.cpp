@@ -178,9 +178,7 @@ TfmDiscovery::TfmDiscovery(QWidget* owner) : TfmBaseDialogWithButtons(owner) {
         QAction* action = command.Action;
         QPushButton* button = command.Button;
         const auto execute = command.Execute;
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        connect(action, &QAction::changed, button,
-                [button, action] { button->setEnabled(action->isEnabled()); });
+        GUI::ListManager::BindButton(button, action);
         connect(action, &QAction::triggered, this, [this, execute] {
             guarded([this, execute] {
                 (this->*execute)();

@@ -70,6 +70,13 @@ void GUI::ListManager::ApplyTreeDensity(TArborixStringTree& tree) {
     }
 }
 
+void GUI::ListManager::BindButton(QPushButton* button, QAction* action) {
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, button,
+                     [button, action] { button->setEnabled(action->isEnabled()); });
+    button->setEnabled(action->isEnabled());
+}
+
 // ---- Base manager ----
 
 TfmBaseListManager::TfmBaseListManager(QWidget* owner) : TfmBaseDialogWithButtons(owner) {
@@ -108,9 +115,7 @@ TfmBaseListManager::TfmBaseListManager(QWidget* owner) : TfmBaseDialogWithButton
         QPushButton* button = new QPushButton(command.Caption);
         button->setObjectName(command.ButtonName);
         button->setMinimumWidth(104);
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        connect(action, &QAction::changed, button,
-                [button, action] { button->setEnabled(action->isEnabled()); });
+        GUI::ListManager::BindButton(button, action);
         const auto execute = command.Execute;
         connect(action, &QAction::triggered, this, [this, execute] {
             guarded([this, execute] {

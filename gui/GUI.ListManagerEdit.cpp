@@ -117,31 +117,14 @@ TfmScanRangesEdit::TfmScanRangesEdit(QWidget* owner) : TfmBaseDialogWithButtons(
     fmRanges = new TfmRangeInput;
     layout->addWidget(fmRanges);
     layout->addSpacing(8);
-    auto* row = new QHBoxLayout;
-    lbRanges = new QListWidget;
-    lbRanges->setObjectName("lbRanges");
-    lbRanges->setToolTip("Ranges to scan");
-    lbRanges->setMinimumHeight(104);
-    row->addWidget(lbRanges, 1);
-    auto* buttons = new QVBoxLayout;
     acAddRange = new QAction("Add", this);
     acAddRange->setObjectName("acAddRange");
     acRemoveRange = new QAction("Remove", this);
     acRemoveRange->setObjectName("acRemoveRange");
-    btnAdd = new QPushButton("Add");
-    btnAdd->setObjectName("btnAdd");
-    btnRemove = new QPushButton("Remove");
-    btnRemove->setObjectName("btnRemove");
-    for (auto [button, action] : {std::pair{btnAdd, acAddRange}, {btnRemove, acRemoveRange}}) {
-        button->setMinimumWidth(80);
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        connect(action, &QAction::changed, button,
-                [button, action] { button->setEnabled(action->isEnabled()); });
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
-    row->addLayout(buttons);
-    layout->addLayout(row);
+    const auto row = GUI::ScanRangeInput::AddRangeListRow(layout, acAddRange, acRemoveRange);
+    lbRanges = row.List;
+    btnAdd = row.Add;
+    btnRemove = row.Remove;
 
     connect(acAddRange, &QAction::triggered, this,
             [this] { guarded([this] { acAddRangeExecute(); }); });

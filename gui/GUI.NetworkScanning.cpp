@@ -91,31 +91,14 @@ TfmNetworkScanning::TfmNetworkScanning(QWidget* owner, std::string host)
     source->addWidget(sbScanRanges);
     layout->addLayout(source);
 
-    auto* row = new QHBoxLayout;
-    lbRanges = new QListWidget;
-    lbRanges->setObjectName("lbRanges");
-    lbRanges->setToolTip("Ranges to scan");
-    lbRanges->setMinimumHeight(104);
-    row->addWidget(lbRanges, 1);
-    auto* buttons = new QVBoxLayout;
     acAdd = new QAction("Add", this);
     acAdd->setObjectName("acAdd");
     acRemove = new QAction("Remove", this);
     acRemove->setObjectName("acRemove");
-    btnAdd = new QPushButton("Add");
-    btnAdd->setObjectName("btnAdd");
-    btnRemove = new QPushButton("Remove");
-    btnRemove->setObjectName("btnRemove");
-    for (auto [button, action] : {std::pair{btnAdd, acAdd}, {btnRemove, acRemove}}) {
-        button->setMinimumWidth(80);
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        connect(action, &QAction::changed, button,
-                [button, action] { button->setEnabled(action->isEnabled()); });
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
-    row->addLayout(buttons);
-    layout->addLayout(row);
+    const auto row = GUI::ScanRangeInput::AddRangeListRow(layout, acAdd, acRemove);
+    lbRanges = row.List;
+    btnAdd = row.Add;
+    btnRemove = row.Remove;
     cbRememberChoice = new QCheckBox("Remember my choice for this session");
     cbRememberChoice->setObjectName("cbRememberChoice");
     layout->addWidget(cbRememberChoice);

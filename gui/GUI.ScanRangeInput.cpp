@@ -1,12 +1,18 @@
 #include "GUI.ScanRangeInput.h"
 
 #include "Common.Lang.h"
+#include "GUI.ListManager.h"
 #include "GUI.Types.h"
 #include "IPEdit.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -48,6 +54,27 @@ std::function<std::vector<TLocalSubnet>()> LocalSubnets = readAdapterSubnets;
 
 std::string RangeText(const TIPAddrPair& range) {
     return NetUtil::IPAddrToStr(range.First) + " - " + NetUtil::IPAddrToStr(range.Last);
+}
+
+TRangeListRow AddRangeListRow(QBoxLayout* layout, QAction* add, QAction* remove) {
+    auto* row = new QHBoxLayout;
+    TRangeListRow made{new QListWidget, new QPushButton("Add"), new QPushButton("Remove")};
+    made.List->setObjectName("lbRanges");
+    made.List->setToolTip("Ranges to scan");
+    made.List->setMinimumHeight(104);
+    row->addWidget(made.List, 1);
+    auto* buttons = new QVBoxLayout;
+    made.Add->setObjectName("btnAdd");
+    made.Remove->setObjectName("btnRemove");
+    for (auto [button, action] : {std::pair{made.Add, add}, {made.Remove, remove}}) {
+        button->setMinimumWidth(80);
+        GUI::ListManager::BindButton(button, action);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    row->addLayout(buttons);
+    layout->addLayout(row);
+    return made;
 }
 
 void FillRangeChoices(const std::string& text, TIPAddrPairList& choices,

@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+class QAction;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
+class QListWidget;
+class QPushButton;
 class TIPv4Edit;
 
 class TfmRangeInput : public QFrame {
@@ -64,5 +68,14 @@ void FillRangeChoices(const std::string& text, TIPAddrPairList& choices,
                       std::vector<std::string>& items, int32_t& index);
 // "first - last" in dotted form.
 std::string RangeText(const TIPAddrPair& range);
+
+// The chosen-ranges row of the range dialogs, added to Layout: the list box "Ranges to scan"
+// with the buttons Add and Remove at its right, bound to the two actions.
+struct TRangeListRow {
+    QListWidget* List;
+    QPushButton* Add;
+    QPushButton* Remove;
+};
+TRangeListRow AddRangeListRow(QBoxLayout* layout, QAction* add, QAction* remove);
 
 } // namespace GUI::ScanRangeInput
