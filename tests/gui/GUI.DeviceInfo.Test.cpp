@@ -4,10 +4,12 @@
 
 #include "GUI.DeviceInfo.h"
 
+#include "Arborix.Platform.Qt.h"
 #include "GUI.DialogButtons.h"
-#include "GUI.QuickConnectFrame.h"
 #include "GUI.ExtApps.h"
 #include "GUI.MessageBox.h"
+#include "GUI.QuickConnectFrame.h"
+#include "GUI.TreeFit.h"
 #include "Glimra.Document.h"
 #include "GuiTestSupport.h"
 #include "MainWindowFixture.h"
@@ -418,4 +420,34 @@ TEST_F(DeviceInfoGuiPeer, InfoCommandAsksTheTypedOrTheChosenDevice) {
     const std::string switchStart = "Description\tEdge <b>switch</b> & co\nName\tedge-1\n";
     EXPECT_EQ(shown[1].substr(0, switchStart.size()), switchStart);
     EXPECT_EQ(shown[1].substr(shown[1].find('|')), "|" + router);
+}
+
+TEST_F(DeviceInfoGuiPeer, SwitchInfoAsksTheDeviceOfTheSelectedRowsLine) {
+    TfmMain& window = Create();
+    // The line's switch in the fixture report, here answering as the simulated switch.
+    auto device = std::make_unique<TDeviceItem>(Device("devinfo-switch", ""));
+    device->Guid = Guid::StringToGuid("{6F1C2A3B-4D5E-4F60-8172-93A4B5C6D7E8}");
+    device->Name = "core";
+    Common::MainData::MainData().Devices.Add(std::move(device));
+    window.RefreshDeviceCombo();
+    window.acLoadFile(TestSupport::SourceDir() + "/tests/gui/data/commands/report.xml");
+    window.AgentPort = Agents.Port();
+    Common::SNMPEngine::SNMPTimeout = 150;
+    Common::SNMPEngine::SNMPRetries = 1;
+    TArborixStringTree& tree = window.stMainView->Tree();
+    ASSERT_NE(tree.GetFirst(), nullptr);
+    tree.SetSelected(tree.GetFirst(), true);
+    window.UpdateActions();
+    ASSERT_TRUE(window.acSwitchInfo->isEnabled());
+    std::string shown = "<not shown>";
+    window.OnRunDialog = [&](QDialog& dialog) {
+        auto& info = dynamic_cast<TfmDeviceInfo&>(dialog);
+        info.show();
+        shown = documentText(info.hvSwitchInfo);
+        info.hide();
+        return int(QDialog::Rejected);
+    };
+    window.acSwitchInfo->trigger();
+    EXPECT_EQ(shown.substr(0, shown.find("\nUptime")),
+              "Description\tEdge <b>switch</b> & co\nName\tedge-1");
 }
