@@ -2,14 +2,13 @@
 
 #include "Common.Lang.h"
 #include "GUI.Common.Messages.h"
+#include "GUI.Devices.h"
 #include "GUI.DialogButtons.h"
 #include "GUI.ListManagerEdit.h"
-#include "GUI.MainView.h"
 #include "GUI.Platform.Qt.h"
 #include "GUI.TreeFit.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -62,12 +61,7 @@ template <class Item, class List> void storeItems(const TNamedGuidItemList& list
 } // namespace
 
 void GUI::ListManager::ApplyTreeDensity(TArborixStringTree& tree) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* main = dynamic_cast<TfmMain*>(widget)) {
-            tree.SetDensity(TArborixDensity(main->TreeDensity));
-            return;
-        }
-    }
+    tree.SetDensity(TArborixDensity(GUI::Devices::TreeDensity));
 }
 
 void GUI::ListManager::BindButton(QPushButton* button, QAction* action) {

@@ -105,7 +105,7 @@ protected:
 };
 
 namespace GUI::ListManager {
-// Gives Tree the main window's row density (when a main window exists).
+// Gives Tree the row density the user chose.
 void ApplyTreeDensity(TArborixStringTree& tree);
 // A click on the button triggers the action; the button follows the action's enabled state.
 void BindButton(QPushButton* button, QAction* action);
