@@ -6,6 +6,7 @@
 
 #include "Common.SNMPEngine.h"
 #include "Exception.h"
+#include "GUI.ExtApps.h"
 #include "GUI.Settings.h"
 #include "GUI.TreeFit.h"
 #include "GUI.Types.h"
@@ -170,4 +171,41 @@ TEST_F(SettingsMainViewGui, AnUnknownStoredFormatRaisesAndStillSaves) {
     }
     MacAddressFormat = 0;
     CSVEncoding = 0;
+}
+
+TEST_F(SettingsMainViewGui, TheSettingsCommandRunsTheRoundTripAndRebuildsTheOpenMenus) {
+    TfmMain& window = Create();
+    GuiTestSupport::TBoxRecorder recorder; // the deletion question: Delete
+    TExtAppList& apps = GUI::ExtApps::ExtApps();
+    apps.Clear();
+    apps.Add("Web", "https://%0", 0);
+    apps.Add("Ping", "x-terminal-emulator -e ping %0", 0);
+    window.BuildApplicationMenus();
+    ASSERT_EQ(window.mmiOpenDevice->actions().size(), 2);
+    int32_t runs = 0;
+    window.OnRunDialog = [&](QDialog& dialog) {
+        ++runs;
+        auto* form = dynamic_cast<TfmSettings*>(&dialog);
+        if (!form) {
+            ADD_FAILURE() << "not the settings dialog";
+            return int(QDialog::Rejected);
+        }
+        form->cmbMACFormat->setCurrentIndex(5); // "AABBCC.DDEEFF"
+        TArborixStringTree& tree = form->stApplications->Tree();
+        tree.SetSelected(tree.GetFirst(), true);
+        form->acDeleteApplicationExecute();
+        form->OKButtonClick();
+        return int(QDialog::Accepted);
+    };
+    window.acSettings->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(MacAddressFormat, 4);
+    EXPECT_EQ(Stored("Window", "HWAddrSep"), 4);
+    ASSERT_EQ(apps.Count(), 1u);
+    EXPECT_EQ(apps[0].Name, "Ping");
+    EXPECT_EQ(window.mmiOpenDevice->actions().size(), 1);
+    EXPECT_EQ(Stored("Applications", "Count"), 1);
+    MacAddressFormat = 0;
+    apps.Clear();
+    apps.AddDefaults();
 }
