@@ -168,8 +168,8 @@ void TfmAuthInfo::DetectAlgorithms() {
     engine.Client->Port = AgentPort;
     const std::string host = engine.AuthInfo.HostName;
     engine.OnProbeAttempt = [this](const std::string& candidate, int, bool& stop) {
-        m_waitThread->SetInfo(GUI::FormHtmlView::HtmlEscape(
-            TranslateFormat("Trying %s...", {candidate})));
+        m_waitThread->SetInfo(
+            GUI::FormHtmlView::HtmlEscape(TranslateFormat("Trying %s...", {candidate})));
         stop = m_waitThread->IsTerminated();
     };
     // A work that raised has been shown by the wait dialog; it ends the check like a cancel.

@@ -33,15 +33,6 @@ constexpr int32_t kGlyphChevronLeft = 1;
 constexpr int32_t kGlyphChevronRight = 2;
 constexpr int32_t kGlyphSettings = 6;
 
-// Exceptions stop here, before they reach Qt's frames.
-void guarded(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        GUI::Platform::Qt::ReportException(error);
-    }
-}
-
 QToolButton* speedButton(QWidget* parent, const char* name, int32_t glyph) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
@@ -145,15 +136,15 @@ TfmDeviceEdit::TfmDeviceEdit(QWidget* owner) : TfmBaseDialogWithButtons(owner) {
     btTestConnection->setObjectName("btTestConnection");
 
     connect(btTestConnection, &QPushButton::clicked, this,
-            [this] { guarded([this] { btTestConnectionClick(); }); });
+            [this] { GUI::Platform::Qt::Guarded([this] { btTestConnectionClick(); }); });
     connect(sbCopySwitchToRouter, &QToolButton::clicked, this,
-            [this] { guarded([this] { sbCopySwitchToRouterClick(); }); });
+            [this] { GUI::Platform::Qt::Guarded([this] { sbCopySwitchToRouterClick(); }); });
     connect(sbCopyRouterToSwitch, &QToolButton::clicked, this,
-            [this] { guarded([this] { sbCopyRouterToSwitchClick(); }); });
+            [this] { GUI::Platform::Qt::Guarded([this] { sbCopyRouterToSwitchClick(); }); });
     connect(sbIgnoredPorts, &QToolButton::clicked, this,
-            [this] { guarded([this] { sbIgnoredPortsClick(); }); });
+            [this] { GUI::Platform::Qt::Guarded([this] { sbIgnoredPortsClick(); }); });
     connect(sbScanRanges, &QToolButton::clicked, this,
-            [this] { guarded([this] { sbScanRangesClick(); }); });
+            [this] { GUI::Platform::Qt::Guarded([this] { sbScanRangesClick(); }); });
     FormCreate();
     LoadLists(TGUID{}, TGUID{});
 }
@@ -205,8 +196,7 @@ void TfmDeviceEdit::btTestConnectionClick() {
                 else if (index == 1)
                     info = &routerInfo;
                 else
-                    throw Exception(
-                        General::Lang::Format("Unexpected thread index %d", {index}));
+                    throw Exception(General::Lang::Format("Unexpected thread index %d", {index}));
                 if (!info->AuthInfo.HostName.empty())
                     info->Query(nullptr);
             } catch (...) {

@@ -21,19 +21,6 @@
 using GUI::AppStart::Translate;
 using GUI::AppStart::TranslateFormat;
 
-namespace {
-
-// Exceptions stop here, before they reach Qt's frames.
-void guarded(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        GUI::Platform::Qt::ReportException(error);
-    }
-}
-
-} // namespace
-
 TfmDeviceManager::TfmDeviceManager(QWidget* owner) : TfmBaseDialogWithDevices(owner) {
     setObjectName("fmDeviceManager");
     setWindowTitle("SNMP Device Manager");
@@ -107,12 +94,13 @@ TfmDeviceManager::TfmDeviceManager(QWidget* owner) : TfmBaseDialogWithDevices(ow
     pmiOpenSwitch->setObjectName("pmiOpenSwitch");
     pmiOpenRouter = pmDevices->addMenu("Open Router");
     pmiOpenRouter->setObjectName("pmiOpenRouter");
-    connect(pmDevices, &QMenu::aboutToShow, this, [this] { guarded([this] { pmDevicesPopup(); }); });
+    connect(pmDevices, &QMenu::aboutToShow, this,
+            [this] { GUI::Platform::Qt::Guarded([this] { pmDevicesPopup(); }); });
 
     tree.OnGetPopupMenu = [this](TBaseArborixTree*, PArborixNode, TColumnIndex, TArborixPoint,
                                  bool&, TPopupMenu*& menu) { menu = pmDevices; };
     tree.OnNodeDblClick = [this](TBaseArborixTree*, const THitInfo&) {
-        guarded([this] { stDevicesDblClick(); });
+        GUI::Platform::Qt::Guarded([this] { stDevicesDblClick(); });
     };
     tree.OnAddToSelection = [this](TBaseArborixTree*, PArborixNode) { UpdateActions(); };
     tree.OnRemoveFromSelection = [this](TBaseArborixTree*, PArborixNode) { UpdateActions(); };
@@ -138,7 +126,7 @@ QAction* TfmDeviceManager::newAction(const char* caption, const char* name,
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
     connect(action, &QAction::triggered, this, [this, execute] {
-        guarded([this, execute] { (this->*execute)(); });
+        GUI::Platform::Qt::Guarded([this, execute] { (this->*execute)(); });
         UpdateActions();
     });
     return action;
@@ -345,8 +333,9 @@ void TfmDeviceManager::pmDevicesPopup() {
                 continue;
             auto* item = new QAction(QString::fromStdString(Translate(app.Name)), menu);
             item->setData(int(i));
-            connect(item, &QAction::triggered, this,
-                    [this, item] { guarded([this, item] { MenuItemClick(item); }); });
+            connect(item, &QAction::triggered, this, [this, item] {
+                GUI::Platform::Qt::Guarded([this, item] { MenuItemClick(item); });
+            });
             menu->addAction(item);
         }
     }

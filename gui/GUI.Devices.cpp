@@ -105,10 +105,8 @@ void TfmBaseDialogWithDevices::FormCreate() {
     m_images = deviceImages();
     tree.SetImages(m_images.get());
 
-    tree.OnGetText = [this](TBaseArborixTree*, PArborixNode node, TColumnIndex column,
-                            TVSTTextType, std::string& text) {
-        stDevicesGetText(node, column, text);
-    };
+    tree.OnGetText = [this](TBaseArborixTree*, PArborixNode node, TColumnIndex column, TVSTTextType,
+                            std::string& text) { stDevicesGetText(node, column, text); };
     tree.OnGetImageIndex = [this](TBaseArborixTree*, PArborixNode node, TArborixImageKind kind,
                                   TColumnIndex column, bool&, int32_t& index) {
         if (kind == ikNormal || kind == ikSelected)
@@ -118,8 +116,8 @@ void TfmBaseDialogWithDevices::FormCreate() {
                                  TColumnIndex column, int32_t& result) {
         result = stDevicesCompareNodes(node1, node2, column, result);
     };
-    tree.OnIncrementalSearch = [this](TBaseArborixTree*, PArborixNode node,
-                                      const std::string& text, int32_t& result) {
+    tree.OnIncrementalSearch = [this](TBaseArborixTree*, PArborixNode node, const std::string& text,
+                                      int32_t& result) {
         result = stDevicesIncrementalSearch(node, text);
     };
     tree.OnFreeNode = [this](TBaseArborixTree*, PArborixNode node) { stDevicesFreeNode(node); };

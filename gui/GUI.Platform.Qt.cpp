@@ -115,6 +115,14 @@ void ReportException(const std::exception& error) {
         qWarning("%s", error.what());
 }
 
+void Guarded(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        ReportException(error);
+    }
+}
+
 uint16_t KeyToVirtualKey(int key) {
     if ((key >= ::Qt::Key_A && key <= ::Qt::Key_Z) || (key >= ::Qt::Key_0 && key <= ::Qt::Key_9))
         return uint16_t(key);

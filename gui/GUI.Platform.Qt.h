@@ -38,6 +38,8 @@ int32_t ColorToRGB(int32_t color, const QPalette& palette);
 // The hook (GUI thread only) shows them; without one the message goes to the Qt log.
 void SetExceptionHook(std::function<void(const std::exception&)> hook);
 void ReportException(const std::exception& error);
+// Runs Call and hands what it throws to ReportException, for handlers called from Qt.
+void Guarded(const std::function<void()>& call);
 
 // Windows virtual-key codes for Qt keys (letters and digits keep their codes); 0 for a key
 // without one.

@@ -73,15 +73,6 @@ std::string storedSecret(const std::string& plain, const std::string& kept) {
     return Protection::ProtectText(plain);
 }
 
-// Exceptions stop here, before they reach Qt's frames.
-void guarded(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        GUI::Platform::Qt::ReportException(error);
-    }
-}
-
 } // namespace
 
 // ---- Profile list ----
@@ -233,9 +224,9 @@ TfmSNMPv3Frame::TfmSNMPv3Frame(QWidget* owner) : QFrame(owner) {
     for (QLineEdit* edit : {edUserName, edAuthPass, edPrivPass})
         connect(edit, &QLineEdit::textChanged, this, [this] { updateActions(); });
     connect(acSaveProfile, &QAction::triggered, this,
-            [this] { guarded([this] { acSaveProfileExecute(); }); });
+            [this] { GUI::Platform::Qt::Guarded([this] { acSaveProfileExecute(); }); });
     connect(acSelectProfile, &QAction::triggered, this,
-            [this] { guarded([this] { acSelectProfileExecute(); }); });
+            [this] { GUI::Platform::Qt::Guarded([this] { acSelectProfileExecute(); }); });
     updateStates();
 }
 
@@ -361,7 +352,7 @@ TfmSNMPv3Creds::TfmSNMPv3Creds(QWidget* owner) : TfmBaseDialogWithButtons(owner)
     btDelete = bpModalResult->AddButton("Delete");
     btDelete->setObjectName("btDelete");
     connect(btDelete, &QPushButton::clicked, this,
-            [this] { guarded([this] { btDeleteClick(); }); });
+            [this] { GUI::Platform::Qt::Guarded([this] { btDeleteClick(); }); });
     connect(lbCreds, &QListWidget::itemDoubleClicked, this, [this] { lbCredsDblClick(); });
 }
 

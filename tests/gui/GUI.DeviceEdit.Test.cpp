@@ -6,10 +6,10 @@
 #include "Common.SNMPEngine.h"
 #include "Common.SNMPInfo.h"
 #include "DeviceDialogSupport.h"
-#include "GUI.DeviceInfo.h"
-#include "GUI.ListManager.h"
 #include "GUI.AppStart.h"
+#include "GUI.DeviceInfo.h"
 #include "GUI.DialogButtons.h"
+#include "GUI.ListManager.h"
 #include "GUI.SNMPv3Frame.h"
 #include "GUI.WaitDialog.h"
 #include "GuiTestSupport.h"
@@ -182,8 +182,7 @@ TEST(DeviceEditGui, CopyingTheSwitchToTheRouterTakesEverythingAfterAsking) {
     recorder.Answer = 1;
     editor.sbCopySwitchToRouter->click();
     ASSERT_EQ(recorder.Boxes.size(), 1u);
-    EXPECT_EQ(recorder.Boxes[0].Html,
-              "Copy <b>Switch parameters</b> to <b>Router parameters</b>?");
+    EXPECT_EQ(recorder.Boxes[0].Html, "Copy <b>Switch parameters</b> to <b>Router parameters</b>?");
     EXPECT_EQ(recorder.Boxes[0].Buttons, (std::vector<std::string>{"Copy", "Cancel"}));
     EXPECT_EQ(editor.fmRouterInfo->edHostName->text().toStdString(), "10.0.0.1");
 
@@ -359,7 +358,8 @@ TEST_F(DeviceEditGuiPeer, TestConnectionShowsOnlyTheDevicesThatAnswered) {
     WhenModal<TfmDeviceInfo>([&](TfmDeviceInfo& info) {
         ++shown;
         EXPECT_NE(info.PageHtml(lgSwitch).find("cisco-sw"), std::string::npos);
-        EXPECT_EQ(info.PageHtml(lgRouter), "<div class=\"box\"><span class=\"dim\">None</span></div>");
+        EXPECT_EQ(info.PageHtml(lgRouter),
+                  "<div class=\"box\"><span class=\"dim\">None</span></div>");
         static_cast<QDialog&>(info).reject();
     });
     editor.btTestConnection->click();
@@ -379,4 +379,3 @@ TEST_F(DeviceEditGuiPeer, TestConnectionShowsOnlyTheDevicesThatAnswered) {
     EXPECT_EQ(recorder.Boxes[1].Html, "<b>Device name</b> is required");
     EXPECT_EQ(shown, 1);
 }
-

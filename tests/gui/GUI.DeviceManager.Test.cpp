@@ -188,10 +188,9 @@ TEST(DeviceManagerGui, GroupingRulesAndTheLastUngroupedDeviceRemovesItsGroup) {
     EXPECT_EQ(manager.GetDeviceItem(lab2)->Group, "");
     manager.SaveDevices();
     // Each moved node becomes the first child, so the two come back in reverse.
-    EXPECT_EQ(scope.DeviceNames(), (TNames{{"lab-2", ""},
-                                           {"lab-1", ""},
-                                           {"Edge", "Core sites"},
-                                           {"Core", "Core sites"}}));
+    EXPECT_EQ(
+        scope.DeviceNames(),
+        (TNames{{"lab-2", ""}, {"lab-1", ""}, {"Edge", "Core sites"}, {"Core", "Core sites"}}));
 }
 
 TEST(DeviceManagerGui, RenamingAGroupRenamesItsDevicesAndEqualNamesMergeOnReopen) {
@@ -228,9 +227,9 @@ TEST(DeviceManagerGui, OpenSwitchListsOnlyPlaceholderFreeApplications) {
     const std::string bin = scope.Dir.File("bin");
     std::filesystem::create_directories(bin);
     const std::string out = scope.Dir.File("started.txt");
-    TestSupport::WriteFile(bin + "/velmora-recorder",
-                           "#!/bin/sh\necho \"$@\" > \"" + out + ".tmp\"\nmv \"" + out +
-                               ".tmp\" \"" + out + "\"\n");
+    TestSupport::WriteFile(bin + "/velmora-recorder", "#!/bin/sh\necho \"$@\" > \"" + out +
+                                                          ".tmp\"\nmv \"" + out + ".tmp\" \"" +
+                                                          out + "\"\n");
     ::chmod((bin + "/velmora-recorder").c_str(), 0755);
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
@@ -267,13 +266,13 @@ TEST(DeviceManagerGui, OpenSwitchListsOnlyPlaceholderFreeApplications) {
         EXPECT_EQ(manager.pmiOpenSwitch->actions()[0]->text().toStdString(), "Record");
         ASSERT_EQ(manager.pmiOpenRouter->actions().size(), 2);
         manager.pmiOpenRouter->actions()[0]->trigger();
-        EXPECT_TRUE(GuiTestSupport::ProcessEventsUntil(
-            [&] { return std::filesystem::exists(out); }));
+        EXPECT_TRUE(
+            GuiTestSupport::ProcessEventsUntil([&] { return std::filesystem::exists(out); }));
         EXPECT_EQ(TestSupport::ReadFile(out), "open 10.0.0.1\n");
         std::filesystem::remove(out);
         manager.pmiOpenSwitch->actions()[0]->trigger();
-        EXPECT_TRUE(GuiTestSupport::ProcessEventsUntil(
-            [&] { return std::filesystem::exists(out); }));
+        EXPECT_TRUE(
+            GuiTestSupport::ProcessEventsUntil([&] { return std::filesystem::exists(out); }));
         EXPECT_EQ(TestSupport::ReadFile(out), "open 10.0.0.2\n");
 
         QAction stray("stray");

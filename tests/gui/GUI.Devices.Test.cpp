@@ -110,8 +110,8 @@ TEST(DeviceTreeGui, NodesShowTheirTextsImagesAndCompareNaturally) {
         TColumnIndex column;
         int32_t sign;
     } orders[] = {
-        {sw9, sw10, 0, -1},  {sw10, sw9, 1, 1},  {sw10, core, 2, 1},
-        {lab, core, 0, 1},   {core, lab, 0, -1}, {lab, sw9, 1, 7}, // other columns keep the order
+        {sw9, sw10, 0, -1}, {sw10, sw9, 1, 1},  {sw10, core, 2, 1},
+        {lab, core, 0, 1},  {core, lab, 0, -1}, {lab, sw9, 1, 7}, // other columns keep the order
     };
     for (const auto& o : orders) {
         SCOPED_TRACE(std::to_string(o.column));
@@ -139,8 +139,8 @@ TEST(DeviceTreeGui, NodesShowTheirTextsImagesAndCompareNaturally) {
         const char* typed;
         bool match;
     } searches[] = {
-        {sw10, "SW1", true},     {sw10, "10.0.0.1", true}, {sw10, "0.0", false},
-        {lab, "la", true},       {core, "", true},         {edge, "x", false},
+        {sw10, "SW1", true}, {sw10, "10.0.0.1", true}, {sw10, "0.0", false},
+        {lab, "la", true},   {core, "", true},         {edge, "x", false},
     };
     for (const auto& s : searches) {
         SCOPED_TRACE(s.typed);

@@ -55,10 +55,10 @@ std::string profileText(const TSNMPAuthInfo& info) {
 
 TEST(SNMPv3ProfilesTest, SavedProfilesKeepTheirKeysAndNeverShowPasswords) {
     TDeviceDataScope scope;
-    addProfile("core", profile(snmpAuthPriv, snmpAuthSHA224, snmpPrivAES256, "ops",
-                               "auth-secret-1", "priv-secret-1", "ctx"));
-    addProfile("core", profile(snmpAuthNoPriv, snmpAuthMD5, snmpPrivAuto, "ro", "auth-secret-2",
-                               ""));
+    addProfile("core", profile(snmpAuthPriv, snmpAuthSHA224, snmpPrivAES256, "ops", "auth-secret-1",
+                               "priv-secret-1", "ctx"));
+    addProfile("core",
+               profile(snmpAuthNoPriv, snmpAuthMD5, snmpPrivAuto, "ro", "auth-secret-2", ""));
     const std::string file = scope.Dir.File("settings.xml");
     {
         TXMLIniFile ini(file);
@@ -74,18 +74,18 @@ TEST(SNMPv3ProfilesTest, SavedProfilesKeepTheirKeysAndNeverShowPasswords) {
     const struct {
         const char* key;
         const char* value;
-    } keys[] = {{"Count", "2"},        {"Auth0Name", "core"},    {"Auth0SecLevel", "2"},
-                {"Auth0AuthType", "5"}, {"Auth0PrivType", "4"},  {"Auth0UserName", "ops"},
-                {"Auth0ContName", "ctx"}, {"Auth1Name", "core"}, {"Auth1SecLevel", "1"},
-                {"Auth1AuthType", "0"}, {"Auth1PrivType", "7"},  {"Auth1DataPass", ""}};
+    } keys[] = {{"Count", "2"},           {"Auth0Name", "core"},  {"Auth0SecLevel", "2"},
+                {"Auth0AuthType", "5"},   {"Auth0PrivType", "4"}, {"Auth0UserName", "ops"},
+                {"Auth0ContName", "ctx"}, {"Auth1Name", "core"},  {"Auth1SecLevel", "1"},
+                {"Auth1AuthType", "0"},   {"Auth1PrivType", "7"}, {"Auth1DataPass", ""}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.key);
         EXPECT_EQ(ini.ReadString("SNMPv3Disc", k.key, "missing"), k.value);
     }
-    EXPECT_TRUE(Common::DataProtection::IsProtectedText(
-        ini.ReadString("SNMPv3Disc", "Auth0AuthPass", "")));
-    EXPECT_TRUE(Common::DataProtection::IsProtectedText(
-        ini.ReadString("SNMPv3Disc", "Auth0DataPass", "")));
+    EXPECT_TRUE(
+        Common::DataProtection::IsProtectedText(ini.ReadString("SNMPv3Disc", "Auth0AuthPass", "")));
+    EXPECT_TRUE(
+        Common::DataProtection::IsProtectedText(ini.ReadString("SNMPv3Disc", "Auth0DataPass", "")));
 
     TSNMPv3Creds loaded;
     loaded.LoadFromIni(ini);
@@ -183,8 +183,7 @@ TEST(SNMPv3FrameGui, TheLevelEnablesWhatItUsesAndTheCheckAsksInOrder) {
         {2, true, true, "ops", "a", "p", nullptr, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.level) + " " + c.user + "/" + c.authPass + "/" +
-                     c.privPass);
+        SCOPED_TRACE(std::to_string(c.level) + " " + c.user + "/" + c.authPass + "/" + c.privPass);
         frame.cmbSecLevel->setCurrentIndex(c.level);
         frame.edUserName->setText(c.user);
         frame.edAuthPass->setText(c.authPass);
@@ -228,8 +227,7 @@ TEST(SNMPv3FrameGui, CombosMapToTheStoredAlgorithmValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.authText) + " " + c.privText);
-        const TSNMPAuthInfo in =
-            profile(snmpAuthPriv, c.auth, c.priv, "u", "a", "p", "context");
+        const TSNMPAuthInfo in = profile(snmpAuthPriv, c.auth, c.priv, "u", "a", "p", "context");
         frame.LoadFrom(in);
         EXPECT_EQ(frame.cmbAuthType->currentText().toStdString(), c.authText);
         EXPECT_EQ(frame.cmbPrivType->currentText().toStdString(), c.privText);
