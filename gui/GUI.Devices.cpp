@@ -216,8 +216,14 @@ TDeviceItem* TfmBaseDialogWithDevices::GetDeviceItem(PArborixNode node) {
     return IsDeviceNode(node) ? static_cast<TDeviceItem*>(nodeData(node)->Item) : nullptr;
 }
 
+// The selection queries read the nodes' flags: selection handlers run before the tree's own
+// count and list of selected nodes catch up.
 PArborixNode TfmBaseDialogWithDevices::FirstSelectedNode() {
-    return Tree().GetFirstSelected();
+    TArborixStringTree& tree = Tree();
+    for (PArborixNode node = tree.GetFirst(); node; node = tree.GetNext(node))
+        if (tree.Selected(node))
+            return node;
+    return nullptr;
 }
 
 std::vector<PArborixNode> TfmBaseDialogWithDevices::GetSelectedNodes() {
@@ -230,11 +236,11 @@ std::vector<PArborixNode> TfmBaseDialogWithDevices::GetSelectedNodes() {
 }
 
 bool TfmBaseDialogWithDevices::HasSelection() {
-    return Tree().SelectedNodeCount() > 0;
+    return FirstSelectedNode() != nullptr;
 }
 
 bool TfmBaseDialogWithDevices::SingleItemSelected() {
-    return Tree().SelectedNodeCount() == 1;
+    return GetSelectedNodes().size() == 1;
 }
 
 void TfmBaseDialogWithDevices::stDevicesGetText(PArborixNode node, TColumnIndex column,

@@ -7,6 +7,7 @@
 #include "Common.Lang.h"
 #include "GUI.About.h"
 #include "GUI.AppStart.h"
+#include "GUI.DeviceManager.h"
 #include "GUI.FormHtmlView.Text.h"
 #include "GUI.HWDB.h"
 #include "GUI.QuickConnectFrame.h"
@@ -95,7 +96,16 @@ void TfmMain::acSwitchInfoExecute() {
 // ---- Device and list managers -------------------------------------------------------------
 
 void TfmMain::acManageDevicesExecute() {
-    // FIXME: TfmDeviceManager with the chosen device or group; on OK refill and save.
+    TfmDeviceManager dialog(this);
+    if (TDeviceItem* device = CurrentDevice())
+        dialog.SelectDeviceByGuid(device->Guid);
+    else if (cmbDeviceInfo->currentIndex() >= 0)
+        dialog.SelectGroupByName(DeviceComboText()); // a group line shows the group's name
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    RefreshDeviceCombo();
+    if (Settings)
+        SaveSettings(*Settings);
 }
 
 void TfmMain::acIgnoredPortsExecute() {

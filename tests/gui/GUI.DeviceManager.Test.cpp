@@ -11,9 +11,11 @@
 #include "GUI.ExtApps.h"
 #include "GUI.MessageBox.h"
 #include "GuiTestSupport.h"
+#include "MainWindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,7 +48,6 @@ void selectOnly(TfmDeviceManager& manager, const std::vector<PArborixNode>& node
     tree.ClearSelection();
     for (PArborixNode node : nodes)
         tree.SetSelected(node, true);
-    manager.UpdateActions();
 }
 
 std::vector<std::unique_ptr<TDeviceItem>> splitLab() {
@@ -287,4 +288,58 @@ TEST(DeviceManagerGui, OpenSwitchListsOnlyPlaceholderFreeApplications) {
     apps.Clear();
     for (auto& item : saved.Items)
         apps.Add(item->Name, item->ExecPath, item->ShortCut);
+}
+
+class DeviceManagerWindowGui : public TMainWindowFixture {};
+
+TEST_F(DeviceManagerWindowGui, ManageDevicesStartsAtTheChosenEntryAndSavesOnOk) {
+    std::vector<std::unique_ptr<TDeviceItem>> devices = splitLab();
+    devices[1]->Name = "core-sw";
+    TDeviceList& list = Common::MainData::MainData().Devices;
+    TfmMain& window = Create();
+    list.Clear();
+    for (auto& device : devices)
+        list.Add(std::move(device));
+    window.RefreshDeviceCombo();
+    GuiTestSupport::TBoxRecorder recorder;
+    const auto comboIndex = [&](const std::string& prefix) {
+        for (int i = 0; i < window.cmbDeviceInfo->count(); ++i)
+            if (window.cmbDeviceInfo->itemText(i).startsWith(QString::fromStdString(prefix)))
+                return i;
+        return -1;
+    };
+    std::vector<std::string> selected;
+    bool save = false;
+    window.OnRunDialog = [&](QDialog& dialog) {
+        auto& manager = dynamic_cast<TfmDeviceManager&>(dialog);
+        selected.clear();
+        for (PArborixNode node : manager.GetSelectedNodes())
+            selected.push_back(manager.IsGroupNode(node)
+                                   ? "group " + manager.GetGroupItem(node)->Name
+                                   : manager.GetDeviceItem(node)->Name);
+        if (!save)
+            return int(QDialog::Rejected);
+        manager.acDeleteEntry->trigger();
+        manager.OKButtonClick();
+        return manager.result();
+    };
+    window.cmbDeviceInfo->setCurrentIndex(comboIndex("Lab"));
+    window.acManageDevices->trigger();
+    EXPECT_EQ(selected, std::vector<std::string>{"group Lab"});
+
+    window.cmbDeviceInfo->setCurrentIndex(comboIndex("core-sw"));
+    const int before = window.cmbDeviceInfo->count();
+    save = true;
+    window.acManageDevices->trigger();
+    EXPECT_EQ(selected, std::vector<std::string>{"core-sw"});
+    // Refilled from the saved list: the Lab devices now stand together under one line.
+    QStringList texts;
+    for (int i = 0; i < window.cmbDeviceInfo->count(); ++i)
+        texts << window.cmbDeviceInfo->itemText(i);
+    EXPECT_EQ(before, 6);
+    EXPECT_EQ(texts,
+              (QStringList{"Lab", "lab-1 [10.0.0.11]", "lab-2 [10.0.0.12]", "Edge [10.0.0.3]"}));
+    const std::string saved = TestSupport::ReadFile(SettingsPath());
+    EXPECT_EQ(saved.find("core-sw"), std::string::npos);
+    EXPECT_NE(saved.find("lab-2"), std::string::npos);
 }
