@@ -155,8 +155,7 @@ void TColorBox::SetSelected(TColor color) {
         insertItem(m_customIndex, QString());
     }
     setItemIcon(m_customIndex, swatch(toQColor(color)));
-    setItemText(m_customIndex, QString("#%1").arg(uint32_t(fromQColor(toQColor(color))) & 0xFFFFFF, 6,
-                                                  16, QChar('0')));
+    setItemText(m_customIndex, toQColor(color).name().toUpper());
     setItemData(m_customIndex, QVariant(color));
     setCurrentIndex(m_customIndex);
 }

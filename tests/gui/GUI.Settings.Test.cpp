@@ -294,3 +294,27 @@ TEST(SettingsTest, ApplicationImageSizes) {
         EXPECT_EQ(GUI::Settings::ApplicationImageSize(c[0]), c[1]);
     }
 }
+
+TEST(SettingsGui, ColourListsKeepColoursOutsideTheirNames) {
+    GuiTestSupport::Application();
+    TColorBox box(true);
+    EXPECT_EQ(box.Selected(), TColor(0x1FFFFFFF)); // None first
+    box.SetSelected(0x123456);
+    EXPECT_EQ(box.Selected(), 0x123456);
+    EXPECT_EQ(box.currentText(), "#563412"); // shown as RGB
+    // The last entry asks for a colour; cancelling keeps the one chosen before.
+    const int custom = box.count() - 1;
+    box.PickCustomColor = [](TColor&) { return false; };
+    box.setCurrentIndex(custom);
+    emit box.activated(custom);
+    EXPECT_EQ(box.Selected(), 0x123456);
+    box.PickCustomColor = [](TColor& color) {
+        EXPECT_EQ(color, 0x123456); // starts from the current colour
+        color = 0x00FF7F;
+        return true;
+    };
+    box.setCurrentIndex(custom);
+    emit box.activated(custom);
+    EXPECT_EQ(box.Selected(), 0x00FF7F);
+    EXPECT_EQ(box.count(), custom + 1); // one custom entry, reused
+}
