@@ -10,6 +10,7 @@
 #include "GUI.DeviceManager.h"
 #include "GUI.FormHtmlView.Text.h"
 #include "GUI.HWDB.h"
+#include "GUI.ListManager.h"
 #include "GUI.QuickConnectFrame.h"
 #include "GUI.Settings.h"
 #include "GUI.WaitDialog.h"
@@ -109,11 +110,21 @@ void TfmMain::acManageDevicesExecute() {
 }
 
 void TfmMain::acIgnoredPortsExecute() {
-    // FIXME: the ignored-port list manager; on OK store the lists and save.
+    TfmIgnoredPortsManager manager(this);
+    if (runDialog(manager) != QDialog::Accepted)
+        return;
+    manager.SaveLists();
+    if (Settings)
+        SaveSettings(*Settings);
 }
 
 void TfmMain::acScanRangesExecute() {
-    // FIXME: the scan-range list manager; on OK store the lists and save.
+    TfmScanRangesManager manager(this);
+    if (runDialog(manager) != QDialog::Accepted)
+        return;
+    manager.SaveLists();
+    if (Settings)
+        SaveSettings(*Settings);
 }
 
 // ---- MAC address database, About ----------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "GUI.Types.h"
 #include "GuiTestSupport.h"
 #include "IPEdit.h"
+#include "MainWindowFixture.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -379,4 +381,35 @@ TEST_F(ListManagerGui, AddRunsTheEditorAndKeepsTheItemOnlyOnOk) {
     form.SaveLists();
     ASSERT_EQ(Common::MainData::MainData().IgnoredPorts.Count(), 1u);
     EXPECT_EQ(Common::MainData::MainData().IgnoredPorts[0].Masks, "wan*,dmz");
+}
+
+class ListManagerMainGui : public TMainWindowFixture {};
+
+TEST_F(ListManagerMainGui, TheMainWindowStoresAndSavesTheListsOnlyOnOk) {
+    TfmMain& window = Create(); // loads the (empty) settings first
+    TMainData& data = Common::MainData::MainData();
+    data.ScanRanges.Clear();
+    auto office = std::make_unique<TScanRangesItem>();
+    office->Name = "Office";
+    office->Ranges.push_back(range("10.0.0.1", "10.0.0.9"));
+    data.ScanRanges.Add(std::move(office));
+    for (const int answer : {int(QDialog::Rejected), int(QDialog::Accepted)}) {
+        SCOPED_TRACE(answer);
+        window.OnRunDialog = [&](QDialog& dialog) {
+            auto* manager = dynamic_cast<TfmScanRangesManager*>(&dialog);
+            EXPECT_NE(manager, nullptr);
+            if (!manager)
+                return int(QDialog::Rejected);
+            manager->Tree().SetSelected(manager->Tree().GetFirst(), true);
+            manager->UpdateActions();
+            manager->acCloneList->trigger();
+            return answer;
+        };
+        window.acScanRanges->trigger();
+    }
+    ASSERT_EQ(data.ScanRanges.Count(), 2u);
+    EXPECT_EQ(data.ScanRanges[1].Name, "Copy of Office");
+    EXPECT_NE(TestSupport::ReadFile(SettingsPath()).find("Copy of Office"), std::string::npos);
+    window.OnRunDialog = nullptr;
+    data.ScanRanges.Clear();
 }
