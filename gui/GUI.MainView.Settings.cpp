@@ -109,7 +109,9 @@ void TfmMain::LoadSettings(TCustomIniFile& Ini) {
 
     ScanNetwork = Ini.ReadBool("Discovery", "ScanNetwork", true);
     ScanAttempt = Ini.ReadInteger("Discovery", "ScanAttempt", 1);
-    Common::SNMPEngine::SNMPRetries = Ini.ReadInteger("Discovery", "SnmpAttempt", 2);
+    // The client sends nothing for less than one attempt.
+    Common::SNMPEngine::SNMPRetries =
+        std::max(1, Ini.ReadInteger("Discovery", "SnmpAttempt", 2));
     Common::SNMPEngine::SNMPTimeout = Ini.ReadInteger("Discovery", "SnmpTimeout", 2500);
     ColumnItems[Common::Reporting::rcDeviceType]->setChecked(
         Ini.ReadBool("Discovery", "OnlineDiscovery", true));

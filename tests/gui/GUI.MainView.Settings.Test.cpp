@@ -180,6 +180,9 @@ TEST_F(MainViewSettingsGui, ValuesThatAreBentOnTheWayIn) {
              EXPECT_EQ(Common::Reporting::MacAddressFormat, 3);
              EXPECT_TRUE(w.Results->RepeatPortCells);
          }},
+        {"SNMP attempts below one still send once",
+         {{"Discovery", "SnmpAttempt", "0"}},
+         [](TfmMain&) { EXPECT_EQ(Common::SNMPEngine::SNMPRetries, 1); }},
         {"Filters Count 0 leaves stray filter keys unread but kept",
          {{"Filters", "Count", "0"}, {"Filters", "Filter0Value", "x"}},
          [](TfmMain&) {}},
