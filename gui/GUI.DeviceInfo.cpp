@@ -26,15 +26,6 @@ constexpr TColor clWindow = TColor(0x80000005);
 constexpr TColor clWindowText = TColor(0x80000008);
 constexpr TColor clBtnShadow = TColor(0x80000010);
 
-// Exceptions stop here, before they reach Qt's frames.
-void guarded(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        GUI::Platform::Qt::ReportException(error);
-    }
-}
-
 GUI::FormHtmlView::TGlimraHtmlView* makeInfoView(QWidget* parent, const char* name) {
     auto* view = new GUI::FormHtmlView::TGlimraHtmlView(parent);
     view->setObjectName(name);
@@ -89,7 +80,7 @@ TfmDeviceInfo::TfmDeviceInfo(QWidget* owner) : TfmBaseDialog(owner) {
         button->setMinimumWidth(GUI::DialogBase::Scale(88, this));
         row->addWidget(button);
         connect(button, &QPushButton::clicked, this,
-                [this, button] { guarded([this, button] { btOpenDeviceClick(button); }); });
+                [this, button] { GUI::Platform::Qt::Guarded([this, button] { btOpenDeviceClick(button); }); });
     }
     row->addStretch();
     layout->addLayout(row);
@@ -104,7 +95,7 @@ TfmDeviceInfo::TfmDeviceInfo(QWidget* owner) : TfmBaseDialog(owner) {
         item->setData(int(i));
     }
     connect(pmApplications, &QMenu::triggered, this,
-            [this](QAction* item) { guarded([this, item] { ApplicationClick(item); }); });
+            [this](QAction* item) { GUI::Platform::Qt::Guarded([this, item] { ApplicationClick(item); }); });
 }
 
 void TfmDeviceInfo::AddSystemInfo(TListGroup group, const TSNMPBasicDeviceInfo& info) {

@@ -5,6 +5,7 @@
 #include "GUI.AppStart.h"
 #include "GUI.DataMod.h"
 #include "GUI.DialogBase.h"
+#include "GUI.Platform.Qt.h"
 #include "General.Lang.h"
 #include "NaturalCompare.h"
 
@@ -17,14 +18,6 @@ using GUI::AppStart::Translate;
 
 namespace {
 
-std::vector<uint8_t> imageBytes(const QImage& image) {
-    std::vector<uint8_t> bytes(size_t(image.width()) * size_t(image.height()) * 4);
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(bytes.data() + size_t(y) * size_t(image.width()) * 4, image.constScanLine(y),
-                    size_t(image.width()) * 4);
-    return bytes;
-}
-
 // The shared pictures: 0 group, 1 complete device, 3 incomplete one.
 std::unique_ptr<TArborixImageList> deviceImages() {
     auto list = std::make_unique<TArborixImageList>(16, 16);
@@ -34,7 +27,7 @@ std::unique_ptr<TArborixImageList> deviceImages() {
             QImage::Format_ARGB32_Premultiplied);
         if (image.size() != QSize(16, 16))
             image = image.scaled(16, 16).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        list->Add(imageBytes(image));
+        list->Add(GUI::Platform::Qt::ImageListBytes(image));
     }
     return list;
 }

@@ -43,15 +43,6 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Exceptions stop here, before they reach Qt's frames.
-void guarded(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        GUI::Platform::Qt::ReportException(error);
-    }
-}
-
 std::string trimmed(const std::string& text) {
     return QString::fromStdString(text).trimmed().toStdString();
 }
@@ -180,13 +171,13 @@ TfmDiscovery::TfmDiscovery(QWidget* owner) : TfmBaseDialogWithButtons(owner) {
         const auto execute = command.Execute;
         GUI::ListManager::BindButton(button, action);
         connect(action, &QAction::triggered, this, [this, execute] {
-            guarded([this, execute] {
+            GUI::Platform::Qt::Guarded([this, execute] {
                 (this->*execute)();
                 UpdateActions();
             });
         });
     }
-    connect(tmThreads, &QTimer::timeout, this, [this] { guarded([this] { tmThreadsTimer(); }); });
+    connect(tmThreads, &QTimer::timeout, this, [this] { GUI::Platform::Qt::Guarded([this] { tmThreadsTimer(); }); });
     connect(cmbIPInfo, &QComboBox::activated, this, [this] { cmbIPInfoChange(); });
     for (QLineEdit* edit :
          {static_cast<QLineEdit*>(meAddrLo), static_cast<QLineEdit*>(meAddrHi), edCommunity})
@@ -523,7 +514,7 @@ bool TfmDiscovery::FormCloseQuery() {
 
 void TfmDiscovery::done(int result) {
     bool allowed = false;
-    guarded([this, &allowed] { allowed = FormCloseQuery(); });
+    GUI::Platform::Qt::Guarded([this, &allowed] { allowed = FormCloseQuery(); });
     if (allowed)
         TfmBaseDialogWithButtons::done(result);
 }

@@ -29,15 +29,6 @@ namespace {
 const int32_t kSavedImage = 1;
 const int32_t kRecentImage = 2;
 
-// Exceptions stop here, before they reach Qt's frames.
-void guarded(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        GUI::Platform::Qt::ReportException(error);
-    }
-}
-
 // The list's pixels of one picture of the shared common list, 16 pixels square.
 std::vector<uint8_t> commonPixels(int32_t index) {
     const QImage image = TdmDefault::ilCommon()
@@ -70,9 +61,9 @@ TfmFilterManagement::TfmFilterManagement(QWidget* owner, TMRUFilterList& list)
 
     acEdit = new QAction("Edit", this);
     acDelete = new QAction("Delete", this);
-    connect(acEdit, &QAction::triggered, this, [this] { guarded([this] { acEditExecute(); }); });
+    connect(acEdit, &QAction::triggered, this, [this] { GUI::Platform::Qt::Guarded([this] { acEditExecute(); }); });
     connect(acDelete, &QAction::triggered, this,
-            [this] { guarded([this] { acDeleteExecute(); }); });
+            [this] { GUI::Platform::Qt::Guarded([this] { acDeleteExecute(); }); });
     const auto button = [&](QAction* action, const char* name) {
         auto* result = new QPushButton(action->text(), this);
         result->setObjectName(name);

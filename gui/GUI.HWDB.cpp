@@ -27,15 +27,6 @@ namespace {
 
 const int32_t kDebounceMs = 150;
 
-// Exceptions stop here, before they reach Qt's frames.
-void guarded(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        GUI::Platform::Qt::ReportException(error);
-    }
-}
-
 std::string upperCase(std::string text) {
     for (char& c : text)
         c = char(std::toupper(uint8_t(c)));
@@ -127,7 +118,7 @@ TfmHWDB::TfmHWDB(QWidget* owner, THWDBFile* db)
     tmFilterDebounce->setSingleShot(true);
     tmFilterDebounce->setInterval(kDebounceMs);
     connect(tmFilterDebounce, &QTimer::timeout, this,
-            [this] { guarded([this] { FilterMacs(FilterText); }); });
+            [this] { GUI::Platform::Qt::Guarded([this] { FilterMacs(FilterText); }); });
     connect(edMac, &QLineEdit::textChanged, this, [this](const QString& text) {
         FilterText = text.toStdString();
         tmFilterDebounce->start();
@@ -185,7 +176,7 @@ void TfmHWDB::setUpMacList() {
     tree.OnGetText = [this](TBaseArborixTree*, PArborixNode node, TColumnIndex, TVSTTextType,
                             std::string& text) { text = GUI::HWDB::MacText(MacOf(node)); };
     tree.OnChange = [this](TBaseArborixTree*, PArborixNode node) {
-        guarded([this, node] {
+        GUI::Platform::Qt::Guarded([this, node] {
             if (node)
                 ShowHistory(node);
         });
@@ -239,7 +230,7 @@ void TfmHWDB::setUpHistory() {
         }
     };
     tree.OnHeaderClick = [this](TCustomArborixTree*, const TArborixHeaderHitInfo& hit) {
-        guarded([this, &hit] {
+        GUI::Platform::Qt::Guarded([this, &hit] {
             if (hit.Button == mbLeft && hit.Column >= 0)
                 SortHistory(hit.Column);
         });

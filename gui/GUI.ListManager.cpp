@@ -21,15 +21,6 @@ std::string translate(const std::string& text) {
     return Common::Lang::Language().Translate(text);
 }
 
-// Exceptions stop here, before they reach Qt's frames.
-void guarded(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        GUI::Platform::Qt::ReportException(error);
-    }
-}
-
 // Runs an editor of kind Editor for Item; the item changes only on OK.
 template <class Editor, class Item> bool editWith(QWidget* owner, Item& item) {
     Editor editor(owner);
@@ -112,7 +103,7 @@ TfmBaseListManager::TfmBaseListManager(QWidget* owner) : TfmBaseDialogWithButton
         GUI::ListManager::BindButton(button, action);
         const auto execute = command.Execute;
         connect(action, &QAction::triggered, this, [this, execute] {
-            guarded([this, execute] {
+            GUI::Platform::Qt::Guarded([this, execute] {
                 (this->*execute)();
                 UpdateActions();
             });
@@ -164,7 +155,7 @@ void TfmBaseListManager::FormCreate() {
                             std::string& text) { text = CellText(node->SiblingIndex, column); };
     tree.OnChange = [this](TBaseArborixTree*, PArborixNode) { UpdateActions(); };
     tree.OnNodeDblClick = [this](TBaseArborixTree*, const THitInfo&) {
-        guarded([this] {
+        GUI::Platform::Qt::Guarded([this] {
             acEditListExecute();
             UpdateActions();
         });

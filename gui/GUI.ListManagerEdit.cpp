@@ -24,15 +24,6 @@ std::string translate(const std::string& text) {
     return Common::Lang::Language().Translate(text);
 }
 
-// Exceptions stop here, before they reach Qt's frames.
-void guarded(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        GUI::Platform::Qt::ReportException(error);
-    }
-}
-
 std::string trimmedText(const QLineEdit* edit) {
     return edit->text().trimmed().toStdString();
 }
@@ -127,9 +118,9 @@ TfmScanRangesEdit::TfmScanRangesEdit(QWidget* owner) : TfmBaseDialogWithButtons(
     btnRemove = row.Remove;
 
     connect(acAddRange, &QAction::triggered, this,
-            [this] { guarded([this] { acAddRangeExecute(); }); });
+            [this] { GUI::Platform::Qt::Guarded([this] { acAddRangeExecute(); }); });
     connect(acRemoveRange, &QAction::triggered, this,
-            [this] { guarded([this] { acRemoveRangeExecute(); }); });
+            [this] { GUI::Platform::Qt::Guarded([this] { acRemoveRangeExecute(); }); });
     connect(lbRanges, &QListWidget::currentRowChanged, this, [this] { UpdateActions(); });
     fmRanges->OnRangeChanged = [this] { UpdateActions(); };
     fmRanges->LoadChoices("");

@@ -6,6 +6,7 @@
 #include "Arborix.Platform.Qt.h"
 #include "GUI.TreeFit.h"
 #include "GUI.AppStart.h"
+#include "GUI.Platform.Qt.h"
 #include "General.Lang.h"
 #include "NaturalCompare.h"
 #include "Nodique.Core.h"
@@ -122,15 +123,6 @@ char32_t nextCodePoint(const std::string& text, size_t& i) {
     }
     i += size_t(length);
     return c;
-}
-
-std::vector<uint8_t> imageBytes(const QImage& source) {
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    std::vector<uint8_t> bytes(size_t(image.width()) * size_t(image.height()) * 4);
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(bytes.data() + size_t(y) * size_t(image.width()) * 4, image.constScanLine(y),
-                    size_t(image.width()) * 4);
-    return bytes;
 }
 
 // A filled dot: the port-state pictures.
@@ -341,7 +333,7 @@ void TfmMain::setUpResultsTree() {
     m_commonImages = std::make_unique<TArborixImageList>(16, 16);
     for (QColor colour : {QColor(0x70, 0x80, 0x90), QColor(0x4C, 0xAF, 0x50),
                           QColor(0xB0, 0xB0, 0xB0), QColor(0xE5, 0x39, 0x35)})
-        m_commonImages->Add(imageBytes(dot(colour)));
+        m_commonImages->Add(GUI::Platform::Qt::ImageListBytes(dot(colour)));
     tree.SetImages(m_commonImages.get());
     tree.OnGetImageIndexEx = [this](TBaseArborixTree*, PArborixNode node, TArborixImageKind kind,
                                     TColumnIndex column, bool&, int32_t& index,
@@ -455,7 +447,7 @@ TArborixImageList* TfmMain::deviceClassImages() {
         m_deviceClassImages = std::make_unique<TArborixImageList>(16, 16);
         for (int32_t i = 0; i < DeviceIcons->Count(); ++i)
             m_deviceClassImages->Add(
-                imageBytes(DeviceIcons->Icon(i).pixmap(16, 16).toImage().scaled(16, 16)));
+                GUI::Platform::Qt::ImageListBytes(DeviceIcons->Icon(i).pixmap(16, 16).toImage().scaled(16, 16)));
     }
     return m_deviceClassImages ? m_deviceClassImages.get() : m_commonImages.get();
 }

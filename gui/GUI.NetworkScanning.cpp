@@ -34,15 +34,6 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Exceptions stop here, before they reach Qt's frames.
-void guarded(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        GUI::Platform::Qt::ReportException(error);
-    }
-}
-
 bool chooseWithDialog(QWidget* owner, const std::string& host, TIPAddrPairList& chosen,
                       bool& remember) {
     TfmNetworkScanning form(owner, host);
@@ -103,12 +94,12 @@ TfmNetworkScanning::TfmNetworkScanning(QWidget* owner, std::string host)
     cbRememberChoice->setObjectName("cbRememberChoice");
     layout->addWidget(cbRememberChoice);
 
-    connect(acAdd, &QAction::triggered, this, [this] { guarded([this] { acAddExecute(); }); });
+    connect(acAdd, &QAction::triggered, this, [this] { GUI::Platform::Qt::Guarded([this] { acAddExecute(); }); });
     connect(acRemove, &QAction::triggered, this,
-            [this] { guarded([this] { acRemoveExecute(); }); });
-    swMode->OnChange = [this](void*) { guarded([this] { FillSource(); }); };
+            [this] { GUI::Platform::Qt::Guarded([this] { acRemoveExecute(); }); });
+    swMode->OnChange = [this](void*) { GUI::Platform::Qt::Guarded([this] { FillSource(); }); };
     connect(sbScanRanges, &QToolButton::clicked, this,
-            [this] { guarded([this] { sbScanRangesClick(); }); });
+            [this] { GUI::Platform::Qt::Guarded([this] { sbScanRangesClick(); }); });
     connect(cmbSource, &QComboBox::currentIndexChanged, this, [this] { UpdateActions(); });
     connect(lbRanges, &QListWidget::currentRowChanged, this, [this] { UpdateActions(); });
 

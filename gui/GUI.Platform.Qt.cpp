@@ -1,8 +1,10 @@
 #include "GUI.Platform.Qt.h"
 
+#include <QImage>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -121,6 +123,15 @@ void Guarded(const std::function<void()>& call) {
     } catch (const std::exception& error) {
         ReportException(error);
     }
+}
+
+std::vector<uint8_t> ImageListBytes(const QImage& source) {
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const size_t rowBytes = size_t(image.width()) * 4;
+    std::vector<uint8_t> bytes(rowBytes * size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(bytes.data() + size_t(y) * rowBytes, image.constScanLine(y), rowBytes);
+    return bytes;
 }
 
 uint16_t KeyToVirtualKey(int key) {

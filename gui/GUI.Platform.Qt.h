@@ -7,11 +7,14 @@
 #include <QPalette>
 #include <QPoint>
 
+class QImage;
+
 #include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace GUI::Platform::Qt {
 
@@ -40,6 +43,9 @@ void SetExceptionHook(std::function<void(const std::exception&)> hook);
 void ReportException(const std::exception& error);
 // Runs Call and hands what it throws to ReportException, for handlers called from Qt.
 void Guarded(const std::function<void()>& call);
+
+// The pixels of Image as premultiplied ARGB, row after row: what the tree's image lists take.
+std::vector<uint8_t> ImageListBytes(const QImage& image);
 
 // Windows virtual-key codes for Qt keys (letters and digits keep their codes); 0 for a key
 // without one.

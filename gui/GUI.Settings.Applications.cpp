@@ -8,6 +8,7 @@
 #include "GUI.Common.Messages.h"
 #include "GUI.DialogBase.h"
 #include "GUI.DialogButtons.h"
+#include "GUI.Platform.Qt.h"
 #include "GUI.TreeFit.h"
 #include "GUI.Types.h"
 
@@ -24,15 +25,6 @@ using GUI::AppStart::Translate;
 namespace {
 
 enum : int32_t { kUrlPicture = 0, kProgramPicture = 1 };
-
-std::vector<uint8_t> imageBytes(const QImage& source) {
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    std::vector<uint8_t> bytes(size_t(image.width()) * size_t(image.height()) * 4);
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(bytes.data() + size_t(y) * size_t(image.width()) * 4, image.constScanLine(y),
-                    size_t(image.width()) * 4);
-    return bytes;
-}
 
 // A globe for links, a terminal window for programs.
 QImage applicationPicture(int32_t size, bool url) {
@@ -152,8 +144,8 @@ void TfmSettings::setUpApplicationsTree() {
 
     const int32_t size = GUI::Settings::ApplicationImageSize(GUI::DialogBase::Scale(16, this));
     m_applicationImages = std::make_unique<TArborixImageList>(size, size);
-    m_applicationImages->Add(imageBytes(applicationPicture(size, true)));
-    m_applicationImages->Add(imageBytes(applicationPicture(size, false)));
+    m_applicationImages->Add(GUI::Platform::Qt::ImageListBytes(applicationPicture(size, true)));
+    m_applicationImages->Add(GUI::Platform::Qt::ImageListBytes(applicationPicture(size, false)));
     tree.SetImages(m_applicationImages.get());
     tree.PopupMenu = m_applicationsMenu;
 
