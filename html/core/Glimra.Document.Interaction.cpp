@@ -25,6 +25,12 @@ void collectInOrder(TGlimraElement* root, std::vector<TGlimraElement*>& out) {
     }
 }
 
+// The element's place in a tree walk; -1 when it is not in the tree.
+int32_t indexIn(const std::vector<TGlimraElement*>& order, const TGlimraElement* element) {
+    auto found = std::find(order.begin(), order.end(), element);
+    return found == order.end() ? -1 : int32_t(found - order.begin());
+}
+
 bool isFocusable(const TGlimraElement* element) {
     if (!element->AcceptsInput())
         return false;
@@ -177,25 +183,20 @@ bool TGlimraDocument::MouseWheel(float x, float y, int32_t delta) {
     return false;
 }
 
-int32_t TGlimraDocument::indexOf(const TGlimraElement* element) const {
-    for (size_t i = 0; i < Elements.size(); ++i)
-        if (Elements[i].get() == element)
-            return int32_t(i);
-    return -1;
-}
-
 void TGlimraDocument::updateSelection() {
     Selected.clear();
-    if (!AnchorElement || !FocusElement)
+    if (!AnchorElement || !FocusElement || !Root)
         return;
-    AnchorIndex = indexOf(AnchorElement);
-    FocusIndex = indexOf(FocusElement);
+    std::vector<TGlimraElement*> order;
+    collectInOrder(Root, order);
+    AnchorIndex = indexIn(order, AnchorElement);
+    FocusIndex = indexIn(order, FocusElement);
     if (AnchorIndex < 0 || FocusIndex < 0)
         return;
     for (int32_t i = std::min(AnchorIndex, FocusIndex); i <= std::max(AnchorIndex, FocusIndex);
          ++i)
-        if (selectable(Elements[size_t(i)].get()))
-            Selected[Elements[size_t(i)].get()] = true;
+        if (selectable(order[size_t(i)]))
+            Selected[order[size_t(i)]] = true;
 }
 
 namespace {
@@ -276,7 +277,9 @@ bool TGlimraDocument::SelectTextAt(float x, float y) {
     AnchorElement = FocusElement = WordElement = text;
     FocusOffset = textLength(text);
     Selecting = true;
-    AnchorIndex = FocusIndex = indexOf(text);
+    std::vector<TGlimraElement*> order;
+    collectInOrder(Root, order);
+    AnchorIndex = FocusIndex = indexIn(order, text);
     Selected[text] = true;
     return true;
 }
@@ -287,7 +290,9 @@ bool TGlimraDocument::ExtendElementSelection(float x, float y) {
     TGlimraElement* text = RenderRoot->HitTestBox(x, y);
     if (!text)
         text = RenderRoot->NearestText(x, y);
-    int32_t at = indexOf(text), word = indexOf(WordElement);
+    std::vector<TGlimraElement*> order;
+    collectInOrder(Root, order);
+    int32_t at = indexIn(order, text), word = indexIn(order, WordElement);
     if (!text || at < 0 || word < 0)
         return false;
     AnchorElement = at < word ? text : WordElement;
@@ -299,13 +304,17 @@ bool TGlimraDocument::ExtendElementSelection(float x, float y) {
 }
 
 void TGlimraDocument::SelectAll() {
+    if (!Root)
+        return;
+    std::vector<TGlimraElement*> order;
+    collectInOrder(Root, order);
     TGlimraElement* first = nullptr;
     TGlimraElement* last = nullptr;
-    for (const auto& element : Elements)
+    for (TGlimraElement* element : order)
         if (element->IsText()) {
             if (!first)
-                first = element.get();
-            last = element.get();
+                first = element;
+            last = element;
         }
     if (!first)
         return;
@@ -322,8 +331,9 @@ std::string TGlimraDocument::GetSelectedText() const {
         return out;
     int32_t pendingLines = 0;
     const TGlimraElement* lastBlock = nullptr;
-    for (const auto& owned : Elements) {
-        TGlimraElement* element = owned.get();
+    std::vector<TGlimraElement*> order;
+    collectInOrder(Root, order);
+    for (TGlimraElement* element : order) {
         if (element->IsLineBreak()) {
             if (!out.empty())
                 ++pendingLines;

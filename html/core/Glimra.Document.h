@@ -208,6 +208,7 @@ public:
     TGlimraElement* FocusElement = nullptr;
     int32_t AnchorOffset = 0;
     int32_t FocusOffset = 0;
+    // Places of the two ends in a walk of the tree from Root.
     int32_t AnchorIndex = -1;
     int32_t FocusIndex = -1;
     bool Selecting = false;
@@ -245,9 +246,9 @@ private:
     void styleFromRoot(bool firstBuild, std::unique_ptr<TGlimraStylesheet> previous = nullptr,
                        const std::vector<TGlimraCssText>* previousTexts = nullptr);
     void resetSelection();
-    // Refills Selected with the shown, selectable text elements between the two ends.
+    // Refills Selected with the shown, selectable text elements between the two ends, in tree
+    // order (Elements keeps creation order, which SetElementHtml does not follow).
     void updateSelection();
-    int32_t indexOf(const TGlimraElement* element) const;
     // The element under the point; nullptr without a hit, root or render tree.
     TGlimraElement* hitTest(float x, float y, float cx, float cy) const;
     void freeRenderTree();

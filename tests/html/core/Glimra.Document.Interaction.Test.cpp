@@ -536,3 +536,40 @@ TEST(GlimraDocumentInteractionTest, CharacterOffsetsFollowTheLineFragments) {
     }
     EXPECT_EQ(document->CharOffsetAtPoint(paragraph, 16, 10), 0);
 }
+
+TEST(GlimraDocumentInteractionTest, SelectionFollowsTheTreeAfterReplacedHtml) {
+    // The first paragraph's new text is made after the second one's.
+    struct Case {
+        const char* name;
+        int kind; // 0 select all, 1 drag, 2 double click then drag
+        float fromX, fromY, toX, toY;
+        const char* copied;
+    };
+    const Case cases[] = {
+        {"select all", 0, 0, 0, 0, 0, "new text\ntwo"},
+        {"drag from the new text into the next paragraph", 1, 12, 10, 22, 30, "ew text\ntw"},
+        {"drag backwards from the next paragraph", 1, 22, 30, 12, 10, "ew text\ntw"},
+        {"whole words dragged backwards", 2, 5, 30, 5, 10, "new text\ntwo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGlimraFakeContainer container;
+        auto document = TGlimraDocument::CreateFromString(
+            "<style>body,p{margin:0} p{line-height:20px}</style>"
+            "<body><p id=a>old</p><p id=b>two</p></body>",
+            &container, {}, "");
+        document->Render(800);
+        document->SetElementHtml(document->GetElementById("a"), "<b>new</b> text");
+        document->Render(800);
+        if (c.kind == 0) {
+            document->SelectAll();
+        } else if (c.kind == 1) {
+            document->BeginSelection(c.fromX, c.fromY, c.fromX, c.fromY);
+            EXPECT_TRUE(document->ExtendSelection(c.toX, c.toY, c.toX, c.toY));
+        } else {
+            EXPECT_TRUE(document->SelectTextAt(c.fromX, c.fromY));
+            EXPECT_TRUE(document->ExtendElementSelection(c.toX, c.toY));
+        }
+        EXPECT_EQ(document->GetSelectedText(), c.copied);
+    }
+}
