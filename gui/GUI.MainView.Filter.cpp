@@ -5,6 +5,7 @@
 #include "Arborix.Platform.Qt.h"
 #include "GUI.TreeFit.h"
 #include "GUI.AppStart.h"
+#include "GUI.DataMod.h"
 #include "GUI.FilterManagement.h"
 #include "GUI.Types.h"
 #include "Glimra.DrawingCanvas.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -105,16 +105,17 @@ void TfmMain::createFilterControls() {
     };
     acFilter = make("Filter...", "Display filter");
     acFilter->setShortcut(QKeySequence("Ctrl+I"));
+    acFilter->setIcon(TdmDefault::ilToolbar().Image(16));
     connect(acFilter, &QAction::triggered, this, [this] { acFilterExecute(); });
     acCloseFilter = make("", "Close filter");
-    acCloseFilter->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    acCloseFilter->setIcon(TdmDefault::ilToolbar().Image(12));
     connect(acCloseFilter, &QAction::triggered, this, [this] { acCloseFilterExecute(); });
     acTurnOnFilter = make("", "Apply filter");
     acTurnOnFilter->setCheckable(true);
-    acTurnOnFilter->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    acTurnOnFilter->setIcon(TdmDefault::ilToolbar().Image(16));
     connect(acTurnOnFilter, &QAction::triggered, this, [this] { acTurnOnFilterExecute(); });
     acAddCondition = make("", "Add a condition");
-    acAddCondition->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    acAddCondition->setIcon(TdmDefault::ilToolbar().Image(23));
     connect(acAddCondition, &QAction::triggered, this, [this] { acAddConditionExecute(); });
     acFoldFilter = make("▲", "Fold filter pane");
     connect(acFoldFilter, &QAction::triggered, this, [this] { acFoldFilterExecute(); });
@@ -131,16 +132,22 @@ void TfmMain::createFilterControls() {
         connect(action, &QAction::triggered, this, [this] { ShowPortFilterChange(); });
     }
     acShowAllPorts->setChecked(true);
+    acShowAllPorts->setIcon(TdmDefault::ilToolbar().Image(20));
+    acShowUpPorts->setIcon(TdmDefault::ilToolbar().Image(18));
+    acShowDownPorts->setIcon(TdmDefault::ilToolbar().Image(19));
     acFind = make("Find...", "Find text");
     acFind->setShortcut(QKeySequence("Ctrl+F"));
+    acFind->setIcon(TdmDefault::ilToolbar().Image(10));
     connect(acFind, &QAction::triggered, this, [this] { acFindExecute(); });
     acCloseSearch = make("", "Close search");
-    acCloseSearch->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    acCloseSearch->setIcon(TdmDefault::ilToolbar().Image(12));
     connect(acCloseSearch, &QAction::triggered, this, [this] { acCloseSearchExecute(); });
     acFindPrev = make("Prev", "Find previous occurrence");
+    acFindPrev->setIcon(TdmDefault::ilToolbar().Image(13));
     connect(acFindPrev, &QAction::triggered, this, [this] { FindNext(false); });
     acFindNext = make("Next", "Find next occurrence");
     acFindNext->setShortcut(QKeySequence(Qt::Key_F3));
+    acFindNext->setIcon(TdmDefault::ilToolbar().Image(14));
     connect(acFindNext, &QAction::triggered, this, [this] { FindNext(true); });
 
     mmiRecentFilters = new QMenu(qs(Translate("Recent Filters")), this);
@@ -212,6 +219,9 @@ void TfmMain::createFilterControls() {
     leFindText->setMinimumWidth(162);
     sbFindPrev = tool(pnSearch, acFindPrev);
     sbFindNext = tool(pnSearch, acFindNext);
+    // Both keep their captions next to the picture.
+    sbFindPrev->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    sbFindNext->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     sbFindNext->setLayoutDirection(Qt::RightToLeft); // glyph on the right
     lbNotFound = new QLabel(qs(Translate("Text not found")), pnSearch);
     lbNotFound->hide();

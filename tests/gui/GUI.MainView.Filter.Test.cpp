@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "Arborix.Platform.Qt.h"
+#include "GUI.DataMod.h"
 #include "GUI.TreeFit.h"
 #include "StatusLineSupport.h"
 #include "NetUtil.h"
@@ -196,6 +197,39 @@ TEST_F(MainViewFilterGui, PatternErrorsReachTheWindowOnce) {
     EXPECT_EQ(Shown(), TNames{"256"});
     EXPECT_EQ(Window->ShownFilterErrorText, "");
     EXPECT_EQ(StatusLineSupport::Text(*Window, "filter"), "");
+}
+
+TEST_F(MainViewFilterGui, FilterAndFindActionsShowTheToolbarPictures) {
+    Create();
+    const auto picture = [](const QIcon& icon) {
+        return icon.pixmap(QSize(24, 24), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const struct {
+        QAction* Action;
+        QToolButton* Button; // the pane's button showing the action, if any
+        int32_t Image;
+    } actions[] = {{Window->acFind, nullptr, 10},
+                   {Window->acFindPrev, Window->sbFindPrev, 13},
+                   {Window->acFindNext, Window->sbFindNext, 14},
+                   {Window->acCloseSearch, Window->sbCloseSearch, 12},
+                   {Window->acCloseFilter, Window->sbCloseFilter, 12},
+                   {Window->acFilter, nullptr, 16},
+                   {Window->acTurnOnFilter, Window->sbApplyFilter, 16},
+                   {Window->acShowAllPorts, nullptr, 20},
+                   {Window->acShowUpPorts, nullptr, 18},
+                   {Window->acShowDownPorts, nullptr, 19},
+                   {Window->acAddCondition, Window->sbAddCondition, 23}};
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.Action->toolTip().toStdString());
+        const QImage expected = picture(TdmDefault::ilToolbar().Image(a.Image));
+        EXPECT_EQ(picture(a.Action->icon()), expected);
+        if (a.Button) {
+            EXPECT_EQ(picture(a.Button->icon()), expected);
+        }
+    }
+    // The find buttons keep their captions beside the picture.
+    EXPECT_EQ(Window->sbFindPrev->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(Window->sbFindNext->text(), "Next");
 }
 
 TEST_F(MainViewFilterGui, ThePortStateFilterWorksWithAndWithoutThePane) {
