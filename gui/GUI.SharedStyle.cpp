@@ -298,7 +298,7 @@ TStatusPart MakeStatusPart(const std::string& id, const std::string& cls,
 
 void SetAccentQuery(std::function<bool(TAccentColors& colors)> query) {
     TStyleState& s = state();
-    s.AccentQuery = std::move(query);
+    s.AccentQuery = query ? std::move(query) : queryOsAccent;
     s.AccentRead = false;
     if (s.AccentLight != kThemeTable[1].Light || s.AccentDark != kThemeTable[1].Dark) {
         s.AccentLight = kThemeTable[1].Light;
@@ -309,7 +309,7 @@ void SetAccentQuery(std::function<bool(TAccentColors& colors)> query) {
 
 void SetResourceReader(std::function<bool(const std::string& name, std::string& bytes)> reader) {
     TStyleState& s = state();
-    s.ResourceReader = std::move(reader);
+    s.ResourceReader = reader ? std::move(reader) : readEmbedded;
     s.Svgs.clear();
 }
 

@@ -52,7 +52,8 @@ TStatusPart MakeStatusPart(const std::string& id, const std::string& cls,
                            const std::string& svgResource, const std::string& text);
 
 // Where the accent and the resources come from: the operating-system utility object and the
-// program's embedded resources unless replaced (tests). Replacing forgets what was read.
+// program's embedded resources unless replaced (tests); nullptr puts the built-in one back.
+// Replacing forgets what was read.
 void SetAccentQuery(std::function<bool(TAccentColors& colors)> query);
 void SetResourceReader(std::function<bool(const std::string& name, std::string& bytes)> reader);
 // How often the theme CSS has been built (it is rebuilt only when the accent changes).

@@ -129,8 +129,11 @@ TEST(GUISharedStyleGui, SvgResourcesAreReadOnceAndTrimmed) {
     EXPECT_EQ(part.Html, "<svg/>3 &lt; 4");
     EXPECT_EQ(part.Href, "");
     EXPECT_FALSE(part.FixedSize);
-    SetResourceReader(nullptr);
+    SetResourceReader([](const std::string&, std::string&) { return false; });
     EXPECT_EQ(LoadResourceText("ROUTER_SVG"), "");
+    // Letting the replacement go brings the embedded resources back.
+    SetResourceReader(nullptr);
+    EXPECT_EQ(GetSvgResource("STATUS_UP_SVG").substr(0, 4), "<svg");
 }
 
 TEST(GUIFormHtmlViewGui, SetLineReplacesOnlyTheChangedItem) {

@@ -2,8 +2,13 @@
 
 #include "Common.DataProtection.h"
 #include "Common.SNMPEngine.h"
+#include "GUI.About.h"
+#include "GUI.AccentGlyphs.h"
+#include "GUI.Platform.Qt.h"
+#include "Windows.DarkMode.h"
 
 #include <QApplication>
+#include <QStyleFactory>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,12 +26,24 @@ void resetProgramState() {
     Common::Reporting::CSVEncoding = 0;
     Common::SNMPEngine::SNMPRetries = 2;
     Common::SNMPEngine::SNMPTimeout = 2500;
+    GUI::About::LastCommentKind = 0;
+}
+
+// A window that read a stored dark-mode choice switched the whole application dark; later
+// tests expect the light Fusion look they started with.
+void restoreLightMode(const QPalette& palette) {
+    if (!dynamic_cast<Windows::DarkMode::TDarkStyle*>(QApplication::style()))
+        return;
+    GUI::Platform::Qt::SetSystemColorTable(std::nullopt);
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setPalette(palette);
+    GUI::AccentGlyphs::RefreshGlyphs();
 }
 
 } // namespace
 
-TMainWindowFixture::TMainWindowFixture() {
-    GuiTestSupport::Application();
+TMainWindowFixture::TMainWindowFixture()
+    : m_palette((GuiTestSupport::Application(), QApplication::palette())) {
     ::setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
     Common::DataProtection::SetKeyFolder(Folder());
     std::filesystem::create_directories(Folder());
@@ -36,6 +53,7 @@ TMainWindowFixture::TMainWindowFixture() {
 
 TMainWindowFixture::~TMainWindowFixture() {
     Destroy();
+    restoreLightMode(m_palette);
     GUI::Common::FreeGeneralSettings();
     resetProgramState();
     Common::DataProtection::SetKeyFolder({});

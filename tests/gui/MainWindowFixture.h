@@ -1,6 +1,7 @@
 #pragma once
 // A main window on a private settings folder ($XDG_CONFIG_HOME in a fresh temporary folder),
-// with the program-wide device data, comments and report options reset around each test.
+// with the program-wide device data, comments and report options reset around each test, and
+// the light look put back when the window switched dark mode on.
 
 #include "Common.MainData.h"
 #include "Common.Reporting.h"
@@ -8,6 +9,8 @@
 #include "GUI.MainView.h"
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
+
+#include <QPalette>
 
 #include <memory>
 #include <string>
@@ -27,6 +30,7 @@ protected:
     void WriteSettings(const std::string& xml);
 
     TestSupport::TTempDir m_dir;
+    QPalette m_palette; // the application's palette before the test
     std::unique_ptr<TfmMain> Window;
     std::vector<std::string> Errors; // texts GUI::Common::ReportError showed
 };
