@@ -100,14 +100,18 @@ bool confirmImportedApps(const TExtAppList& apps) {
 
 // ---- Load and save ------------------------------------------------------------------------
 
-void TfmMain::acLoadExecute() {
-    QFileDialog dialog(this, qs(Translate("Load")));
+std::string TfmMain::chooseXmlToOpen(const std::string& title) {
+    QFileDialog dialog(this, qs(Translate(title)));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(qtFilter(0));
     if (runDialog(dialog) != QDialog::Accepted)
-        return;
-    const std::string fileName = chosenFile(dialog);
+        return {};
+    return chosenFile(dialog);
+}
+
+void TfmMain::acLoadExecute() {
+    const std::string fileName = chooseXmlToOpen("Load");
     if (!fileName.empty())
         acLoadFile(fileName);
 }
@@ -293,13 +297,7 @@ void TfmMain::acExportSettingsFile(const std::string& FileName) {
 }
 
 void TfmMain::acImportSettingsExecute() {
-    QFileDialog dialog(this, qs(Translate("Import Settings")));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(qtFilter(0));
-    if (runDialog(dialog) != QDialog::Accepted)
-        return;
-    const std::string fileName = chosenFile(dialog);
+    const std::string fileName = chooseXmlToOpen("Import Settings");
     if (!fileName.empty())
         acImportSettingsFile(fileName);
 }

@@ -507,6 +507,8 @@ private:
     void createContextMenus();
     void updateCommandActions();
     int runDialog(QDialog& dialog);
+    // The XML file the user picks in an open dialog titled Title; empty when cancelled.
+    std::string chooseXmlToOpen(const std::string& title);
     void acLoadExecute();
     void acSaveExecute();
     void acPrintExecute();
