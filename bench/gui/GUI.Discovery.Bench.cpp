@@ -3,6 +3,7 @@
 // snmpget for sysName over the same 254 addresses.
 
 #include "Arborix.Platform.Qt.h"
+#include "DemoLan.h"
 #include "GUI.AppStart.h"
 #include "GUI.Discovery.h"
 #include "GUI.ScanRangeInput.h"
@@ -19,11 +20,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 namespace {
-
-const char* const kInLanVariable = "VELMORA_BENCH_IN_LAN";
 
 void BM_DiscoveryDialog(benchmark::State& state) {
     GUI::ScanRangeInput::LocalSubnets = [] { return std::vector<TLocalSubnet>{}; };
@@ -68,37 +65,11 @@ void BM_XargsPingSnmpget(benchmark::State& state) {
 }
 BENCHMARK(BM_XargsPingSnmpget)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Runs this program again beside the demo agents; returns its exit status.
-int runInDemoLan(int argc, char** argv) {
-    TestSupport::TTempDir data;
-    ::chmod(data.Path().c_str(), 0755);
-    for (const auto& entry : std::filesystem::directory_iterator(VELMORA_DEMO_DIR)) {
-        if (entry.path().filename().string().rfind("public", 0) == 0)
-            std::filesystem::copy(entry.path(), data.Path() / entry.path().filename(),
-                                  std::filesystem::copy_options::recursive);
-    }
-    std::vector<std::string> command = {"/usr/bin/env",
-                                        std::string(kInLanVariable) + "=1",
-                                        "unshare",
-                                        "--user",
-                                        "--map-root-user",
-                                        "--net",
-                                        std::string(VELMORA_DEMO_DIR) + "/lan.sh",
-                                        data.Path(),
-                                        std::filesystem::read_symlink("/proc/self/exe")};
-    for (int i = 1; i < argc; ++i)
-        command.push_back(argv[i]);
-    std::string out;
-    const int status = TestSupport::RunCommand(command, &out);
-    std::fputs(out.c_str(), stdout);
-    return status;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv(kInLanVariable))
-        return runInDemoLan(argc, argv);
+    if (!DemoLan::Inside())
+        return DemoLan::RunInside(argc, argv);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("QT_QPA_PLATFORMTHEME", "", 1);
     ::setenv("QT_STYLE_OVERRIDE", "Fusion", 1);

@@ -2,6 +2,7 @@
 // namespaces) with the desktop window's run, next to VelmoraCli mapping the same agents with
 // the same tables and name resolution.
 
+#include "DemoLan.h"
 #include "GUI.AppStart.h"
 #include "GUI.MainView.h"
 #include "GUI.QuickConnectFrame.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-const char* const kInLanVariable = "VELMORA_BENCH_IN_LAN";
 const char* const kSwitch = "198.18.10.2";
 const char* const kRouter = "198.18.10.254";
 
@@ -59,37 +59,11 @@ void BM_VelmoraCli(benchmark::State& state) {
 }
 BENCHMARK(BM_VelmoraCli)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// Runs this program again beside the demo agents; returns its exit status.
-int runInDemoLan(int argc, char** argv) {
-    TestSupport::TTempDir data;
-    ::chmod(data.Path().c_str(), 0755);
-    for (const auto& entry : std::filesystem::directory_iterator(VELMORA_DEMO_DIR)) {
-        if (entry.path().filename().string().rfind("public", 0) == 0)
-            std::filesystem::copy(entry.path(), data.Path() / entry.path().filename(),
-                                  std::filesystem::copy_options::recursive);
-    }
-    std::vector<std::string> command = {"/usr/bin/env",
-                                        std::string(kInLanVariable) + "=1",
-                                        "unshare",
-                                        "--user",
-                                        "--map-root-user",
-                                        "--net",
-                                        std::string(VELMORA_DEMO_DIR) + "/lan.sh",
-                                        data.Path(),
-                                        std::filesystem::read_symlink("/proc/self/exe")};
-    for (int i = 1; i < argc; ++i)
-        command.push_back(argv[i]);
-    std::string out;
-    const int status = TestSupport::RunCommand(command, &out);
-    std::fputs(out.c_str(), stdout);
-    return status;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv(kInLanVariable))
-        return runInDemoLan(argc, argv);
+    if (!DemoLan::Inside())
+        return DemoLan::RunInside(argc, argv);
     TestSupport::TTempDir settings; // a private settings folder and history
     ::setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
