@@ -196,6 +196,7 @@ void TfmMain::BeginRun() {
     acStartStop->setIcon(TdmDefault::ilToolbar().Image(7));
     acStartStop->setText(QString::fromStdString(translate("Stop")));
     acStartStop->setToolTip(QString::fromStdString(translate("Stop mapping")));
+    UpdateActions();
     UpdateStatus();
 }
 
@@ -206,6 +207,7 @@ void TfmMain::EndRun() {
     acStartStop->setIcon(TdmDefault::ilToolbar().Image(6));
     acStartStop->setText(QString::fromStdString(translate("Go")));
     acStartStop->setToolTip(QString::fromStdString(translate("Start mapping")));
+    UpdateActions();
     UpdateStatus();
 }
 

@@ -233,6 +233,18 @@ TEST_F(MainCommandsGui, MenusAndToolbarHoldTheCommandsInOrder) {
                                         "Topology Map"}));
 }
 
+TEST_F(MainCommandsGui, StartingAndEndingARunRefreshTheEnabling) {
+    TfmMain& window = CreateWithReport();
+    const std::vector<QAction*> idleOnly = {window.acLoad, window.acSave, window.acSettings,
+                                            window.acManageDevices, window.acTopologyMap};
+    window.BeginRun();
+    for (QAction* action : idleOnly)
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    window.EndRun();
+    for (QAction* action : idleOnly)
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+}
+
 TEST_F(MainCommandsGui, EnablingFollowsTheRunSelectionAndDevice) {
     TfmMain& window = CreateWithReport();
     window.OnHasPrinter = [] { return true; };
