@@ -1,5 +1,8 @@
 // Search throughput of the engine next to PCRE2 (interpreted and JIT) on the same patterns and
-// text: a literal, a class, an alternation and a backtracking-heavy pattern.
+// text: a literal, a class, an alternation and a backtracking-heavy pattern. Both sides do the
+// same work per call: one search of the whole subject, which is UTF-8 and checked once before
+// timing (ours decodes as it goes and checks nothing up front, so PCRE2 runs with
+// PCRE2_NO_UTF_CHECK). Each row's label says what the call found and how PCRE2 ran.
 
 #include "RegEx.h"
 
@@ -39,10 +42,13 @@ const std::string& text() {
 void ours(benchmark::State& state) {
     const TRegEx r(kPatterns[state.range(0)], 0, -1);
     const std::string& s = text();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(r.IsMatch(s));
+    bool found = false;
+    for (auto _ : state) {
+        found = r.IsMatch(s);
+        benchmark::DoNotOptimize(found);
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.size()));
-    state.SetLabel(kPatterns[state.range(0)]);
+    state.SetLabel(std::string(kPatterns[state.range(0)]) + (found ? " | match" : " | no match"));
 }
 
 void pcre2(benchmark::State& state, bool jit) {
@@ -51,15 +57,31 @@ void pcre2(benchmark::State& state, bool jit) {
     PCRE2_SIZE offset;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
                                      PCRE2_UTF, &error, &offset, nullptr);
-    if (jit)
-        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    if (jit && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) != 0) {
+        pcre2_code_free(code);
+        state.SkipWithError("PCRE2 JIT is not available here");
+        return;
+    }
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    // Ours applies no step limit (budget -1), so PCRE2 gets none either.
+    pcre2_match_context* context = pcre2_match_context_create(nullptr);
+    pcre2_set_match_limit(context, UINT32_MAX);
+    pcre2_set_depth_limit(context, UINT32_MAX);
     const std::string& s = text();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(),
-                                             0, 0, data, nullptr));
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(s.data());
+    // The one UTF-8 check, outside the timed loop.
+    int rc = pcre2_match(code, subject, s.size(), 0, 0, data, context);
+    for (auto _ : state) {
+        rc = pcre2_match(code, subject, s.size(), 0, PCRE2_NO_UTF_CHECK, data, context);
+        benchmark::DoNotOptimize(rc);
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.size()));
-    state.SetLabel(pattern);
+    const char* outcome = rc > 0                      ? " | match"
+                          : rc == PCRE2_ERROR_NOMATCH ? " | no match"
+                                                      : " | error";
+    state.SetLabel(std::string(pattern) + outcome + (jit ? " | JIT" : " | interpreted") +
+                   " | UTF checked once");
+    pcre2_match_context_free(context);
     pcre2_match_data_free(data);
     pcre2_code_free(code);
 }
