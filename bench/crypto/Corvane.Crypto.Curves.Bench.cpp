@@ -1,7 +1,10 @@
 // Key agreement and signatures next to OpenSSL on the same machine (OpenSSL as a yardstick).
-// Compare medians of interleaved repetitions: --benchmark_repetitions=9
+// First a table of the workloads with speed goals, ours and OpenSSL's interleaved in one run;
+// then the Google Benchmark rows (--benchmark_filter=^$ skips them). Compare their medians of
+// interleaved repetitions: --benchmark_repetitions=9
 // --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
+#include "Corvane.Crypto.Compare.h"
 #include "Corvane.Crypto.h"
 
 #include "Corvane.Crypto.Backend.h"
@@ -13,6 +16,8 @@
 #include <openssl/evp.h>
 #include <openssl/obj_mac.h>
 #include <openssl/rsa.h>
+
+#include <memory>
 
 namespace {
 
@@ -34,27 +39,37 @@ struct Pair {
     ~Pair() { EC_KEY_free(key); }
 };
 
-void X25519Ours(benchmark::State& state) {
-    TBytes priv(32, 0x42), peer = Corvane::Crypto::X25519PublicKey(TBytes(32, 0x17));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Corvane::Crypto::X25519SharedSecret(priv, peer));
-}
-
-void X25519OpenSsl(benchmark::State& state) {
-    TBytes priv(32, 0x42), peer = Corvane::Crypto::X25519PublicKey(TBytes(32, 0x17));
+struct X25519Pair {
+    TBytes priv = TBytes(32, 0x42), peer = Corvane::Crypto::X25519PublicKey(TBytes(32, 0x17));
     EVP_PKEY* key = EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, priv.data(), 32);
     EVP_PKEY* other = EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, peer.data(), 32);
-    uint8_t out[32];
-    for (auto _ : state) {
+    ~X25519Pair() {
+        EVP_PKEY_free(other);
+        EVP_PKEY_free(key);
+    }
+    void ours() const { benchmark::DoNotOptimize(Corvane::Crypto::X25519SharedSecret(priv, peer)); }
+    void openSsl() const {
+        uint8_t out[32];
         EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
         size_t len = sizeof out;
         EVP_PKEY_derive_init(ctx);
         EVP_PKEY_derive_set_peer(ctx, other);
         EVP_PKEY_derive(ctx, out, &len);
         EVP_PKEY_CTX_free(ctx);
+        benchmark::DoNotOptimize(out);
     }
-    EVP_PKEY_free(other);
-    EVP_PKEY_free(key);
+};
+
+void X25519Ours(benchmark::State& state) {
+    X25519Pair pair;
+    for (auto _ : state)
+        pair.ours();
+}
+
+void X25519OpenSsl(benchmark::State& state) {
+    X25519Pair pair;
+    for (auto _ : state)
+        pair.openSsl();
 }
 
 void EcdhOurs(benchmark::State& state) {
@@ -115,23 +130,35 @@ void PublicKeyOpenSsl(benchmark::State& state) {
     EC_POINT_free(point);
 }
 
-void EcdsaVerifyOurs(benchmark::State& state) {
-    const int curve = int(state.range(0));
-    Pair a(curve);
-    TBytes digest(32, 5), sig;
-    Corvane::Crypto::Backend::NistSign(sig, curve, digest, a.priv);
-    for (auto _ : state)
+// One key with a signature of each side's own making.
+struct EcdsaVerifyFixture {
+    int curve;
+    Pair a{curve};
+    TBytes digest = TBytes(32, 5), sig, evpSig = TBytes(256);
+    unsigned evpLength = 0;
+    explicit EcdsaVerifyFixture(int c) : curve(c) {
+        Corvane::Crypto::Backend::NistSign(sig, curve, digest, a.priv);
+        ECDSA_sign(0, digest.data(), 32, evpSig.data(), &evpLength, a.key);
+    }
+    void ours() const {
         benchmark::DoNotOptimize(Corvane::Crypto::EcdsaVerify(uint8_t(curve), digest, sig, a.pub));
+    }
+    void openSsl() const {
+        benchmark::DoNotOptimize(
+            ECDSA_verify(0, digest.data(), 32, evpSig.data(), int(evpLength), a.key));
+    }
+};
+
+void EcdsaVerifyOurs(benchmark::State& state) {
+    EcdsaVerifyFixture f(int(state.range(0)));
+    for (auto _ : state)
+        f.ours();
 }
 
 void EcdsaVerifyOpenSsl(benchmark::State& state) {
-    const int curve = int(state.range(0));
-    Pair a(curve);
-    TBytes digest(32, 5), sig(256);
-    unsigned len = 0;
-    ECDSA_sign(0, digest.data(), 32, sig.data(), &len, a.key);
+    EcdsaVerifyFixture f(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ECDSA_verify(0, digest.data(), 32, sig.data(), int(len), a.key));
+        f.openSsl();
 }
 
 struct RsaFixture {
@@ -169,6 +196,17 @@ void Rsa2048VerifyOpenSsl(benchmark::State& state) {
                                             unsigned(f.sig.size()), f.rsa));
 }
 
+// The workloads with speed goals, each as a pair of calls.
+std::vector<CryptoCompare::TRow> goalRows() {
+    auto x25519 = std::make_shared<X25519Pair>();
+    auto p256 = std::make_shared<EcdsaVerifyFixture>(0);
+    return {
+        {"X25519 shared secret", 0.8, [x25519] { x25519->ours(); },
+         [x25519] { x25519->openSsl(); }},
+        {"ECDSA P-256 verify", 0.8, [p256] { p256->ours(); }, [p256] { p256->openSsl(); }},
+    };
+}
+
 } // namespace
 
 BENCHMARK(X25519Ours);
@@ -183,4 +221,12 @@ BENCHMARK(EcdsaVerifyOurs)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(EcdsaVerifyOpenSsl)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(Rsa2048VerifyOurs);
 BENCHMARK(Rsa2048VerifyOpenSsl);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    CryptoCompare::PrintTable("Key agreement and signatures next to OpenSSL", goalRows());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
