@@ -219,6 +219,8 @@ void TGlimraDocument::RequestLayout() {
 float TGlimraDocument::Render(float maxWidth) {
     if (!Root)
         return 0;
+    if (!Busy)
+        runPendingChanges();
     if (LayoutPending)
         Relayout();
     if (!RenderRoot || !Container)
@@ -244,6 +246,8 @@ float TGlimraDocument::Render(float maxWidth) {
 float TGlimraDocument::MeasureWidth(float maxWidth) {
     if (!Root)
         return 0;
+    if (!Busy)
+        runPendingChanges();
     if (LayoutPending)
         Relayout();
     if (!RenderRoot || !Container)
@@ -261,6 +265,8 @@ float TGlimraDocument::MeasureWidth(float maxWidth) {
 
 void TGlimraDocument::Draw(TGlimraDrawHandle handle, float x, float y,
                            const TGlimraPosition& clip) {
+    if (Root && !Busy)
+        runPendingChanges();
     if (!Root || !RenderRoot)
         return;
     Root->Draw(handle, x, y, &clip, RenderRoot.get());

@@ -148,8 +148,7 @@ void rebuildBox(TGlimraDocument& document, const TBoxToBuild& build) {
     TGlimraRenderItem* parent = build.Box->Parent;
     auto slot = std::find_if(parent->Children.begin(), parent->Children.end(),
                              [&](const auto& child) { return child.get() == build.Box; });
-    // The old boxes may show elements freed with the old children: their elements are only
-    // compared, never read.
+    // The old boxes show the old children, retired until releaseRetired.
     std::unordered_set<const TGlimraElement*> anonymous;
     for (const auto& element : document.Elements)
         if (element->IsAnonymous)
@@ -354,6 +353,7 @@ void TGlimraDocument::restyleReplaced() {
             FixedBoxes.clear();
             for (const TBoxToBuild& box : boxes)
                 rebuildBox(*this, box);
+            releaseRetired();
         } else if (!counted)
             BuildRenderTree();
     }

@@ -411,8 +411,33 @@ void TGlimraDocument::RemoveElement(TGlimraElement* element) {
         for (TGlimraElement* child : next->Children())
             pending.push_back(child);
     }
-    std::erase_if(Elements, [&](const std::unique_ptr<TGlimraElement>& item) {
-        return doomed.count(item.get()) != 0;
+    // Boxes of the last build may still show the elements: they stay until those boxes go.
+    auto kept = Elements.begin();
+    for (auto& item : Elements) {
+        if (!doomed.count(item.get()))
+            *kept++ = std::move(item);
+        else if (RenderRoot)
+            m_retired.push_back(std::move(item));
+    }
+    Elements.erase(kept, Elements.end());
+}
+
+void TGlimraDocument::releaseRetired() {
+    if (m_retired.empty())
+        return;
+    std::unordered_set<const TGlimraElement*> shown;
+    if (RenderRoot) {
+        std::vector<const TGlimraRenderItem*> items{RenderRoot.get()};
+        while (!items.empty()) {
+            const TGlimraRenderItem* item = items.back();
+            items.pop_back();
+            shown.insert(item->Element);
+            for (const auto& child : item->Children)
+                items.push_back(child.get());
+        }
+    }
+    std::erase_if(m_retired, [&](const std::unique_ptr<TGlimraElement>& element) {
+        return shown.count(element.get()) == 0;
     });
 }
 
@@ -546,8 +571,11 @@ void TGlimraDocument::BeginUpdate() { ++UpdateCount; }
 void TGlimraDocument::EndUpdate() {
     if (UpdateCount == 0)
         return;
-    if (--UpdateCount != 0)
-        return;
+    if (--UpdateCount == 0)
+        runPendingChanges();
+}
+
+void TGlimraDocument::runPendingChanges() {
     if (RebuildPending) {
         RebuildPending = false;
         Rebuild();
@@ -579,6 +607,7 @@ void TGlimraDocument::freeRenderTree() {
     RenderRoot.reset();
     FixedBoxes.clear();
     TableBoxes.clear();
+    m_retired.clear();
     // Only now that no box points at them can replaced generated children go.
     for (const auto& element : Elements)
         if (auto* generated = dynamic_cast<TGlimraElBeforeAfterBase*>(element.get()))

@@ -67,7 +67,8 @@ public:
     // Takes the element into Elements; returns it.
     TGlimraElement* AddElement(std::unique_ptr<TGlimraElement> element);
     // Frees the element and its descendants (each released first); the caller has unlinked it
-    // from its parent. An element the document does not hold is left alone.
+    // from its parent. While a render tree exists they are kept aside until no box shows them.
+    // An element the document does not hold is left alone.
     void RemoveElement(TGlimraElement* element);
     // Forgets every reference the document keeps to the element.
     void ReleaseElement(TGlimraElement* element);
@@ -228,6 +229,9 @@ private:
     size_t m_nextFontHit = 0;
     // Elements whose new children wait for their restyle at the outermost EndUpdate.
     std::vector<TGlimraElement*> m_replaced;
+    // Elements taken out of the tree while boxes of the render tree may still show them; freed
+    // with those boxes, so that no box outlives its element.
+    std::vector<std::unique_ptr<TGlimraElement>> m_retired;
 
     // Whether the children of the element can be replaced and styled alone: asked before they go.
     bool mayRestyleAlone(const TGlimraElement* element) const;
@@ -252,6 +256,11 @@ private:
     // The element under the point; nullptr without a hit, root or render tree.
     TGlimraElement* hitTest(float x, float y, float cx, float cy) const;
     void freeRenderTree();
+    // Frees the retired elements that no box of the render tree shows.
+    void releaseRetired();
+    // Runs a rebuild or the restyles left for the outermost EndUpdate; a layout or paint inside
+    // the update bracket runs them first, so that it never reads the boxes of replaced children.
+    void runPendingChanges();
     // Removes the anonymous boxes of the last build from Elements.
     void dropAnonymousBoxes(bool generatedToo);
 };

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -227,8 +229,8 @@ TEST(GlimraDocumentRestyleTest, ReplacementsInsideAnUpdateBracketStyleOnceAtTheE
 TEST(GlimraDocumentRestyleTest, ReplacedChildrenOfARemovedSubtreeShowNothing) {
     const std::string html =
         page(".x b { margin-left: 4px }", "<div id=w><div id=a>a</div></div><p>after</p>");
+    TGlimraFakeContainer containers[2]; // outlive the documents
     std::unique_ptr<TGlimraDocument> documents[2];
-    TGlimraFakeContainer containers[2];
     for (int full = 0; full < 2; ++full) {
         auto& document = documents[full];
         document = TGlimraDocument::CreateFromString(html, &containers[full], "", "");
@@ -263,6 +265,66 @@ TEST(GlimraDocumentRestyleTest, FreshMediaValuesRestyleEverything) {
     document->SetElementHtml(document->GetElementById("t"), "<b>y</b>");
     EXPECT_EQ(outside->Css().color.R, 255);
     EXPECT_EQ(document->Media.Width, 1200);
+}
+
+// A status line whose parts are replaced in place round after round, laid out and drawn
+// between rounds: the boxes built for one part must never show elements freed with another
+// part's old children (under ASan a stale box is a use after free).
+TEST(GlimraDocumentRestyleTest, PartsReplacedThousandsOfTimesKeepNoStaleBoxes) {
+    const std::string css =
+        ".line{display:flex;flex-wrap:wrap;align-items:center;gap:4px 10px}"
+        ".item{display:flex;flex:none;align-items:center;gap:6px;white-space:nowrap}"
+        "svg{display:block;flex:none;width:16px;height:16px}"
+        ".bar{display:inline-block;width:120px;height:8px;overflow:hidden}"
+        ".bar span{display:block;height:8px}.end{margin-left:auto}.hide{display:none}";
+    const char* const ids[] = {"state", "progress", "ports", "up", "down", "lost", "info"};
+    std::string line;
+    for (const char* id : ids)
+        line += std::string("<span class=item id=") + id + ">x</span>";
+    TGlimraFakeContainer container;
+    auto document = TGlimraDocument::CreateFromString(
+        "<html><head><style>" + css + "</style></head><body><div class=line>" + line +
+            "</div></body></html>",
+        &container, "", "");
+    document->Render(800);
+    std::string portsText; // what the "ports" part was given last
+    const std::string icon = "<svg viewBox='0 0 16 16'><path d='M1 1h14v14H1z'/></svg>";
+    for (int round = 0; round < 2000; ++round) {
+        document->BeginUpdate();
+        for (size_t i = 0; i < std::size(ids); ++i) {
+            if ((round + int(i)) % 3 == 0)
+                continue; // a part left as it was
+            std::string html = icon + "Ports: " + std::to_string(round * 7 + int(i));
+            if (i == 1)
+                html = "<span class=bar><span style=\"width:" + std::to_string(round % 100) +
+                       "%\"></span></span>" + std::to_string(round % 100) + "%";
+            else if (i != 2 && round % 5 == int(i % 5))
+                html = "<b>" + std::to_string(round) + "</b> <i>x</i>";
+            document->SetElementHtml(document->GetElementById(ids[i]), html);
+            if (i == 2)
+                portsText = html.substr(icon.size());
+        }
+        document->EndUpdate();
+        document->Render(round % 2 ? 800 : 300);
+        document->Draw(0, 0, 0, {0, 0, 800, 60});
+    }
+    TGlimraElement* ports = document->GetElementById("ports");
+    ASSERT_NE(ports, nullptr);
+    std::string text;
+    ports->GetText(text);
+    EXPECT_EQ(text, portsText);
+    // Every box points at an element the document holds.
+    std::unordered_set<const TGlimraElement*> held;
+    for (const auto& element : document->Elements)
+        held.insert(element.get());
+    std::vector<const TGlimraRenderItem*> boxes{document->GetRenderRoot()};
+    while (!boxes.empty()) {
+        const TGlimraRenderItem* box = boxes.back();
+        boxes.pop_back();
+        EXPECT_TRUE(!box->Element || held.count(box->Element));
+        for (const auto& child : box->Children)
+            boxes.push_back(child.get());
+    }
 }
 
 } // namespace
