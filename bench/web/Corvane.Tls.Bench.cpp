@@ -1,6 +1,8 @@
 // Full handshakes per second of our TLS client against openssl s_server on 127.0.0.1, next to
 // "openssl s_time -new" on the same server (goal: at least 0.67 of its rate); and a 256 MiB
-// HTTPS download from nginx next to curl (goal: at least half its rate).
+// HTTPS download from nginx next to curl (goal: at least half its rate). The peers and the
+// reference clients run under the tests' own OpenSSL configuration; a suite this machine's
+// OpenSSL cannot offer skips its cases.
 
 #include "Corvane.Http.Tls.h"
 #include "Corvane.Transport.Sync.h"
@@ -58,6 +60,12 @@ TBenchPki& pki() {
     return instance;
 }
 
+std::vector<std::string> suiteArgs(bool tls13) {
+    if (tls13)
+        return {"-tls1_3", "-groups", "P-256"};
+    return {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-GCM-SHA256"};
+}
+
 // One s_server per case, kept for the whole run.
 TestSupport::TOpensslServerPeer& server(bool tls13) {
     static TestSupport::TOpensslServerPeer servers[2];
@@ -66,17 +74,25 @@ TestSupport::TOpensslServerPeer& server(bool tls13) {
         const std::string name = tls13 ? "ec" : "rsa";
         std::vector<std::string> args = {"-cert", pki().file(name + ".pem"), "-key",
                                          pki().file(name + ".key")};
-        if (tls13)
-            args.insert(args.end(), {"-tls1_3", "-groups", "P-256"});
-        else
-            args.insert(args.end(), {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-GCM-SHA256"});
+        const std::vector<std::string> suite = suiteArgs(tls13);
+        args.insert(args.end(), suite.begin(), suite.end());
         if (!peer.Start(args, pki().Dir.Path()))
             std::fprintf(stderr, "s_server: %s\n", peer.Error.c_str());
     }
     return peer;
 }
 
+// False, with the case skipped, when this machine's OpenSSL cannot offer its suite.
+bool offered(benchmark::State& state, bool tls13) {
+    const std::string missing = TestSupport::OpensslCannotOffer(suiteArgs(tls13));
+    if (!missing.empty())
+        state.SkipWithError(missing.c_str());
+    return missing.empty();
+}
+
 void handshakes(benchmark::State& state, bool tls13) {
+    if (!offered(state, tls13))
+        return;
     uint16_t port = server(tls13).Port;
     for (auto _ : state) {
         auto socket = std::make_unique<TCorvaneTcpSocket>();
@@ -95,13 +111,15 @@ void handshakes(benchmark::State& state, bool tls13) {
 }
 
 void opensslSTime(benchmark::State& state, bool tls13) {
+    if (!offered(state, tls13))
+        return;
     uint16_t port = server(tls13).Port;
     for (auto _ : state) {
         std::string out;
         TestSupport::RunCommand({"openssl", "s_time", "-connect",
                                  "127.0.0.1:" + std::to_string(port), "-new", "-time", "3",
                                  tls13 ? "-tls1_3" : "-tls1_2"},
-                                &out);
+                                &out, {}, {TestSupport::OpensslTestEnvironment()});
         std::smatch match;
         if (!std::regex_search(out, match, std::regex(R"((\d+) connections in ([\d.]+)s)"))) {
             state.SkipWithError("s_time printed no rate");
@@ -171,8 +189,8 @@ void BM_Curl256MiB(benchmark::State& state) {
     nginx();
     for (auto _ : state)
         if (TestSupport::RunCommand({"curl", "-s", "--noproxy", "*", "--cacert",
-                                     pki().file("root.pem"), "-o", "/dev/null", downloadUrl()}) !=
-            0)
+                                     pki().file("root.pem"), "-o", "/dev/null", downloadUrl()},
+                                    nullptr, {}, {TestSupport::OpensslTestEnvironment()}) != 0)
             state.SkipWithError("curl failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * kDownloadSize);
 }

@@ -1,5 +1,7 @@
 #include "NginxPeer.h"
 
+#include "OpensslServerPeer.h"
+
 #include <cerrno>
 
 #include <arpa/inet.h>
@@ -63,7 +65,7 @@ bool TNginxPeer::Start(const std::string& servers) {
         WriteFile(dir + "/nginx.conf", config);
         m_process =
             TChildProcess({nginx, "-p", dir, "-c", dir + "/nginx.conf", "-e", dir + "/error.log"},
-                          dir + "/out.txt");
+                          dir + "/out.txt", {OpensslTestEnvironment()});
         bool up = WaitUntil([&] { return !m_process.Running() || accepts(m_ports[0]); },
                             std::chrono::milliseconds(5000));
         if (up && m_process.Running())

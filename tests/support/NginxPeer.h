@@ -1,6 +1,7 @@
 #pragma once
-// A private nginx on 127.0.0.1 at free ports, configured by the test's own server blocks; the
-// access log records "$connection $request $status" per request.
+// A private nginx on 127.0.0.1 at free ports, configured by the test's own server blocks and
+// the tests' own OpenSSL configuration; the access log records "$connection $request $status"
+// per request.
 
 #include "TestSupport.h"
 

@@ -10,6 +10,17 @@
 
 namespace TestSupport {
 
+// "OPENSSL_CONF=<file>" of a small configuration of the tests' own, for the environment of every
+// OpenSSL peer and reference client: a system-wide cipher string, group or signature list then
+// changes nothing that the library itself still has.
+const std::string& OpensslTestEnvironment();
+
+// Asks this machine's OpenSSL, under that configuration, whether s_server can offer what the
+// arguments choose (a version -tls1 to -tls1_3, a -cipher, -ciphersuites, -groups). Empty when
+// it can; else why not, naming what is missing ("this machine's OpenSSL offers no
+// DHE-RSA-AES128-GCM-SHA256"), for a skip.
+std::string OpensslCannotOffer(const std::vector<std::string>& serverArgs);
+
 class TOpensslServerPeer {
 public:
     TOpensslServerPeer() = default;
@@ -17,7 +28,8 @@ public:
     TOpensslServerPeer(const TOpensslServerPeer&) = delete;
     TOpensslServerPeer& operator=(const TOpensslServerPeer&) = delete;
 
-    // Runs "openssl s_server -accept 127.0.0.1:<port> args..." in dir and waits for ACCEPT.
+    // Runs "openssl s_server -accept 127.0.0.1:<port> args..." in dir, under the tests' own
+    // OpenSSL configuration, and waits for ACCEPT.
     // False with Error set when it did not come up.
     bool Start(const std::vector<std::string>& args, const std::string& dir);
     // Writes text to its standard input.

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -135,11 +136,15 @@ static pid_t spawnChild(const std::vector<std::string>& argv, int stdinFd, int s
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e)
-        envStore.emplace_back(*e);
-    for (const auto& e : extraEnv)
-        envStore.push_back(e);
+    // extraEnv wins over a variable of the same name in ours.
+    std::vector<std::string> envStore = extraEnv;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        if (std::none_of(extraEnv.begin(), extraEnv.end(),
+                         [&](const std::string& x) { return x.rfind(name, 0) == 0; }))
+            envStore.push_back(entry);
+    }
     std::vector<char*> env;
     for (auto& e : envStore)
         env.push_back(e.data());
@@ -223,14 +228,14 @@ int TChildProcess::Stop(std::chrono::milliseconds timeout) {
     return m_status;
 }
 
-int RunCommand(const std::vector<std::string>& argv, std::string* out,
-               const std::string& stdinText) {
+int RunCommand(const std::vector<std::string>& argv, std::string* out, const std::string& stdinText,
+               const std::vector<std::string>& extraEnv) {
     int outPipe[2];
     int inPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(inPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    pid_t pid = spawnChild(argv, inPipe[0], outPipe[1], devNull, {});
+    pid_t pid = spawnChild(argv, inPipe[0], outPipe[1], devNull, extraEnv);
     close(devNull);
     close(outPipe[1]);
     close(inPipe[0]);

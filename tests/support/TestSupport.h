@@ -90,9 +90,10 @@ private:
     int m_status = 0;
 };
 
-// Runs a command to its end and returns its exit status, with stdout in *out when given.
+// Runs a command to its end and returns its exit status, with stdout in *out when given;
+// extraEnv ("NAME=value") is added to its environment.
 int RunCommand(const std::vector<std::string>& argv, std::string* out = nullptr,
-               const std::string& stdinText = {});
+               const std::string& stdinText = {}, const std::vector<std::string>& extraEnv = {});
 
 // Polls until the predicate holds or the timeout passes.
 bool WaitUntil(const std::function<bool()>& ready,

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -68,8 +69,12 @@ struct TPki {
         ViaNotCa = Pki.Issue("vianotca", NotCa, TTestPki::kLeafExtensions);
         Store.AddCertificate(Root.Der);
         DhParams = Dir.File("dh.pem");
-        TlsTest::Openssl({"genpkey", "-genparam", "-algorithm", "DH", "-pkeyopt", "group:ffdhe2048",
-                          "-out", DhParams});
+        try {
+            TlsTest::Openssl({"genpkey", "-genparam", "-algorithm", "DH", "-pkeyopt",
+                              "group:ffdhe2048", "-out", DhParams});
+        } catch (const std::exception&) {
+            // An OpenSSL without finite-field groups; its DHE cases are skipped by the probe.
+        }
     }
 };
 
@@ -140,162 +145,209 @@ protected:
 
 TPki* CorvaneTlsPeer::s_pki = nullptr;
 
-TEST_F(CorvaneTlsPeer, GetsThePageInEveryVersionAndSuite) {
-    const TPki& pki = *s_pki;
-    const struct {
-        const char* name;
-        std::vector<std::string> args;
-        const TPkiCert* cert;
-        TCorvaneTlsVersion version;
-        uint16_t suite;
-        uint16_t group;     // 0: not ECDHE
-        const char* cipher; // as s_server names it
-    } cases[] = {
-        {"1.3 AES-128 X25519 RSA-PSS",
-         {"-tls1_3", "-ciphersuites", "TLS_AES_128_GCM_SHA256", "-groups", "X25519"},
-         &pki.Rsa,
-         tvTls13,
-         0x1301,
-         0x1D,
-         "TLS_AES_128_GCM_SHA256"},
-        {"1.3 AES-256 P-256 ECDSA P-256",
-         {"-tls1_3", "-ciphersuites", "TLS_AES_256_GCM_SHA384", "-groups", "P-256"},
-         &pki.Ec256,
-         tvTls13,
-         0x1302,
-         0x17,
-         "TLS_AES_256_GCM_SHA384"},
-        {"1.3 ChaCha20 P-384 ECDSA P-384",
-         {"-tls1_3", "-ciphersuites", "TLS_CHACHA20_POLY1305_SHA256", "-groups", "P-384"},
-         &pki.Ec384,
-         tvTls13,
-         0x1303,
-         0x18,
-         "TLS_CHACHA20_POLY1305_SHA256"},
-        {"1.3 X25519 ECDSA P-521",
-         {"-tls1_3", "-groups", "X25519"},
-         &pki.Ec521,
-         tvTls13,
-         0x1301,
-         0x1D,
-         "TLS_AES_128_GCM_SHA256"},
-        {"1.2 ECDHE-RSA AES-128-GCM",
-         {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-GCM-SHA256"},
-         &pki.Rsa,
-         tvTls12,
-         0xC02F,
-         0x1D,
-         "ECDHE-RSA-AES128-GCM-SHA256"},
-        {"1.2 ECDHE-RSA AES-256-GCM P-384",
-         {"-tls1_2", "-cipher", "ECDHE-RSA-AES256-GCM-SHA384", "-groups", "P-384"},
-         &pki.Rsa,
-         tvTls12,
-         0xC030,
-         0x18,
-         "ECDHE-RSA-AES256-GCM-SHA384"},
-        {"1.2 ECDHE-ECDSA ChaCha20 P-256",
-         {"-tls1_2", "-cipher", "ECDHE-ECDSA-CHACHA20-POLY1305", "-groups", "P-256"},
-         &pki.Ec256,
-         tvTls12,
-         0xCCA9,
-         0x17,
-         "ECDHE-ECDSA-CHACHA20-POLY1305"},
-        {"1.2 ECDHE-RSA ChaCha20",
-         {"-tls1_2", "-cipher", "ECDHE-RSA-CHACHA20-POLY1305"},
-         &pki.Rsa,
-         tvTls12,
-         0xCCA8,
-         0x1D,
-         "ECDHE-RSA-CHACHA20-POLY1305"},
-        {"1.2 ECDHE-RSA CBC-SHA",
-         {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA"},
-         &pki.Rsa,
-         tvTls12,
-         0xC013,
-         0x1D,
-         "ECDHE-RSA-AES128-SHA"},
-        {"1.2 ECDHE-RSA CBC-SHA256",
-         {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA256"},
-         &pki.Rsa,
-         tvTls12,
-         0xC027,
-         0x1D,
-         "ECDHE-RSA-AES128-SHA256"},
-        {"1.2 ECDHE-ECDSA CBC-SHA384",
-         {"-tls1_2", "-cipher", "ECDHE-ECDSA-AES256-SHA384"},
-         &pki.Ec384,
-         tvTls12,
-         0xC024,
-         0x1D,
-         "ECDHE-ECDSA-AES256-SHA384"},
-        {"1.2 DHE-RSA AES-128-GCM",
-         {"-tls1_2", "-cipher", "DHE-RSA-AES128-GCM-SHA256", "-dhparam", pki.DhParams},
-         &pki.Rsa,
-         tvTls12,
-         0x009E,
-         0,
-         "DHE-RSA-AES128-GCM-SHA256"},
-        {"1.2 DHE-RSA CBC-SHA256",
-         {"-tls1_2", "-cipher", "DHE-RSA-AES256-SHA256", "-dhparam", pki.DhParams},
-         &pki.Rsa,
-         tvTls12,
-         0x006B,
-         0,
-         "DHE-RSA-AES256-SHA256"},
-        {"1.2 RSA AES-256-GCM",
-         {"-tls1_2", "-cipher", "AES256-GCM-SHA384"},
-         &pki.Rsa,
-         tvTls12,
-         0x009D,
-         0,
-         "AES256-GCM-SHA384"},
-        {"1.1 ECDHE-RSA CBC",
-         {"-tls1_1", "-cipher", "ECDHE-RSA-AES128-SHA:@SECLEVEL=0"},
-         &pki.Rsa,
-         tvTls11,
-         0xC013,
-         0x1D,
-         "ECDHE-RSA-AES128-SHA"},
-        {"1.1 RSA CBC",
-         {"-tls1_1", "-cipher", "AES256-SHA:@SECLEVEL=0"},
-         &pki.Rsa,
-         tvTls11,
-         0x0035,
-         0,
-         "AES256-SHA"},
-        {"1.0 ECDHE-ECDSA CBC",
-         {"-tls1", "-cipher", "ECDHE-ECDSA-AES256-SHA:@SECLEVEL=0"},
-         &pki.Ec256,
-         tvTls10,
-         0xC00A,
-         0x1D,
-         "ECDHE-ECDSA-AES256-SHA"},
-        {"1.0 DHE-RSA CBC",
-         {"-tls1", "-cipher", "DHE-RSA-AES128-SHA:@SECLEVEL=0", "-dhparam", pki.DhParams},
-         &pki.Rsa,
-         tvTls10,
-         0x0033,
-         0,
-         "DHE-RSA-AES128-SHA"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        start(join(join({"-www"}, certArgs(*c.cert)), c.args));
-        auto transport = connectTls(m_server.Port, pki.Store);
-        std::string page;
-        EXPECT_EQ(errorOf([&] { page = getStatusPage(*transport); }), "no error");
-        EXPECT_NE(page.find(std::string(", Cipher is ") + c.cipher), std::string::npos)
-            << page.substr(std::min(page.size(), page.find("New,")), 80);
-        EXPECT_EQ(transport->Client->Version(), c.version);
-        EXPECT_EQ(transport->Client->SuiteCode(), c.suite);
-        if (c.group != 0) {
-            EXPECT_EQ(transport->Client->KeyShareGroup(), c.group);
-        }
-        EXPECT_TRUE(transport->EndedCleanly());
-        EXPECT_EQ(transport->GetPeerCertificate(0), c.cert->Der);
-        m_server.Stop();
-    }
+namespace {
+
+// One version and suite of s_server, and what the client must have negotiated.
+struct TSuiteCase {
+    const char* name;
+    std::vector<std::string> args; // s_server's; DHE suites get the test's -dhparam as well
+    TPkiCert TPki::*cert;
+    TCorvaneTlsVersion version;
+    uint16_t suite;
+    uint16_t group;     // 0: not ECDHE
+    const char* cipher; // as s_server names it
+};
+
+void PrintTo(const TSuiteCase& c, std::ostream* out) {
+    *out << c.name << " (" << c.cipher << ")";
 }
+
+const TSuiteCase kSuiteCases[] = {
+    {"1.3 AES-128 X25519 RSA-PSS",
+     {"-tls1_3", "-ciphersuites", "TLS_AES_128_GCM_SHA256", "-groups", "X25519"},
+     &TPki::Rsa,
+     tvTls13,
+     0x1301,
+     0x1D,
+     "TLS_AES_128_GCM_SHA256"},
+    {"1.3 AES-256 P-256 ECDSA P-256",
+     {"-tls1_3", "-ciphersuites", "TLS_AES_256_GCM_SHA384", "-groups", "P-256"},
+     &TPki::Ec256,
+     tvTls13,
+     0x1302,
+     0x17,
+     "TLS_AES_256_GCM_SHA384"},
+    {"1.3 ChaCha20 P-384 ECDSA P-384",
+     {"-tls1_3", "-ciphersuites", "TLS_CHACHA20_POLY1305_SHA256", "-groups", "P-384"},
+     &TPki::Ec384,
+     tvTls13,
+     0x1303,
+     0x18,
+     "TLS_CHACHA20_POLY1305_SHA256"},
+    {"1.3 X25519 ECDSA P-521",
+     {"-tls1_3", "-groups", "X25519"},
+     &TPki::Ec521,
+     tvTls13,
+     0x1301,
+     0x1D,
+     "TLS_AES_128_GCM_SHA256"},
+    {"1.2 ECDHE-RSA AES-128-GCM",
+     {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-GCM-SHA256"},
+     &TPki::Rsa,
+     tvTls12,
+     0xC02F,
+     0x1D,
+     "ECDHE-RSA-AES128-GCM-SHA256"},
+    {"1.2 ECDHE-RSA AES-256-GCM P-384",
+     {"-tls1_2", "-cipher", "ECDHE-RSA-AES256-GCM-SHA384", "-groups", "P-384"},
+     &TPki::Rsa,
+     tvTls12,
+     0xC030,
+     0x18,
+     "ECDHE-RSA-AES256-GCM-SHA384"},
+    {"1.2 ECDHE-ECDSA ChaCha20 P-256",
+     {"-tls1_2", "-cipher", "ECDHE-ECDSA-CHACHA20-POLY1305", "-groups", "P-256"},
+     &TPki::Ec256,
+     tvTls12,
+     0xCCA9,
+     0x17,
+     "ECDHE-ECDSA-CHACHA20-POLY1305"},
+    {"1.2 ECDHE-RSA ChaCha20",
+     {"-tls1_2", "-cipher", "ECDHE-RSA-CHACHA20-POLY1305"},
+     &TPki::Rsa,
+     tvTls12,
+     0xCCA8,
+     0x1D,
+     "ECDHE-RSA-CHACHA20-POLY1305"},
+    {"1.2 ECDHE-RSA CBC-SHA",
+     {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA"},
+     &TPki::Rsa,
+     tvTls12,
+     0xC013,
+     0x1D,
+     "ECDHE-RSA-AES128-SHA"},
+    {"1.2 ECDHE-RSA CBC-SHA256",
+     {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA256"},
+     &TPki::Rsa,
+     tvTls12,
+     0xC027,
+     0x1D,
+     "ECDHE-RSA-AES128-SHA256"},
+    {"1.2 ECDHE-ECDSA CBC-SHA384",
+     {"-tls1_2", "-cipher", "ECDHE-ECDSA-AES256-SHA384"},
+     &TPki::Ec384,
+     tvTls12,
+     0xC024,
+     0x1D,
+     "ECDHE-ECDSA-AES256-SHA384"},
+    {"1.2 DHE-RSA AES-128-GCM",
+     {"-tls1_2", "-cipher", "DHE-RSA-AES128-GCM-SHA256"},
+     &TPki::Rsa,
+     tvTls12,
+     0x009E,
+     0,
+     "DHE-RSA-AES128-GCM-SHA256"},
+    {"1.2 DHE-RSA CBC-SHA256",
+     {"-tls1_2", "-cipher", "DHE-RSA-AES256-SHA256"},
+     &TPki::Rsa,
+     tvTls12,
+     0x006B,
+     0,
+     "DHE-RSA-AES256-SHA256"},
+    {"1.2 RSA AES-256-GCM",
+     {"-tls1_2", "-cipher", "AES256-GCM-SHA384"},
+     &TPki::Rsa,
+     tvTls12,
+     0x009D,
+     0,
+     "AES256-GCM-SHA384"},
+    {"1.1 ECDHE-RSA CBC",
+     {"-tls1_1", "-cipher", "ECDHE-RSA-AES128-SHA:@SECLEVEL=0"},
+     &TPki::Rsa,
+     tvTls11,
+     0xC013,
+     0x1D,
+     "ECDHE-RSA-AES128-SHA"},
+    {"1.1 RSA CBC",
+     {"-tls1_1", "-cipher", "AES256-SHA:@SECLEVEL=0"},
+     &TPki::Rsa,
+     tvTls11,
+     0x0035,
+     0,
+     "AES256-SHA"},
+    {"1.0 ECDHE-ECDSA CBC",
+     {"-tls1", "-cipher", "ECDHE-ECDSA-AES256-SHA:@SECLEVEL=0"},
+     &TPki::Ec256,
+     tvTls10,
+     0xC00A,
+     0x1D,
+     "ECDHE-ECDSA-AES256-SHA"},
+    {"1.0 DHE-RSA CBC",
+     {"-tls1", "-cipher", "DHE-RSA-AES128-SHA:@SECLEVEL=0"},
+     &TPki::Rsa,
+     tvTls10,
+     0x0033,
+     0,
+     "DHE-RSA-AES128-SHA"},
+};
+
+} // namespace
+
+class CorvaneTlsSuitePeer : public CorvaneTlsPeer,
+                            public ::testing::WithParamInterface<TSuiteCase> {};
+
+// A suite this machine's OpenSSL cannot offer is skipped with its name; one it offers must work.
+TEST_P(CorvaneTlsSuitePeer, GetsThePage) {
+    const TPki& pki = *s_pki;
+    const TSuiteCase& c = GetParam();
+    const TPkiCert& cert = pki.*c.cert;
+    const std::string missing = TestSupport::OpensslCannotOffer(c.args);
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    std::vector<std::string> args = join(join({"-www"}, certArgs(cert)), c.args);
+    if (std::string(c.cipher).rfind("DHE-", 0) == 0)
+        args = join(args, {"-dhparam", pki.DhParams});
+    start(args);
+    if (HasFatalFailure())
+        return;
+    auto transport = connectTls(m_server.Port, pki.Store);
+    std::string page;
+    EXPECT_EQ(errorOf([&] { page = getStatusPage(*transport); }), "no error");
+    EXPECT_NE(page.find(std::string(", Cipher is ") + c.cipher), std::string::npos)
+        << page.substr(std::min(page.size(), page.find("New,")), 80);
+    EXPECT_EQ(transport->Client->Version(), c.version);
+    EXPECT_EQ(transport->Client->SuiteCode(), c.suite);
+    if (c.group != 0) {
+        EXPECT_EQ(transport->Client->KeyShareGroup(), c.group);
+    }
+    EXPECT_TRUE(transport->EndedCleanly());
+    EXPECT_EQ(transport->GetPeerCertificate(0), cert.Der);
+}
+
+// The probe names what is missing and keeps what the library has.
+TEST_F(CorvaneTlsPeer, AsksOpensslWhatItCanOffer) {
+    using TestSupport::OpensslCannotOffer;
+    EXPECT_EQ(OpensslCannotOffer({"-tls1_2", "-cipher", "ECDHE-RSA-AES128-GCM-SHA256"}), "");
+    EXPECT_EQ(OpensslCannotOffer({"-tls1_3", "-ciphersuites", "TLS_AES_128_GCM_SHA256"}), "");
+    EXPECT_EQ(OpensslCannotOffer({"-tls1_2", "-cipher", "ECDHE-NO-SUCH-SUITE:@SECLEVEL=0"}),
+              "this machine's OpenSSL offers no ECDHE-NO-SUCH-SUITE in TLS 1.2");
+    EXPECT_EQ(OpensslCannotOffer({"-tls1_3", "-ciphersuites", "TLS_NO_SUCH_SUITE"}),
+              "this machine's OpenSSL offers no TLS_NO_SUCH_SUITE");
+    EXPECT_EQ(OpensslCannotOffer({"-tls1_3", "-groups", "X25519:P-999"}),
+              "this machine's OpenSSL offers no group P-999");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVersionAndSuite, CorvaneTlsSuitePeer,
+                         ::testing::ValuesIn(kSuiteCases),
+                         [](const ::testing::TestParamInfo<TSuiteCase>& info) {
+                             std::string id;
+                             for (const char* at = info.param.name; *at; ++at)
+                                 if (std::isalnum(static_cast<unsigned char>(*at)))
+                                     id += *at;
+                                 else if (id.empty() || id.back() != '_')
+                                     id += '_';
+                             return id;
+                         });
 
 TEST_F(CorvaneTlsPeer, HttpsClientGetsThePage) {
     start(join({"-www", "-tls1_3"}, certArgs(s_pki->Ec256)));
@@ -578,6 +630,9 @@ TEST_F(CorvaneTlsNginxPeer, CarriesSeveralRequestsOnOneHandshake) {
 }
 
 TEST_F(CorvaneTlsNginxPeer, TakesALengthDelimitedBodyWithoutCloseNotify) {
+    const std::string missing = TestSupport::OpensslCannotOffer({"-tls1_2"});
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
     TestSupport::TTlsFaultProxy proxy(s_nginx->Port(2), {0, -1, true});
     TCorvaneHttpsClient client;
     client.TrustStore = &s_pki->Store;

@@ -351,13 +351,16 @@ protected:
         TlsTest::TPkiCert root = pki.Root("root");
         TlsTest::TIssueOptions rsa;
         rsa.Key = "rsa";
-        s_rsa = new TBytes(pki.Issue("rsa", root, TlsTest::TTestPki::kLeafExtensions, rsa).Der);
+        TlsTest::TPkiCert rsaLeaf = pki.Issue("rsa", root, TlsTest::TTestPki::kLeafExtensions, rsa);
+        s_rsa = new TBytes(rsaLeaf.Der);
+        s_rsaKey = new std::string(rsaLeaf.KeyPath);
         s_ec = new TBytes(pki.Issue("ec", root, TlsTest::TTestPki::kLeafExtensions).Der);
         s_store = new TCorvaneTlsTrustStore();
         s_store->AddCertificate(root.Der);
     }
     static void TearDownTestSuite() {
         delete s_rsa;
+        delete s_rsaKey;
         delete s_ec;
         delete s_store;
         delete s_dir;
@@ -373,12 +376,14 @@ protected:
 
     static TestSupport::TTempDir* s_dir;
     static TBytes* s_rsa;
+    static std::string* s_rsaKey;
     static TBytes* s_ec;
     static TCorvaneTlsTrustStore* s_store;
 };
 
 TestSupport::TTempDir* CorvaneTlsLegacyTest::s_dir = nullptr;
 TBytes* CorvaneTlsLegacyTest::s_rsa = nullptr;
+std::string* CorvaneTlsLegacyTest::s_rsaKey = nullptr;
 TBytes* CorvaneTlsLegacyTest::s_ec = nullptr;
 TCorvaneTlsTrustStore* CorvaneTlsLegacyTest::s_store = nullptr;
 
@@ -455,6 +460,133 @@ TEST_F(CorvaneTlsLegacyTest, FollowsTheStepsOfEachKeyExchange) {
     TStarted early("127.0.0.1", s_store);
     early.feed(handshakeRecord(helloAndCertificate(0x009C, *s_rsa)) + record(20, 0x0303, {1}));
     EXPECT_EQ(early.Client.FailureMessage(), "Unexpected TLS ChangeCipherSpec");
+}
+
+namespace {
+
+// The 2048-bit group of RFC 7919, a fixed server exponent of 32 bytes 0x5A, and 2 to that
+// power computed outside this code base.
+const TBytes kFfdhe2048 = TestSupport::HexBytes(
+    "ffffffffffffffffadf85458a2bb4a9aafdc5620273d3cf1d8b9c583ce2d3695a9e13641146433fbcc939dce"
+    "249b3ef97d2fe363630c75d8f681b202aec4617ad3df1ed5d5fd65612433f51f5f066ed0856365553ded1af3"
+    "b557135e7f57c935984f0c70e0e68b77e2a689daf3efe8721df158a136ade73530acca4f483a797abc0ab182"
+    "b324fb61d108a94bb2c8e3fbb96adab760d7f4681d4f42a3de394df4ae56ede76372bb190b07a7c8ee0a6d70"
+    "9e02fce1cdf7e2ecc03404cd28342f619172fe9ce98583ff8e4f1232eef28183c3fe3b1b4c6fad733bb5fcbc"
+    "2ec22005c58ef1837d1683b2c6f34a26c1b2effa886b423861285c97ffffffffffffffff");
+const TBytes kServerExponent(32, 0x5A);
+const TBytes kServerShare = TestSupport::HexBytes(
+    "6ed01c467f3b08b0a61e67b5008d0bc7483f15f5400189986d60f349226e5dd8d75773caba2b0e2336199fc7"
+    "aca0ea1ca8945b2bc8df52ee422e565fd8e10ac74f825e3f449528d62b21699f60b077f2276856bf1efe79e1"
+    "40033cf6f7ff2f82e0586a31bae24b774299e39f6dc912c4694e09528dc21ea5ebaf1b5a67d83ca85018a448"
+    "a11293b4a90349f4ca0a432ccc58d7f004de0618ac75c5546f716b8da0673498342e593481a3369c0ce9ad36"
+    "1917e20b50accf5a9ecd3cf2ba3fbf9be403a0a5d8e2a28c095cc6b55dc4885adf256b446ea5044b62226e03"
+    "76efa8cec74d31cc4cc02070cf5700ea9ad425d3e5d94471cd01d15fe97a648011e15888");
+
+struct TRecord {
+    uint8_t Type;
+    uint16_t Version;
+    TBytes Body;
+};
+
+std::vector<TRecord> splitRecords(const TBytes& out) {
+    std::vector<TRecord> records;
+    size_t at = 0;
+    while (at + 5 <= out.size()) {
+        size_t length = size_t(out[at + 3]) << 8 | out[at + 4];
+        records.push_back(
+            {out[at], uint16_t(out[at + 1] << 8 | out[at + 2]),
+             TBytes(out.begin() + long(at) + 5, out.begin() + long(at + 5 + length))});
+        at += 5 + length;
+    }
+    EXPECT_EQ(at, out.size());
+    return records;
+}
+
+} // namespace
+
+// A whole DHE_RSA handshake with AES-128-GCM against a scripted server of known parameters,
+// whatever this machine's TLS libraries offer: the server side takes the shared secret from
+// the client's share and its own exponent and derives every key itself, so a wrong secret,
+// master secret, key block or Finished on the client's side fails here.
+TEST_F(CorvaneTlsLegacyTest, AgreesOnDheSecretAndKeysWithAKnownServer) {
+    using Corvane::Crypto::HashBytes;
+    using Corvane::Crypto::ModPowPublic;
+    using Corvane::Tls::Keys::PHash;
+    const TBytes generator{2};
+    ASSERT_EQ(ModPowPublic(generator, kServerExponent, kFfdhe2048), kServerShare);
+
+    TStarted started("127.0.0.1", s_store);
+    const TBytes clientRandom(started.Hello.begin() + 11, started.Hello.begin() + 43);
+    const TBytes serverRandom = randomBytes(7);
+    const TBytes params = vec16(kFfdhe2048) + vec16(generator) + vec16(kServerShare);
+    const std::string signedPath = s_dir->File("dhe-params"), signaturePath = s_dir->File("sig");
+    TlsTest::WriteBytes(signedPath, clientRandom + serverRandom + params);
+    TlsTest::Openssl({"dgst", "-sha256", "-sign", *s_rsaKey, "-out", signaturePath, signedPath});
+    const TBytes serverFlight =
+        helloAndCertificate(0x009E, *s_rsa) +
+        BuildHandshakeMessage(12, params + u16(0x0401) + vec16(TlsTest::ReadBytes(signaturePath))) +
+        BuildHandshakeMessage(14, {});
+    started.feed(handshakeRecord(serverFlight));
+    ASSERT_EQ(started.Client.FailureMessage(), "");
+
+    // ClientKeyExchange, ChangeCipherSpec, Finished.
+    const std::vector<TRecord> flight = splitRecords(started.drain());
+    ASSERT_EQ(flight.size(), 3u);
+    ASSERT_EQ(flight[0].Type, 22);
+    const TBytes& keyExchange = flight[0].Body;
+    ASSERT_GT(keyExchange.size(), 6u);
+    ASSERT_EQ(keyExchange[0], 16);
+    TCorvaneTlsReader reader(keyExchange, 4, int32_t(keyExchange.size()) - 4);
+    TBytes clientShare;
+    reader.ReadVector16(clientShare);
+    EXPECT_EQ(reader.Remaining(), 0);
+    EXPECT_EQ(flight[1].Type, 20);
+
+    TBytes premaster = ModPowPublic(clientShare, kServerExponent, kFfdhe2048);
+    premaster.erase(premaster.begin(),
+                    std::find_if(premaster.begin(), premaster.end(), [](uint8_t b) { return b; }));
+    const TBytes master =
+        PHash(hkSHA256, premaster, "master secret", clientRandom + serverRandom, 48);
+    const TBytes block = PHash(hkSHA256, master, "key expansion", serverRandom + clientRandom, 40);
+    auto part = [&](int at, int length) {
+        return TBytes(block.begin() + at, block.begin() + at + length);
+    };
+    TCorvaneTlsCipherSuite suite;
+    Corvane::Tls::Types::GetCipherSuite(0x009E, tvTls12, suite);
+    TCorvaneTlsRecordProtection clientWrite(tvTls12, suite, part(0, 16), part(32, 4), {});
+    TCorvaneTlsRecordProtection serverWrite(tvTls12, suite, part(16, 16), part(36, 4), {});
+
+    TBytes transcript =
+        TBytes(started.Hello.begin() + 5, started.Hello.end()) + serverFlight + keyExchange;
+    uint8_t innerType = 0;
+    TBytes finished;
+    ASSERT_EQ(TlsTest::Raised([&] {
+                  clientWrite.Open(flight[2].Type, flight[2].Version, flight[2].Body, innerType,
+                                   finished);
+              }).Message,
+              "no error")
+        << "the client's Finished is not sealed under the keys of the shared secret";
+    EXPECT_EQ(finished, BuildHandshakeMessage(20, PHash(hkSHA256, master, "client finished",
+                                                        HashBytes(hkSHA256, transcript), 12)));
+    transcript = transcript + finished;
+    const TBytes serverFinished = BuildHandshakeMessage(
+        20, PHash(hkSHA256, master, "server finished", HashBytes(hkSHA256, transcript), 12));
+    TBytes serverRecords = record(20, 0x0303, {1}) + serverWrite.Seal(22, serverFinished);
+    serverRecords = serverRecords + serverWrite.Seal(23, TlsTest::Bytes("from server"));
+    started.feed(serverRecords);
+    ASSERT_EQ(started.Client.FailureMessage(), "");
+    EXPECT_EQ(started.Client.State(), csConnected);
+    TBytes received(64);
+    received.resize(size_t(started.Client.ReadApplicationData(received, 0, 64)));
+    EXPECT_EQ(received, TlsTest::Bytes("from server"));
+
+    const TBytes reply = TlsTest::Bytes("from client");
+    started.Client.Write(reply, 0, int32_t(reply.size()));
+    const std::vector<TRecord> data = splitRecords(started.drain());
+    ASSERT_EQ(data.size(), 1u);
+    TBytes opened;
+    clientWrite.Open(data[0].Type, data[0].Version, data[0].Body, innerType, opened);
+    EXPECT_EQ(opened, reply);
 }
 
 TEST_F(CorvaneTlsLegacyTest, RefusesAnUntrustedChainWithBadCertificate) {
