@@ -172,45 +172,77 @@ TBytes THash_MDBase::HashFinal() {
 
 void THash_MD5::Initialize() { resetBase(kMdInit, 4); }
 
-void THash_MD5::Transform(const uint8_t* block) {
-    uint32_t x[16];
-    for (int i = 0; i < 16; ++i)
-        x[i] = GetUInt32LE(block, 4 * i);
-    uint32_t a = Words[0], b = Words[1], c = Words[2], d = Words[3];
-    // Unrolled, every round's function, word index and rotation is a constant.
-#pragma GCC unroll 64
-    for (int i = 0; i < 64; ++i) {
-        uint32_t f;
-        int g;
-        switch (i / 16) {
-        case 0:
-            f = d ^ (b & (c ^ d)); // (b & c) | (~b & d)
-            g = i;
-            break;
-        case 1:
-            f = c ^ (d & (b ^ c)); // (d & b) | (~d & c)
-            g = (5 * i + 1) % 16;
-            break;
-        case 2:
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-            break;
-        default:
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-            break;
-        }
-        const uint32_t next = b + RotateLeft32(a + f + kMd5T[i] + x[g], kMd5Shift[i / 16][i % 4]);
-        a = d;
-        d = c;
-        c = b;
-        b = next;
+namespace {
+
+inline uint32_t md5Word(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// One step a := b + ((a + f(b, c, d) + x + t) <<< s). The sums that do not need b are formed
+// first, so only f's last operation, one addition, the rotation and the final addition wait
+// for the step before.
+template <int Round, unsigned Shift>
+inline uint32_t md5Step(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t xt) {
+    uint32_t sum = a + xt;
+    if constexpr (Round == 0) {
+        sum += d ^ (b & (c ^ d));
+    } else if constexpr (Round == 1) {
+        // (b & d) | (c & ~d): the two terms share no bit, so they can be added one by one.
+        sum += c & ~d;
+        sum += b & d;
+    } else if constexpr (Round == 2) {
+        sum += b ^ (c ^ d);
+    } else {
+        sum += c ^ (b | ~d);
     }
-    Words[0] += a;
-    Words[1] += b;
-    Words[2] += c;
-    Words[3] += d;
+    return b + (sum << Shift | sum >> (32 - Shift));
+}
+
+template <int Round, int Step>
+inline void md5Steps(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t* x) {
+    if constexpr (Step < 16) {
+        constexpr int i = 16 * Round + Step;
+        constexpr int g = Round == 0   ? i
+                          : Round == 1 ? (5 * i + 1) % 16
+                          : Round == 2 ? (3 * i + 5) % 16
+                                       : (7 * i) % 16;
+        a = md5Step<Round, kMd5Shift[Round][Step % 4]>(a, b, c, d, x[g] + kMd5T[i]);
+        md5Steps<Round, Step + 1>(d, a, b, c, x);
+    }
+}
+
+// Compresses whole blocks into the four chaining words.
+void md5Blocks(uint32_t* words, const uint8_t* data, uint64_t blocks) {
+    uint32_t x[16];
+    uint32_t a = words[0], b = words[1], c = words[2], d = words[3];
+    for (uint64_t n = 0; n < blocks; ++n, data += 64) {
+        for (int i = 0; i < 16; ++i)
+            x[i] = md5Word(data + 4 * i);
+        const uint32_t a0 = a, b0 = b, c0 = c, d0 = d;
+        md5Steps<0, 0>(a, b, c, d, x);
+        md5Steps<1, 0>(a, b, c, d, x);
+        md5Steps<2, 0>(a, b, c, d, x);
+        md5Steps<3, 0>(a, b, c, d, x);
+        a += a0;
+        b += b0;
+        c += c0;
+        d += d0;
+    }
+    words[0] = a;
+    words[1] = b;
+    words[2] = c;
+    words[3] = d;
     SecureZero(x, sizeof x);
+}
+
+} // namespace
+
+void THash_MD5::Transform(const uint8_t* block) {
+    md5Blocks(Words, block, 1);
+}
+
+void THash_MD5::TransformBlocks(const uint8_t* data, uint64_t blocks) {
+    md5Blocks(Words, data, blocks);
 }
 
 // ---- SHA-1, SHA-224, SHA-256

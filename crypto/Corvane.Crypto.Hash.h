@@ -38,6 +38,7 @@ public:
 
 protected:
     void Transform(const uint8_t* block) override;
+    void TransformBlocks(const uint8_t* data, uint64_t blocks) override;
 };
 
 // Big-endian finishing, and the processor kernel SHA-1 and SHA-256 hand whole blocks to.

@@ -236,11 +236,5 @@ BENCHMARK_CAPTURE(evpCipher, ChaCha20Poly1305, EVP_chacha20_poly1305(), true)
     ->Arg(kLargest);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    CryptoCompare::PrintTable("Hashes, ciphers and RSA next to OpenSSL", goalRows());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return CryptoCompare::Main(argc, argv, "Hashes, ciphers and RSA next to OpenSSL", goalRows);
 }

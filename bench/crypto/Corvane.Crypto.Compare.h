@@ -3,6 +3,8 @@
 // order flips each round), each round times a batch of calls, and every row prints the median
 // and the range of both times and of the speed ratio, with the goal beside it.
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -80,6 +82,17 @@ inline void PrintTable(const char* title, const std::vector<TRow>& rows) {
         std::fflush(stdout);
     }
     std::printf("\n");
+}
+
+// The table first, then the Google Benchmark rows the command line selects.
+inline int Main(int argc, char** argv, const char* title, std::vector<TRow> (*rows)()) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    PrintTable(title, rows());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace CryptoCompare

@@ -222,11 +222,6 @@ BENCHMARK(EcdsaVerifyOpenSsl)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(Rsa2048VerifyOurs);
 BENCHMARK(Rsa2048VerifyOpenSsl);
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    CryptoCompare::PrintTable("Key agreement and signatures next to OpenSSL", goalRows());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return CryptoCompare::Main(argc, argv, "Key agreement and signatures next to OpenSSL",
+                               goalRows);
 }

@@ -243,27 +243,51 @@ TEST_P(CorvaneCryptoOpenSslTest, MultiBlockPathsMatchAtEveryLengthAndOffset) {
     }
 }
 
+const struct {
+    TCorvaneCryptoHashKind kind;
+    const EVP_MD* (*md)();
+} kHashKinds[] = {{hkMD5, EVP_md5},       {hkSHA1, EVP_sha1},     {hkSHA224, EVP_sha224},
+                  {hkSHA256, EVP_sha256}, {hkSHA384, EVP_sha384}, {hkSHA512, EVP_sha512}};
+
 TEST_P(CorvaneCryptoOpenSslTest, HashesAndHmacsMatch) {
-    const struct {
-        TCorvaneCryptoHashKind kind;
-        const EVP_MD* md;
-    } kinds[] = {{hkMD5, EVP_md5()},       {hkSHA1, EVP_sha1()},     {hkSHA224, EVP_sha224()},
-                 {hkSHA256, EVP_sha256()}, {hkSHA384, EVP_sha384()}, {hkSHA512, EVP_sha512()}};
-    for (const auto& k : kinds)
+    for (const auto& k : kHashKinds)
         for (int i = 0; i < kCases; ++i) {
             SCOPED_TRACE(testing::Message() << "kind " << int(k.kind) << " case " << i);
             const TBytes data = RandomBytes(rng, rng() % 1001);
             const TBytes key = RandomBytes(rng, rng() % 200);
             TBytes expected(EVP_MAX_MD_SIZE);
             unsigned length = 0;
-            EVP_Digest(data.data(), data.size(), expected.data(), &length, k.md, nullptr);
+            EVP_Digest(data.data(), data.size(), expected.data(), &length, k.md(), nullptr);
             expected.resize(length);
             ASSERT_EQ(Corvane::Crypto::HashBytes(k.kind, data), expected);
             expected.assign(EVP_MAX_MD_SIZE, 0);
-            HMAC(k.md, key.data(), int(key.size()), data.data(), data.size(), expected.data(),
+            HMAC(k.md(), key.data(), int(key.size()), data.data(), data.size(), expected.data(),
                  &length);
             expected.resize(length);
             ASSERT_EQ(Corvane::Crypto::HmacBytes(k.kind, key, data), expected);
+        }
+}
+
+// Long messages at odd offsets, fed in random pieces: the whole-block runs come straight from
+// unaligned caller memory.
+TEST_P(CorvaneCryptoOpenSslTest, HashesMatchWhenFedInPiecesAtAnyOffset) {
+    for (const auto& k : kHashKinds)
+        for (int i = 0; i < 50; ++i) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(k.kind) << " case " << i);
+            const size_t offset = rng() % 16, length = rng() % 20000;
+            const TBytes buffer = RandomBytes(rng, offset + length);
+            TBytes expected(EVP_MAX_MD_SIZE);
+            unsigned size = 0;
+            EVP_Digest(buffer.data() + offset, length, expected.data(), &size, k.md(), nullptr);
+            expected.resize(size);
+            auto hash = Corvane::Crypto::CreateHashAlgorithm(k.kind);
+            for (size_t fed = 0; fed < length;) {
+                const size_t piece = std::min<size_t>(length - fed, rng() % 3000);
+                hash->TransformBlock(buffer.data(), int32_t(offset + fed), int32_t(piece));
+                fed += piece;
+            }
+            hash->TransformFinalBlock(buffer.data(), 0, 0);
+            ASSERT_EQ(hash->HashValue, expected);
         }
 }
 
