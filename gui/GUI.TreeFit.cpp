@@ -98,8 +98,10 @@ void TArborixFitTree::resolutionChanged() {
     const int32_t ppi = formPpi(m_form);
     if (ppi <= 0 || ppi == m_formPpi)
         return;
-    if (m_formPpi > 0)
+    if (m_formPpi > 0) {
         m_baseMinWidth = int32_t(std::lround(double(m_baseMinWidth) * ppi / m_formPpi));
+        setMinimumWidth(m_baseMinWidth);
+    }
     m_formPpi = ppi;
     AutoFitColumns();
 }
@@ -237,21 +239,29 @@ void TArborixFitTree::AutoFitColumns() {
         header.SetOptions(options);
 
     if (m_form && m_form->isVisible()) {
-        // A minimum the form set after construction is kept as the floor.
-        if (minimumWidth() != m_fitMinWidth)
-            m_baseMinWidth = minimumWidth();
-        m_fitMinWidth = std::max(m_baseMinWidth,
-                                 width() - viewport()->width() + totalColumnWidth(autoSize));
-        setMinimumWidth(m_fitMinWidth);
+        m_baseMinWidth = minimumWidth();
+        // The columns' total is the width the tree asks for, never a minimum: a form narrower
+        // than its columns keeps the tree inside it and the tree scrolls.
+        const int32_t fitWidth = std::max(m_baseMinWidth,
+                                          width() - viewport()->width() + totalColumnWidth(autoSize));
+        if (fitWidth != m_fitWidth) {
+            m_fitWidth = fitWidth;
+            updateGeometry();
+        }
     }
+}
+
+QSize TArborixFitTree::sizeHint() const {
+    const QSize hint = TArborixQtTree::sizeHint();
+    return {std::max(hint.width(), m_fitWidth), hint.height()};
 }
 
 void TArborixFitTree::WidenFormToFit() {
     const int32_t autoSize = fitAutoSizeColumn();
     if (!m_form)
         return;
-    // The fit's minimum width can push the tree past a form whose own minimum is fixed; only
-    // the part inside the form counts.
+    // A tree reaching past the form's right edge (a fixed minimum of its own) counts only
+    // with the part inside the form.
     int32_t clientWidth = viewport()->width();
     const int32_t right = mapTo(m_form, QPoint(width(), 0)).x();
     const int32_t formRight = m_form->width() - m_form->contentsMargins().right();

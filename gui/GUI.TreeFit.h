@@ -24,6 +24,9 @@ public:
     // The window the first fit waits for (nullptr when the tree has none).
     QWidget* ParentForm() const { return m_form; }
     bool FitPending() const { return m_fitPending; }
+    // The width that shows every column whole (0 before the first fit of a shown form).
+    int32_t FitWidth() const { return m_fitWidth; }
+    QSize sizeHint() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,7 +50,7 @@ private:
 
     int32_t m_baseMinWidth = 0;
     int32_t m_formPpi = 0;
-    int32_t m_fitMinWidth = -1; // the minimum width the last fit set
+    int32_t m_fitWidth = 0; // the width the last fit asked for
     QWidget* m_form = nullptr;
     bool m_fitPending = false;
     std::string m_signature;

@@ -635,7 +635,8 @@ void TArborixQtTree::SetScrollBar(bool horizontal, const TScrollBarState& state)
     QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
     // The tree keeps its own offsets; the bar only shows them.
     const QSignalBlocker quiet(bar);
-    bar->setRange(state.Min, std::max(state.Min, state.Max - std::max(0, state.Page - 1)));
+    // Max is the content's extent: the last page starts at Max - Page.
+    bar->setRange(state.Min, std::max(state.Min, state.Max - std::max(0, state.Page)));
     bar->setPageStep(std::max(1, state.Page));
     bar->setValue(state.Position);
     bar->setEnabled(state.Enabled);

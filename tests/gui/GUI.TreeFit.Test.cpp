@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -162,7 +163,28 @@ TEST(TreeFitGui, ForTheAutoSizeColumnOnlyTheMinimumWidthGrows) {
     EXPECT_TRUE(f.tree->Tree().Header().Options().Contains(hoAutoResize))
         << "auto-resize is back on after the fit";
     const int32_t nonClient = f.tree->width() - f.tree->viewport()->width();
-    EXPECT_GE(f.tree->minimumWidth(), nonClient + f.column(0).Width() + f.column(1).MinWidth());
+    EXPECT_GE(f.tree->FitWidth(), nonClient + f.column(0).Width() + f.column(1).MinWidth());
+    EXPECT_EQ(f.tree->sizeHint().width(), f.tree->FitWidth());
+}
+
+// The columns' total is the width the tree asks for, not a minimum: a form narrower than the
+// columns keeps the tree inside it, and the tree scrolls.
+TEST(TreeFitGui, AFormNarrowerThanItsColumnsKeepsTheTreeInsideAndScrolls) {
+    FitForm f({{"A", 400, ""}, {"B", 400, ""}});
+    f.show();
+    EXPECT_GT(f.tree->FitWidth(), 800);
+    EXPECT_LT(f.tree->minimumWidth(), 300);
+    EXPECT_EQ(f.form.width(), 300);
+    EXPECT_LE(f.tree->geometry().right(), f.form.width());
+    EXPECT_TRUE(f.tree->horizontalScrollBar()->isVisible());
+    f.tree->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(f.column(1).LeftOffset() + f.column(1).Width() + f.tree->Tree().HorzOffset(),
+              f.tree->Tree().ClientWidth())
+        << "the last column ends on the client's right edge";
+    // A form minimum set after construction stays the floor.
+    f.tree->setMinimumWidth(250);
+    f.tree->AutoFitColumns();
+    EXPECT_EQ(f.tree->minimumWidth(), 250);
 }
 
 TEST(TreeFitGui, SamplesWidenColumnsAndTheirLimitFollowsTheResolution) {

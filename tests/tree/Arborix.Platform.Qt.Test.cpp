@@ -2,6 +2,7 @@
 // clicks, node menus, hints and synthetic drag events.
 #include "Arborix.Platform.Qt.h"
 
+#include "ArborixQtTestSupport.h"
 #include "GUI.Platform.Qt.h"
 
 #include <gtest/gtest.h>
@@ -27,18 +28,7 @@
 namespace {
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "velmora_tree_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("QT_QPA_PLATFORMTHEME", "", 1);
-        ::setenv("QT_STYLE_OVERRIDE", "Fusion", 1);
-        ::setenv("QT_SCALE_FACTOR", "1", 1);
-        ::setenv("LANG", "C.UTF-8", 1);
-        return new QApplication(argc, argv); // lives for the whole test binary
-    }();
-    return *instance;
+    return ArborixQtTestSupport::Application();
 }
 
 // A shown 400 x 300 widget with a visible header over three columns of 100 px.
@@ -248,7 +238,7 @@ TEST(ArborixQtTreeGui, HostWrappers) {
     EXPECT_EQ(widget->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     const int page = tree.ClientHeight();
     EXPECT_EQ(vertical->minimum(), 0);
-    EXPECT_EQ(vertical->maximum(), 1000 - page + 1); // the last page starts there
+    EXPECT_EQ(vertical->maximum(), 1000 - page); // the last page starts there
     EXPECT_EQ(vertical->pageStep(), page);
     EXPECT_EQ(vertical->value(), 450);
     widget->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);

@@ -1,0 +1,149 @@
+// The tree widget inside a parent narrower and shorter than its content: both bars show, and
+// thumb drags, bar clicks, the wheel, Shift+wheel and keys reach the last column and row.
+#include "Arborix.Platform.Qt.h"
+
+#include "ArborixQtTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kColumns = 8;
+constexpr int kColumnWidth = 120; // 960 px of columns
+constexpr int kRowHeight = 18;
+
+// A 400 x 300 form whose layout holds the tree, a visible header over kColumns columns.
+struct TNarrowForm {
+    explicit TNarrowForm(uint32_t rows) {
+        form.resize(400, 300);
+        auto* layout = new QVBoxLayout(&form);
+        layout->setContentsMargins(6, 6, 6, 6);
+        widget = new TArborixQtTree(&form);
+        widget->SetPixelsPerInch(96);
+        layout->addWidget(widget);
+        TArborixHeader& header = widget->Tree().Header();
+        for (int i = 0; i < kColumns; ++i)
+            header.Columns().Add().SetWidth(kColumnWidth);
+        header.SetOptions(header.Options() + TArborixHeaderOptions{hoVisible});
+        tree().SetDefaultNodeHeight(kRowHeight);
+        tree().SetRootNodeCount(rows);
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    TArborixStringTree& tree() { return widget->Tree(); }
+    QScrollBar& horizontal() { return *widget->horizontalScrollBar(); }
+    QScrollBar& vertical() { return *widget->verticalScrollBar(); }
+    // The last column's right edge and the last row's bottom, in client coordinates.
+    int lastColumnRight() {
+        const TArborixTreeColumn& last = tree().Header().Columns()[kColumns - 1];
+        return last.LeftOffset() + last.Width() + tree().HorzOffset();
+    }
+    int64_t lastRowBottom() {
+        return int64_t(tree().RootNodeCount()) * kRowHeight + tree().VertOffset();
+    }
+    void wheel(QPoint delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(50, 100);
+        QWheelEvent event(at, widget->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget->viewport(), &event);
+    }
+
+    QApplication& application = ArborixQtTestSupport::Application();
+    QWidget form;
+    TArborixQtTree* widget = nullptr;
+};
+
+TEST(ArborixQtScrolling, TheTreeFitsItsParentAndShowsBothBars) {
+    TNarrowForm f(200);
+    EXPECT_LE(f.widget->geometry().right(), f.form.width()) << "the tree stays inside its form";
+    EXPECT_TRUE(f.horizontal().isVisible());
+    EXPECT_TRUE(f.vertical().isVisible());
+    EXPECT_TRUE(f.horizontal().isEnabled());
+    // The client area is what the bars leave, and the bars span exactly the overflow.
+    EXPECT_EQ(f.tree().ClientWidth(), f.widget->viewport()->width());
+    EXPECT_EQ(f.horizontal().value(), 0);
+    EXPECT_EQ(f.horizontal().maximum(), kColumns * kColumnWidth - f.tree().ClientWidth());
+    EXPECT_EQ(f.horizontal().pageStep(), f.tree().ClientWidth());
+    EXPECT_EQ(f.vertical().maximum(), 200 * kRowHeight - f.tree().ClientHeight());
+
+    // Growing the form until everything fits takes both bars away.
+    f.form.resize(kColumns * kColumnWidth + 60, 200 * kRowHeight + 120);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.horizontal().isVisible());
+    EXPECT_FALSE(f.vertical().isVisible());
+    EXPECT_EQ(f.tree().HorzOffset(), 0);
+}
+
+// Each way of moving to the far end shows the last column whole, its right edge on the
+// client's right edge.
+TEST(ArborixQtScrolling, EveryWayToTheRightEndShowsTheLastColumnWhole) {
+    struct Case {
+        const char* name;
+        void (*act)(TNarrowForm&);
+    };
+    const Case cases[] = {
+        {"thumb dragged to the end",
+         [](TNarrowForm& f) {
+             f.horizontal().setSliderDown(true);
+             f.horizontal().setSliderPosition(f.horizontal().maximum());
+             f.horizontal().setSliderDown(false);
+         }},
+        {"bar's page clicks",
+         [](TNarrowForm& f) {
+             for (int i = 0; i < 10; ++i)
+                 f.horizontal().triggerAction(QAbstractSlider::SliderPageStepAdd);
+         }},
+        {"Shift+wheel",
+         [](TNarrowForm& f) {
+             for (int i = 0; i < 40; ++i)
+                 f.wheel(QPoint(0, -120), Qt::ShiftModifier);
+         }},
+        {"sideways wheel",
+         [](TNarrowForm& f) {
+             for (int i = 0; i < 40; ++i)
+                 f.wheel(QPoint(-120, 0), Qt::NoModifier);
+         }},
+        {"Ctrl+Right",
+         [](TNarrowForm& f) {
+             for (int i = 0; i < 80; ++i)
+                 QTest::keyClick(f.widget, Qt::Key_Right, Qt::ControlModifier);
+         }},
+        {"Ctrl+End", [](TNarrowForm& f) { QTest::keyClick(f.widget, Qt::Key_End, Qt::ControlModifier); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TNarrowForm f(200);
+        f.widget->setFocus();
+        c.act(f);
+        EXPECT_EQ(f.lastColumnRight(), f.tree().ClientWidth());
+        EXPECT_EQ(f.horizontal().value(), f.horizontal().maximum());
+        EXPECT_EQ(-f.tree().HorzOffset(), f.horizontal().value());
+    }
+}
+
+TEST(ArborixQtScrolling, WheelAndBarReachTheLastOfTenThousandRows) {
+    TNarrowForm f(10000);
+    EXPECT_TRUE(f.vertical().isVisible());
+    f.wheel(QPoint(0, -120), Qt::NoModifier);
+    EXPECT_EQ(f.tree().VertOffset(), -kRowHeight * QApplication::wheelScrollLines());
+    EXPECT_EQ(f.tree().HorzOffset(), 0) << "the plain wheel scrolls rows";
+    f.vertical().setSliderDown(true);
+    f.vertical().setSliderPosition(f.vertical().maximum());
+    f.vertical().setSliderDown(false);
+    EXPECT_EQ(f.lastRowBottom(), f.tree().ClientHeight());
+    EXPECT_EQ(f.vertical().value(), f.vertical().maximum());
+    QTest::keyClick(f.widget, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(f.tree().VertOffset(), 0);
+    f.vertical().triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(f.lastRowBottom(), f.tree().ClientHeight());
+}
+
+} // namespace
