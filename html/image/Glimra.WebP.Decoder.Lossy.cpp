@@ -1,5 +1,7 @@
 #include "Glimra.WebP.Decoder.h"
 
+#include "Glimra.WebP.Decoder.Lossy.Internal.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -40,47 +42,53 @@ const uint8_t kCat4[] = {176, 155, 140, 135, 0};
 const uint8_t kCat5[] = {180, 157, 141, 134, 130, 0};
 const uint8_t kCat6[] = {254, 254, 243, 230, 196, 177, 153, 140, 133, 130, 129, 0};
 
-// The boolean entropy decoder: a 16-bit window whose upper byte is compared against the split.
-// Bits past the end read as 0; the end-of-data flag is set once more than the one byte of
-// look-ahead the window holds is taken from past the end.
+// The boolean entropy decoder. The window holds up to 64 bits, refilled seven bytes at a time;
+// the byte-wise decoder it stands for compares a 16-bit window and takes one byte after every
+// eighth shift. Bits past the end read as 0; the end-of-data flag is set once the shifts pass
+// what the partition's bytes hold (more than the one byte of look-ahead taken from past the
+// end), and only for a partition that was read.
 class BoolDecoder {
 public:
     void init(const uint8_t* data, size_t size) {
         m_data = data;
+        m_end = data + size;
         m_size = size;
-        m_pos = 0;
-        m_overrun = 0;
-        m_started = false;
-        m_range = 255;
-        m_bitCount = 0;
+        m_loaded = 0;
+        m_value = 0;
+        m_bits = -8;
+        m_range = 254;
+        m_read = false;
+        load();
     }
 
-    int readBool(int probability) {
-        if (!m_started) {
-            m_started = true;
-            m_value = uint32_t(nextByte()) << 8;
-            m_value |= nextByte();
-        }
-        const uint32_t split = 1 + (((m_range - 1) * uint32_t(probability)) >> 8);
-        const uint32_t bigSplit = split << 8;
-        int bit;
-        if (m_value >= bigSplit) {
-            bit = 1;
-            m_range -= split;
-            m_value -= bigSplit;
-        } else {
-            bit = 0;
-            m_range = split;
-        }
-        while (m_range < 128) {
-            m_value <<= 1;
-            m_range <<= 1;
-            if (++m_bitCount == 8) {
-                m_bitCount = 0;
-                m_value |= nextByte();
-            }
-        }
+    [[gnu::always_inline]] int readBool(int probability) {
+        if (m_bits < 0)
+            load();
+        const uint32_t split = (m_range * uint32_t(probability)) >> 8;
+        const uint32_t value = uint32_t(m_value >> m_bits);
+        const bool bit = value > split;
+        const uint32_t range = bit ? m_range - split : split + 1;
+        m_value -= bit ? uint64_t(split + 1) << m_bits : 0;
+        const int shift = __builtin_clz(range) - 24;
+        m_range = (range << shift) - 1;
+        m_bits -= shift;
         return bit;
+    }
+
+    // value, negated when a bit of probability one half is set; without a branch, since
+    // signs are as good as random.
+    [[gnu::always_inline]] int applySign(int value) {
+        if (m_bits < 0)
+            load();
+        const uint32_t split = m_range >> 1;
+        const uint32_t window = uint32_t(m_value >> m_bits);
+        const uint32_t mask = uint32_t(int32_t(split - window) >> 31); // all ones for a 1 bit
+        const uint32_t range = ((m_range - split) & mask) | ((split + 1) & ~mask);
+        m_value -= uint64_t((split + 1) & mask) << m_bits;
+        const int shift = __builtin_clz(range) - 24;
+        m_range = (range << shift) - 1;
+        m_bits -= shift;
+        return (value ^ int(mask)) - int(mask);
     }
 
     uint32_t literal(int bits) {
@@ -102,24 +110,42 @@ public:
         return -i;
     }
 
-    bool endOfData() const { return m_overrun > 1; }
+    // Marks the partition as read; the end-of-data flag is never set for one that was not.
+    void touch() { m_read = true; }
+
+    bool endOfData() const {
+        const int64_t shifts = int64_t(m_loaded) * 8 - 8 - m_bits;
+        return (m_read || m_size > 0) && shifts >= int64_t(m_size) * 8;
+    }
 
 private:
-    uint8_t nextByte() {
-        if (m_pos < m_size)
-            return m_data[m_pos++];
-        ++m_overrun;
-        return 0;
+    // Inline everywhere, so that a decoder copied into a function's locals stays in registers.
+    [[gnu::always_inline]] void load() {
+        if (m_end - m_data >= 8) {
+            uint64_t bytes;
+            std::memcpy(&bytes, m_data, 8);
+            m_value = (m_value << 56) | (__builtin_bswap64(bytes) >> 8);
+            m_data += 7;
+            m_loaded += 7;
+            m_bits += 56;
+            return;
+        }
+        // The last bytes one at a time, then zeros.
+        while (m_bits < 48) {
+            m_value = (m_value << 8) | (m_data < m_end ? *m_data++ : 0);
+            ++m_loaded;
+            m_bits += 8;
+        }
     }
 
     const uint8_t* m_data = nullptr;
+    const uint8_t* m_end = nullptr;
     size_t m_size = 0;
-    size_t m_pos = 0;
-    int m_overrun = 0;
-    bool m_started = false;
-    uint32_t m_value = 0;
-    uint32_t m_range = 255;
-    int m_bitCount = 0;
+    size_t m_loaded = 0; // bytes taken into the window, zeros past the end included
+    uint64_t m_value = 0;
+    int m_bits = -8; // window bits below the 8 compared ones; negative: refill first
+    uint32_t m_range = 254; // range - 1
+    bool m_read = false;
 };
 
 struct TQuant {
@@ -245,16 +271,16 @@ bool readHeader(const uint8_t* data, size_t size, TFrame& f) {
     return !br.endOfData();
 }
 
-int extraBits(BoolDecoder& br, const uint8_t* probabilities) {
+[[gnu::always_inline]] inline int extraBits(BoolDecoder& br, const uint8_t* probabilities) {
     int value = 0;
     for (; *probabilities != 0; ++probabilities)
         value = value + value + br.readBool(*probabilities);
     return value;
 }
 
-// One block's tokens into dequantised coefficients; returns the position after the last one.
-int readCoefficients(BoolDecoder& br, const uint8_t (*probs)[3][11], int context, int first,
-                     const int* factors, int16_t* out) {
+[[gnu::always_inline]] inline int readTokens(BoolDecoder& br, const uint8_t (*probs)[3][11],
+                                             int context, int first, const int* factors,
+                                             int16_t* out) {
     int i = first;
     const uint8_t* p = probs[kBands[i]][context];
     bool afterZero = false;
@@ -291,14 +317,23 @@ int readCoefficients(BoolDecoder& br, const uint8_t (*probs)[3][11], int context
                 value = !br.readBool(p[10]) ? 35 + extraBits(br, kCat5) : 67 + extraBits(br, kCat6);
             }
         }
-        if (br.readBool(128))
-            value = -value;
-        out[kZigzag[i]] = int16_t(value * factors[i > 0 ? 1 : 0]);
+        out[kZigzag[i]] = int16_t(br.applySign(value) * factors[i > 0 ? 1 : 0]);
         ++i;
         p = probs[kBands[i]][next];
     }
     return 16;
 }
+
+// One block's tokens into dequantised coefficients; returns the position after the last one.
+// The decoder is worked on as a copy in locals, which the compiler keeps in registers.
+int readCoefficients(BoolDecoder& decoder, const uint8_t (*probs)[3][11], int context, int first,
+                     const int* factors, int16_t* out) {
+    BoolDecoder br = decoder;
+    const int n = readTokens(br, probs, context, first, factors, out);
+    decoder = br;
+    return n;
+}
+
 
 void inverseWalsh(const int16_t* in, int16_t* dcOut) {
     int tmp[16];
@@ -360,6 +395,19 @@ void inverseDctAdd(const int16_t* in, uint8_t* dst, int stride) {
         out[3] = clip255(out[3] + ((a - d + 4) >> 3));
         out[1] = clip255(out[1] + ((b + c + 4) >> 3));
         out[2] = clip255(out[2] + ((b - c + 4) >> 3));
+    }
+}
+
+// The same for a block whose coefficients past the first may be non-zero only when ac is set;
+// a block of zeros leaves the prediction as it is.
+void addTransform(const int16_t* in, bool ac, uint8_t* dst, int stride) {
+    if (ac) {
+        inverseDctAdd(in, dst, stride);
+    } else if (in[0] != 0) {
+        const int dc = (in[0] + 4) >> 3;
+        for (int r = 0; r < 4; ++r, dst += stride)
+            for (int c = 0; c < 4; ++c)
+                dst[c] = clip255(dst[c] + dc);
     }
 }
 
@@ -561,11 +609,13 @@ bool decodeMacroblock(TFrame& f, TMacroblockContext& ctx, int mbx, int mby) {
     // Residuals.
     int16_t coeffs[25][16];
     std::memset(coeffs, 0, sizeof coeffs);
+    bool ac[24] = {}; // coefficients past the first may be non-zero
     uint8_t* above = ctx.AboveNonZero.data() + size_t(mbx) * 9;
     uint8_t* left = ctx.LeftNonZero;
     const TQuant& q = f.Quant[f.Segmentation ? segment : 0];
     bool anyNonZero = false;
     if (!skip) {
+        tokens.touch();
         int firstY = 0;
         int yType = 3;
         if (yMode != B_PRED) {
@@ -584,6 +634,7 @@ bool decodeMacroblock(TFrame& f, TMacroblockContext& ctx, int mbx, int mby) {
             for (int c = 0; c < 4; ++c) {
                 const int n = readCoefficients(tokens, f.CoeffProbs[yType], above[c] + left[r],
                                                firstY, q.Y1, coeffs[r * 4 + c]);
+                ac[r * 4 + c] = n > 1;
                 above[c] = left[r] = n > firstY;
             }
         for (int plane = 0; plane < 2; ++plane)
@@ -593,6 +644,7 @@ bool decodeMacroblock(TFrame& f, TMacroblockContext& ctx, int mbx, int mby) {
                     const int l = 4 + plane * 2 + r;
                     const int n = readCoefficients(tokens, f.CoeffProbs[2], above[a] + left[l], 0,
                                                    q.Uv, coeffs[16 + plane * 4 + r * 2 + c]);
+                    ac[16 + plane * 4 + r * 2 + c] = n > 1;
                     above[a] = left[l] = n > 0;
                 }
         for (const auto& block : coeffs)
@@ -613,7 +665,8 @@ bool decodeMacroblock(TFrame& f, TMacroblockContext& ctx, int mbx, int mby) {
         gatherEdges(f.Y, f.YStride, x, y, 16, 16, edgeAbove, edgeLeft, corner);
         predictBlock(yMode, yDst, f.YStride, 16, mby > 0, mbx > 0, edgeAbove, edgeLeft, corner);
         for (int b = 0; b < 16; ++b)
-            inverseDctAdd(coeffs[b], yDst + (b / 4) * 4 * f.YStride + (b % 4) * 4, f.YStride);
+            addTransform(coeffs[b], ac[b], yDst + (b / 4) * 4 * f.YStride + (b % 4) * 4,
+                         f.YStride);
     } else {
         // The above-right samples of the macroblock: from the row above, 127 on the first
         // row, the last sample of the row above repeated in the last column.
@@ -649,7 +702,7 @@ bool decodeMacroblock(TFrame& f, TMacroblockContext& ctx, int mbx, int mby) {
                     L[i] = f.Y[size_t(by + i) * f.YStride + bx - 1];
             uint8_t* dst = f.Y.data() + size_t(by) * f.YStride + bx;
             predictSubblock(subModes[b], dst, f.YStride, A, L);
-            inverseDctAdd(coeffs[b], dst, f.YStride);
+            addTransform(coeffs[b], ac[b], dst, f.YStride);
         }
     }
     const int cx = mbx * 8, cy = mby * 8;
@@ -659,8 +712,8 @@ bool decodeMacroblock(TFrame& f, TMacroblockContext& ctx, int mbx, int mby) {
         uint8_t* dst = samples.data() + size_t(cy) * f.UvStride + cx;
         predictBlock(uvMode, dst, f.UvStride, 8, mby > 0, mbx > 0, edgeAbove, edgeLeft, corner);
         for (int b = 0; b < 4; ++b)
-            inverseDctAdd(coeffs[16 + plane * 4 + b], dst + (b / 2) * 4 * f.UvStride + (b % 2) * 4,
-                          f.UvStride);
+            addTransform(coeffs[16 + plane * 4 + b], ac[16 + plane * 4 + b],
+                         dst + (b / 2) * 4 * f.UvStride + (b % 2) * 4, f.UvStride);
     }
 
     // Filter strength.
@@ -771,6 +824,7 @@ void filterEdge(uint8_t* p, int across, int along, int length, Filter filter) {
 void loopFilter(TFrame& f) {
     if (f.FilterLevel == 0)
         return;
+    const bool kernels = Glimra::WebP::Decoder::KernelsEnabled();
     for (int mby = 0; mby < f.MbHeight; ++mby)
         for (int mbx = 0; mbx < f.MbWidth; ++mbx) {
             const TMacroblockFilter& mf = f.Filters[size_t(mby) * f.MbWidth + mbx];
@@ -781,6 +835,17 @@ void loopFilter(TFrame& f) {
             uint8_t* y = f.Y.data() + size_t(mby) * 16 * ys + mbx * 16;
             uint8_t* u = f.U.data() + size_t(mby) * 8 * uvs + mbx * 8;
             uint8_t* v = f.V.data() + size_t(mby) * 8 * uvs + mbx * 8;
+            if (kernels) {
+                const Glimra::WebP::Decoder::TEdgeLimits limits{edge, mf.Interior,
+                                                                mf.HevThreshold};
+                if (f.SimpleFilter)
+                    Glimra::WebP::Decoder::FilterMacroblockSimpleSse2(y, ys, limits, mbx > 0,
+                                                                      mby > 0, mf.Inner);
+                else
+                    Glimra::WebP::Decoder::FilterMacroblockSse2(y, u, v, ys, uvs, limits, mbx > 0,
+                                                                mby > 0, mf.Inner);
+                continue;
+            }
             if (f.SimpleFilter) {
                 auto simple = [](int limit) {
                     return [limit](uint8_t* p, int step) {
@@ -853,8 +918,27 @@ int upsample(const uint8_t* n, const uint8_t* f, int x, int width) {
     return (diagonal + n[a]) >> 1;
 }
 
+// Chroma and colour of one row through the kernels; the scalar code does the ends.
+void convertRowWithKernels(const uint8_t* luma, const uint8_t* uN, const uint8_t* uF,
+                           const uint8_t* vN, const uint8_t* vF, int width, uint8_t* u,
+                           uint8_t* v, uint8_t* dst) {
+    int x = Glimra::WebP::Decoder::UpsampleRowSse2(uN, uF, width, u);
+    Glimra::WebP::Decoder::UpsampleRowSse2(vN, vF, width, v);
+    u[0] = uint8_t(upsample(uN, uF, 0, width));
+    v[0] = uint8_t(upsample(vN, vF, 0, width));
+    for (; x < width; ++x) {
+        u[x] = uint8_t(upsample(uN, uF, x, width));
+        v[x] = uint8_t(upsample(vN, vF, x, width));
+    }
+    x = Glimra::WebP::Decoder::ConvertRowSse2(luma, u, v, width, dst);
+    for (; x < width; ++x)
+        writePixel(dst + size_t(x) * 4, luma[x], u[x], v[x]);
+}
+
 void convert(const TFrame& f, std::vector<uint8_t>& out) {
     const int chromaRows = (f.Height + 1) / 2;
+    const bool kernels = Glimra::WebP::Decoder::KernelsEnabled();
+    std::vector<uint8_t> chroma(kernels ? size_t(f.Width) * 2 : 0);
     for (int y = 0; y < f.Height; ++y) {
         int nearRow, farRow;
         if (y == 0) {
@@ -872,6 +956,11 @@ void convert(const TFrame& f, std::vector<uint8_t>& out) {
         const uint8_t* vF = f.V.data() + size_t(farRow) * f.UvStride;
         const uint8_t* luma = f.Y.data() + size_t(y) * f.YStride;
         uint8_t* dst = out.data() + size_t(y) * size_t(f.Width) * 4;
+        if (kernels) {
+            convertRowWithKernels(luma, uN, uF, vN, vF, f.Width, chroma.data(),
+                                  chroma.data() + f.Width, dst);
+            continue;
+        }
         for (int x = 0; x < f.Width; ++x)
             writePixel(dst + size_t(x) * 4, luma[x], upsample(uN, uF, x, f.Width),
                        upsample(vN, vF, x, f.Width));
@@ -890,6 +979,7 @@ bool decodeFrame(const uint8_t* data, size_t size, TFrame& f, std::vector<uint8_
     if (firstSize > size - 10)
         return false;
     f.First.init(data + 10, firstSize);
+    f.First.touch();
     if (!readHeader(data + 10 + firstSize, size - 10 - firstSize, f))
         return false;
     if (f.Width == 0 || f.Height == 0 || uint64_t(f.Width) * uint64_t(f.Height) > kMaxPixels)

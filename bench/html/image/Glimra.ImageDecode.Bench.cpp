@@ -1,19 +1,27 @@
-// Animated PNG decoding next to libpng: the PngSuite images as one-frame animations (ours)
-// against libpng reading the same images with expand, strip-16, grey-to-RGB and a filler; and
-// lossy and lossless WebP next to libwebp on the suites' VP8 and VP8L files.
+// Animated PNG decoding next to libpng: the PngSuite images and a 4000 x 3000 photo-like
+// picture as one-frame animations (ours) against libpng reading the same images with expand,
+// strip-16, grey-to-RGB, a filler and BGR order; and lossy and lossless WebP next to libwebp on
+// the suites' VP8 and VP8L files and on the same picture (lossy as cwebp -q 80 makes it).
+// Run without arguments for the side-by-side table (rounds interleaved, medians and ranges,
+// the goal beside each ratio); with --benchmark_... arguments for single benchmarks.
+// VELMORA_IMAGE_KERNELS=off measures the portable code.
 
 #include "Glimra.ImageDecode.h"
 #include "Glimra.WebP.Decoder.h"
 
+#include "SideBySide.h"
 #include "TestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <webp/decode.h>
+#include <webp/encode.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -218,6 +226,240 @@ void LosslessLibwebp(benchmark::State& state) {
     webpLibwebp(state, losslessSet());
 }
 
+// A photo-like picture, blue, green, red: smooth shading in all three channels, fine detail
+// and grain, so that neither encoder finds long runs.
+std::vector<uint8_t> photoPicture(int width, int height) {
+    std::vector<uint8_t> bgr(size_t(width) * height * 3);
+    std::mt19937 random(4000);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double u = x / double(width), v = y / double(height);
+            const double shade[3] = {
+                120 + 90 * std::sin(6.1 * u + 2.3 * v) * std::cos(3.7 * v),
+                110 + 80 * std::sin(4.3 * v + 1.1) * std::cos(5.2 * u - 0.4),
+                130 + 70 * std::cos(7.9 * u * v + 2.0 * u),
+            };
+            const double detail = 24 * std::sin(0.21 * x + 0.05 * y) * std::sin(0.17 * y - 0.03 * x);
+            const int grain = int(random() % 25) - 12;
+            uint8_t* p = bgr.data() + (size_t(y) * width + x) * 3;
+            for (int c = 0; c < 3; ++c)
+                p[c] = uint8_t(std::clamp(shade[c] + detail + grain + int(random() % 7) - 3, 0.0,
+                                          255.0));
+        }
+    return bgr;
+}
+
+constexpr int kPictureWidth = 4000, kPictureHeight = 3000;
+
+const std::vector<uint8_t>& picture() {
+    static const std::vector<uint8_t> bgr = photoPicture(kPictureWidth, kPictureHeight);
+    return bgr;
+}
+
+int appendToString(const uint8_t* data, size_t size, const WebPPicture* picture) {
+    static_cast<std::string*>(picture->custom_ptr)->append(reinterpret_cast<const char*>(data), size);
+    return 1;
+}
+
+// The picture through libwebp's encoder: lossy with cwebp's defaults at -q 80, or lossless
+// with cwebp -lossless's.
+std::string encodeWebP(bool lossless) {
+    WebPConfig config;
+    WebPPicture pic;
+    std::string out;
+    if (!WebPConfigInit(&config) || !WebPPictureInit(&pic))
+        return out;
+    config.lossless = lossless ? 1 : 0;
+    config.quality = lossless ? 75 : 80;
+    pic.use_argb = lossless ? 1 : 0;
+    pic.width = kPictureWidth;
+    pic.height = kPictureHeight;
+    pic.writer = appendToString;
+    pic.custom_ptr = &out;
+    if (!WebPPictureImportBGR(&pic, picture().data(), kPictureWidth * 3) ||
+        !WebPEncode(&config, &pic))
+        out.clear();
+    WebPPictureFree(&pic);
+    return out;
+}
+
+void writeToString(png_structp png, png_bytep data, png_size_t count) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), count);
+}
+
+// The picture as an 8-bit truecolour PNG at zlib's default level.
+std::string encodePng() {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_set_write_fn(png, &out, writeToString, nullptr);
+        png_set_IHDR(png, info, kPictureWidth, kPictureHeight, 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_bgr(png);
+        png_write_info(png, info);
+        for (int y = 0; y < kPictureHeight; ++y)
+            png_write_row(png, picture().data() + size_t(y) * kPictureWidth * 3);
+        png_write_end(png, info);
+    } else {
+        out.clear();
+    }
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+const std::string& lossyPicture() {
+    static const std::string bytes = encodeWebP(false);
+    return bytes;
+}
+
+const std::string& losslessPicture() {
+    static const std::string bytes = encodeWebP(true);
+    return bytes;
+}
+
+const std::string& pngPicture() {
+    static const std::string bytes = encodePng();
+    return bytes;
+}
+
+void decodeOurs(const std::string& file, std::vector<uint8_t>& pixels) {
+    int32_t width = 0, height = 0;
+    benchmark::DoNotOptimize(Glimra::WebP::Decoder::DecodeBGRA(
+        reinterpret_cast<const uint8_t*>(file.data()), file.size(), width, height, pixels));
+}
+
+void decodeLibwebp(const std::string& file) {
+    int width = 0, height = 0;
+    uint8_t* pixels = WebPDecodeBGRA(reinterpret_cast<const uint8_t*>(file.data()), file.size(),
+                                     &width, &height);
+    benchmark::DoNotOptimize(pixels);
+    WebPFree(pixels);
+}
+
+SideBySide::TRow webpRow(const std::string& name, const std::vector<std::string>* files) {
+    return {name, "libwebp",
+            [files] {
+                std::vector<uint8_t> pixels;
+                for (const std::string& file : *files)
+                    decodeOurs(file, pixels);
+            },
+            [files] {
+                for (const std::string& file : *files)
+                    decodeLibwebp(file);
+            }};
+}
+
+void decodeApng(TMemoryStream& stream) {
+    stream.SetPosition(0);
+    TGlimraRawAnimation anim;
+    benchmark::DoNotOptimize(Glimra::ImageDecode::DecodeApng(&stream, anim));
+}
+
+// Whether ours gives the reference's bytes on a file.
+bool sameWebP(const std::string& file) {
+    std::vector<uint8_t> ours;
+    int32_t width = 0, height = 0;
+    const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+    const bool decoded = Glimra::WebP::Decoder::DecodeBGRA(data, file.size(), width, height, ours);
+    int theirWidth = 0, theirHeight = 0;
+    uint8_t* theirs = WebPDecodeBGRA(data, file.size(), &theirWidth, &theirHeight);
+    const bool same = decoded && theirs != nullptr && width == theirWidth &&
+                      height == theirHeight &&
+                      std::memcmp(ours.data(), theirs, ours.size()) == 0;
+    WebPFree(theirs);
+    return same;
+}
+
+bool samePng(TMemoryStream& apng, const std::string& png) {
+    apng.SetPosition(0);
+    TGlimraRawAnimation anim;
+    std::vector<uint8_t> theirs;
+    return Glimra::ImageDecode::DecodeApng(&apng, anim) && libpngDecode(png, theirs) > 0 &&
+           anim.Frames.size() == 1 && anim.Frames[0].Pixels == theirs;
+}
+
+void printTable() {
+    static const std::vector<std::string> lossy4000 = {lossyPicture()};
+    static const std::vector<std::string> lossless4000 = {losslessPicture()};
+    static std::vector<std::string> suite;
+    suite = lossySet();
+    suite.insert(suite.end(), losslessSet().begin(), losslessSet().end());
+    static const std::string png4000 = pngPicture();
+    static TMemoryStream apng4000(asOneFrameApng(png4000));
+    static std::vector<TMemoryStream> suiteApngs;
+    for (const std::string& file : pngSet().apngs)
+        suiteApngs.emplace_back(file);
+
+    std::printf("inputs: lossy %zu bytes, lossless %zu bytes, PNG %zu bytes (%d x %d); %zu WebP "
+                "suite files, %zu PngSuite files\n",
+                lossy4000[0].size(), lossless4000[0].size(), png4000.size(), kPictureWidth,
+                kPictureHeight, suite.size(), suiteApngs.size());
+    std::printf("same output as the reference: lossy %s, lossless %s, PNG %s\n",
+                sameWebP(lossy4000[0]) ? "yes" : "NO", sameWebP(lossless4000[0]) ? "yes" : "NO",
+                samePng(apng4000, png4000) ? "yes" : "NO");
+    std::vector<SideBySide::TRow> rows = {
+        webpRow("WebP lossy 4000x3000 (q 80)", &lossy4000),
+        webpRow("WebP lossless 4000x3000", &lossless4000),
+    };
+    if (!suite.empty())
+        rows.push_back(webpRow("WebP suite files", &suite));
+    SideBySide::TRow png = {"PNG 4000x3000 photo-like", "libpng", [] { decodeApng(apng4000); },
+                            [] {
+                                std::vector<uint8_t> pixels;
+                                benchmark::DoNotOptimize(libpngDecode(png4000, pixels));
+                            }};
+    rows.push_back(png);
+    if (!suiteApngs.empty())
+        rows.push_back({"PngSuite files", "libpng",
+                        [] {
+                            for (TMemoryStream& stream : suiteApngs)
+                                decodeApng(stream);
+                        },
+                        [] {
+                            std::vector<uint8_t> pixels;
+                            for (const std::string& file : pngSet().pngs)
+                                benchmark::DoNotOptimize(libpngDecode(file, pixels));
+                        },
+                        1.0});
+    else
+        std::printf("PngSuite not found (set VELMORA_TESTDATA_DIR)\n");
+    if (suite.empty())
+        std::printf("WebP suites not found (set VELMORA_TESTDATA_DIR)\n");
+    SideBySide::Compare(rows);
+    png.Goal = 1.5;
+    SideBySide::CompareMemory(png);
+}
+
+void Lossy4000Ours(benchmark::State& state) {
+    std::vector<uint8_t> pixels;
+    for (auto _ : state)
+        decodeOurs(lossyPicture(), pixels);
+}
+void Lossy4000Libwebp(benchmark::State& state) {
+    for (auto _ : state)
+        decodeLibwebp(lossyPicture());
+}
+void Lossless4000Ours(benchmark::State& state) {
+    std::vector<uint8_t> pixels;
+    for (auto _ : state)
+        decodeOurs(losslessPicture(), pixels);
+}
+void Lossless4000Libwebp(benchmark::State& state) {
+    for (auto _ : state)
+        decodeLibwebp(losslessPicture());
+}
+void Png4000Ours(benchmark::State& state) {
+    TMemoryStream stream(asOneFrameApng(pngPicture()));
+    for (auto _ : state)
+        decodeApng(stream);
+}
+void Png4000Libpng(benchmark::State& state) {
+    std::vector<uint8_t> pixels;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(libpngDecode(pngPicture(), pixels));
+}
+
 } // namespace
 
 BENCHMARK(PngSuiteOurs);
@@ -226,4 +468,22 @@ BENCHMARK(LossyOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(LossyLibwebp)->Unit(benchmark::kMillisecond);
 BENCHMARK(LosslessOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(LosslessLibwebp)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(Lossy4000Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(Lossy4000Libwebp)->Unit(benchmark::kMillisecond);
+BENCHMARK(Lossless4000Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(Lossless4000Libwebp)->Unit(benchmark::kMillisecond);
+BENCHMARK(Png4000Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(Png4000Libpng)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (argc == 1) {
+        printTable();
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

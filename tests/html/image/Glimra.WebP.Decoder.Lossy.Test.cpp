@@ -1,8 +1,14 @@
 #include "Glimra.WebP.Decoder.h"
+#include "Glimra.WebP.Decoder.Lossy.Internal.h"
 
 #include <gtest/gtest.h>
+#include <webp/decode.h>
+#include <webp/encode.h>
 
+#include <cmath>
 #include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -153,4 +159,89 @@ TEST(GlimraWebPDecoderLossyTest, SmallKeyFrames) {
     int32_t width = 0, height = 0;
     EXPECT_FALSE(
         Glimra::WebP::Decoder::DecodeLossy(inter.data(), inter.size(), bgra, width, height));
+}
+
+namespace {
+
+struct TEncoding {
+    int Width, Height;
+    float Quality;
+    int FilterType, FilterStrength, Sharpness, Segments, Partitions;
+};
+
+int appendBytes(const uint8_t* data, size_t size, const WebPPicture* picture) {
+    static_cast<std::string*>(picture->custom_ptr)->append(reinterpret_cast<const char*>(data), size);
+    return 1;
+}
+
+// A noisy picture with smooth parts and hard edges, encoded by libwebp with the given settings.
+std::string encodedPicture(const TEncoding& e) {
+    std::vector<uint8_t> rgb(size_t(e.Width) * e.Height * 3);
+    std::mt19937 random(uint32_t(e.Width * 7919 + e.Height));
+    for (int y = 0; y < e.Height; ++y)
+        for (int x = 0; x < e.Width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const double smooth = 128 + 100 * std::sin(0.05 * x * (c + 1) + 0.03 * y);
+                const int block = ((x / 24 + y / 16) % 3 == 0) ? 60 : 0;
+                rgb[(size_t(y) * e.Width + x) * 3 + c] =
+                    uint8_t(std::clamp(smooth + block + int(random() % 31) - 15, 0.0, 255.0));
+            }
+    WebPConfig config;
+    WebPPicture picture;
+    std::string out;
+    if (!WebPConfigInit(&config) || !WebPPictureInit(&picture))
+        return out;
+    config.quality = e.Quality;
+    config.filter_type = e.FilterType;
+    config.filter_strength = e.FilterStrength;
+    config.filter_sharpness = e.Sharpness;
+    config.segments = e.Segments;
+    config.partitions = e.Partitions;
+    picture.width = e.Width;
+    picture.height = e.Height;
+    picture.writer = appendBytes;
+    picture.custom_ptr = &out;
+    if (!WebPPictureImportRGB(&picture, rgb.data(), e.Width * 3) || !WebPEncode(&config, &picture))
+        out.clear();
+    WebPPictureFree(&picture);
+    return out;
+}
+
+} // namespace
+
+// Pictures of odd sizes through both loop filters, several sharpness levels, segments and
+// partitions: the kernels and the portable code each give libwebp's pixels.
+TEST(GlimraWebPDecoderLossyTest, EncodedPicturesEqualLibwebpWithAndWithoutKernels) {
+    const TEncoding cases[] = {
+        {1, 1, 80, 1, 60, 0, 4, 0},      {17, 9, 80, 0, 60, 0, 1, 0},
+        {333, 217, 80, 1, 60, 0, 4, 3},  {333, 217, 80, 0, 100, 7, 4, 2},
+        {64, 64, 5, 1, 100, 3, 4, 1},    {250, 130, 100, 1, 20, 5, 2, 0},
+        {129, 257, 40, 0, 40, 2, 3, 3},  {48, 33, 60, 1, 0, 0, 4, 0},
+    };
+    const bool saved = Glimra::WebP::Decoder::KernelsEnabled();
+    for (const TEncoding& e : cases) {
+        SCOPED_TRACE(std::to_string(e.Width) + " x " + std::to_string(e.Height) + " filter " +
+                     std::to_string(e.FilterType) + " strength " +
+                     std::to_string(e.FilterStrength) + " sharpness " +
+                     std::to_string(e.Sharpness));
+        const std::string file = encodedPicture(e);
+        ASSERT_FALSE(file.empty());
+        const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+        int theirWidth = 0, theirHeight = 0;
+        uint8_t* theirs = WebPDecodeBGRA(data, file.size(), &theirWidth, &theirHeight);
+        ASSERT_NE(theirs, nullptr);
+        const std::vector<uint8_t> expected(theirs, theirs + size_t(theirWidth) * theirHeight * 4);
+        WebPFree(theirs);
+        for (bool kernels : {true, false}) {
+            SCOPED_TRACE(kernels ? "kernels" : "portable");
+            Glimra::WebP::Decoder::SetKernelsEnabled(kernels);
+            int32_t width = 0, height = 0;
+            std::vector<uint8_t> ours;
+            ASSERT_TRUE(Glimra::WebP::Decoder::DecodeBGRA(data, file.size(), width, height, ours));
+            EXPECT_EQ(width, e.Width);
+            EXPECT_EQ(height, e.Height);
+            EXPECT_TRUE(ours == expected);
+        }
+    }
+    Glimra::WebP::Decoder::SetKernelsEnabled(saved);
 }

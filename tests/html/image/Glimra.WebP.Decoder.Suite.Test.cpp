@@ -3,6 +3,7 @@
 
 #include "Glimra.ImageDecode.h"
 #include "Glimra.WebP.Decoder.h"
+#include "Glimra.WebP.Decoder.Lossy.Internal.h"
 
 #include "TestSupport.h"
 
@@ -54,9 +55,24 @@ std::vector<uint8_t> toRgba(const std::vector<uint8_t>& bgra) {
     return rgba;
 }
 
+// Runs each case with the processor kernels and with the portable code.
+class GlimraWebPDecoderKernelsTest : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { Glimra::WebP::Decoder::SetKernelsEnabled(GetParam()); }
+    void TearDown() override { Glimra::WebP::Decoder::SetKernelsEnabled(m_saved); }
+
+private:
+    bool m_saved = Glimra::WebP::Decoder::KernelsEnabled();
+};
+
 } // namespace
 
-TEST(GlimraWebPDecoderSuiteTest, StillImagesEqualLibwebp) {
+INSTANTIATE_TEST_SUITE_P(Kernels, GlimraWebPDecoderKernelsTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Kernels" : "Portable";
+                         });
+
+TEST_P(GlimraWebPDecoderKernelsTest, StillImagesEqualLibwebp) {
     VELMORA_REQUIRE_TESTDATA("webp", dir);
     size_t compared = 0;
     for (const std::string& path : webpFiles(dir)) {
@@ -86,7 +102,7 @@ TEST(GlimraWebPDecoderSuiteTest, StillImagesEqualLibwebp) {
     EXPECT_GT(compared, 130u);
 }
 
-TEST(GlimraWebPDecoderSuiteTest, ImagesMatchTheReferenceChecksums) {
+TEST_P(GlimraWebPDecoderKernelsTest, ImagesMatchTheReferenceChecksums) {
     VELMORA_REQUIRE_TESTDATA("webp/libwebp-test-data", dir);
     std::map<std::string, std::string> sums;
     std::ifstream list(dir + "/libwebp_tests.md5");
