@@ -23,6 +23,10 @@ void FilterMacroblockSse2(uint8_t* y, uint8_t* u, uint8_t* v, int yStride, int u
 void FilterMacroblockSimpleSse2(uint8_t* y, int yStride, const TEdgeLimits& limits, bool left,
                                 bool top, bool inner);
 
+// Adds the inverse transform of a 4 x 4 block to the prediction at dst; false, with nothing
+// done, when a coefficient lies outside -2048 .. 2048, where 16-bit sums could overflow.
+bool InverseDctAddSse2(const int16_t* in, uint8_t* dst, int stride);
+
 // Chroma of one output row, one sample a pixel, from its nearer and farther chroma rows; the
 // first and last pixels are left to the caller. Returns the first pixel not written.
 int UpsampleRowSse2(const uint8_t* nearer, const uint8_t* farther, int width, uint8_t* out);

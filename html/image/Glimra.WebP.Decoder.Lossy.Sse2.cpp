@@ -266,9 +266,69 @@ void toRgb(__m128i y, __m128i u, __m128i v, __m128i& r, __m128i& g, __m128i& b) 
     b = _mm_srli_epi16(_mm_subs_epu16(blue, _mm_set1_epi16(17685)), 6);
 }
 
+// ((x x 20091) >> 16) + x and (x x 35468) >> 16 on 16-bit lanes.
+__m128i times1(__m128i x) {
+    return _mm_add_epi16(_mm_mulhi_epi16(x, _mm_set1_epi16(20091)), x);
+}
+
+__m128i times2(__m128i x) {
+    return _mm_add_epi16(_mm_mulhi_epi16(x, _mm_set1_epi16(-30068)), x);
+}
+
+// The four 4-lane vectors in the low halves, transposed: lane i of result k is lane k of
+// input i.
+void transpose4(__m128i& a, __m128i& b, __m128i& c, __m128i& d) {
+    const __m128i ab = _mm_unpacklo_epi16(a, b), cd = _mm_unpacklo_epi16(c, d);
+    const __m128i lo = _mm_unpacklo_epi32(ab, cd), hi = _mm_unpackhi_epi32(ab, cd);
+    a = lo;
+    b = _mm_unpackhi_epi64(lo, lo);
+    c = hi;
+    d = _mm_unpackhi_epi64(hi, hi);
+}
+
+// One pass of the transform over four lanes.
+void transformPass(__m128i& x0, __m128i& x1, __m128i& x2, __m128i& x3) {
+    const __m128i a = _mm_add_epi16(x0, x2), b = _mm_sub_epi16(x0, x2);
+    const __m128i c = _mm_sub_epi16(times2(x1), times1(x3));
+    const __m128i d = _mm_add_epi16(times1(x1), times2(x3));
+    x0 = _mm_add_epi16(a, d);
+    x1 = _mm_add_epi16(b, c);
+    x2 = _mm_sub_epi16(b, c);
+    x3 = _mm_sub_epi16(a, d);
+}
+
 } // namespace
 
 namespace Glimra::WebP::Decoder {
+
+bool InverseDctAddSse2(const int16_t* in, uint8_t* dst, int stride) {
+    const __m128i lo = load16(reinterpret_cast<const uint8_t*>(in));
+    const __m128i hi = load16(reinterpret_cast<const uint8_t*>(in + 8));
+    const __m128i limit = _mm_set1_epi16(2048), negativeLimit = _mm_set1_epi16(-2048);
+    const __m128i outside = _mm_or_si128(_mm_cmpgt_epi16(_mm_max_epi16(lo, hi), limit),
+                                         _mm_cmplt_epi16(_mm_min_epi16(lo, hi), negativeLimit));
+    if (_mm_movemask_epi8(outside) != 0)
+        return false;
+    // Columns in lanes, then rows in lanes.
+    __m128i x0 = lo, x1 = _mm_unpackhi_epi64(lo, lo), x2 = hi, x3 = _mm_unpackhi_epi64(hi, hi);
+    transformPass(x0, x1, x2, x3);
+    transpose4(x0, x1, x2, x3);
+    transformPass(x0, x1, x2, x3);
+    // Output columns with rows in lanes, turned into rows.
+    transpose4(x0, x1, x2, x3);
+    const __m128i rows[4] = {x0, x1, x2, x3};
+    const __m128i four = _mm_set1_epi16(4);
+    for (int r = 0; r < 4; ++r) {
+        uint8_t* row = dst + r * stride;
+        int32_t pixels;
+        std::memcpy(&pixels, row, 4);
+        const __m128i p = _mm_unpacklo_epi8(_mm_cvtsi32_si128(pixels), _mm_setzero_si128());
+        const __m128i sum = _mm_add_epi16(p, _mm_srai_epi16(_mm_add_epi16(rows[r], four), 3));
+        pixels = _mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
+        std::memcpy(row, &pixels, 4);
+    }
+    return true;
+}
 
 void FilterMacroblockSse2(uint8_t* y, uint8_t* u, uint8_t* v, int yStride, int uvStride,
                           const TEdgeLimits& limits, bool left, bool top, bool inner) {

@@ -363,12 +363,13 @@ uint8_t clip255(int v) {
     return uint8_t(std::clamp(v, 0, 255));
 }
 
+// In 64 bits: damaged data can make the second pass's products pass 32 bits.
 int mul1(int a) {
-    return ((a * 20091) >> 16) + a;
+    return int((int64_t(a) * 20091) >> 16) + a;
 }
 
 int mul2(int a) {
-    return (a * 35468) >> 16;
+    return int((int64_t(a) * 35468) >> 16);
 }
 
 // Adds the inverse transform of the coefficients to the 4 x 4 prediction at dst.
@@ -402,7 +403,9 @@ void inverseDctAdd(const int16_t* in, uint8_t* dst, int stride) {
 // a block of zeros leaves the prediction as it is.
 void addTransform(const int16_t* in, bool ac, uint8_t* dst, int stride) {
     if (ac) {
-        inverseDctAdd(in, dst, stride);
+        if (!Glimra::WebP::Decoder::KernelsEnabled() ||
+            !Glimra::WebP::Decoder::InverseDctAddSse2(in, dst, stride))
+            inverseDctAdd(in, dst, stride);
     } else if (in[0] != 0) {
         const int dc = (in[0] + 4) >> 3;
         for (int r = 0; r < 4; ++r, dst += stride)
