@@ -31,6 +31,18 @@ constexpr CurveRow kCurves[] = {
     throw ECorvaneTlsError(message, 42);
 }
 
+// RSA keys below this are refused, as Debian's OpenSSL does at its default security level.
+constexpr size_t kMinRsaBits = 2048;
+
+size_t bitLength(const TBytes& value) {
+    if (value.empty())
+        return 0;
+    size_t bits = value.size() * 8;
+    for (uint8_t top = value[0]; (top & 0x80) == 0 && bits > value.size() * 8 - 8; top <<= 1)
+        --bits;
+    return bits;
+}
+
 bool acceptableRsaKey(const TBytes& modulus, const TBytes& exponent) {
     if (modulus.size() < 64 || modulus.size() > 1024 || modulus[0] == 0)
         return false;
@@ -61,6 +73,8 @@ TCorvaneTlsPeerKey::FromSubjectPublicKeyInfo(const TBytes& certificate) {
         key->Exponent = rsaKey.ReadInteger("PubExp");
         if (!acceptableRsaKey(key->Modulus, key->Exponent))
             badCertificate("Unsupported RSA certificate public key");
+        if (bitLength(key->Modulus) < kMinRsaBits)
+            badCertificate("RSA certificate public key is shorter than 2048 bits");
         key->Kind = auRsa;
         return key;
     }

@@ -28,6 +28,7 @@ struct TCorvaneTlsCertificate {
     std::vector<TBytes> IpAddresses;
     TBytes SubjectKeyId, AuthorityKeyId;
     bool UnknownCritical = false;
+    bool HasNameConstraints = false; // critical or not; they are not evaluated
 };
 
 namespace {
@@ -118,6 +119,8 @@ void readExtension(TCorvaneTlsCertificate& cert, const std::string& id, const TB
         // ignored when it is marked critical.
         cert.UnknownCritical = true;
     }
+    if (id == "2.5.29.30")
+        cert.HasNameConstraints = true;
 }
 
 // Null when the bytes are not a certificate we can read.
@@ -288,42 +291,71 @@ bool nameMatches(const TCorvaneTlsCertificate& leaf, const std::string& serverNa
     return false;
 }
 
-// Finds a path from the leaf to a store certificate, trying store roots before received
-// certificates at each step. path starts as {leaf}; on success its last entry is the anchor.
-bool buildPath(std::vector<const TCorvaneTlsCertificate*>& path,
-               const std::vector<std::unique_ptr<TCorvaneTlsCertificate>>& received,
-               const TCorvaneTlsTrustStore& store) {
-    const TCorvaneTlsCertificate& current = *path.back();
-    if (store.Contains(current.Der))
-        return true;
-    if (path.size() >= kMaxPath)
-        return false;
-    auto keyFits = [&](const TCorvaneTlsCertificate& issuer) {
-        return current.AuthorityKeyId.empty() || issuer.SubjectKeyId.empty() ||
-               issuer.SubjectKeyId == current.AuthorityKeyId;
-    };
-    auto inPath = [&](const TCorvaneTlsCertificate& cert) {
-        for (const auto* p : path)
-            if (p->Der == cert.Der)
-                return true;
-        return false;
-    };
-    for (const TCorvaneTlsCertificate* root : store.BySubject(current.Issuer)) {
-        if (keyFits(*root) && !inPath(*root)) {
-            path.push_back(root);
+bool inStore(const TCorvaneTlsTrustStore& store, const TCorvaneTlsCertificate& cert) {
+    for (const TCorvaneTlsCertificate* candidate : store.BySubject(cert.Subject))
+        if (candidate->Der == cert.Der)
             return true;
-        }
-    }
-    for (const auto& candidate : received) {
-        if (candidate->Subject != current.Issuer || !keyFits(*candidate) || inPath(*candidate))
-            continue;
-        path.push_back(candidate.get());
-        if (buildPath(path, received, store))
-            return true;
-        path.pop_back();
-    }
     return false;
 }
+
+// The search for a path from the leaf to a store certificate, trying store roots before
+// received certificates at each step. Each received certificate is parsed once; a candidate
+// whose search failed is not searched again with the same or less room, and the number of
+// candidates tried per chain is capped, so same-named certificates cannot make it explode.
+class TPathSearch {
+public:
+    TPathSearch(const std::vector<std::unique_ptr<TCorvaneTlsCertificate>>& received,
+                const TCorvaneTlsTrustStore& store)
+        : m_received(received), m_store(store), m_failedAt(received.size(), kMaxPath + 1) {}
+
+    // path starts as {leaf}; on success its last entry is the anchor.
+    bool Build(std::vector<const TCorvaneTlsCertificate*>& path) {
+        const TCorvaneTlsCertificate& current = *path.back();
+        if (inStore(m_store, current))
+            return true;
+        if (path.size() >= kMaxPath)
+            return false;
+        auto keyFits = [&](const TCorvaneTlsCertificate& issuer) {
+            return current.AuthorityKeyId.empty() || issuer.SubjectKeyId.empty() ||
+                   issuer.SubjectKeyId == current.AuthorityKeyId;
+        };
+        auto inPath = [&](const TCorvaneTlsCertificate& cert) {
+            for (const auto* p : path)
+                if (p == &cert || p->Der == cert.Der)
+                    return true;
+            return false;
+        };
+        for (const TCorvaneTlsCertificate* root : m_store.BySubject(current.Issuer)) {
+            if (keyFits(*root) && !inPath(*root)) {
+                path.push_back(root);
+                return true;
+            }
+        }
+        for (size_t i = 0; i < m_received.size(); ++i) {
+            const TCorvaneTlsCertificate& candidate = *m_received[i];
+            if (candidate.Subject != current.Issuer || !keyFits(candidate) || inPath(candidate))
+                continue;
+            // It failed before from this depth or a shallower one, with as much room or more.
+            if (m_failedAt[i] <= path.size() + 1)
+                continue;
+            if (++m_tried > kMaxCandidates)
+                return false;
+            path.push_back(&candidate);
+            if (Build(path))
+                return true;
+            path.pop_back();
+            m_failedAt[i] = path.size() + 1;
+        }
+        return false;
+    }
+
+private:
+    static constexpr size_t kMaxCandidates = 256;
+    const std::vector<std::unique_ptr<TCorvaneTlsCertificate>>& m_received;
+    const TCorvaneTlsTrustStore& m_store;
+    std::vector<size_t> m_failedAt; // the path length at which a candidate's search failed
+    size_t m_tried = 0;
+};
 
 } // namespace
 
@@ -394,12 +426,7 @@ TCorvaneTlsTrustStore::BySubject(const TBytes& subject) const {
 
 bool TCorvaneTlsTrustStore::Contains(const TBytes& der) const {
     const auto cert = parseCertificate(der);
-    if (!cert)
-        return false;
-    for (const TCorvaneTlsCertificate* candidate : BySubject(cert->Subject))
-        if (candidate->Der == der)
-            return true;
-    return false;
+    return cert && inStore(*this, *cert);
 }
 
 namespace Corvane::Tls::Verify {
@@ -416,7 +443,7 @@ std::string VerifyServerChain(const std::vector<TBytes>& chain, const std::strin
         if (auto cert = parseCertificate(chain[i]))
             received.push_back(std::move(cert));
     std::vector<const TCorvaneTlsCertificate*> path{leaf.get()};
-    if (!buildPath(path, received, store))
+    if (!TPathSearch(received, store).Build(path))
         return kNotTrusted;
 
     const size_t links = path.size() - 1; // path[i] is signed by path[i + 1]
@@ -448,6 +475,10 @@ std::string VerifyServerChain(const std::vector<TBytes>& chain, const std::strin
     for (const TCorvaneTlsCertificate* cert : path)
         if (cert->UnknownCritical)
             return "Server certificate has an unsupported critical extension";
+    // Without evaluating them, a constrained CA could vouch for any name.
+    for (const TCorvaneTlsCertificate* cert : path)
+        if (cert->HasNameConstraints)
+            return "Server certificate has unsupported name constraints";
     if ((leaf->HasExtKeyUsage && !leaf->ServerAuth) ||
         (leaf->HasKeyUsage && (leaf->KeyUsage & (kDigitalSignature | kKeyEncipherment)) == 0))
         return "Server certificate is not valid for server authentication";

@@ -5,6 +5,7 @@
 // OpenSSL cannot offer skips its cases.
 
 #include "Corvane.Http.Tls.h"
+#include "Corvane.Tls.Verify.h"
 #include "Corvane.Transport.Sync.h"
 #include "NginxPeer.h"
 #include "OpensslServerPeer.h"
@@ -148,6 +149,67 @@ void BM_OpensslSTimeTls12Rsa2048Ecdhe(benchmark::State& state) {
     opensslSTime(state, false);
 }
 BENCHMARK(BM_OpensslSTimeTls12Rsa2048Ecdhe)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A leaf behind self-issued CAs that share one name and key and carry no key identifiers,
+// none of them trusted (goal: refused in under 100 ms, with 12 and with 63 of them).
+const std::vector<TBytes>& sameNamedChain() {
+    static const std::vector<TBytes> chain = [] {
+        TBenchPki& p = pki();
+        const std::string key = p.file("same.key");
+        p.run({"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", key});
+        auto der = [&](const std::string& name) {
+            const std::string text = TestSupport::ReadFile(p.file(name));
+            return TBytes(text.begin(), text.end());
+        };
+        std::vector<TBytes> certs{{}};
+        for (int i = 1; i <= 63; ++i) {
+            const std::string name = "same" + std::to_string(i) + ".der";
+            p.run({"req",
+                   "-x509",
+                   "-new",
+                   "-key",
+                   key,
+                   "-subj",
+                   "/CN=same",
+                   "-days",
+                   "2",
+                   "-set_serial",
+                   std::to_string(i),
+                   "-addext",
+                   "basicConstraints=critical,CA:TRUE",
+                   "-addext",
+                   "subjectKeyIdentifier=none",
+                   "-addext",
+                   "authorityKeyIdentifier=none",
+                   "-outform",
+                   "DER",
+                   "-out",
+                   p.file(name)});
+            certs.push_back(der(name));
+        }
+        p.run({"req", "-new", "-key", key, "-subj", "/CN=leaf", "-out", p.file("leaf.csr")});
+        p.run({"x509", "-req", "-in", p.file("leaf.csr"), "-CA", p.file("same1.der"), "-CAform",
+               "DER", "-CAkey", key, "-set_serial", "100", "-days", "2", "-outform", "DER", "-out",
+               p.file("sameleaf.der")});
+        certs[0] = der("sameleaf.der");
+        return certs;
+    }();
+    return chain;
+}
+
+void BM_SameNamedChainRefused(benchmark::State& state) {
+    const std::vector<TBytes>& all = sameNamedChain();
+    const std::vector<TBytes> chain(all.begin(), all.begin() + 1 + state.range(0));
+    for (auto _ : state) {
+        const std::string failure = Corvane::Tls::Verify::VerifyServerChain(
+            chain, "127.0.0.1", DateTime::Now(), pki().Store);
+        if (failure != "Server certificate chain is not trusted") {
+            state.SkipWithError(("unexpected: " + failure).c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SameNamedChainRefused)->Arg(12)->Arg(63)->Unit(benchmark::kMillisecond);
 
 TestSupport::TNginxPeer* nginx() {
     static std::unique_ptr<TestSupport::TNginxPeer> instance = [] {

@@ -157,15 +157,21 @@ TEST_F(CorvaneTlsPeerKeyTest, RefusesKeysOutsideTheLimits) {
          "Unsupported RSA certificate public key"},
         {"nine-byte exponent", [&] { return rsaCertificate(m2048, "0x010000000000000001"); },
          "Unsupported RSA certificate public key"},
+        {"1024-bit modulus",
+         [] { return rsaCertificate("C" + std::string(254, '5') + "1", "65537"); },
+         "RSA certificate public key is shorter than 2048 bits"},
+        {"2047-bit modulus",
+         [] { return rsaCertificate("4" + std::string(510, '0') + "1", "65537"); },
+         "RSA certificate public key is shorter than 2048 bits"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TLS_ERROR(TCorvaneTlsPeerKey::FromSubjectPublicKeyInfo(c.certificate()), c.message,
                          42);
     }
-    // The smallest accepted modulus and exponent: 512 bits, 3.
+    // The smallest accepted modulus and exponent: 2048 bits, 3.
     EXPECT_NO_THROW(TCorvaneTlsPeerKey::FromSubjectPublicKeyInfo(
-        rsaCertificate("8" + std::string(126, '0') + "1", "3")));
+        rsaCertificate("8" + std::string(510, '0') + "1", "3")));
     // A certificate that is not one raises the ASN.1 reader's error.
     EXPECT_THROW(TCorvaneTlsPeerKey::FromSubjectPublicKeyInfo({0x30, 0x03, 0x02, 0x01, 0x01}),
                  ECorvaneCryptoError);

@@ -130,6 +130,16 @@ TEST(CorvaneTlsVerifyTest, ChainsAgreeWithOpensslVerify) {
     const TPkiCert constrained =
         pki.Issue("constrained", root, ca + "nameConstraints=critical,permitted;DNS:.test\n");
     const TPkiCert underConstrained = pki.Issue("underconstrained", constrained, leafExt);
+    const TPkiCert looselyConstrained =
+        pki.Issue("looselyconstrained", root, ca + "nameConstraints=permitted;DNS:allowed.test\n");
+    const TPkiCert underLoose = pki.Issue("underloose", looselyConstrained, leafExt);
+    const TPkiCert looselyKept =
+        pki.Issue("looselykept", root, ca + "nameConstraints=permitted;DNS:.test\n");
+    const TPkiCert underKept = pki.Issue("underkept", looselyKept, leafExt);
+    const TPkiCert rsa1024Leaf = pki.Issue("rsa1024leaf", rsaRoot, leafExt, options("rsa1024"));
+    const TPkiCert rsa1024Inter = pki.Issue("rsa1024inter", rsaRoot, ca, options("rsa1024"));
+    const TPkiCert underRsa1024 = pki.Issue("underrsa1024", rsa1024Inter, leafExt);
+    const TPkiCert rsa3072Leaf = pki.Issue("rsa3072leaf", rsaRoot, leafExt, options("rsa3072"));
     const TPkiCert pssLeaf =
         pki.Issue("pssleaf", rsaRoot, leafExt,
                   options("rsa", "20250101000000Z", "20450101000000Z", "sha384",
@@ -253,6 +263,31 @@ TEST(CorvaneTlsVerifyTest, ChainsAgreeWithOpensslVerify) {
          "Server certificate has an unsupported critical extension",
          true,
          store},
+        {"non-critical name constraints broken",
+         {underLoose.Der, looselyConstrained.Der},
+         "server.test",
+         "Server certificate has unsupported name constraints",
+         false,
+         store},
+        {"non-critical name constraints kept",
+         {underKept.Der, looselyKept.Der},
+         "server.test",
+         "Server certificate has unsupported name constraints",
+         true,
+         store},
+        {"1024-bit RSA leaf",
+         {rsa1024Leaf.Der},
+         "server.test",
+         "Invalid server certificate: RSA certificate public key is shorter than 2048 bits",
+         true,
+         store},
+        {"1024-bit RSA intermediate",
+         {underRsa1024.Der, rsa1024Inter.Der},
+         "server.test",
+         "Invalid server certificate: RSA certificate public key is shorter than 2048 bits",
+         true,
+         store},
+        {"3072-bit RSA leaf", {rsa3072Leaf.Der}, "server.test", "", false, store},
         {"clientAuth-only leaf",
          {clientOnly.Der, inter.Der},
          "server.test",
@@ -345,6 +380,68 @@ TEST(CorvaneTlsVerifyTest, PathsStopAtTenCertificates) {
     chain.insert(chain.begin() + 1, cas[9].Der);
     EXPECT_EQ(VerifyServerChain(chain, "server.test", DateTime::Now(), trusted),
               "Server certificate chain is not trusted");
+}
+
+// A leaf followed by self-issued CAs that share one name and key and carry no key
+// identifiers: each may issue each other, so a search that remembers nothing tries every order.
+TEST(CorvaneTlsVerifyTest, SameNamedIssuersEndTheSearch) {
+    TestSupport::TTempDir dir;
+    TTestPki pki(dir.Path());
+    TCorvaneTlsTrustStore trusted;
+    ASSERT_TRUE(trusted.AddCertificate(pki.Root("root").Der));
+    const std::string key = dir.File("same.key"), ext = dir.File("leaf.ext");
+    TlsTest::Openssl(
+        {"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", key});
+    std::vector<TBytes> cas;
+    for (int i = 0; i < 63; ++i) {
+        const std::string der = dir.File("same" + std::to_string(i) + ".der");
+        TlsTest::Openssl({"req",
+                          "-x509",
+                          "-new",
+                          "-key",
+                          key,
+                          "-subj",
+                          "/CN=same",
+                          "-days",
+                          "2",
+                          "-set_serial",
+                          std::to_string(i + 1),
+                          "-addext",
+                          "basicConstraints=critical,CA:TRUE",
+                          "-addext",
+                          "keyUsage=critical,keyCertSign",
+                          "-addext",
+                          "subjectKeyIdentifier=none",
+                          "-addext",
+                          "authorityKeyIdentifier=none",
+                          "-outform",
+                          "DER",
+                          "-out",
+                          der});
+        cas.push_back(TlsTest::ReadBytes(der));
+    }
+    TlsTest::Openssl({"req", "-x509", "-new", "-key", key, "-subj", "/CN=same", "-days", "2",
+                      "-set_serial", "100", "-out", dir.File("ca.pem")});
+    TlsTest::Openssl(
+        {"req", "-new", "-key", key, "-subj", "/CN=leaf", "-out", dir.File("leaf.csr")});
+    TestSupport::WriteFile(ext, std::string(TTestPki::kLeafExtensions));
+    TlsTest::Openssl({"x509", "-req", "-in", dir.File("leaf.csr"), "-CA", dir.File("ca.pem"),
+                      "-CAkey", key, "-set_serial", "200", "-days", "2", "-extfile", ext,
+                      "-outform", "DER", "-out", dir.File("leaf.der")});
+    const TBytes leaf = TlsTest::ReadBytes(dir.File("leaf.der"));
+    for (size_t count : {size_t(8), size_t(12), size_t(63)}) {
+        SCOPED_TRACE(count);
+        std::vector<TBytes> chain{leaf};
+        chain.insert(chain.end(), cas.begin(), cas.begin() + long(count));
+        EXPECT_EQ(VerifyServerChain(chain, "server.test", DateTime::Now(), trusted),
+                  "Server certificate chain is not trusted");
+    }
+    // With one of them trusted, the same chain is accepted.
+    TCorvaneTlsTrustStore withOne;
+    ASSERT_TRUE(withOne.AddCertificate(cas.back()));
+    std::vector<TBytes> chain{leaf};
+    chain.insert(chain.end(), cas.begin(), cas.end() - 1);
+    EXPECT_EQ(VerifyServerChain(chain, "server.test", DateTime::Now(), withOne), "");
 }
 
 TEST(CorvaneTlsVerifyTest, UnreadableInputIsNotTrusted) {

@@ -39,12 +39,14 @@ TTestPki::TTestPki(std::string dir) : m_dir(std::move(dir)) {
 
 std::string TTestPki::newKey(const std::string& name, const std::string& key) {
     const std::string path = m_dir + "/" + name + ".key";
-    if (key == "rsa")
-        Openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", path});
+    if (key == "rsa" || key == "rsa1024" || key == "rsa3072")
+        Openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt",
+                 "rsa_keygen_bits:" + (key == "rsa" ? std::string("2048") : key.substr(3)), "-out",
+                 path});
     else if (key == "p384" || key == "p521")
         Openssl({"genpkey", "-algorithm", "EC", "-pkeyopt",
-                 key == "p384" ? "ec_paramgen_curve:P-384" : "ec_paramgen_curve:P-521",
-                 "-pkeyopt", "ec_param_enc:named_curve", "-out", path});
+                 key == "p384" ? "ec_paramgen_curve:P-384" : "ec_paramgen_curve:P-521", "-pkeyopt",
+                 "ec_param_enc:named_curve", "-out", path});
     else
         Openssl({"genpkey", "-algorithm", "EC", "-pkeyopt",
                  key == "k256" ? "ec_paramgen_curve:secp256k1" : "ec_paramgen_curve:P-256",

@@ -15,7 +15,7 @@ struct TPkiCert {
 };
 
 struct TIssueOptions {
-    // "ec" (P-256), "p384", "p521", "rsa" (2048 bits), "k256" (secp256k1)
+    // "ec" (P-256), "p384", "p521", "rsa" (2048 bits), "rsa1024", "rsa3072", "k256" (secp256k1)
     std::string Key = "ec";
     std::string Start = "20250101000000Z", End = "20450101000000Z";
     std::string Digest = "sha256";
