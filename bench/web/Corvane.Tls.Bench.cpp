@@ -9,6 +9,7 @@
 #include "Corvane.Transport.Sync.h"
 #include "NginxPeer.h"
 #include "OpensslServerPeer.h"
+#include "TestPki.h"
 
 #include <benchmark/benchmark.h>
 
@@ -153,47 +154,7 @@ BENCHMARK(BM_OpensslSTimeTls12Rsa2048Ecdhe)->Iterations(1)->Unit(benchmark::kSec
 // A leaf behind self-issued CAs that share one name and key and carry no key identifiers,
 // none of them trusted (goal: refused in under 100 ms, with 12 and with 63 of them).
 const std::vector<TBytes>& sameNamedChain() {
-    static const std::vector<TBytes> chain = [] {
-        TBenchPki& p = pki();
-        const std::string key = p.file("same.key");
-        p.run({"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", key});
-        auto der = [&](const std::string& name) {
-            const std::string text = TestSupport::ReadFile(p.file(name));
-            return TBytes(text.begin(), text.end());
-        };
-        std::vector<TBytes> certs{{}};
-        for (int i = 1; i <= 63; ++i) {
-            const std::string name = "same" + std::to_string(i) + ".der";
-            p.run({"req",
-                   "-x509",
-                   "-new",
-                   "-key",
-                   key,
-                   "-subj",
-                   "/CN=same",
-                   "-days",
-                   "2",
-                   "-set_serial",
-                   std::to_string(i),
-                   "-addext",
-                   "basicConstraints=critical,CA:TRUE",
-                   "-addext",
-                   "subjectKeyIdentifier=none",
-                   "-addext",
-                   "authorityKeyIdentifier=none",
-                   "-outform",
-                   "DER",
-                   "-out",
-                   p.file(name)});
-            certs.push_back(der(name));
-        }
-        p.run({"req", "-new", "-key", key, "-subj", "/CN=leaf", "-out", p.file("leaf.csr")});
-        p.run({"x509", "-req", "-in", p.file("leaf.csr"), "-CA", p.file("same1.der"), "-CAform",
-               "DER", "-CAkey", key, "-set_serial", "100", "-days", "2", "-outform", "DER", "-out",
-               p.file("sameleaf.der")});
-        certs[0] = der("sameleaf.der");
-        return certs;
-    }();
+    static const std::vector<TBytes> chain = TlsTest::TTestPki(pki().Dir.Path()).SameNamedChain(63);
     return chain;
 }
 

@@ -389,59 +389,17 @@ TEST(CorvaneTlsVerifyTest, SameNamedIssuersEndTheSearch) {
     TTestPki pki(dir.Path());
     TCorvaneTlsTrustStore trusted;
     ASSERT_TRUE(trusted.AddCertificate(pki.Root("root").Der));
-    const std::string key = dir.File("same.key"), ext = dir.File("leaf.ext");
-    TlsTest::Openssl(
-        {"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", key});
-    std::vector<TBytes> cas;
-    for (int i = 0; i < 63; ++i) {
-        const std::string der = dir.File("same" + std::to_string(i) + ".der");
-        TlsTest::Openssl({"req",
-                          "-x509",
-                          "-new",
-                          "-key",
-                          key,
-                          "-subj",
-                          "/CN=same",
-                          "-days",
-                          "2",
-                          "-set_serial",
-                          std::to_string(i + 1),
-                          "-addext",
-                          "basicConstraints=critical,CA:TRUE",
-                          "-addext",
-                          "keyUsage=critical,keyCertSign",
-                          "-addext",
-                          "subjectKeyIdentifier=none",
-                          "-addext",
-                          "authorityKeyIdentifier=none",
-                          "-outform",
-                          "DER",
-                          "-out",
-                          der});
-        cas.push_back(TlsTest::ReadBytes(der));
-    }
-    TlsTest::Openssl({"req", "-x509", "-new", "-key", key, "-subj", "/CN=same", "-days", "2",
-                      "-set_serial", "100", "-out", dir.File("ca.pem")});
-    TlsTest::Openssl(
-        {"req", "-new", "-key", key, "-subj", "/CN=leaf", "-out", dir.File("leaf.csr")});
-    TestSupport::WriteFile(ext, std::string(TTestPki::kLeafExtensions));
-    TlsTest::Openssl({"x509", "-req", "-in", dir.File("leaf.csr"), "-CA", dir.File("ca.pem"),
-                      "-CAkey", key, "-set_serial", "200", "-days", "2", "-extfile", ext,
-                      "-outform", "DER", "-out", dir.File("leaf.der")});
-    const TBytes leaf = TlsTest::ReadBytes(dir.File("leaf.der"));
+    const std::vector<TBytes> all = pki.SameNamedChain(63);
     for (size_t count : {size_t(8), size_t(12), size_t(63)}) {
         SCOPED_TRACE(count);
-        std::vector<TBytes> chain{leaf};
-        chain.insert(chain.end(), cas.begin(), cas.begin() + long(count));
+        const std::vector<TBytes> chain(all.begin(), all.begin() + 1 + long(count));
         EXPECT_EQ(VerifyServerChain(chain, "server.test", DateTime::Now(), trusted),
                   "Server certificate chain is not trusted");
     }
     // With one of them trusted, the same chain is accepted.
     TCorvaneTlsTrustStore withOne;
-    ASSERT_TRUE(withOne.AddCertificate(cas.back()));
-    std::vector<TBytes> chain{leaf};
-    chain.insert(chain.end(), cas.begin(), cas.end() - 1);
-    EXPECT_EQ(VerifyServerChain(chain, "server.test", DateTime::Now(), withOne), "");
+    ASSERT_TRUE(withOne.AddCertificate(all.back()));
+    EXPECT_EQ(VerifyServerChain(all, "server.test", DateTime::Now(), withOne), "");
 }
 
 TEST(CorvaneTlsVerifyTest, UnreadableInputIsNotTrusted) {

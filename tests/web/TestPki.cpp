@@ -89,6 +89,44 @@ TPkiCert TTestPki::Issue(const std::string& name, const TPkiCert& issuer,
     return cert;
 }
 
+std::vector<TBytes> TTestPki::SameNamedChain(int count) {
+    const std::string key = m_dir + "/same.key", pem = m_dir + "/same.pem";
+    const std::string der = m_dir + "/same.der", ext = m_dir + "/same.ext";
+    Openssl({"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", key});
+    std::vector<TBytes> chain(1);
+    for (int i = 1; i <= count; ++i) {
+        Openssl({"req",
+                 "-x509",
+                 "-new",
+                 "-key",
+                 key,
+                 "-subj",
+                 "/CN=same",
+                 "-days",
+                 "2",
+                 "-set_serial",
+                 std::to_string(i),
+                 "-addext",
+                 "basicConstraints=critical,CA:TRUE",
+                 "-addext",
+                 "keyUsage=critical,keyCertSign",
+                 "-addext",
+                 "subjectKeyIdentifier=none",
+                 "-addext",
+                 "authorityKeyIdentifier=none",
+                 "-out",
+                 pem});
+        Openssl({"x509", "-in", pem, "-outform", "DER", "-out", der});
+        chain.push_back(ReadBytes(der));
+    }
+    Openssl({"req", "-new", "-key", key, "-subj", "/CN=sameleaf", "-out", m_dir + "/same.csr"});
+    TestSupport::WriteFile(ext, kLeafExtensions);
+    Openssl({"x509", "-req", "-in", m_dir + "/same.csr", "-CA", pem, "-CAkey", key, "-set_serial",
+             "1000", "-days", "2", "-extfile", ext, "-outform", "DER", "-out", der});
+    chain[0] = ReadBytes(der);
+    return chain;
+}
+
 std::string TTestPki::PemFile(const std::string& name, const std::vector<const TPkiCert*>& certs) {
     std::string text;
     for (const TPkiCert* cert : certs)

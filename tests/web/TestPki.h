@@ -31,6 +31,9 @@ public:
     // extensions: lines of an openssl extension section ("basicConstraints=critical,CA:TRUE").
     TPkiCert Issue(const std::string& name, const TPkiCert& issuer, const std::string& extensions,
                    const TIssueOptions& options = {});
+    // A leaf for server.test and 127.0.0.1 followed by count self-issued CAs that share one
+    // name and key and carry no key identifiers, so that any of them may issue any other.
+    std::vector<TBytes> SameNamedChain(int count);
     // A PEM file holding the given certificates, for openssl verify.
     std::string PemFile(const std::string& name, const std::vector<const TPkiCert*>& certs);
 
