@@ -97,6 +97,9 @@ TSha32BlocksKernel GetSha1Kernel() {
 TSha32BlocksKernel GetSha256Kernel() {
     return CanUseShaNi() ? Sha256Blocks : nullptr;
 }
+TMontgomeryKernel GetMontgomeryKernel() {
+    return Features().HasBMI2 && Features().HasADX ? MontgomeryMultiply : nullptr;
+}
 TSha64BlocksKernel GetSha512Kernel() {
     return CanUseSha512Avx2() ? Sha512Blocks : nullptr;
 }
@@ -162,6 +165,12 @@ bool GhashMultiply(uint8_t* X, const uint8_t* H) {
     wipe(b, sizeof b);
     wipe(p, sizeof p);
     return true;
+}
+
+bool MontgomeryMultiply(uint64_t* R, const uint64_t* A, const uint64_t* B, const uint64_t* N,
+                        uint64_t Factor, uint64_t Limbs, uint64_t* Scratch) {
+    TCorvaneMontgomeryArgs args{R, A, B, N, Factor, Limbs, Scratch};
+    return Corvane::Crypto::Cpu::MontgomeryMultiplyAdx(&args) == 0;
 }
 
 bool AesCtrBlocks(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_t* RoundKeys,

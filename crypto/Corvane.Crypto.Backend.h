@@ -125,6 +125,11 @@ using TGhashPowers = uint8_t[128];
 using TAesGcmKernel = bool (*)(uint8_t* Data, uint64_t Blocks, uint8_t* Counter,
                                const uint8_t* RoundKeys, int32_t Rounds, bool Encrypting,
                                uint8_t* X, const uint8_t* Powers);
+// R = A B / 2^(64 Limbs) mod N for public operands (A == B squares); see
+// TCorvaneMontgomeryArgs.
+using TMontgomeryKernel = bool (*)(uint64_t* R, const uint64_t* A, const uint64_t* B,
+                                   const uint64_t* N, uint64_t Factor, uint64_t Limbs,
+                                   uint64_t* Scratch);
 using TSha32BlocksKernel = bool (*)(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 using TSha64BlocksKernel = bool (*)(uint64_t* State, const uint8_t* Data, uint64_t Blocks);
 using TChaChaBlockKernel = bool (*)(uint8_t* Block, const uint32_t* State);
@@ -149,6 +154,8 @@ TGhashKernel GetGhashKernel();
 TAesCtrKernel GetAesCtrKernel();
 TGhashBlocksKernel GetGhashBlocksKernel();
 TAesGcmKernel GetAesGcmKernel();
+// With BMI2 and ADX.
+TMontgomeryKernel GetMontgomeryKernel();
 TSha32BlocksKernel GetSha1Kernel();
 TSha32BlocksKernel GetSha256Kernel();
 TSha64BlocksKernel GetSha512Kernel();
@@ -171,6 +178,8 @@ bool AesGcmBlocks(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_
 // The same in AVX encoding; GetAesGcmKernel hands it out when AVX2 (so AVX) is usable.
 bool AesGcmBlocksAvx(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_t* RoundKeys,
                      int32_t Rounds, bool Encrypting, uint8_t* X, const uint8_t* Powers);
+bool MontgomeryMultiply(uint64_t* R, const uint64_t* A, const uint64_t* B, const uint64_t* N,
+                        uint64_t Factor, uint64_t Limbs, uint64_t* Scratch);
 bool Sha1Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 bool Sha256Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 bool Sha512Blocks(uint64_t* State, const uint8_t* Data, uint64_t Blocks);

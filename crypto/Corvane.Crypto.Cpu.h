@@ -78,6 +78,18 @@ struct TCorvaneAesGcmArgs {
     const uint8_t* Powers; // H .. H^8
 };
 
+// R = A B / 2^(64 Limbs) mod N (A == B squares), all Limbs 64-bit words, least significant
+// first; Factor = -1/N[0] mod 2^64; Scratch has room for 2 Limbs words. R may be A or B.
+struct TCorvaneMontgomeryArgs {
+    uint64_t* R;
+    const uint64_t* A;
+    const uint64_t* B;
+    const uint64_t* N;
+    uint64_t Factor;
+    uint64_t Limbs;
+    uint64_t* Scratch;
+};
+
 struct TCorvaneHashBlocksArgs {
     void* State; // 5 or 8 32-bit words, or 8 64-bit words
     const uint8_t* Data;
@@ -134,6 +146,7 @@ uint32_t Poly1305BlocksSse2(const TCorvanePoly1305Args* Args);
 uint32_t Poly1305BlocksAvx2(const TCorvanePoly1305Args* Args);
 uint32_t Poly1305BlocksAvx512(const TCorvanePoly1305Args* Args);
 uint32_t Poly1305BlocksIfma(const TCorvanePoly1305Args* Args); // needs AVX-512 IFMA as well
+uint32_t MontgomeryMultiplyAdx(const TCorvaneMontgomeryArgs* Args); // BMI2 and ADX
 uint32_t Sha1CompressNi(const TCorvaneHashBlocksArgs* Args);
 uint32_t Sha256CompressNi(const TCorvaneHashBlocksArgs* Args);
 uint32_t Sha512CompressAvx2(const TCorvaneHashBlocksArgs* Args);

@@ -3,6 +3,7 @@
 
 #include "Corvane.Crypto.h"
 
+#include "Corvane.Crypto.Backend.h"
 #include "Corvane.Crypto.BigInteger.h"
 #include "Corvane.Crypto.Functions.h"
 #include "Corvane.Crypto.Support.h"
@@ -126,6 +127,9 @@ private:
     // r = a b / R mod n (R = 2^(64 limbs)); r may be a or b. Each row adds a b[i] and m n in
     // one pass with two carry chains; t stays below 2n, so its top word is 0 or 1.
     void multiply(TLimbs& r, const TLimbs& a, const TLimbs& b) const {
+        if (m_kernel != nullptr &&
+            m_kernel(r.data(), a.data(), b.data(), m_n.data(), m_factor, m_limbs, m_scratch.data()))
+            return;
         const size_t n = m_limbs;
         TLimbs scratch(n + 1, 0);
         // Plain pointers: the loops then keep them in registers.
@@ -160,6 +164,9 @@ private:
     // r = a^2 / R mod n: the cross products once, doubled, plus the squares, then a separate
     // reduction; about a quarter fewer products than multiply(r, a, a).
     void square(TLimbs& r, const TLimbs& a) const {
+        if (m_kernel != nullptr &&
+            m_kernel(r.data(), a.data(), a.data(), m_n.data(), m_factor, m_limbs, m_scratch.data()))
+            return;
         const size_t n = m_limbs;
         TLimbs scratch(2 * n, 0);
         uint64_t* __restrict t = scratch.data();
@@ -236,6 +243,9 @@ private:
     size_t m_limbs;
     TLimbs m_n;
     uint64_t m_factor = 0;
+    mutable TLimbs m_scratch = TLimbs(2 * m_limbs); // the kernel's
+    Corvane::Crypto::Backend::TMontgomeryKernel m_kernel =
+        Corvane::Crypto::Backend::GetMontgomeryKernel();
 };
 
 } // namespace

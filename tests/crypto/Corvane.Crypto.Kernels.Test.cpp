@@ -435,6 +435,7 @@ TEST(CorvaneCryptoBackendKernelTest, SelectionFollowsTheFeatureRecord) {
     EXPECT_EQ(GetGhashKernel(), nullptr);
     EXPECT_EQ(GetSha256Kernel(), nullptr);
     EXPECT_EQ(GetSha512Kernel(), nullptr);
+    EXPECT_EQ(GetMontgomeryKernel(), nullptr);
     EXPECT_EQ(GetChaChaBulkKernel(stride), nullptr);
     EXPECT_EQ(stride, 0);
 
@@ -452,6 +453,14 @@ TEST(CorvaneCryptoBackendKernelTest, SelectionFollowsTheFeatureRecord) {
     EXPECT_EQ(GetChaChaBulkKernel(stride), ChaChaBlocks8);
     EXPECT_EQ(stride, 8);
     EXPECT_EQ(GetSha512Kernel(), nullptr); // needs BMI2 as well
+
+    TCorvaneCryptoCpuFeatures bmi2 = none;
+    bmi2.HasBMI2 = true;
+    OverrideFeatures(bmi2);
+    EXPECT_EQ(GetMontgomeryKernel(), nullptr); // needs ADX as well
+    bmi2.HasADX = true;
+    OverrideFeatures(bmi2);
+    EXPECT_EQ(GetMontgomeryKernel(), MontgomeryMultiply);
 
     TCorvaneCryptoCpuFeatures avx512 = avx2;
     avx512.HasAVX512 = true;

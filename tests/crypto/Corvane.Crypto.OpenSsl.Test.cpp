@@ -10,6 +10,7 @@
 #include "CryptoVectors.h"
 
 #include <gtest/gtest.h>
+#include <openssl/bn.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
@@ -289,6 +290,36 @@ TEST_P(CorvaneCryptoOpenSslTest, HashesMatchWhenFedInPiecesAtAnyOffset) {
             hash->TransformFinalBlock(buffer.data(), 0, 0);
             ASSERT_EQ(hash->HashValue, expected);
         }
+}
+
+// Powers with public exponents (what RSA verification runs) against BN_mod_exp: odd moduli of
+// every limb count up to 4096 bits, with and without their top bits, and the usual exponents.
+TEST_P(CorvaneCryptoOpenSslTest, PublicPowersMatchOpenSsl) {
+    using Bn = std::unique_ptr<BIGNUM, decltype(&BN_free)>;
+    auto bn = [](const TBytes& bytes) {
+        return Bn(BN_bin2bn(bytes.data(), int(bytes.size()), nullptr), BN_free);
+    };
+    std::unique_ptr<BN_CTX, decltype(&BN_CTX_free)> ctx(BN_CTX_new(), BN_CTX_free);
+    for (int i = 0; i < 300; ++i) {
+        const size_t size = i < 100 ? 1 + size_t(i) * 2 : 1 + rng() % 512;
+        TBytes modulus = RandomBytes(rng, size);
+        modulus[0] |= i % 2 == 0 ? 0x80 : 0x01;
+        modulus.back() |= 1;
+        if (size == 1 && modulus[0] < 3)
+            modulus[0] = 3;
+        TBytes base = RandomBytes(rng, size);
+        base[0] = uint8_t(base[0] % modulus[0]);
+        const TBytes exponents[] = {TBytes{3}, TBytes{1, 0, 1},
+                                    RandomBytes(rng, 1 + rng() % std::min<size_t>(size, 8))};
+        for (const TBytes& exponent : exponents) {
+            SCOPED_TRACE(testing::Message() << "case " << i << ", " << size << " bytes");
+            Bn m = bn(modulus), b = bn(base), e = bn(exponent), r(BN_new(), BN_free);
+            ASSERT_EQ(BN_mod_exp(r.get(), b.get(), e.get(), m.get(), ctx.get()), 1);
+            TBytes expected(size);
+            BN_bn2binpad(r.get(), expected.data(), int(size));
+            ASSERT_EQ(Corvane::Crypto::ModPowPublic(base, exponent, modulus), expected);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, CorvaneCryptoOpenSslTest,
