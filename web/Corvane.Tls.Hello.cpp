@@ -307,7 +307,7 @@ void TCorvaneTlsClient::processTls13ServerHello(const TBytes& message, const TBy
         makeKeyShare(group);
         TBytes hello = BuildClientHello();
         m_transcript.AddMessage(hello);
-        sendHandshake(hello);
+        sendHandshake(hello, false);
         m_version = tvNone;
         return;
     }

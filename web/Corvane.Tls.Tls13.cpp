@@ -274,13 +274,13 @@ void TCorvaneTlsClient::processTls13Finished(const TBytes& message) {
     if (m_certificateRequested) {
         TBytes empty = Corvane::Tls::Messages::BuildHandshakeMessage(11, TBytes{0, 0, 0, 0});
         m_transcript.AddMessage(empty);
-        sendHandshake(empty);
+        sendHandshake(empty, true);
     }
     TBytes clientVerify = Corvane::Tls::Keys::FinishedVerifyData(hash, m_clientHandshakeSecret,
                                                                  m_transcript.GetHash(hash));
     TBytes finished = Corvane::Tls::Messages::BuildHandshakeMessage(20, clientVerify);
     m_transcript.AddMessage(finished);
-    sendHandshake(finished);
+    sendHandshake(finished, true);
     WipeBytes(clientVerify);
     WipeBytes(finished);
     installTls13Protection(true, m_clientAppSecret);
@@ -320,7 +320,7 @@ void TCorvaneTlsClient::processPostHandshake(const TBytes& message) {
             throw ECorvaneTlsError("Invalid TLS KeyUpdate request", 47);
         updateTrafficSecret(false);
         if (request == 1) {
-            sendHandshake(Corvane::Tls::Messages::BuildHandshakeMessage(24, TBytes{0}));
+            sendHandshake(Corvane::Tls::Messages::BuildHandshakeMessage(24, TBytes{0}), true);
             updateTrafficSecret(true);
         }
         return;

@@ -79,6 +79,8 @@ uint16_t TlsVersionToWire(TCorvaneTlsVersion version);
 // False when the code is unknown or not allowed for the version; suite then holds only Code
 // and Version.
 bool GetCipherSuite(uint16_t code, TCorvaneTlsVersion version, TCorvaneTlsCipherSuite& suite);
+// The alert description's name ("handshake_failure" for 40), or null for an unknown number.
+const char* TlsAlertName(uint8_t description);
 // Zero-fills, then empties.
 void WipeBytes(TBytes& bytes);
 // False at once for different lengths; otherwise visits every byte.

@@ -57,7 +57,7 @@ void TCorvaneTlsClient::StartHandshake() {
         makeKeyShare(0x001D);
         TBytes hello = BuildClientHello();
         m_transcript.AddMessage(hello);
-        sendHandshake(hello);
+        sendHandshake(hello, false);
         m_state = csHandshaking;
         m_step = hsServerHello;
     } catch (const Exception& e) {
@@ -175,7 +175,10 @@ void TCorvaneTlsClient::handleAlert(const TBytes& fragment) {
     }
     if (fragment[0] != 1 && fragment[0] != 2)
         throw ECorvaneTlsError("Malformed TLS alert level", 50);
-    fail("Peer sent TLS alert " + std::to_string(fragment[1]), fragment[1], false);
+    const std::string number = std::to_string(fragment[1]);
+    const char* name = Corvane::Tls::Types::TlsAlertName(fragment[1]);
+    fail("Peer sent TLS alert " + (name ? std::string(name) + " (" + number + ")" : number),
+         fragment[1], false);
 }
 
 void TCorvaneTlsClient::handleHandshakeData(const TBytes& fragment) {
@@ -221,13 +224,16 @@ uint16_t TCorvaneTlsClient::plaintextRecordVersion() const {
     return 0x0303;
 }
 
-void TCorvaneTlsClient::sendHandshake(const TBytes& message) {
+void TCorvaneTlsClient::sendHandshake(const TBytes& message, bool protect) {
     TBytes record;
-    if (m_write)
+    if (protect) {
+        if (!m_write)
+            throw ECorvaneTlsError("TLS write keys are not installed", 80);
         record = m_write->Seal(kHandshake, message);
-    else
+    } else {
         record = Corvane::Tls::Messages::BuildPlaintextRecord(kHandshake, message,
                                                               m_retryReceived ? 0x0303 : 0x0301);
+    }
     queueOutput(record);
 }
 

@@ -96,7 +96,8 @@ private:
     void handleHandshakeData(const TBytes& fragment);
     void dispatchHandshake(const TBytes& message);
     void queueOutput(const TBytes& record);
-    void sendHandshake(const TBytes& message);
+    // protect: seal under the write keys, which must be installed; else a plaintext record.
+    void sendHandshake(const TBytes& message, bool protect);
     void sendAlert(uint8_t level, uint8_t description);
     void fail(const std::string& message, uint8_t alert, bool sendAlertToPeer);
     void wipeSecrets();

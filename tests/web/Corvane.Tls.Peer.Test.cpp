@@ -386,9 +386,9 @@ TEST_F(CorvaneTlsPeer, ReportsRefusalsOfEitherSide) {
         const char* serverLog; // empty: nothing to look for
     } cases[] = {
         {"no shared group", join({"-tls1_3", "-groups", "P-521"}, certArgs(pki.Ec256)),
-         "TLS: Peer sent TLS alert 40", ""},
+         "TLS: Peer sent TLS alert handshake_failure (40)", ""},
         {"client certificate required", join({"-tls1_3", "-Verify", "1"}, certArgs(pki.Ec256)),
-         "TLS: Peer sent TLS alert 116", ""},
+         "TLS: Peer sent TLS alert certificate_required (116)", ""},
         {"unknown root", certArgs(pki.StrangerLeaf), "TLS: Server certificate chain is not trusted",
          "SSL alert number 42"},
         {"1.2 unknown root", join({"-tls1_2"}, certArgs(pki.StrangerLeaf)),
@@ -502,7 +502,7 @@ TEST_F(CorvaneTlsPeer, DeclinesRenegotiationWithOneWarning) {
     ASSERT_TRUE(m_server.WaitForLog("HelloRequest")) << m_server.Log();
     char buffer[256];
     EXPECT_EQ(errorOf([&] { transport->Read(buffer, sizeof buffer); }),
-              "TLS: Peer sent TLS alert 40");
+              "TLS: Peer sent TLS alert handshake_failure (40)");
     const std::string log = m_server.Log();
     const std::string warning = "<<< TLS 1.2, Alert [length 0002], warning no_renegotiation";
     size_t first = log.find(warning);
