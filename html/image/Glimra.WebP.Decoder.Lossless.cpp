@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -50,13 +51,33 @@ public:
 
     bool endOfData() const { return m_endOfData; }
 
-private:
+    // At least one prefix code's worth of bits in the window, as far as the data goes.
+    void reserve() {
+        if (m_count < 15)
+            fill();
+    }
+
+    // Tops the window up to more than 56 bits while the data lasts.
     void fill() {
+        if (m_size - m_pos >= 8) {
+            // Whole bytes while the count stays at most 56; the window's bits above the count
+            // are the same bytes again, so ORing them over is harmless.
+            uint64_t bytes;
+            std::memcpy(&bytes, m_data + m_pos, 8);
+            if (m_count <= 56) {
+                m_window |= bytes << m_count;
+                m_pos += size_t(64 - m_count) >> 3;
+                m_count += (64 - m_count) & ~7;
+            }
+            return;
+        }
         while (m_count <= 56 && m_pos < m_size) {
             m_window |= uint64_t(m_data[m_pos++]) << m_count;
             m_count += 8;
         }
     }
+
+private:
 
     const uint8_t* m_data;
     size_t m_size;
@@ -146,7 +167,8 @@ public:
         return true;
     }
 
-    int decode(BitReader& in) const {
+    [[gnu::always_inline]] int decode(BitReader& in) const {
+        in.reserve();
         const TPrefixEntry& root = m_table[in.peek(kRootBits)];
         if (!root.Next) {
             in.skip(root.Bits);
@@ -317,9 +339,9 @@ bool readTransform(BitReader& in, int32_t& width, int32_t height, TTransform& tr
     }
 }
 
-bool decodePixels(BitReader& in, int32_t width, int32_t height, int cacheBits,
-                  const std::vector<THTreeGroup>& groups, const std::vector<uint32_t>& entropy,
-                  int entropyBits, std::vector<uint32_t>& pixels) {
+[[gnu::always_inline]] inline bool decodePixelRun(BitReader& in, int32_t width, int32_t height, int cacheBits,
+                    const std::vector<THTreeGroup>& groups, const std::vector<uint32_t>& entropy,
+                    int entropyBits, std::vector<uint32_t>& pixels) {
     const size_t total = size_t(width) * size_t(height);
     pixels.assign(total, 0);
     std::vector<uint32_t> cache(cacheBits > 0 ? size_t(1) << cacheBits : 0, 0);
@@ -382,6 +404,17 @@ bool decodePixels(BitReader& in, int32_t width, int32_t height, int cacheBits,
         }
     }
     return !in.endOfData();
+}
+
+// The reader is worked on as a copy in locals, which the compiler keeps in registers.
+bool decodePixels(BitReader& reader, int32_t width, int32_t height, int cacheBits,
+                  const std::vector<THTreeGroup>& groups, const std::vector<uint32_t>& entropy,
+                  int entropyBits, std::vector<uint32_t>& pixels) {
+    BitReader in = reader;
+    const bool decoded = decodePixelRun(in, width, height, cacheBits, groups, entropy, entropyBits,
+                                        pixels);
+    reader = in;
+    return decoded;
 }
 
 uint32_t average2(uint32_t a, uint32_t b) {
@@ -453,24 +486,42 @@ uint32_t predict(int mode, uint32_t left, uint32_t top, uint32_t topRight, uint3
     }
 }
 
+// Pixels x .. end - 1 of a row (x at least 1) with one prediction mode.
+template <int Mode>
+void predictRun(uint32_t* row, const uint32_t* above, size_t x, size_t end) {
+    for (; x < end; ++x)
+        row[x] = addPixels(row[x], predict(Mode, row[x - 1], above[x], above[x + 1], above[x - 1]));
+}
+
+using TPredictRun = void (*)(uint32_t*, const uint32_t*, size_t, size_t);
+
+const TPredictRun kPredictRuns[16] = {
+    predictRun<0>,  predictRun<1>,  predictRun<2>,  predictRun<3>,
+    predictRun<4>,  predictRun<5>,  predictRun<6>,  predictRun<7>,
+    predictRun<8>,  predictRun<9>,  predictRun<10>, predictRun<11>,
+    predictRun<12>, predictRun<13>, predictRun<14>, predictRun<15>,
+};
+
 void undoPredictor(const TTransform& t, std::vector<uint32_t>& pixels) {
     const size_t width = size_t(t.Width);
     const size_t blocks = size_t(subSize(t.Width, t.Bits));
-    for (size_t y = 0; y < size_t(t.Height); ++y) {
-        uint32_t* row = pixels.data() + y * width;
-        for (size_t x = 0; x < width; ++x) {
-            uint32_t prediction;
-            if (y == 0)
-                prediction = x == 0 ? 0xFF000000 : row[x - 1];
-            else if (x == 0)
-                prediction = row[x - width];
-            else {
-                const int mode = int((t.Data[(y >> t.Bits) * blocks + (x >> t.Bits)] >> 8) & 0xF);
-                // Past the right edge the pixel above-right is the first of this row.
-                prediction = predict(mode, row[x - 1], row[x - width], row[x - width + 1],
-                                     row[x - width - 1]);
-            }
-            row[x] = addPixels(row[x], prediction);
+    const size_t blockMask = (size_t(1) << t.Bits) - 1;
+    if (width == 0 || t.Height < 1)
+        return;
+    uint32_t* row = pixels.data();
+    row[0] = addPixels(row[0], 0xFF000000);
+    for (size_t x = 1; x < width; ++x)
+        row[x] = addPixels(row[x], row[x - 1]);
+    for (size_t y = 1; y < size_t(t.Height); ++y) {
+        row += width;
+        // Past the right edge the pixel above-right is the first of this row.
+        const uint32_t* above = row - width;
+        row[0] = addPixels(row[0], above[0]);
+        const uint32_t* modes = t.Data.data() + (y >> t.Bits) * blocks;
+        for (size_t x = 1; x < width;) {
+            const size_t end = std::min(width, (x | blockMask) + 1);
+            kPredictRuns[(modes[x >> t.Bits] >> 8) & 0xF](row, above, x, end);
+            x = end;
         }
     }
 }
@@ -482,20 +533,27 @@ int colourDelta(int8_t transform, int8_t colour) {
 void undoCrossColour(const TTransform& t, std::vector<uint32_t>& pixels) {
     const size_t width = size_t(t.Width);
     const size_t blocks = size_t(subSize(t.Width, t.Bits));
+    const size_t blockMask = (size_t(1) << t.Bits) - 1;
     for (size_t y = 0; y < size_t(t.Height); ++y) {
-        for (size_t x = 0; x < width; ++x) {
-            const uint32_t element = t.Data[(y >> t.Bits) * blocks + (x >> t.Bits)];
+        uint32_t* row = pixels.data() + y * width;
+        const uint32_t* elements = t.Data.data() + (y >> t.Bits) * blocks;
+        for (size_t x = 0; x < width;) {
+            const size_t end = std::min(width, (x | blockMask) + 1);
+            const uint32_t element = elements[x >> t.Bits];
             const int8_t greenToRed = int8_t(element & 0xFF);
             const int8_t greenToBlue = int8_t((element >> 8) & 0xFF);
             const int8_t redToBlue = int8_t((element >> 16) & 0xFF);
-            uint32_t& pixel = pixels[y * width + x];
-            const int8_t green = int8_t((pixel >> 8) & 0xFF);
-            int red = int((pixel >> 16) & 0xFF);
-            int blue = int(pixel & 0xFF);
-            red = (red + colourDelta(greenToRed, green)) & 0xFF;
-            blue = (blue + colourDelta(greenToBlue, green) + colourDelta(redToBlue, int8_t(red))) &
-                   0xFF;
-            pixel = (pixel & 0xFF00FF00) | uint32_t(red) << 16 | uint32_t(blue);
+            for (; x < end; ++x) {
+                uint32_t& pixel = row[x];
+                const int8_t green = int8_t((pixel >> 8) & 0xFF);
+                int red = int((pixel >> 16) & 0xFF);
+                int blue = int(pixel & 0xFF);
+                red = (red + colourDelta(greenToRed, green)) & 0xFF;
+                blue = (blue + colourDelta(greenToBlue, green) +
+                        colourDelta(redToBlue, int8_t(red))) &
+                       0xFF;
+                pixel = (pixel & 0xFF00FF00) | uint32_t(red) << 16 | uint32_t(blue);
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "Glimra.WebP.Decoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -102,11 +103,15 @@ bool DecodeBGRA(const uint8_t* data, size_t length, int32_t& width, int32_t& hei
         if (!DecodeLosslessArgb(chunk.Payload, chunk.Size, argb, width, height))
             return false;
         pixels.resize(argb.size() * 4);
-        for (size_t i = 0; i < argb.size(); ++i) {
-            const uint32_t p = argb[i];
-            const uint8_t bgra[4] = {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16),
-                                     uint8_t(p >> 24)};
-            std::memcpy(pixels.data() + i * 4, bgra, 4);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(pixels.data(), argb.data(), pixels.size()); // ARGB words are B, G, R, A
+        } else {
+            for (size_t i = 0; i < argb.size(); ++i) {
+                const uint32_t p = argb[i];
+                const uint8_t bgra[4] = {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16),
+                                         uint8_t(p >> 24)};
+                std::memcpy(pixels.data() + i * 4, bgra, 4);
+            }
         }
         return true;
     }
@@ -116,7 +121,6 @@ bool DecodeBGRA(const uint8_t* data, size_t length, int32_t& width, int32_t& hei
     if (hasAlpha && FindChunk(chunks, chunksLength, "ALPH", chunk))
         applyAlpha(chunk, width, height, pixels);
     return true;
-    return false;
 }
 
 } // namespace Glimra::WebP::Decoder
