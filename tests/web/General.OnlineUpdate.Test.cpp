@@ -258,6 +258,12 @@ server {
         return "https://127.0.0.1:" + std::to_string(s_nginx->HttpsPort()) + path;
     }
     static std::string productPage() { return https("/products/velmora/"); }
+    // nginx writes a request's line after it has answered: wait a bounded time for it.
+    static bool accessLogHas(const std::string& text) {
+        return TestSupport::WaitUntil(
+            [&] { return s_nginx->AccessLog().find(text) != std::string::npos; },
+            std::chrono::milliseconds(5000));
+    }
 
     std::unique_ptr<TOnlineUpdate> makeChecker(const std::string& path) {
         auto update = std::make_unique<TOnlineUpdate>(https(path), productPage());
@@ -382,9 +388,8 @@ TEST_F(GeneralOnlineUpdatePeer, AsksWithVersionAndTicksAndOpensThePage) {
     ASSERT_TRUE(queue.RunOne());
     EXPECT_EQ(prompts, (Prompts{{"1.0.0-rc", "1.0.0-RC"}}));
     EXPECT_EQ(opened, std::vector<std::string>{productPage()});
-    EXPECT_NE(s_nginx->AccessLog().find(
-                  "GET /products/velmora/case.txt?ver=1.0.0-rc&random=4000000000 HTTP/1.1 200"),
-              std::string::npos)
+    EXPECT_TRUE(
+        accessLogHas("GET /products/velmora/case.txt?ver=1.0.0-rc&random=4000000000 HTTP/1.1 200"))
         << s_nginx->AccessLog();
 }
 
@@ -479,6 +484,7 @@ TEST_F(GeneralOnlineUpdatePeer, ManualCheckDuringASilentOne) {
               (Messages{{0, "No new version is available at this time. You are using the latest "
                             "version."}}));
     EXPECT_FALSE(queue.RunOne(std::chrono::milliseconds(200)));
+    EXPECT_TRUE(accessLogHas("version.txt?during")) << s_nginx->AccessLog();
     size_t requests = 0;
     for (size_t at = 0;
          (at = s_nginx->AccessLog().find("version.txt?during", at)) != std::string::npos; ++at)
