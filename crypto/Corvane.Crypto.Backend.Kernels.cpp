@@ -100,6 +100,9 @@ TSha32BlocksKernel GetSha256Kernel() {
 TMontgomeryKernel GetMontgomeryKernel() {
     return Features().HasBMI2 && Features().HasADX ? MontgomeryMultiply : nullptr;
 }
+TX25519Kernel GetX25519Kernel() {
+    return Features().HasBMI2 && Features().HasADX ? X25519ScalarMult : nullptr;
+}
 TSha64BlocksKernel GetSha512Kernel() {
     return CanUseSha512Avx2() ? Sha512Blocks : nullptr;
 }
@@ -171,6 +174,11 @@ bool MontgomeryMultiply(uint64_t* R, const uint64_t* A, const uint64_t* B, const
                         uint64_t Factor, uint64_t Limbs, uint64_t* Scratch) {
     TCorvaneMontgomeryArgs args{R, A, B, N, Factor, Limbs, Scratch};
     return Corvane::Crypto::Cpu::MontgomeryMultiplyAdx(&args) == 0;
+}
+
+bool X25519ScalarMult(uint8_t* Out, const uint8_t* Scalar, const uint8_t* U) {
+    TCorvaneX25519Args args{Out, Scalar, U};
+    return Corvane::Crypto::Cpu::X25519ScalarMultAdx(&args) == 0;
 }
 
 bool AesCtrBlocks(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_t* RoundKeys,

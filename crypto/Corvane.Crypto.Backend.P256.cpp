@@ -624,12 +624,12 @@ void NistP256InvertOrder(TNistWords& R, const TNistWords& A) {
 
 uint32_t NistP256Multiply(TNistWords& X, TNistWords& Y, const TNistPoint& P,
                           const uint8_t* Scalar) {
-    static const bool adx = Features().HasBMI2 && Features().HasADX;
+    const bool adx = Features().HasBMI2 && Features().HasADX;
     return adx ? multiply<true>(X, Y, P, Scalar) : multiply<false>(X, Y, P, Scalar);
 }
 
 uint32_t NistP256MultiplyBase(TNistWords& X, TNistWords& Y, const uint8_t* Scalar) {
-    static const bool adx = Features().HasBMI2 && Features().HasADX;
+    const bool adx = Features().HasBMI2 && Features().HasADX;
     return adx ? multiplyBase<true>(X, Y, Scalar) : multiplyBase<false>(X, Y, Scalar);
 }
 

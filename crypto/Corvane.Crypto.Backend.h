@@ -130,6 +130,7 @@ using TAesGcmKernel = bool (*)(uint8_t* Data, uint64_t Blocks, uint8_t* Counter,
 using TMontgomeryKernel = bool (*)(uint64_t* R, const uint64_t* A, const uint64_t* B,
                                    const uint64_t* N, uint64_t Factor, uint64_t Limbs,
                                    uint64_t* Scratch);
+using TX25519Kernel = bool (*)(uint8_t* Out, const uint8_t* Scalar, const uint8_t* U);
 using TSha32BlocksKernel = bool (*)(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 using TSha64BlocksKernel = bool (*)(uint64_t* State, const uint8_t* Data, uint64_t Blocks);
 using TChaChaBlockKernel = bool (*)(uint8_t* Block, const uint32_t* State);
@@ -156,6 +157,7 @@ TGhashBlocksKernel GetGhashBlocksKernel();
 TAesGcmKernel GetAesGcmKernel();
 // With BMI2 and ADX.
 TMontgomeryKernel GetMontgomeryKernel();
+TX25519Kernel GetX25519Kernel(); // with BMI2 and ADX
 TSha32BlocksKernel GetSha1Kernel();
 TSha32BlocksKernel GetSha256Kernel();
 TSha64BlocksKernel GetSha512Kernel();
@@ -180,6 +182,7 @@ bool AesGcmBlocksAvx(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uin
                      int32_t Rounds, bool Encrypting, uint8_t* X, const uint8_t* Powers);
 bool MontgomeryMultiply(uint64_t* R, const uint64_t* A, const uint64_t* B, const uint64_t* N,
                         uint64_t Factor, uint64_t Limbs, uint64_t* Scratch);
+bool X25519ScalarMult(uint8_t* Out, const uint8_t* Scalar, const uint8_t* U);
 bool Sha1Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 bool Sha256Blocks(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 bool Sha512Blocks(uint64_t* State, const uint8_t* Data, uint64_t Blocks);

@@ -90,6 +90,13 @@ struct TCorvaneMontgomeryArgs {
     uint64_t* Scratch;
 };
 
+// X25519 of RFC 7748: Out = Scalar (clamped on a copy) times the point with u-coordinate U.
+struct TCorvaneX25519Args {
+    uint8_t* Out;          // 32 bytes
+    const uint8_t* Scalar; // 32 bytes
+    const uint8_t* U;      // 32 bytes; the top bit is ignored
+};
+
 struct TCorvaneHashBlocksArgs {
     void* State; // 5 or 8 32-bit words, or 8 64-bit words
     const uint8_t* Data;
@@ -147,6 +154,7 @@ uint32_t Poly1305BlocksAvx2(const TCorvanePoly1305Args* Args);
 uint32_t Poly1305BlocksAvx512(const TCorvanePoly1305Args* Args);
 uint32_t Poly1305BlocksIfma(const TCorvanePoly1305Args* Args); // needs AVX-512 IFMA as well
 uint32_t MontgomeryMultiplyAdx(const TCorvaneMontgomeryArgs* Args); // BMI2 and ADX
+uint32_t X25519ScalarMultAdx(const TCorvaneX25519Args* Args);       // BMI2 and ADX
 uint32_t Sha1CompressNi(const TCorvaneHashBlocksArgs* Args);
 uint32_t Sha256CompressNi(const TCorvaneHashBlocksArgs* Args);
 uint32_t Sha512CompressAvx2(const TCorvaneHashBlocksArgs* Args);

@@ -1,5 +1,8 @@
 #include "Corvane.Crypto.X25519.h"
 
+#include "Corvane.Crypto.Backend.h"
+#include "Corvane.Crypto.X25519.Ladder.Internal.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -16,21 +19,6 @@ void wipe(void* p, size_t n) {
     volatile uint8_t* v = static_cast<volatile uint8_t*>(p);
     while (n--)
         *v++ = 0;
-}
-
-void feZero(Fe h) {
-    for (int i = 0; i < 5; ++i)
-        h[i] = 0;
-}
-
-void feOne(Fe h) {
-    feZero(h);
-    h[0] = 1;
-}
-
-void feCopy(Fe h, const Fe f) {
-    for (int i = 0; i < 5; ++i)
-        h[i] = f[i];
 }
 
 void feAdd(Fe h, const Fe f, const Fe g) {
@@ -158,99 +146,31 @@ void feMul121666(Fe h, const Fe f) {
     feCarry(h, t);
 }
 
-// h = f squared `times` times in a row.
-void feSqTimes(Fe h, const Fe f, int times) {
-    feSq(h, f);
-    for (int i = 1; i < times; ++i)
-        feSq(h, h);
-}
-
-// h = z^(p-2) by a fixed chain of squarings and multiplications.
-void feInvert(Fe out, const Fe z) {
-    Fe t0, t1, t2, t3;
-    feSq(t0, z);          // z^2
-    feSqTimes(t1, t0, 2); // z^8
-    feMul(t1, z, t1);     // z^9
-    feMul(t0, t0, t1);    // z^11
-    feSq(t2, t0);         // z^22
-    feMul(t1, t1, t2);    // z^(2^5 - 1)
-    feSqTimes(t2, t1, 5);
-    feMul(t1, t2, t1); // z^(2^10 - 1)
-    feSqTimes(t2, t1, 10);
-    feMul(t2, t2, t1); // z^(2^20 - 1)
-    feSqTimes(t3, t2, 20);
-    feMul(t2, t3, t2); // z^(2^40 - 1)
-    feSqTimes(t2, t2, 10);
-    feMul(t1, t2, t1); // z^(2^50 - 1)
-    feSqTimes(t2, t1, 50);
-    feMul(t2, t2, t1); // z^(2^100 - 1)
-    feSqTimes(t3, t2, 100);
-    feMul(t2, t3, t2); // z^(2^200 - 1)
-    feSqTimes(t2, t2, 50);
-    feMul(t1, t2, t1); // z^(2^250 - 1)
-    feSqTimes(t1, t1, 5);
-    feMul(out, t1, t0); // z^(2^255 - 21)
-    wipe(t0, sizeof t0);
-    wipe(t1, sizeof t1);
-    wipe(t2, sizeof t2);
-    wipe(t3, sizeof t3);
-}
+struct TPortableField {
+    using Fe = ::Fe;
+    static void Mul(Fe h, const Fe f, const Fe g) { feMul(h, f, g); }
+    static void Sq(Fe h, const Fe f) { feSq(h, f); }
+    static void Add(Fe h, const Fe f, const Fe g) { feAdd(h, f, g); }
+    static void Sub(Fe h, const Fe f, const Fe g) { feSub(h, f, g); }
+    static void Mul121666(Fe h, const Fe f) { feMul121666(h, f); }
+    static void Cswap(Fe f, Fe g, uint64_t bit) { feCswap(f, g, uint32_t(bit)); }
+    static void Wipe(void* p, size_t n) { wipe(p, n); }
+};
 
 } // namespace
 
 namespace Corvane::Crypto {
 
 void X25519ScalarMult(uint8_t out[32], const uint8_t scalar[32], const uint8_t u[32]) {
-    uint8_t e[32];
-    std::memcpy(e, scalar, 32);
-    e[0] &= 248;
-    e[31] &= 127;
-    e[31] |= 64;
-
-    Fe x1, x2, z2, x3, z3, a, b, aa, bb, c, d, ee;
+    const Backend::TX25519Kernel kernel = Backend::GetX25519Kernel();
+    if (kernel != nullptr && kernel(out, scalar, u))
+        return;
+    Fe x1, x, one = {1}, zero = {0};
     feFromBytes(x1, u);
-    feOne(x2);
-    feZero(z2);
-    feCopy(x3, x1);
-    feOne(z3);
-
-    uint32_t swap = 0;
-    for (int pos = 254; pos >= 0; --pos) {
-        uint32_t bit = (e[pos >> 3] >> (pos & 7)) & 1;
-        swap ^= bit;
-        feCswap(x2, x3, swap);
-        feCswap(z2, z3, swap);
-        swap = bit;
-
-        feAdd(a, x2, z2);
-        feSub(b, x2, z2);
-        feSq(aa, a);
-        feSq(bb, b);
-        feSub(ee, aa, bb);
-        feAdd(c, x3, z3);
-        feSub(d, x3, z3);
-        feMul(d, d, a); // DA
-        feMul(c, c, b); // CB
-        feAdd(x3, d, c);
-        feSq(x3, x3);
-        feSub(z3, d, c);
-        feSq(z3, z3);
-        feMul(z3, z3, x1);
-        feMul(x2, aa, bb);
-        feMul121666(z2, ee);
-        feAdd(z2, z2, bb);
-        feMul(z2, z2, ee);
-    }
-    feCswap(x2, x3, swap);
-    feCswap(z2, z3, swap);
-
-    feInvert(z2, z2);
-    feMul(x2, x2, z2);
-    feToBytes(out, x2);
-
-    wipe(e, sizeof e);
-    for (uint64_t* fe : {x1, x2, z2, x3, z3, a, b, aa, bb, c, d, ee})
-        wipe(fe, sizeof(Fe));
+    X25519Ladder::scalarMult<TPortableField>(x, scalar, x1, one, zero);
+    feToBytes(out, x);
+    wipe(x1, sizeof x1);
+    wipe(x, sizeof x);
 }
 
 } // namespace Corvane::Crypto

@@ -94,10 +94,18 @@ void checkSecretPower() {
 } // namespace
 
 int main() {
-    checkX25519();
+    // The portable code first, then the BMI2/ADX kernels: valgrind runs those instructions
+    // although its processor model does not announce ADX, so they are switched on by hand.
+    TCorvaneCryptoCpuFeatures portable, adx;
+    adx.HasBMI2 = adx.HasADX = true;
+    for (const TCorvaneCryptoCpuFeatures& features : {portable, adx}) {
+        OverrideFeatures(features);
+        checkX25519();
+        checkP256();
+    }
+    OverrideFeatures(portable);
     for (int32_t curve = 0; curve < 3; ++curve)
         checkNist(curve);
-    checkP256();
     checkSecretPower();
     std::puts("constant-time curve checks ran");
     return 0;

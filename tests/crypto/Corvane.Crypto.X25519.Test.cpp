@@ -1,6 +1,7 @@
 #include "Corvane.Crypto.X25519.h"
 #include "Corvane.Crypto.h"
 
+#include "Corvane.Crypto.Backend.h"
 #include "Corvane.Crypto.Support.h"
 
 #include "CryptoVectors.h"
@@ -83,9 +84,16 @@ TEST(CorvaneCryptoX25519Test, DiffieHellmanExampleAgrees) {
     EXPECT_EQ(ToHex(Corvane::Crypto::X25519SharedSecret(bob, alicePub)), shared);
 }
 
+// With the processor kernel the machine offers and with the portable code.
 TEST(CorvaneCryptoX25519Test, AgreesWithOpenSslOnRandomKeys) {
+    struct Restore {
+        TCorvaneCryptoCpuFeatures saved = Corvane::Crypto::Backend::Features();
+        ~Restore() { Corvane::Crypto::Backend::OverrideFeatures(saved); }
+    } restore;
     std::mt19937 rng(7);
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 400; ++i) {
+        Corvane::Crypto::Backend::OverrideFeatures(i % 3 == 0 ? TCorvaneCryptoCpuFeatures{}
+                                                              : restore.saved);
         TBytes priv(32), peer(32);
         for (auto& b : priv)
             b = uint8_t(rng());
@@ -95,13 +103,14 @@ TEST(CorvaneCryptoX25519Test, AgreesWithOpenSslOnRandomKeys) {
         if (i % 10 == 0) {
             // Non-canonical u: p + k (bytes ed+k ff .. ff 7f) for small k.
             std::fill(peer.begin(), peer.end(), 0xff);
-            peer[0] = uint8_t(0xed + i / 10);
+            peer[0] = uint8_t(0xed + i / 10 % 19);
             peer[31] = 0x7f;
         }
         TBytes expected = opensslShared(priv, peer);
         if (expected.empty())
             continue; // small-order peer: OpenSSL refuses, we raise (tested below)
-        ASSERT_EQ(ToHex(Corvane::Crypto::X25519SharedSecret(priv, peer)), ToHex(expected));
+        ASSERT_EQ(ToHex(Corvane::Crypto::X25519SharedSecret(priv, peer)), ToHex(expected))
+            << "case " << i;
     }
 }
 
