@@ -2,7 +2,11 @@
 
 #include "Common.Lang.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <chrono>
+#include <filesystem>
 
 #include <sys/stat.h>
 
@@ -24,6 +28,21 @@ bool TCustomIniFile::ValueExists(const std::string& section, const std::string& 
     return false;
 }
 
+size_t TCustomIniFile::keyCountBound(const std::string& section) const {
+    std::vector<std::string> keys;
+    ReadSection(section, keys);
+    return keys.size();
+}
+
+int32_t TCustomIniFile::ReadCount(const std::string& section, const std::string& key) const {
+    const int32_t count = ReadInteger(section, key, 0);
+    if (count <= 0)
+        return 0;
+    // The count key itself is one of the section's keys.
+    const size_t entryKeys = keyCountBound(section) - 1;
+    return int32_t(std::min<size_t>({size_t(count), entryKeys, INT32_MAX}));
+}
+
 template <typename T> static bool parseInteger(const std::string& text, T& value) {
     std::string_view view(text);
     while (!view.empty() && view.front() == ' ')
@@ -42,6 +61,13 @@ int32_t TCustomIniFile::ReadInteger(const std::string& section, const std::strin
                                     int32_t defaultValue) const {
     int32_t value;
     return parseInteger(ReadString(section, key, ""), value) ? value : defaultValue;
+}
+
+int32_t TCustomIniFile::ReadInteger(const std::string& section, const std::string& key,
+                                    int32_t defaultValue, int32_t minimum,
+                                    int32_t maximum) const {
+    const int32_t value = ReadInteger(section, key, defaultValue);
+    return value < minimum || value > maximum ? defaultValue : value;
 }
 
 void TCustomIniFile::WriteInteger(const std::string& section, const std::string& key,
@@ -140,13 +166,44 @@ void TXMLIniFile::dropLayoutText(TXmlNode* node) {
     }
 }
 
-TXmlNode* TXMLIniFile::findSection(const std::string& section) const {
-    return m_document.GetDocumentElement()->FindElement(section);
+void TXMLIniFile::indexSections() const {
+    if (m_sectionsIndexed)
+        return;
+    m_sections.clear();
+    for (TXmlNode* node = m_document.GetDocumentElement()->FirstElement(); node;
+         node = node->NextElement())
+    {
+        TSectionIndex& index = m_sections[node->Name];
+        if (!index.Node)
+            index.Node = node;
+    }
+    m_sectionsIndexed = true;
+}
+
+TXMLIniFile::TSectionIndex* TXMLIniFile::findSection(const std::string& section) const {
+    indexSections();
+    auto found = m_sections.find(section);
+    return found == m_sections.end() ? nullptr : &found->second;
 }
 
 TXmlNode* TXMLIniFile::findKey(const std::string& section, const std::string& key) const {
-    TXmlNode* node = findSection(section);
-    return node ? node->FindElement(key) : nullptr;
+    TSectionIndex* index = findSection(section);
+    if (!index)
+        return nullptr;
+    if (!index->KeysIndexed) {
+        index->Keys.clear();
+        index->Keys.reserve(size_t(index->Node->ChildCount()));
+        for (TXmlNode* node = index->Node->FirstElement(); node; node = node->NextElement())
+            index->Keys.try_emplace(node->Name, node);
+        index->KeysIndexed = true;
+    }
+    auto found = index->Keys.find(key);
+    return found == index->Keys.end() ? nullptr : found->second;
+}
+
+size_t TXMLIniFile::keyCountBound(const std::string& section) const {
+    const TSectionIndex* index = findSection(section);
+    return index ? size_t(index->Node->ChildCount()) : 0;
 }
 
 std::string TXMLIniFile::ReadString(const std::string& section, const std::string& key,
@@ -157,19 +214,24 @@ std::string TXMLIniFile::ReadString(const std::string& section, const std::strin
 
 void TXMLIniFile::WriteString(const std::string& section, const std::string& key,
                               const std::string& value) {
-    TXmlNode* sectionNode = findSection(section);
-    if (!sectionNode)
-        sectionNode = m_document.GetDocumentElement()->AddElement(section);
-    TXmlNode* keyNode = sectionNode->FindElement(key);
-    if (!keyNode)
-        keyNode = sectionNode->AddElement(key);
+    TXmlNode* keyNode = findKey(section, key);
+    if (!keyNode) {
+        TSectionIndex* index = findSection(section);
+        if (!index) {
+            index = &m_sections[section];
+            index->Node = m_document.GetDocumentElement()->AddElement(section);
+            index->KeysIndexed = true;
+        }
+        keyNode = index->Node->AddElement(key);
+        index->Keys.try_emplace(keyNode->Name, keyNode);
+    }
     keyNode->SetText(value);
 }
 
 void TXMLIniFile::ReadSection(const std::string& section, std::vector<std::string>& keys) const {
     keys.clear();
-    if (TXmlNode* node = findSection(section))
-        for (TXmlNode* key = node->FirstElement(); key; key = key->NextElement())
+    if (TSectionIndex* index = findSection(section))
+        for (TXmlNode* key = index->Node->FirstElement(); key; key = key->NextElement())
             keys.push_back(key->Name);
 }
 
@@ -183,24 +245,66 @@ void TXMLIniFile::ReadSections(std::vector<std::string>& sections) const {
 void TXMLIniFile::ReadSectionValues(const std::string& section,
                                     std::vector<std::string>& values) const {
     values.clear();
-    if (TXmlNode* node = findSection(section))
-        for (TXmlNode* key = node->FirstElement(); key; key = key->NextElement())
+    if (TSectionIndex* index = findSection(section))
+        for (TXmlNode* key = index->Node->FirstElement(); key; key = key->NextElement())
             values.push_back(key->GetText());
 }
 
 void TXMLIniFile::EraseSection(const std::string& section) {
-    if (TXmlNode* node = findSection(section))
-        m_document.GetDocumentElement()->RemoveChild(node);
+    TSectionIndex* index = findSection(section);
+    if (!index)
+        return;
+    TXmlNode* root = m_document.GetDocumentElement();
+    root->RemoveChild(index->Node);
+    m_sections.erase(section);
+    // A later section of the same name, if any, is the one found from now on.
+    for (TXmlNode* node = root->FirstElement(); node; node = node->NextElement())
+        if (node->Name == section) {
+            m_sections[section].Node = node;
+            break;
+        }
 }
 
 void TXMLIniFile::DeleteKey(const std::string& section, const std::string& key) {
-    TXmlNode* sectionNode = findSection(section);
-    if (!sectionNode)
+    TXmlNode* keyNode = findKey(section, key);
+    if (!keyNode)
         return;
-    if (TXmlNode* keyNode = sectionNode->FindElement(key))
-        sectionNode->RemoveChild(keyNode);
+    TSectionIndex* index = findSection(section);
+    index->Node->RemoveChild(keyNode);
+    index->KeysIndexed = false;
+}
+
+// mkostemp's suffix: six letters or digits.
+static bool isTemporaryOf(const std::string& name, const std::string& base) {
+    const std::string prefix = base + ".tmp";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return std::all_of(name.begin() + ptrdiff_t(prefix.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+void TXMLIniFile::removeStaleTemporaries() const {
+    // Younger ones may belong to another instance saving right now.
+    constexpr auto kStaleAfter = std::chrono::minutes(1);
+    namespace fs = std::filesystem;
+    const fs::path target(FileName);
+    const std::string base = target.filename().string();
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code error;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::directory_entry& entry = *it;
+        if (!isTemporaryOf(entry.path().filename().string(), base) || entry.is_symlink(error) ||
+            !entry.is_regular_file(error))
+            continue;
+        const auto written = entry.last_write_time(error);
+        if (!error && now - written > kStaleAfter)
+            fs::remove(entry.path(), error);
+        error.clear();
+    }
 }
 
 void TXMLIniFile::UpdateFile() {
     m_document.SaveToFile(FileName, 0600);
+    removeStaleTemporaries();
 }

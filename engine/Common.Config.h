@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class EConfigError : public Exception {
@@ -38,8 +40,15 @@ public:
 
     bool SectionExists(const std::string& section) const;
     bool ValueExists(const std::string& section, const std::string& key) const;
+    // The integer of a list's count key, but never below 0 nor above the number of other keys
+    // its section holds: every entry of such a list has keys of its own, so a damaged count
+    // cannot make a load run through billions of empty entries.
+    int32_t ReadCount(const std::string& section, const std::string& key) const;
     int32_t ReadInteger(const std::string& section, const std::string& key,
                         int32_t defaultValue) const;
+    // The default also when the value lies outside [minimum, maximum].
+    int32_t ReadInteger(const std::string& section, const std::string& key, int32_t defaultValue,
+                        int32_t minimum, int32_t maximum) const;
     void WriteInteger(const std::string& section, const std::string& key, int32_t value);
     int64_t ReadInt64(const std::string& section, const std::string& key,
                       int64_t defaultValue) const;
@@ -56,6 +65,10 @@ public:
     void WriteDateTime(const std::string& section, const std::string& key, TDateTime value);
 
     const std::string FileName;
+
+protected:
+    // At least the number of keys of the section; the base reads the section's key names.
+    virtual size_t keyCountBound(const std::string& section) const;
 };
 
 class TXMLIniFile : public TCustomIniFile {
@@ -75,15 +88,29 @@ public:
                            std::vector<std::string>& values) const override;
     void EraseSection(const std::string& section) override;
     void DeleteKey(const std::string& section, const std::string& key) override;
-    // Replaces the file atomically with mode 0600; a failed save keeps the old file.
+    // Replaces the file atomically with mode 0600; a failed save keeps the old file. Temporary
+    // copies of the same file that an earlier save left behind (killed mid-write) are removed.
     void UpdateFile() override;
 
-    TXmlDocument& Document() { return m_document; }
+protected:
+    size_t keyCountBound(const std::string& section) const override;
 
 private:
+    // Sections and keys are found through maps built on first use, so a load reading every key
+    // of a large file stays linear. The first element of a name is the one found.
+    struct TSectionIndex {
+        TXmlNode* Node = nullptr;
+        bool KeysIndexed = false;
+        std::unordered_map<std::string_view, TXmlNode*> Keys; // views of the nodes' names
+    };
+
     static void dropLayoutText(TXmlNode* node);
-    TXmlNode* findSection(const std::string& section) const;
+    TSectionIndex* findSection(const std::string& section) const;
     TXmlNode* findKey(const std::string& section, const std::string& key) const;
+    void indexSections() const;
+    void removeStaleTemporaries() const;
 
     TXmlDocument m_document;
+    mutable bool m_sectionsIndexed = false;
+    mutable std::unordered_map<std::string, TSectionIndex> m_sections;
 };

@@ -70,21 +70,11 @@ static void readGuid(const TCustomIniFile& ini, const std::string& section, cons
         guid = parsed;
 }
 
-// The Count of a list as stored, but never more than its section holds keys: each entry has
-// keys of its own, and a damaged Count must not make the load run through billions of empty
-// entries.
-static int32_t storedCount(const TCustomIniFile& ini, const std::string& section,
-                           const std::string& key) {
-    std::vector<std::string> keys;
-    ini.ReadSection(section, keys);
-    return std::clamp<int32_t>(ini.ReadInteger(section, key, 0), 0, int32_t(keys.size()));
-}
-
 // ---- ignored ports ----
 
 void TIgnoredPortsList::LoadFromIni(const TCustomIniFile& ini) {
     Clear();
-    int32_t count = storedCount(ini, "IgnoredPorts", "Count");
+    int32_t count = ini.ReadCount("IgnoredPorts", "Count");
     for (int32_t i = 0; i < count; ++i) {
         std::string list = "List" + std::to_string(i);
         auto item = std::make_unique<TIgnoredPortsItem>();
@@ -122,13 +112,13 @@ static bool parseRange(const std::string& text, TIPAddrPair& range) {
 
 void TScanRangesList::LoadFromIni(const TCustomIniFile& ini) {
     Clear();
-    int32_t count = storedCount(ini, "ScanRanges", "Count");
+    int32_t count = ini.ReadCount("ScanRanges", "Count");
     for (int32_t i = 0; i < count; ++i) {
         std::string list = "List" + std::to_string(i);
         auto item = std::make_unique<TScanRangesItem>();
         item->Name = ini.ReadString("ScanRanges", list + "Name", "");
         readGuid(ini, "ScanRanges", list + "Guid", item->Guid);
-        int32_t ranges = storedCount(ini, "ScanRanges", list + "RangeCount");
+        int32_t ranges = ini.ReadCount("ScanRanges", list + "RangeCount");
         for (int32_t k = 0; k < ranges; ++k) {
             TIPAddrPair range;
             if (parseRange(ini.ReadString("ScanRanges", list + "Range" + std::to_string(k), ""),
@@ -252,7 +242,7 @@ void writeTarget(TCustomIniFile& ini, const std::string& prefix, const std::stri
 void TDeviceList::LoadFromIni(const TCustomIniFile& ini) {
     Clear();
     LoadWarnings.clear();
-    int32_t count = storedCount(ini, "Devices", "Count");
+    int32_t count = ini.ReadCount("Devices", "Count");
     int32_t version = ini.ReadInteger("Devices", "Version", 0);
     for (int32_t i = 0; i < count; ++i) {
         std::string prefix = "Device" + std::to_string(i);
@@ -264,7 +254,7 @@ void TDeviceList::LoadFromIni(const TCustomIniFile& ini) {
         readTarget(ini, prefix, "Router", version, item->Router, *item, LoadWarnings);
         Add(std::move(item));
     }
-    int32_t links = storedCount(ini, "DeviceLists", "Count");
+    int32_t links = ini.ReadCount("DeviceLists", "Count");
     for (int32_t k = 0; k < links; ++k) {
         std::string link = "Link" + std::to_string(k);
         TGUID guid;

@@ -330,7 +330,7 @@ void TExtAppList::AddDefaults() {
 
 void TExtAppList::LoadFromIni(const TCustomIniFile& ini) {
     Clear();
-    const int32_t count = ini.ReadInteger("Applications", "Count", 0);
+    const int32_t count = ini.ReadCount("Applications", "Count");
     for (int32_t i = 0; i < count; ++i) {
         const std::string key = "App" + std::to_string(i);
         Add(ini.ReadString("Applications", key + "Name", ""),

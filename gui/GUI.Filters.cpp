@@ -281,12 +281,7 @@ void TMRUFilterList::TrimRecent() {
 
 void TMRUFilterList::LoadFrom(const TCustomIniFile& ini) {
     Items.clear();
-    // Counts beyond the keys the section holds are cut there, so a damaged or foreign file
-    // cannot make the list endless.
-    std::vector<std::string> keys;
-    ini.ReadSection(kSection, keys);
-    const int32_t limit = int32_t(std::min<size_t>(keys.size(), INT32_MAX));
-    const int32_t count = std::min(ini.ReadInteger(kSection, "Count", 0), limit);
+    const int32_t count = ini.ReadCount(kSection, "Count");
     for (int32_t i = 0; i < count; ++i) {
         auto item = std::make_unique<TMRUFilterItem>();
         item->Logic = ini.ReadBool(kSection, key(i, "Logic"), false);
@@ -294,7 +289,7 @@ void TMRUFilterList::LoadFrom(const TCustomIniFile& ini) {
         item->MainLine.Column = ini.ReadString(kSection, key(i, "Column"), "");
         item->MainLine.Action = toAction(ini.ReadInteger(kSection, key(i, "Action"), 0));
         item->MainLine.Value = ini.ReadString(kSection, key(i, "Value"), "");
-        const int32_t lines = std::min(ini.ReadInteger(kSection, key(i, "Count"), 0), limit);
+        const int32_t lines = ini.ReadCount(kSection, key(i, "Count"));
         for (int32_t j = 0; j < lines; ++j)
             item->AddLine(ini.ReadString(kSection, key(i, "Column", j), ""),
                           toAction(ini.ReadInteger(kSection, key(i, "Action", j), 0)),

@@ -28,6 +28,11 @@ namespace {
 
 constexpr int32_t kDefaultColor = 0x20000000;
 constexpr int32_t kNoColor = 0x1FFFFFFF;
+// Values from the file outside these give the default.
+constexpr int32_t kMaxFontSize = 96; // points
+constexpr int32_t kMaxScanAttempts = 100;
+constexpr int32_t kMaxSnmpAttempts = 10;
+constexpr int32_t kMaxSnmpTimeout = 60000; // ms
 
 std::string columnKey(int32_t column) {
     std::string key = Common::Reporting::ColumnCaption(column);
@@ -86,7 +91,7 @@ void TfmMain::LoadSettings(TCustomIniFile& Ini) {
     if (FontColor == 0xFFFFFF || FontColor == 0)
         FontColor = kDefaultColor;
     font.Color = FontColor;
-    font.Size = Ini.ReadInteger("Window", "FontSize", 0);
+    font.Size = Ini.ReadInteger("Window", "FontSize", 0, 0, kMaxFontSize);
     font.Style = TArborixFontStyles::FromBits(
         uint8_t(Ini.ReadInteger("Window", "FontStyle", font.Style.ToBits())));
     tree.Font = font;
@@ -108,11 +113,12 @@ void TfmMain::LoadSettings(TCustomIniFile& Ini) {
     loadColumns(Ini);
 
     ScanNetwork = Ini.ReadBool("Discovery", "ScanNetwork", true);
-    ScanAttempt = Ini.ReadInteger("Discovery", "ScanAttempt", 1);
+    ScanAttempt = Ini.ReadInteger("Discovery", "ScanAttempt", 1, 0, kMaxScanAttempts);
     // The client sends nothing for less than one attempt.
     Common::SNMPEngine::SNMPRetries =
-        std::max(1, Ini.ReadInteger("Discovery", "SnmpAttempt", 2));
-    Common::SNMPEngine::SNMPTimeout = Ini.ReadInteger("Discovery", "SnmpTimeout", 2500);
+        std::max(1, Ini.ReadInteger("Discovery", "SnmpAttempt", 2, INT32_MIN, kMaxSnmpAttempts));
+    Common::SNMPEngine::SNMPTimeout =
+        Ini.ReadInteger("Discovery", "SnmpTimeout", 2500, 1, kMaxSnmpTimeout);
     ColumnItems[Common::Reporting::rcDeviceType]->setChecked(
         Ini.ReadBool("Discovery", "OnlineDiscovery", true));
     ApplyColumnMenu();
@@ -154,15 +160,20 @@ void TfmMain::loadColumns(TCustomIniFile& Ini) {
     for (int32_t i = 0; i < count; ++i) {
         const std::string key = columnKey(i);
         ColumnItems[size_t(i)]->setChecked(Ini.ReadBool("Columns", key + "State", shownByDefault(i)));
-        columns[i].SetWidth(Ini.ReadInteger("Columns", key + "Width", columns[i].Width()));
+        const int32_t width = columns[i].Width();
+        columns[i].SetWidth(Ini.ReadInteger("Columns", key + "Width", width,
+                                            columns[i].MinWidth(), columns[i].MaxWidth()));
     }
     // The display order: the columns the file places, by their stored positions; a column it
     // does not know yet goes right after the column that preceded it before reading.
     const std::vector<TColumnIndex> snapshot = columns.DisplayOrder();
     std::vector<std::pair<int32_t, int32_t>> stored; // (position, column)
-    for (int32_t i = 0; i < count; ++i)
-        if (Ini.ValueExists("Columns", columnKey(i) + "Pos"))
-            stored.emplace_back(Ini.ReadInteger("Columns", columnKey(i) + "Pos", 0), i);
+    // A position outside the columns counts as none stored.
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t position = Ini.ReadInteger("Columns", columnKey(i) + "Pos", -1, 0, count - 1);
+        if (position >= 0)
+            stored.emplace_back(position, i);
+    }
     std::stable_sort(stored.begin(), stored.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<int32_t> order;

@@ -109,8 +109,11 @@ void TfmMain::FormCreate() {
     Settings = GUI::Common::OpenSettingsFile(GUI::Common::SettingsFileName());
     // Stored in 96-DPI units.
     const double scale = logicalDpiX() / 96.0;
-    const int width = Settings->ReadInteger("Window", "Width", int(this->width() / scale));
-    const int height = Settings->ReadInteger("Window", "Height", int(this->height() / scale));
+    constexpr int32_t kMaxWindowSide = 16384;
+    const int width =
+        Settings->ReadInteger("Window", "Width", int(this->width() / scale), 1, kMaxWindowSide);
+    const int height =
+        Settings->ReadInteger("Window", "Height", int(this->height() / scale), 1, kMaxWindowSide);
     resize(int(width * scale), int(height * scale));
     TNodiqueServiceSettings service;
     service.ServiceUrl = GeneralSettings->ReadString("OnlineServices", "IdentificationUrl", "");

@@ -117,7 +117,7 @@ void TSNMPv3Creds::SaveToIni(TCustomIniFile& ini) const {
 
 void TSNMPv3Creds::LoadFromIni(const TCustomIniFile& ini) {
     Clear();
-    const int32_t count = ini.ReadInteger(kSection, "Count", 0);
+    const int32_t count = ini.ReadCount(kSection, "Count");
     for (int32_t i = 0; i < count; ++i) {
         const size_t index = size_t(i);
         TEntry entry;

@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -175,4 +176,93 @@ TEST(CommonConfigTest, ErasingAndRewritingSectionsAfterALoadGivesTheSameFile) {
     EXPECT_EQ(save(), first);
     EXPECT_EQ(save(), first);
     EXPECT_EQ(TXMLIniFile(path).ReadString("Comments", "001122334455", ""), " printer ");
+}
+
+// Temporary copies that a killed save left behind go with the next save; a young one may be
+// another instance's save in progress, and other files' copies are not ours.
+TEST(CommonConfigTest, SaveRemovesStaleTemporaryCopiesOfTheSameFile) {
+    TestSupport::TTempDir dir;
+    const std::string path = dir.File("Velmora.xml");
+    struct Case {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"Velmora.xml.tmpAb12Cd", true, true},
+        {"Velmora.xml.tmpXy34Zw", false, false},
+        {"Velmora.xml.tmpshort", true, false},
+        {"Velmora.xml.tmpAb12Cd.bak", true, false},
+        {"Other.xml.tmpAb12Cd", true, false},
+        {"Velmora.xml.bak", true, false},
+    };
+    for (const Case& c : cases) {
+        TestSupport::WriteFile(dir.File(c.name), "<Configuration/>");
+        if (c.old) {
+            const timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, dir.File(c.name).c_str(), times, 0), 0);
+        }
+    }
+    TXMLIniFile ini(path);
+    ini.WriteString("Window", "Width", "960");
+    ini.UpdateFile();
+    for (const Case& c : cases) {
+        struct stat st {};
+        EXPECT_EQ(::stat(dir.File(c.name).c_str(), &st) != 0, c.removed) << c.name;
+    }
+    EXPECT_EQ(TXMLIniFile(path).ReadString("Window", "Width", ""), "960");
+}
+
+// The keys are found through an index; what it finds must be what a walk of the document finds,
+// also after erasing and deleting, and with names that occur twice in a hand-edited file.
+TEST(CommonConfigTest, LookupsFollowTheDocumentThroughChanges) {
+    TestSupport::TTempDir dir;
+    const std::string path = dir.File("Velmora.xml");
+    TestSupport::WriteFile(path, "<Configuration>"
+                                 "<A><K>first</K><K>second</K><L>l</L></A>"
+                                 "<A><K>later section</K><M>m</M></A>"
+                                 "</Configuration>");
+    TXMLIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("A", "K", ""), "first");
+    EXPECT_EQ(ini.ReadString("A", "M", "none"), "none");
+    ini.DeleteKey("A", "K");
+    EXPECT_EQ(ini.ReadString("A", "K", ""), "second");
+    ini.WriteString("A", "K", "rewritten");
+    EXPECT_EQ(ini.ReadString("A", "K", ""), "rewritten");
+    ini.WriteString("A", "N", "new");
+    EXPECT_EQ(ini.ReadString("A", "N", ""), "new");
+    ini.EraseSection("A");
+    EXPECT_EQ(ini.ReadString("A", "K", ""), "later section");
+    EXPECT_EQ(ini.ReadString("A", "N", "gone"), "gone");
+    ini.EraseSection("A");
+    EXPECT_EQ(ini.ReadString("A", "K", "gone"), "gone");
+    ini.WriteString("A", "K", "again");
+    ini.WriteString("B", "K", "b");
+    EXPECT_EQ(ini.ReadString("A", "K", ""), "again");
+    EXPECT_EQ(ini.ReadString("B", "K", ""), "b");
+    std::vector<std::string> sections;
+    ini.ReadSections(sections);
+    EXPECT_EQ(sections, (std::vector<std::string>{"A", "B"}));
+}
+
+// A count is cut at the other keys of its section, so a damaged one cannot drive a long load.
+TEST(CommonConfigTest, CountsAreBoundByTheKeysPresent) {
+    struct Case {
+        const char* count;
+        int32_t otherKeys;
+        int32_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"2147483647", 0, 0}, {"2147483647", 3, 3}, {"-2147483648", 3, 0}, {"2", 5, 2},
+        {"x", 5, 0},          {"", 5, 0},           {"99999999999", 5, 0},
+    };
+    TestSupport::TTempDir dir;
+    for (const Case& c : cases) {
+        TXMLIniFile ini(dir.File("Velmora.xml"));
+        ini.WriteString("List", "Count", c.count);
+        for (int32_t i = 0; i < c.otherKeys; ++i)
+            ini.WriteString("List", "Item" + std::to_string(i), "v");
+        EXPECT_EQ(ini.ReadCount("List", "Count"), c.expected) << c.count << " " << c.otherKeys;
+        EXPECT_EQ(ini.ReadCount("Missing", "Count"), 0);
+    }
 }

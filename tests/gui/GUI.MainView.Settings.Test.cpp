@@ -7,6 +7,7 @@
 #include "GUI.TreeFit.h"
 #include "Common.DataProtection.h"
 #include "Common.SNMPEngine.h"
+#include "GUI.ExtApps.h"
 #include "GUI.QuickConnectFrame.h"
 #include "GUI.SNMPv3Frame.h"
 
@@ -194,6 +195,110 @@ TEST_F(MainViewSettingsGui, ValuesThatAreBentOnTheWayIn) {
         c.check(Create());
         Destroy();
     }
+}
+
+// Crafted files: counts far beyond the keys present and sizes at the ends of the integer range
+// start the window with the defaults instead of exhausting memory or overflowing the painting.
+TEST_F(MainViewSettingsGui, HostileValuesStartWithTheDefaults) {
+    std::vector<int32_t> designWidths;
+    Create();
+    for (int32_t column = 0; column < kColumnCount; ++column)
+        designWidths.push_back(Columns()[column].Width());
+    Destroy();
+    std::filesystem::remove(SettingsPath());
+    const size_t defaultApps = [] {
+        TExtAppList defaults;
+        defaults.AddDefaults();
+        return defaults.Count();
+    }();
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<std::string, std::string, std::string>> values;
+        std::function<void(TfmMain&)> check;
+    };
+    std::vector<Case> table;
+    for (const std::string extreme : {"2147483647", "-2147483648"}) {
+        table.push_back({"counted sections without entries",
+                         {{"Applications", "Count", extreme},
+                          {"SNMPv3Disc", "Count", extreme},
+                          {"Filters", "Count", extreme},
+                          {"Filters", "Filter0Count", extreme},
+                          {"Devices", "Count", extreme},
+                          {"DeviceLists", "Count", extreme},
+                          {"IgnoredPorts", "Count", extreme},
+                          {"ScanRanges", "Count", extreme},
+                          {"ScanRanges", "List0RangeCount", extreme}},
+                         [defaultApps](TfmMain&) {
+                             EXPECT_EQ(GUI::ExtApps::ExtApps().Count(), defaultApps);
+                             EXPECT_EQ(GUI::SNMPv3Frame::SNMPv3Creds().Count(), 0u);
+                             const TMainData& data = Common::MainData::MainData();
+                             EXPECT_EQ(data.Devices.Count(), 0u);
+                             EXPECT_EQ(data.IgnoredPorts.Count(), 0u);
+                             EXPECT_LE(data.ScanRanges.Count(), 1u) << "the one List0 key";
+                         }});
+        table.push_back({"font size", {{"Window", "FontSize", extreme}},
+                         [](TfmMain& w) { EXPECT_EQ(w.stMainView->Tree().Font.Size, 0); }});
+        table.push_back({"window size",
+                         {{"Window", "Width", extreme}, {"Window", "Height", extreme}},
+                         [](TfmMain& w) {
+                             EXPECT_GT(w.width(), 0);
+                             EXPECT_LT(w.width(), 16384 * 4);
+                             EXPECT_GT(w.height(), 0);
+                             EXPECT_LT(w.height(), 16384 * 4);
+                         }});
+        std::vector<std::tuple<std::string, std::string, std::string>> columns;
+        for (int32_t column = 0; column < kColumnCount; ++column) {
+            columns.emplace_back("Columns", GUI::MainView::ColumnKey(column) + "Width", extreme);
+            columns.emplace_back("Columns", GUI::MainView::ColumnKey(column) + "Pos", extreme);
+        }
+        table.push_back({"column widths and positions", columns, [this, designWidths](TfmMain&) {
+                             for (int32_t column = 0; column < kColumnCount; ++column) {
+                                 EXPECT_EQ(Columns()[column].Width(), designWidths[size_t(column)])
+                                     << column;
+                                 EXPECT_EQ(Columns().ColumnAtPlace(Position(column)), column);
+                             }
+                             EXPECT_EQ(Position(rcMacVlan), Position(rcVendor) + 1);
+                         }});
+        table.push_back({"discovery",
+                         {{"Discovery", "ScanAttempt", extreme},
+                          {"Discovery", "SnmpAttempt", extreme},
+                          {"Discovery", "SnmpTimeout", extreme}},
+                         [](TfmMain& w) {
+                             EXPECT_EQ(w.ScanAttempt, 1);
+                             EXPECT_GE(Common::SNMPEngine::SNMPRetries, 1);
+                             EXPECT_LE(Common::SNMPEngine::SNMPRetries, 2);
+                             EXPECT_EQ(Common::SNMPEngine::SNMPTimeout, 2500);
+                         }});
+    }
+    for (const Case& c : table) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::get<2>(c.values.front()));
+        std::filesystem::remove(SettingsPath());
+        WriteIni(SettingsPath(), c.values);
+        TfmMain& window = Create();
+        c.check(window);
+        EXPECT_FALSE(window.grab().isNull()); // paints the header with the font read
+        Destroy();
+    }
+}
+
+// A long device list loads whole (its start-up time is measured in bench_settings_devices).
+TEST_F(MainViewSettingsGui, TwentyThousandDevicesLoad) {
+    {
+        TXMLIniFile ini(SettingsPath());
+        TDeviceList devices;
+        for (int32_t i = 0; i < 20000; ++i) {
+            auto device = std::make_unique<TDeviceItem>();
+            device->Name = "switch-" + std::to_string(i);
+            device->Switch.HostName = "10.0." + std::to_string(i / 250) + "." +
+                                      std::to_string(i % 250 + 1);
+            devices.Add(std::move(device));
+        }
+        devices.SaveToIni(ini);
+        ini.UpdateFile();
+    }
+    Create();
+    EXPECT_EQ(Common::MainData::MainData().Devices.Count(), 20000u);
+    EXPECT_EQ(Common::MainData::MainData().Devices[19999].Name, "switch-19999");
 }
 
 TEST_F(MainViewSettingsGui, SavedWhileMaximisedKeepsTheNormalSizeAndRestoresMaximised) {
