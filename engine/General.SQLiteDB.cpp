@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cwctype>
@@ -179,8 +180,22 @@ TSQLiteDB::~TSQLiteDB() {
     close();
 }
 
+void TSQLiteDB::SetCallTimeLimit(int32_t milliseconds) {
+    m_callLimit = std::max(0, milliseconds);
+    // Checked every thousand virtual-machine steps, a few microseconds apart.
+    sqlite3_progress_handler(m_db, m_callLimit > 0 ? 1000 : 0, m_callLimit > 0 ? progress : nullptr,
+                             this);
+}
+
+int TSQLiteDB::progress(void* self) {
+    const auto* database = static_cast<const TSQLiteDB*>(self);
+    return std::chrono::steady_clock::now() - database->m_callStart >
+           std::chrono::milliseconds(database->m_callLimit);
+}
+
 void TSQLiteDB::Execute(const std::string& sql) {
     CheckLocked();
+    startCall();
     char* message = nullptr;
     int code = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message);
     if (code != SQLITE_OK) {
@@ -204,6 +219,7 @@ void TSQLiteDB::Prepare(const std::string& sql) {
         m_statementSql = std::move(m_spareSql);
         sqlite3_clear_bindings(m_statement);
     } else {
+        startCall();
         check(sqlite3_prepare_v2(m_db, sql.c_str(), -1, &m_statement, nullptr));
         m_statementSql = sql;
     }
@@ -255,6 +271,7 @@ void TSQLiteDB::BindDateTimeAt(int index, TDateTime value) {
 
 bool TSQLiteDB::Step() {
     CheckLocked();
+    startCall();
     int code = sqlite3_step(m_statement);
     // A schema change prepares the statement again, and "*" may stand for other columns now.
     if (m_statement &&
@@ -270,6 +287,7 @@ bool TSQLiteDB::Step() {
 
 void TSQLiteDB::ExecutePrepared() {
     CheckLocked();
+    startCall();
     int code = sqlite3_step(m_statement);
     if (code != SQLITE_DONE && code != SQLITE_ROW) {
         sqlite3_reset(m_statement);

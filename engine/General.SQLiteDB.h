@@ -5,6 +5,7 @@
 #include "DateTime.h"
 #include "Exception.h"
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -53,6 +54,10 @@ public:
     TDateTime ColumnDateTimeAt(int index) const;
     void CloseQuery();
     void SetBusyTimeout(int milliseconds);
+    // From now on every Execute, Prepare, Step and ExecutePrepared call that runs longer than
+    // milliseconds stops and throws SQLite's interrupt error, so a crafted file cannot make a
+    // query run for ever; 0 lifts the limit.
+    void SetCallTimeLimit(int32_t milliseconds);
 
     static std::string DateTimeToText(TDateTime value, bool withTime);
     // 19 or 10 characters; other lengths give 0; impossible dates throw EConvertError.
@@ -66,8 +71,12 @@ protected:
     void Open(const std::string& fileName);
     virtual void CheckLocked() {}
     virtual void CreateSchema() = 0;
+    sqlite3* Handle() const { return m_db; }
 
 private:
+    static int progress(void* self);
+    void startCall() { m_callStart = std::chrono::steady_clock::now(); }
+
     void check(int code) const;
     void close();
     int columnIndex(const std::string& name) const;
@@ -82,6 +91,8 @@ private:
     sqlite3_stmt* m_spare = nullptr;
     std::string m_spareSql;
     std::string m_fileName;
+    int32_t m_callLimit = 0; // ms
+    std::chrono::steady_clock::time_point m_callStart;
 };
 
 // A connection several threads share: every statement sequence runs between Lock and Unlock,

@@ -82,16 +82,21 @@ uint64_t SteadyTicks();
 } // namespace Nodique::Core
 
 // The cache database: table MAPPING keyed by the MAC's 12 hexadecimal digits. A file that does
-// not exist yet is created with mode 0600, since it lists the network's devices. Throws
-// ESQLiteException when the database cannot be opened or set up.
+// not exist yet is created with mode 0600, since it lists the network's devices; one that holds
+// anything else (a view or trigger in the table's place, damage) is emptied and set up again,
+// and no statement runs longer than a second. Throws ESQLiteException when the database cannot
+// be opened or set up.
 class TNetDb : public TSQLiteDBEx {
 public:
     explicit TNetDb(const std::string& fileName);
 
 protected:
+    // A file holding anything but the cache table is emptied first.
     void CreateSchema() override;
 
 private:
+    bool schemaIsOurs();
+    void resetDatabase();
     void rollbackKeepingError();
 };
 

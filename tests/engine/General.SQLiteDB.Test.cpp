@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <functional>
 #include <thread>
 
@@ -223,4 +225,25 @@ TEST(GeneralSQLiteDBTest, ResultCodeTexts) {
     EXPECT_EQ(TSQLiteDB::ResultCodeText(101), "sqlite_step() has finished executing");
     EXPECT_EQ(TSQLiteDB::ResultCodeText(24), "Unknown DB error (24)");
     EXPECT_EQ(TSQLiteDB::ResultCodeText(261), "Unknown DB error (261)");
+}
+
+// A query that would never end stops at the call time limit with SQLite's interrupt error, and
+// the connection stays usable.
+TEST(GeneralSQLiteDBTest, CallTimeLimitStopsAnEndlessQuery) {
+    TTestDB db(":memory:");
+    db.SetCallTimeLimit(200);
+    const std::string endless =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(db.Execute(endless), ESQLiteException);
+    db.Prepare(endless);
+    EXPECT_THROW(db.Step(), ESQLiteException);
+    db.CloseQuery();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    db.Execute("INSERT INTO T VALUES ('a', 'b')");
+    db.SetCallTimeLimit(0);
+    db.Prepare("SELECT count(*) FROM T");
+    ASSERT_TRUE(db.Step());
+    EXPECT_EQ(db.ColumnTextAt(0), "1");
+    db.CloseQuery();
 }

@@ -254,10 +254,10 @@ TEST(MRUFilterList, CountsBeyondTheSectionsKeysAreCutThere) {
     ini.WriteString("Filters", "Filter0Value", "x");
     TMRUFilterList list;
     list.LoadFrom(ini);
-    // Three keys: at most three filters of at most three added lines each.
-    ASSERT_EQ(list.Count(), 3);
+    // Two keys besides the count: at most two filters of at most two added lines each.
+    ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list[0].MainLine.Value, "x");
-    EXPECT_EQ(list[0].Lines.size(), 3u);
+    EXPECT_EQ(list[0].Lines.size(), 2u);
     EXPECT_TRUE(list[1].Lines.empty());
 }
 

@@ -146,6 +146,66 @@ TEST(NodiqueCoreCacheTest, DamagedRowsReadAsNotCached) {
     EXPECT_EQ(id, (TDeviceId{"", "", "", "", "", 2}));
 }
 
+// A crafted file cannot hang or steer the reader: whatever it holds besides the table reads as
+// "not cached", and the file is emptied and set up again for the answers to come.
+TEST(NodiqueCoreCacheTest, CraftedFilesAreRebuilt) {
+    VELMORA_REQUIRE_PACKAGE(haveSqlite3(), "sqlite3 is not installed");
+    const std::string endless =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n";
+    const struct {
+        const char* name;
+        std::string sql; // run by the sqlite3 program on an empty file
+    } cases[] = {
+        {"MAPPING is a view over an endless query",
+         "CREATE VIEW MAPPING (MAC, RESULT, CREATED) AS SELECT '00112233445E', '{}', "
+         "CURRENT_TIMESTAMP FROM (" + endless + ");"},
+        {"a trigger on the table runs an endless query",
+         "CREATE TABLE MAPPING (MAC CHAR(12) NOT NULL PRIMARY KEY, RESULT TEXT NOT NULL, "
+         "CREATED TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP); CREATE TRIGGER T AFTER INSERT "
+         "ON MAPPING BEGIN SELECT count(*) FROM (" + endless + "); END;"},
+        {"the table with another definition",
+         "CREATE TABLE MAPPING (MAC, RESULT, CREATED);"
+         "INSERT INTO MAPPING VALUES ('00112233445E', '{}', CURRENT_TIMESTAMP);"},
+        {"another table besides it",
+         "CREATE TABLE MAPPING (MAC CHAR(12) NOT NULL PRIMARY KEY, RESULT TEXT NOT NULL, "
+         "CREATED TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP); CREATE TABLE X (Y);"},
+        {"an index over an expression",
+         "CREATE TABLE MAPPING (MAC CHAR(12) NOT NULL PRIMARY KEY, RESULT TEXT NOT NULL, "
+         "CREATED TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP); "
+         "CREATE INDEX I ON MAPPING (length(RESULT));"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TTempDir dir;
+        const std::string file = dir.File("Velmora.dbm");
+        runSqlite3(file, c.sql);
+        auto client = offlineClient(file);
+        EXPECT_EQ(client->GetDatabase().FileName(), file);
+        TDeviceId id;
+        EXPECT_FALSE(client->Lookup(mac("00112233445E"), id));
+        writeRow(*client, "00112233445E", R"({"type":"SWITCH"})");
+        client.reset();
+        EXPECT_EQ(runSqlite3(file, "SELECT name FROM sqlite_master;"),
+                  "MAPPING\nsqlite_autoindex_MAPPING_1\n");
+        client = offlineClient(file);
+        EXPECT_TRUE(client->Lookup(mac("00112233445E"), id));
+        EXPECT_EQ(id.TypeKey, "SWITCH");
+    }
+}
+
+// A file that is no database at all is emptied the same way.
+TEST(NodiqueCoreCacheTest, AFileThatIsNoDatabaseIsRebuilt) {
+    TestSupport::TTempDir dir;
+    const std::string file = dir.File("Velmora.dbm");
+    TestSupport::WriteFile(file, std::string(8192, 'x'));
+    auto client = offlineClient(file);
+    EXPECT_EQ(client->GetDatabase().FileName(), file);
+    writeRow(*client, "00112233445F", R"({"type":"SWITCH"})");
+    TDeviceId id;
+    client = offlineClient(file);
+    EXPECT_TRUE(client->Lookup(mac("00112233445F"), id));
+}
+
 TEST(NodiqueCoreCacheTest, UnopenablePathFallsBackToMemory) {
     TestSupport::TTempDir dir;
     const std::string paths[] = {dir.File("missing/folder/Velmora.dbm"), dir.Path()};
