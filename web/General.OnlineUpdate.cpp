@@ -34,6 +34,8 @@ const char* resultText(int32_t code) {
         return "Unable to get version information from the server";
     case 4:
         return "Unexpected exception occurred";
+    case 5:
+        return "The update server sent no version";
     default:
         return nullptr;
     }
@@ -74,6 +76,21 @@ template <class F> F hook(F Hooks::*member) {
 
 } // namespace
 
+bool General::OnlineUpdate::IsVersionText(std::string_view text) {
+    constexpr size_t kMaxLength = 64;
+    if (text.empty() || text.size() > kMaxLength)
+        return false;
+    bool digit = false;
+    for (char c : text) {
+        const bool isDigit = c >= '0' && c <= '9';
+        const bool isLetter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!isDigit && !isLetter && c != '.' && c != '-' && c != '+' && c != '_')
+            return false;
+        digit = digit || isDigit;
+    }
+    return digit;
+}
+
 // --- the checking thread ---
 
 void* TOnlineThread::threadMain(void* self) {
@@ -113,7 +130,10 @@ std::string TOnlineThread::fetchRemoteVersion() {
         throw ECannotReadRemote("transport error");
     if (client.StatusCode < 200 || client.StatusCode > 299)
         throw ECannotReadRemote(General::Lang::Format("HTTP %d", {int64_t(client.StatusCode)}));
-    return std::string(TextTrim::trimmed(response));
+    const std::string_view version = TextTrim::trimmed(response);
+    if (!version.empty() && !General::OnlineUpdate::IsVersionText(version))
+        throw ENoRemoteVersion("no version text");
+    return std::string(version);
 }
 
 void TOnlineThread::execute() {
@@ -127,6 +147,8 @@ void TOnlineThread::execute() {
         ReturnValue = LocalVersion == RemoteVersion ? 0 : 1;
     } catch (const ECannotReadLocal&) {
         ReturnValue = 2;
+    } catch (const ENoRemoteVersion&) {
+        ReturnValue = 5;
     } catch (const ECannotReadRemote&) {
         ReturnValue = 3;
     } catch (...) { // nothing may escape the thread: every other failure is result 4

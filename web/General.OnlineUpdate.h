@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,12 @@ public:
 class ECannotReadRemote : public Exception {
 public:
     using Exception::Exception;
+};
+
+// The server answered, but with something other than a version text.
+class ENoRemoteVersion : public ECannotReadRemote {
+public:
+    using ECannotReadRemote::ECannotReadRemote;
 };
 
 class TOnlineUpdate;
@@ -40,7 +47,8 @@ public:
     std::string Url;
     std::string LocalVersion;
     std::string RemoteVersion;
-    int32_t ReturnValue = -1;        // 0 same, 1 differs, 2 local unreadable, 3 remote, 4 other
+    // 0 same, 1 differs, 2 local unreadable, 3 remote unreadable, 4 other, 5 no version text
+    int32_t ReturnValue = -1;
     std::atomic<bool> Cancel{false}; // aborts the transfer
 
 private:
@@ -108,6 +116,10 @@ private:
 };
 
 namespace General::OnlineUpdate {
+
+// Whether a trimmed reply is a version text: at most 64 letters, digits, '.', '-', '+' and '_',
+// at least one of them a digit. A portal's or error page's markup is not.
+bool IsVersionText(std::string_view text);
 
 // Language name -> English text -> translated text.
 using TUpdateTexts = std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;

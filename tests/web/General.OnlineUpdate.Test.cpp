@@ -172,6 +172,29 @@ TEST(GeneralOnlineUpdateTest, NewVersionPromptHtml) {
     }
 }
 
+TEST(GeneralOnlineUpdateTest, OnlyVersionShapedRepliesAreVersions) {
+    const struct {
+        std::string text;
+        bool version;
+    } cases[] = {
+        {"1.0.0", true},
+        {"1.0.0-RC", true},
+        {"2.4.1+build_7", true},
+        {"10", true},
+        {std::string(64, '1'), true},
+        {std::string(65, '1'), false},
+        {"", false},
+        {"beta", false},
+        {"1.0 beta", false},
+        {"<html>1.0</html>", false},
+        {"1.0\n<script>", false},
+        {std::string("1.0\0", 4), false},
+        {"1.0\xC3\xA9", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(General::OnlineUpdate::IsVersionText(c.text), c.version) << c.text;
+}
+
 TEST(GeneralOnlineUpdateTest, SettingsRoundTrip) {
     TestSupport::TTempDir dir;
     TOnlineUpdate update("", "");
@@ -248,6 +271,11 @@ server {
         TestSupport::WriteFile(dir + "/case.txt", "1.0.0-RC\n");
         TestSupport::WriteFile(dir + "/local.txt", "1.0.0-rc");
         TestSupport::WriteFile(dir + "/empty.txt", " \r\n");
+        // A captive portal's page in place of the version text.
+        std::string portal = "<!DOCTYPE html><html><body>";
+        while (portal.size() < 1000000)
+            portal += "<p>Please sign in to use this network.</p>";
+        TestSupport::WriteFile(dir + "/portal.txt", portal + "</body></html>");
     }
     static void TearDownTestSuite() {
         delete s_nginx;
@@ -335,6 +363,12 @@ TEST_F(GeneralOnlineUpdatePeer, ResultCodesManualAndSilent) {
          nullptr,
          false,
          {{1, "Unable to get version information from the server"}},
+         {}},
+        {"a megabyte of markup",
+         "/products/velmora/portal.txt",
+         nullptr,
+         false,
+         {{1, "The update server sent no version"}},
          {}},
         {"local version unreadable",
          "/products/velmora/version.txt",
