@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -109,6 +110,29 @@ uint64_t nowMs() {
     return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count());
+}
+
+// What one more row or cell of a walked table costs in memory, so that the byte ceiling bounds
+// the process and not only the payload: the objects, their tree and hash nodes, the index kept
+// twice (entry and lookup key), the vector's spare room and the allocator's block headers.
+constexpr int64_t kBlockOverhead = 16;
+constexpr int64_t kNodeLinks = 32;
+
+int64_t heapBytes(const std::string& text) {
+    return text.capacity() > 15 ? int64_t(text.capacity()) + 1 + kBlockOverhead : 0;
+}
+
+int64_t rowCost(const std::string& index) {
+    const int64_t entry = 2 * int64_t(sizeof(TSNMPTable::TEntry)); // doubling vector
+    const int64_t row = int64_t(sizeof(TSNMPRow)) + kBlockOverhead;
+    const int64_t lookup = int64_t(sizeof(std::pair<const std::string, size_t>)) + kNodeLinks +
+                           kBlockOverhead + 2 * int64_t(sizeof(void*)); // node and buckets
+    return entry + row + lookup + 2 * heapBytes(index);
+}
+
+int64_t cellCost(const TSNMPValue& value) {
+    return int64_t(sizeof(std::pair<const uint32_t, TSNMPValue>)) + kNodeLinks + kBlockOverhead +
+           heapBytes(value.OID) + heapBytes(value.Value);
 }
 
 } // namespace
@@ -246,8 +270,7 @@ bool TSNMPEngine::WalkTable(const std::string& entryOid, const std::vector<uint3
                     overrun(TSNMPOverrun::TooManyRows, entryOid);
                     return false;
                 }
-                bytes += int64_t(value.OID.size() + value.Value.size() +
-                                 (newRow ? rowIndex.size() : 0));
+                bytes += cellCost(value) + (newRow ? rowCost(rowIndex) : 0);
                 if (bytes > MaxWalkBytes) {
                     overrun(TSNMPOverrun::TooMuchData, entryOid);
                     return false;

@@ -20,11 +20,12 @@ inline std::atomic<int32_t> SNMPTimeout{2500}; // milliseconds per request
 inline std::atomic<int32_t> SNMPRetries{2};    // retransmissions after the first attempt
 
 // Bounds against an agent that never stops answering: a table walk ends past this many rows
-// or bytes of cells (far above real devices), and a query past QueryTimeLimit() milliseconds,
-// the time of this many requests that all time out with the settings above.
+// or bytes of memory for its rows and cells (far above real devices), and a query past
+// QueryTimeLimit() milliseconds, the time of this many requests that all time out with the
+// settings above (4 minutes at the defaults; a switch of 40,000 MACs maps in seconds).
 inline constexpr int64_t kMaxWalkRows = 1000000;
 inline constexpr int64_t kMaxWalkBytes = 256 * 1024 * 1024;
-inline constexpr int64_t kQueryRequestCycles = 200;
+inline constexpr int64_t kQueryRequestCycles = 48;
 int64_t QueryTimeLimit();
 } // namespace Common::SNMPEngine
 
@@ -98,7 +99,8 @@ public:
     TSNMPOverrun Overrun = TSNMPOverrun::None;
     std::string OverrunAt; // entry OID of the walk (or the OID read) that passed a bound
     int64_t MaxWalkRows = Common::SNMPEngine::kMaxWalkRows;
-    int64_t MaxWalkBytes = Common::SNMPEngine::kMaxWalkBytes; // OIDs, indexes and values kept
+    // Memory of the walked table: its rows' and cells' objects as well as the bytes received.
+    int64_t MaxWalkBytes = Common::SNMPEngine::kMaxWalkBytes;
     std::unique_ptr<TCorvaneSnmpClient> Client;
     TSNMPAuthInfo AuthInfo;
     TSNMPProbeAttemptEvent OnProbeAttempt;

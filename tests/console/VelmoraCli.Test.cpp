@@ -345,7 +345,7 @@ TEST(VelmoraCliPeer, ReadsTheAddressTableOfANetSnmpRouter) {
     EXPECT_NE(result.out.find("Port ID IP address"), std::string::npos) << result.out;
 }
 
-// The agent's VLAN membership table never ends: the walk stops at its row ceiling, the run
+// The agent's VLAN membership table never ends: the walk stops at its memory ceiling, the run
 // ends by itself with what it read, and nothing the agent sent reaches the terminal raw.
 TEST(VelmoraCliPeer, HostileAgentRunEndsWithSafeOutput) {
     TestSupport::TTempDir dir;
@@ -354,7 +354,7 @@ TEST(VelmoraCliPeer, HostileAgentRunEndsWithSafeOutput) {
                                           "-output:r.xml"}),
               0);
     const std::string out = ReadFile(dir.File("out.txt"));
-    EXPECT_NE(out.find("\n127.0.0.1 sent more than 1000000 rows for the table "
+    EXPECT_NE(out.find("\n127.0.0.1 sent more than 256 MiB for the table "
                        "1.3.6.1.4.1.9.9.68.1.2.2.1; the scan was stopped and the results are "
                        "incomplete.\n"),
               std::string::npos)
@@ -364,10 +364,10 @@ TEST(VelmoraCliPeer, HostileAgentRunEndsWithSafeOutput) {
     EXPECT_NE(out.find("10.0.0.2"), std::string::npos);
     expectPlainTerminalText(out);
 #ifndef __SANITIZE_ADDRESS__
-    // A million rows of one column and nothing more: the program's peak stays well bounded.
+    // The ceiling counts the rows' own memory: the program's peak stays well below 400 MB.
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    EXPECT_LT(usage.ru_maxrss, 1024 * 1024) << "kB";
+    EXPECT_LT(usage.ru_maxrss, 400 * 1024) << "kB";
 #endif
 
     const std::string xmllint = TestSupport::FindProgram("xmllint");

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+
+#include <malloc.h>
 
 using namespace EnginePeers;
 
@@ -420,7 +423,7 @@ TEST(SNMPEngineBoundsTest, QueryTimeLimitFollowsTheSettings) {
     const struct {
         int32_t timeout, retries;
         int64_t limit;
-    } cases[] = {{2500, 2, 1000000}, {5, 2, 2000}, {1000, 0, 200000}, {1000, -5, 200000}};
+    } cases[] = {{2500, 2, 240000}, {5, 2, 480}, {1000, 0, 48000}, {1000, -5, 48000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.timeout);
         TFastTimeouts settings(c.timeout, c.retries);
@@ -470,6 +473,38 @@ TEST(SNMPEngineBoundsTest, BulkyTableStopsAtTheByteCeiling) {
     EXPECT_LE(agent.Requests().size(), 11u);
 }
 
+// The byte ceiling counts what the walked table holds in memory, not only what came in: a
+// ceiling just below the heap a table takes stops its walk, one a few times above it does not.
+TEST(SNMPEngineBoundsTest, ByteCeilingCountsTheTablesMemory) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator reports no heap figures";
+#else
+    const std::string column = "1.3.6.1.2.1.2.2.1.2";
+    const int64_t rows = 20000;
+    auto walk = [&](int64_t ceiling, TSNMPTable& table) {
+        TFakeAgent agent(endlessColumn(column, 0, rows));
+        TSNMPEngine engine;
+        targetAgent(engine, agent);
+        engine.MaxWalkBytes = ceiling;
+        engine.ResetSession();
+        engine.WalkTable("1.3.6.1.2.1.2.2.1", {2}, table, nullptr);
+        return engine.Overrun;
+    };
+    const size_t before = mallinfo2().uordblks;
+    int64_t heap;
+    {
+        TSNMPTable table;
+        ASSERT_EQ(walk(INT64_MAX, table), TSNMPOverrun::None);
+        ASSERT_EQ(table.Count(), size_t(rows));
+        heap = int64_t(mallinfo2().uordblks) - int64_t(before);
+    }
+    ASSERT_GT(heap, rows * 100) << "rows cost at least their objects";
+    TSNMPTable table;
+    EXPECT_EQ(walk(heap * 9 / 10, table), TSNMPOverrun::TooMuchData) << heap;
+    EXPECT_EQ(walk(heap * 3, table), TSNMPOverrun::None) << heap;
+#endif
+}
+
 TEST(SNMPEngineBoundsTest, TableOfExactlyTheCeilingIsKept) {
     const std::string column = "1.3.6.1.2.1.2.2.1.2";
     TFakeAgent agent(endlessColumn(column, 0, 1000));
@@ -485,7 +520,7 @@ TEST(SNMPEngineBoundsTest, TableOfExactlyTheCeilingIsKept) {
 }
 
 TEST(SNMPEngineBoundsTest, SlowEndlessTableStopsAtTheDeadline) {
-    // 5 ms per request and two sends give the query 2 s; one row per reply stays far below
+    // 5 ms per request and two sends give the query 0.48 s; one row per reply stays far below
     // the row ceiling in that time.
     TFastTimeouts fast(5, 2);
     const std::string column = "1.3.6.1.2.1.17.4.3.1.2";
