@@ -43,6 +43,7 @@ struct TGlimraApngContext {
     bool FrameCapReached = false;
     TBytes Canvas;
     TBytes Saved;
+    TBytes Piece; // one piece of compressed data while a frame is drawn
     TGlimraRawAnimFrameArray Frames;
 };
 
@@ -98,51 +99,42 @@ bool parseFrameControl(const TBytes& data, TGlimraApngFrameControl& control) {
 }
 
 uint8_t paeth(int a, int b, int c) {
-    int p = a + b - c;
-    int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
     if (pa <= pb && pa <= pc)
         return uint8_t(a);
     return uint8_t(pb <= pc ? b : c);
 }
 
-// Undoes the filters in place; rows are rowBytes + 1 bytes with the filter type first.
-bool unfilter(TBytes& raw, size_t rowBytes, size_t rows, size_t bpp) {
-    const size_t stride = rowBytes + 1;
-    for (size_t y = 0; y < rows; ++y) {
-        uint8_t* row = raw.data() + y * stride + 1;
-        const uint8_t* up = y > 0 ? row - stride : nullptr;
-        switch (row[-1]) {
-        case 0:
-            break;
-        case 1:
-            for (size_t i = bpp; i < rowBytes; ++i)
-                row[i] = uint8_t(row[i] + row[i - bpp]);
-            break;
-        case 2:
-            if (up)
-                for (size_t i = 0; i < rowBytes; ++i)
-                    row[i] = uint8_t(row[i] + up[i]);
-            break;
-        case 3:
-            for (size_t i = 0; i < rowBytes; ++i) {
-                int left = i >= bpp ? row[i - bpp] : 0;
-                int above = up ? up[i] : 0;
-                row[i] = uint8_t(row[i] + ((left + above) >> 1));
-            }
-            break;
-        case 4:
-            for (size_t i = 0; i < rowBytes; ++i) {
-                int left = i >= bpp ? row[i - bpp] : 0;
-                int above = up ? up[i] : 0;
-                int corner = up && i >= bpp ? up[i - bpp] : 0;
-                row[i] = uint8_t(row[i] + paeth(left, above, corner));
-            }
-            break;
-        default:
-            return false;
-        }
+// Undoes a row's filter in place against the row above (zeros for the first row); false for
+// an unknown filter type.
+bool unfilterRow(uint8_t type, uint8_t* row, const uint8_t* up, size_t rowBytes, size_t bpp) {
+    const size_t lead = std::min(bpp, rowBytes);
+    switch (type) {
+    case 0:
+        return true;
+    case 1:
+        for (size_t i = bpp; i < rowBytes; ++i)
+            row[i] = uint8_t(row[i] + row[i - bpp]);
+        return true;
+    case 2:
+        for (size_t i = 0; i < rowBytes; ++i)
+            row[i] = uint8_t(row[i] + up[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < lead; ++i)
+            row[i] = uint8_t(row[i] + (up[i] >> 1));
+        for (size_t i = bpp; i < rowBytes; ++i)
+            row[i] = uint8_t(row[i] + ((row[i - bpp] + up[i]) >> 1));
+        return true;
+    case 4:
+        for (size_t i = 0; i < lead; ++i)
+            row[i] = uint8_t(row[i] + up[i]);
+        for (size_t i = bpp; i < rowBytes; ++i)
+            row[i] = uint8_t(row[i] + paeth(row[i - bpp], up[i], up[i - bpp]));
+        return true;
+    default:
+        return false;
     }
-    return true;
 }
 
 // A sample of depth below 8 at index i of a row, most significant bits first.
@@ -151,99 +143,173 @@ uint32_t packedSample(const uint8_t* row, size_t i, int depth) {
     return (row[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1);
 }
 
-// Decodes a frame's zlib data into straight BGRA pixels of width x height.
-bool decodeFramePixels(const TGlimraApngContext& ctx, const TBytes& compressed, int32_t width,
-                       int32_t height, TBytes& pixels) {
+// One pixel of any format to straight blue, green, red, alpha.
+void convertPixel(const TGlimraApngContext& ctx, const uint8_t* row, int32_t x, uint8_t* out) {
     const int depth = ctx.BitDepth;
     const int type = ctx.ColourType;
-    if (type == 3 && !ctx.HasPalette)
-        return false;
     const int channels = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
-    const size_t bpp = std::max(1, (depth * channels + 7) / 8);
-    const size_t rowBytes = (uint64_t(width) * uint64_t(channels) * uint64_t(depth) + 7) / 8;
-    TBytes raw;
-    if (!Glimra::Encoding::InflateBytes(compressed, raw, (rowBytes + 1) * size_t(height)))
-        return false;
-    if (!unfilter(raw, rowBytes, size_t(height), bpp))
-        return false;
-
-    pixels.assign(size_t(width) * size_t(height) * 4, 0);
     const size_t sampleBytes = depth == 16 ? 2 : 1;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = raw.data() + size_t(y) * (rowBytes + 1) + 1;
-        uint8_t* out = pixels.data() + size_t(y) * size_t(width) * 4;
-        for (int32_t x = 0; x < width; ++x, out += 4) {
-            // Raw samples at their full depth, and their 8-bit values.
-            uint32_t s[4] = {0, 0, 0, 0};
-            uint8_t v[4] = {0, 0, 0, 0};
-            if (depth < 8) {
-                s[0] = packedSample(row, size_t(x), depth);
-                v[0] = uint8_t(type == 3 ? s[0] : s[0] * 255 / ((1u << depth) - 1));
-            } else {
-                const uint8_t* p = row + size_t(x) * size_t(channels) * sampleBytes;
-                for (int c = 0; c < channels; ++c) {
-                    s[c] = depth == 16 ? be16(p + c * 2) : p[c];
-                    v[c] = p[c * sampleBytes];
-                }
-            }
-            switch (type) {
-            case 0:
-                out[0] = out[1] = out[2] = v[0];
-                out[3] = ctx.HasGreyKey && s[0] == ctx.GreyKey ? 0 : 255;
-                break;
-            case 2:
-                out[0] = v[2];
-                out[1] = v[1];
-                out[2] = v[0];
-                out[3] = ctx.HasRgbKey && s[0] == ctx.KeyRed && s[1] == ctx.KeyGreen &&
-                                 s[2] == ctx.KeyBlue
-                             ? 0
-                             : 255;
-                break;
-            case 3:
-                if (int32_t(s[0]) < ctx.PaletteCount) {
-                    const uint8_t* entry = ctx.Palette.data() + s[0] * 4;
-                    out[0] = entry[2];
-                    out[1] = entry[1];
-                    out[2] = entry[0];
-                    out[3] = entry[3];
-                }
-                break;
-            case 4:
-                out[0] = out[1] = out[2] = v[0];
-                out[3] = v[1];
-                break;
-            default:
-                out[0] = v[2];
-                out[1] = v[1];
-                out[2] = v[0];
-                out[3] = v[3];
-                break;
-            }
+    // Raw samples at their full depth, and their 8-bit values.
+    uint32_t s[4] = {0, 0, 0, 0};
+    uint8_t v[4] = {0, 0, 0, 0};
+    if (depth < 8) {
+        s[0] = packedSample(row, size_t(x), depth);
+        v[0] = uint8_t(type == 3 ? s[0] : s[0] * 255 / ((1u << depth) - 1));
+    } else {
+        const uint8_t* p = row + size_t(x) * size_t(channels) * sampleBytes;
+        for (int c = 0; c < channels; ++c) {
+            s[c] = depth == 16 ? be16(p + c * 2) : p[c];
+            v[c] = p[c * sampleBytes];
         }
     }
-    return true;
+    switch (type) {
+    case 0:
+        out[0] = out[1] = out[2] = v[0];
+        out[3] = ctx.HasGreyKey && s[0] == ctx.GreyKey ? 0 : 255;
+        break;
+    case 2:
+        out[0] = v[2];
+        out[1] = v[1];
+        out[2] = v[0];
+        out[3] = ctx.HasRgbKey && s[0] == ctx.KeyRed && s[1] == ctx.KeyGreen && s[2] == ctx.KeyBlue
+                     ? 0
+                     : 255;
+        break;
+    case 3:
+        if (int32_t(s[0]) < ctx.PaletteCount) {
+            const uint8_t* entry = ctx.Palette.data() + s[0] * 4;
+            out[0] = entry[2];
+            out[1] = entry[1];
+            out[2] = entry[0];
+            out[3] = entry[3];
+        } else {
+            std::memset(out, 0, 4);
+        }
+        break;
+    case 4:
+        out[0] = out[1] = out[2] = v[0];
+        out[3] = v[1];
+        break;
+    default:
+        out[0] = v[2];
+        out[1] = v[1];
+        out[2] = v[0];
+        out[3] = v[3];
+        break;
+    }
 }
 
-bool finishFrame(TGlimraApngContext& ctx, const TGlimraApngFrameControl& control,
-                 const TBytes& compressed, bool firstFrame) {
+// An unfiltered row of width pixels to straight BGRA; the common 8-bit formats without a
+// colour key take loops of their own.
+void convertRow(const TGlimraApngContext& ctx, const uint8_t* row, int32_t width, uint8_t* out) {
+    const size_t w = size_t(width);
+    if (ctx.BitDepth == 8 && ctx.ColourType == 2 && !ctx.HasRgbKey) {
+        for (size_t x = 0; x < w; ++x, row += 3, out += 4) {
+            out[0] = row[2];
+            out[1] = row[1];
+            out[2] = row[0];
+            out[3] = 255;
+        }
+    } else if (ctx.BitDepth == 8 && ctx.ColourType == 6) {
+        for (size_t x = 0; x < w; ++x, row += 4, out += 4) {
+            out[0] = row[2];
+            out[1] = row[1];
+            out[2] = row[0];
+            out[3] = row[3];
+        }
+    } else if (ctx.BitDepth == 8 && ctx.ColourType == 3) {
+        for (size_t x = 0; x < w; ++x, out += 4) {
+            if (row[x] < ctx.PaletteCount) {
+                const uint8_t* entry = ctx.Palette.data() + size_t(row[x]) * 4;
+                const uint8_t bgra[4] = {entry[2], entry[1], entry[0], entry[3]};
+                std::memcpy(out, bgra, 4);
+            } else {
+                std::memset(out, 0, 4);
+            }
+        }
+    } else {
+        for (int32_t x = 0; x < width; ++x, out += 4)
+            convertPixel(ctx, row, x, out);
+    }
+}
+
+// Where one piece of a frame's compressed data lies in the stream.
+struct TDataPiece {
+    int64_t Position = 0;
+    uint32_t Length = 0;
+};
+
+// Inflates the frame's pieces from the stream and draws it into the canvas row by row
+// (replacing or blending); false for short or damaged data or a bad filter byte. The stream
+// position is restored.
+bool drawFrame(TStream* stream, TGlimraApngContext& ctx, const TGlimraApngFrameControl& control,
+               const std::vector<TDataPiece>& pieces) {
+    const int depth = ctx.BitDepth;
+    const int type = ctx.ColourType;
+    const int channels = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
+    const size_t bpp = std::max(1, (depth * channels + 7) / 8);
+    const size_t rowBytes = (uint64_t(control.Width) * uint64_t(channels) * uint64_t(depth) + 7) / 8;
+    const size_t canvasStride = size_t(ctx.Width) * 4;
+    const bool blend = control.BlendOp == 1;
+    TBytes converted(blend ? size_t(control.Width) * 4 : 0);
+    int32_t y = control.Y;
+    Glimra::Encoding::TGlimraInflateRows rows(
+        rowBytes + 1, size_t(control.Height), [&](uint8_t* row, const uint8_t* previous) {
+            if (!unfilterRow(row[0], row + 1, previous + 1, rowBytes, bpp))
+                return false;
+            uint8_t* target = ctx.Canvas.data() + size_t(y) * canvasStride + size_t(control.X) * 4;
+            if (blend) {
+                convertRow(ctx, row + 1, control.Width, converted.data());
+                Glimra::AnimatedImage::BlitFrameRect(ctx.Canvas, ctx.Width, converted, control.X,
+                                                     y, control.Width, 1, true);
+            } else {
+                convertRow(ctx, row + 1, control.Width, target);
+            }
+            ++y;
+            return true;
+        });
+    const int64_t resume = stream->GetPosition();
+    bool fed = true;
+    for (const TDataPiece& piece : pieces) {
+        ctx.Piece.resize(piece.Length);
+        stream->SetPosition(piece.Position);
+        if (stream->Read(ctx.Piece.data(), piece.Length) != piece.Length ||
+            !rows.Feed(ctx.Piece)) {
+            fed = false;
+            break;
+        }
+        if (rows.Complete())
+            break;
+    }
+    stream->SetPosition(resume);
+    return fed && rows.Complete();
+}
+
+// Decodes and composites the pending frame; last marks the final frame, whose canvas then
+// moves into the frame list.
+bool finishFrame(TStream* stream, TGlimraApngContext& ctx, const TGlimraApngFrameControl& control,
+                 const std::vector<TDataPiece>& pieces, bool firstFrame, bool last) {
     if (control.X < 0 || control.Y < 0 || int64_t(control.X) + control.Width > ctx.Width ||
-        int64_t(control.Y) + control.Height > ctx.Height || compressed.empty())
+        int64_t(control.Y) + control.Height > ctx.Height || pieces.empty())
         return false;
-    TBytes pixels;
-    if (!decodeFramePixels(ctx, compressed, control.Width, control.Height, pixels))
+    if (ctx.ColourType == 3 && !ctx.HasPalette)
         return false;
     uint8_t dispose = control.DisposeOp;
     if (dispose == 2 && firstFrame)
         dispose = 1;
     if (dispose == 2)
         Glimra::AnimatedImage::CopyFrameCanvas(ctx.Canvas, ctx.Saved);
-    Glimra::AnimatedImage::BlitFrameRect(ctx.Canvas, ctx.Width, pixels, control.X, control.Y,
-                                         control.Width, control.Height, control.BlendOp == 1);
-    if (!Glimra::AnimatedImage::AddRawFrame(ctx.Canvas, control.Delay, ctx.Frames)) {
+    if (!drawFrame(stream, ctx, control, pieces))
+        return false;
+    const bool added =
+        last ? Glimra::AnimatedImage::AddRawFrame(std::move(ctx.Canvas), control.Delay, ctx.Frames)
+             : Glimra::AnimatedImage::AddRawFrame(ctx.Canvas, control.Delay, ctx.Frames);
+    if (!added) {
         ctx.FrameCapReached = true;
         return true;
     }
+    if (last)
+        return true; // the canvas is no longer needed
     if (dispose == 1)
         Glimra::AnimatedImage::ClearFrameRect(ctx.Canvas, ctx.Width, ctx.Height, control.X,
                                               control.Y, control.Width, control.Height);
@@ -288,7 +354,7 @@ bool decodeChunks(TStream* stream, TGlimraApngContext& ctx, TGlimraRawAnimation&
     uint32_t frameCount = 0;
     int32_t loopCount = 0;
     TGlimraApngFrameControl control;
-    TBytes compressed;
+    std::vector<TDataPiece> pieces; // the pending frame's compressed data in the stream
     TBytes data;
     for (;;) {
         uint8_t header[8];
@@ -298,6 +364,19 @@ bool decodeChunks(TStream* stream, TGlimraApngContext& ctx, TGlimraRawAnimation&
         if (uint64_t(length) >
             uint64_t(std::max<int64_t>(0, stream->GetSize() - stream->GetPosition())))
             break;
+        // Frame data is read when the frame is drawn.
+        if (isType(header, "IDAT") || isType(header, "fdAT")) {
+            const int64_t position = stream->GetPosition();
+            const uint32_t skip = isType(header, "fdAT") ? 4 : 0;
+            if (isType(header, "IDAT"))
+                idatSeen = true;
+            // Only pieces with bytes: a frame needs at least one compressed byte.
+            const bool wanted = pending && length > skip && (skip > 0 || defaultIsFrame);
+            if (wanted)
+                pieces.push_back({position + skip, length - skip});
+            stream->SetPosition(position + int64_t(length) + 4); // the CRC is not checked
+            continue;
+        }
         data.resize(length);
         if (stream->Read(data.data(), length) != length)
             break;
@@ -318,28 +397,21 @@ bool decodeChunks(TStream* stream, TGlimraApngContext& ctx, TGlimraRawAnimation&
             actlSeen = true;
         } else if (isType(header, "fcTL")) {
             if (pending) {
-                if (!finishFrame(ctx, control, compressed, firstFrame))
+                if (!finishFrame(stream, ctx, control, pieces, firstFrame, false))
                     return false;
                 if (ctx.FrameCapReached)
                     break;
                 firstFrame = false;
                 pending = false;
-                compressed.clear();
+                pieces.clear();
             }
             if (!parseFrameControl(data, control))
                 return false;
             pending = true;
             if (!idatSeen)
                 defaultIsFrame = true;
-        } else if (isType(header, "IDAT")) {
-            idatSeen = true;
-            if (pending && defaultIsFrame)
-                compressed.insert(compressed.end(), data.begin(), data.end());
-        } else if (isType(header, "fdAT")) {
-            if (pending && data.size() > 4)
-                compressed.insert(compressed.end(), data.begin() + 4, data.end());
         } else if (isType(header, "IEND")) {
-            if (pending && !finishFrame(ctx, control, compressed, firstFrame))
+            if (pending && !finishFrame(stream, ctx, control, pieces, firstFrame, true))
                 return false;
             break;
         }

@@ -67,3 +67,59 @@ TEST(GlimraEncodingTest, ExpectedSizeAgainstWhatTheStreamHolds) {
         EXPECT_EQ(std::string(out.begin(), out.end()), c.result);
     }
 }
+
+namespace {
+
+// The rows of a stream fed in pieces of the given size; empty when refused or incomplete.
+std::string inflateRows(const std::vector<uint8_t>& input, size_t piece, size_t rowSize,
+                        size_t rows) {
+    std::string out;
+    Glimra::Encoding::TGlimraInflateRows inflater(
+        rowSize, rows, [&](uint8_t* row, const uint8_t* previous) {
+            // The row before must be the one handed out last (zeros first).
+            const std::string before = out.size() >= rowSize ? out.substr(out.size() - rowSize)
+                                                               : std::string(rowSize, '\0');
+            if (std::string(previous, previous + rowSize) != before)
+                return false;
+            out.append(row, row + rowSize);
+            return true;
+        });
+    for (size_t pos = 0; pos < input.size(); pos += piece)
+        if (!inflater.Feed({input.data() + pos, std::min(piece, input.size() - pos)}))
+            return "";
+    return inflater.Complete() ? out : "";
+}
+
+} // namespace
+
+// Rows as InflateBytes gives them, whatever the pieces the stream arrives in.
+TEST(GlimraEncodingTest, InflatesRowsFromPiecesAsAWhole) {
+    const std::string text = sample(60000);
+    std::vector<uint8_t> damagedAfter = deflate(text, 0); // stored blocks
+    damagedAfter.resize(damagedAfter.size() - 4);         // the checksum is never reached
+    std::vector<uint8_t> cut = deflate(text, 6);
+    cut.resize(cut.size() / 2);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> input;
+        size_t rowSize, rows;
+        bool inflates;
+    } cases[] = {
+        {"whole rows of the whole stream", deflate(text, 6), 600, 100, true},
+        {"fewer rows than the stream holds", deflate(text, 9), 333, 7, true},
+        {"more rows than the stream holds", deflate(text, 6), 600, 101, false},
+        {"the checksum missing after the last row", damagedAfter, 1000, 60, true},
+        {"cut short", cut, 600, 100, false},
+        {"not zlib", {1, 2, 3, 4, 5, 6}, 4, 1, false},
+    };
+    for (const auto& c : cases)
+        for (size_t piece : {size_t(1), size_t(7), size_t(4096), size_t(1) << 20}) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+            std::vector<uint8_t> whole;
+            const bool expected =
+                Glimra::Encoding::InflateBytes(c.input, whole, c.rowSize * c.rows);
+            ASSERT_EQ(expected, c.inflates);
+            EXPECT_EQ(inflateRows(c.input, piece, c.rowSize, c.rows),
+                      std::string(whole.begin(), whole.end()));
+        }
+}
