@@ -643,7 +643,9 @@ void TGlimraHtmlTag::tryUseSelector(const TGlimraCssSelector& selector) {
         const TGlimraCompoundSelector& compound = selector.Compound;
         bool bare = compound.Parts.size() <= 1 &&
                     compound.TagId == Glimra::StringId::UniversalId();
-        bool create = !noneContent && !bare;
+        // An element made from content: gets no generated boxes of its own, else an image made
+        // for img::before would match img::before again without end.
+        bool create = !noneContent && !bare && !(m_parent && isGeneratedBox(m_parent));
         TGlimraElement* box = (flags & kAfterBox) ? GetAfterBox(create) : GetBeforeBox(create);
         if (box) {
             if (noneContent)

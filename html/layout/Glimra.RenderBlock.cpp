@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -235,7 +236,8 @@ void TGlimraRenderBlock::numberListItems() {
             continue;
         if (item->Css().listStyleType >= kFirstNumberedListStyle)
             item->SetAttribute("list_index", std::to_string(number));
-        ++number;
+        if (number < INT32_MAX)
+            ++number;
     }
 }
 

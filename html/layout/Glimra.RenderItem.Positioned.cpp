@@ -342,15 +342,36 @@ void TGlimraRenderItem::LayoutPositioned(int32_t which) {
 void TGlimraRenderItem::UpdateFixedRect(TGlimraPosition& rect, float x, float y) const {
     if (Excluded || !Element || Element->Css().display == cdNone)
         return;
-    // Transformed boxes count with their untransformed border box until painting computes
-    // their matrices.
-    unite(rect, double(x) + Pos.x - Padding.left - Borders.left,
-          double(y) + Pos.y - Padding.top - Borders.top,
-          double(Pos.width) + Padding.left + Padding.right + Borders.left + Borders.right,
-          double(Pos.height) + Padding.top + Padding.bottom + Borders.top + Borders.bottom);
-    if (Element->Css().overflow != kOverflowVisible)
+    TGlimraMatrix m;
+    const bool transformed = ComputeTransformMatrix(x, y, m);
+    if (transformed && IsDegenerateMatrix(m))
+        return; // paints nothing
+    TGlimraPosition local = {float(double(x) + Pos.x - Padding.left - Borders.left),
+                             float(double(y) + Pos.y - Padding.top - Borders.top),
+                             float(double(Pos.width) + Padding.left + Padding.right +
+                                   Borders.left + Borders.right),
+                             float(double(Pos.height) + Padding.top + Padding.bottom +
+                                   Borders.top + Borders.bottom)};
+    // A transformed box gathers its untransformed rectangle first.
+    TGlimraPosition& target = transformed ? local : rect;
+    if (!transformed)
+        unite(rect, local.x, local.y, local.width, local.height);
+    if (Element->Css().overflow == kOverflowVisible)
+        for (const auto& child : Children)
+            if (positionOf(*child) != cpFixed)
+                child->UpdateFixedRect(target, sum(x, Pos.x), sum(y, Pos.y));
+    if (!transformed)
         return;
-    for (const auto& child : Children)
-        if (positionOf(*child) != cpFixed)
-            child->UpdateFixedRect(rect, sum(x, Pos.x), sum(y, Pos.y));
+    // The bounding box of the four corners mapped through the matrix.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (int corner = 0; corner < 4; ++corner) {
+        float px = 0, py = 0;
+        TGlimraMatrix::TransformPoint(m, corner & 1 ? local.x + local.width : local.x,
+                                      corner & 2 ? local.y + local.height : local.y, px, py);
+        left = corner ? std::min(left, double(px)) : px;
+        right = corner ? std::max(right, double(px)) : px;
+        top = corner ? std::min(top, double(py)) : py;
+        bottom = corner ? std::max(bottom, double(py)) : py;
+    }
+    unite(rect, left, top, right - left, bottom - top);
 }

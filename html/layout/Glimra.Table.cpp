@@ -70,20 +70,41 @@ void TGlimraTableGrid::AddCell(TGlimraRenderItem* cellBox, int32_t colspan, int3
 
     const auto r = int32_t(CellRows.size() - 1);
     TGlimraTableCellList& line = CellRows.back();
-    while (IsSlotCovered(r, int32_t(line.size())))
+    // Finish cuts every row to its share of the slot limit, which only shrinks as rows come:
+    // slots past this row's share now are never made.
+    const size_t share = size_t(std::max(1, kMaxSlots / (r + 1)));
+    const size_t before = line.size();
+    while (line.size() < share && IsSlotCovered(r, int32_t(line.size())))
         line.push_back(TGlimraTableCell::Init());
-    const auto c = int32_t(line.size());
-    line.push_back(cell);
-    line.resize(line.size() + size_t(colspan - 1), TGlimraTableCell::Init());
-    if (rowspan > 1) {
-        const size_t end = size_t(c) + size_t(colspan);
-        if (RowspanCover.size() < end)
-            RowspanCover.resize(end, 0);
-        // 64-bit: a row index near the top of int32 plus a long span must not wrap.
-        const auto reach = int32_t(std::min<int64_t>(int64_t(r) + rowspan, INT32_MAX));
-        for (size_t i = size_t(c); i < end; ++i)
-            RowspanCover[i] = std::max(RowspanCover[i], reach);
+    if (line.size() < share) {
+        const auto c = int32_t(line.size());
+        line.push_back(cell);
+        line.resize(std::min(share, line.size() + size_t(colspan - 1)), TGlimraTableCell::Init());
+        if (rowspan > 1)
+            coverRows(r, c, std::min(size_t(c) + size_t(colspan), share), rowspan);
     }
+    BuiltSlots += line.size() - before;
+    // Rows built while the share was larger are cut now and then, so that the grid never holds
+    // much more than the limit.
+    if (BuiltSlots > size_t(kMaxSlots) + kMaxSlots / 2) {
+        BuiltSlots = 0;
+        for (TGlimraTableCellList& built : CellRows) {
+            if (built.size() > share) {
+                built.resize(share);
+                built.shrink_to_fit();
+            }
+            BuiltSlots += built.size();
+        }
+    }
+}
+
+void TGlimraTableGrid::coverRows(int32_t r, int32_t c, size_t end, int32_t rowspan) {
+    if (RowspanCover.size() < end)
+        RowspanCover.resize(end, 0);
+    // 64-bit: a row index near the top of int32 plus a long span must not wrap.
+    const auto reach = int32_t(std::min<int64_t>(int64_t(r) + rowspan, INT32_MAX));
+    for (size_t i = size_t(c); i < end; ++i)
+        RowspanCover[i] = std::max(RowspanCover[i], reach);
 }
 
 void TGlimraTableGrid::EndRowGroup() {

@@ -7,6 +7,7 @@
 #include "Glimra.CssLength.h"
 #include "Glimra.Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -116,8 +117,11 @@ public:
     std::vector<int32_t> RowspanCover;
     int32_t RowGroupStart = 0;
     int32_t ExtraSpanTotal = 0;
+    size_t BuiltSlots = 0; // slots made since the rows were last cut to their share
 
 private:
+    // Columns c .. end - 1 are covered from row r for rowspan rows.
+    void coverRows(int32_t r, int32_t c, size_t end, int32_t rowspan);
     void distributeSpan(float amount, int32_t first, int32_t last, bool minField);
     bool validColumn(int32_t index) const { return index >= 0 && index < ColumnCount; }
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -112,7 +113,7 @@ void TGlimraElFont::ApplyPresentationalAttributes() {
         if (!parseSignedInteger(size, n))
             n = relative ? 0 : 3;
         if (relative)
-            n += 3;
+            n = n > INT32_MAX - 3 ? INT32_MAX : n + 3;
         static const char* const kSizes[] = {"x-small", "small", "medium", "large", "x-large"};
         const char* keyword = n <= 1 ? kSizes[0] : n >= 6 ? "xx-large" : kSizes[n - 1];
         Style.AddPropertyText(sidFontSize, keyword, std::string(), false);

@@ -2,6 +2,7 @@
 
 #include "Glimra.RenderItem.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -157,14 +158,47 @@ TEST(GlimraTableGridTest, LimitsTheSlotsColspansAdd) {
         b.Cell(1000);
     }
     // 1001 rows take 999 extra slots each; then the allowance leaves 1 extra slot, too few.
+    // Row 1000 is built only up to its share of the million slots (999).
     EXPECT_EQ(b.Grid.ExtraSpanTotal, 999999);
-    EXPECT_EQ(b.Grid.CellRows[1000].size(), 1000u);
+    EXPECT_EQ(b.Grid.CellRows[999].size(), 1000u);
+    EXPECT_EQ(b.Grid.CellRows[1000].size(), 999u);
     EXPECT_EQ(b.Grid.CellRows[1001].size(), 1u);
     b.Grid.Finish();
     EXPECT_EQ(b.Grid.ColumnCount, 500);
     EXPECT_EQ(b.Grid.CellRows[1000].front().Colspan, 500);
     EXPECT_EQ(b.Grid.CellRows[1001].front().Colspan, 1);
     EXPECT_EQ(b.Grid.CellRows[1999].size(), 500u);
+}
+
+// Rows under rowspans that cover the million slots make no more placeholders than Finish
+// keeps: the grid never holds much more than the limit while it is built.
+TEST(GlimraTableGridTest, CoveredRowsStayWithinTheSlotLimitWhileBuilt) {
+    for (int32_t rows : {1, 40, 400}) {
+        SCOPED_TRACE(rows);
+        TGridBuilder b;
+        b.Row();
+        for (int32_t i = 0; i < 1000; ++i)
+            b.Cell(1000, 1000);
+        size_t most = 0;
+        for (int32_t r = 0; r < rows; ++r) {
+            b.Row();
+            b.Cell();
+            b.Cell();
+            size_t held = 0;
+            for (const TGlimraTableCellList& line : b.Grid.CellRows)
+                held += line.size();
+            most = std::max(most, held);
+        }
+        EXPECT_LE(most, size_t(1500000));
+        b.Grid.Finish();
+        const int32_t columns = 1000000 / (rows + 1);
+        EXPECT_EQ(b.Grid.ColumnCount, columns);
+        // The cells under the rowspans land past the columns kept.
+        for (int32_t r = 1; r <= rows; ++r)
+            for (int32_t c = 0; c < columns; ++c)
+                ASSERT_EQ(b.Grid.Cell(c, r)->Box, nullptr);
+        EXPECT_EQ(b.Grid.Cell(0, 0)->Colspan, std::min(1000, columns));
+    }
 }
 
 TEST(GlimraTableGridTest, ColumnsTakeBordersAndTheFirstCellWidth) {
