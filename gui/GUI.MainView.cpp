@@ -117,6 +117,8 @@ void TfmMain::FormCreate() {
     resize(int(width * scale), int(height * scale));
     TNodiqueServiceSettings service;
     service.ServiceUrl = GeneralSettings->ReadString("OnlineServices", "IdentificationUrl", "");
+    service.AllowedRedirectHosts = Nodique::Core::ParseRedirectHosts(
+        GeneralSettings->ReadString("OnlineServices", "AllowedRedirectHosts", ""));
     GUI::MainView::SetIdentification(std::make_unique<TNodique>(
         GUI::Common::SettingsFileWithExtension(".dbm"), service));
     LoadGeneralSettings(*GeneralSettings);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -40,6 +41,25 @@ uint64_t ParseMaxAge(const std::string& value) {
         seconds = seconds * 10 + uint64_t(lower[i] - '0');
     }
     return std::min<uint64_t>(seconds, 3600) * 1000;
+}
+
+std::array<std::string, 2> ParseRedirectHosts(const std::string& text) {
+    std::array<std::string, 2> hosts;
+    size_t found = 0;
+    std::istringstream items(text);
+    for (std::string item; found < hosts.size() && std::getline(items, item, ',');) {
+        const size_t first = item.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            continue;
+        const std::string host = item.substr(first, item.find_last_not_of(" \t") - first + 1);
+        const bool plain = std::all_of(host.begin(), host.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '-' || c == '.';
+        });
+        if (plain && host.size() <= 253)
+            hosts[found++] = host;
+    }
+    return hosts;
 }
 
 } // namespace Nodique::Core

@@ -218,6 +218,10 @@ private:
 namespace Nodique::Core {
 // Milliseconds of a Cache-Control value's first "max-age=", at most 3,600,000; 0 without one.
 uint64_t ParseMaxAge(const std::string& value);
+// The redirect hosts of a settings text: up to two names separated by commas, blanks around
+// them dropped; an empty item, a name of over 253 characters or one with characters outside
+// letters, digits, "-" and "." is left out, and names after the second are ignored.
+std::array<std::string, 2> ParseRedirectHosts(const std::string& text);
 } // namespace Nodique::Core
 
 // The identification client. Lookup and Identify may run on different threads at once.
@@ -237,7 +241,8 @@ public:
     // Lookup for many MACs under one lock and, past a few, one read of the cache table instead
     // of one query each. Found gets an entry for every MAC that Lookup would answer, with the
     // same answer; the rest are left out. Never throws.
-    void LookupMany(const std::vector<THWAddr>& macs, std::unordered_map<THWAddr, TDeviceId>& found);
+    void LookupMany(const std::vector<THWAddr>& macs,
+                    std::unordered_map<THWAddr, TDeviceId>& found);
     // Fills Result of the items the caches or the service can answer; never throws; blocks
     // for the whole exchange.
     void Identify(TBatchList& items);

@@ -137,6 +137,26 @@ TEST(NodiqueCoreBatcherTest, ParseMaxAgeReadsTheFirstMaxAge) {
     }
 }
 
+TEST(NodiqueCoreBatcherTest, ParseRedirectHostsTakesTwoPlainNames) {
+    using Hosts = std::array<std::string, 2>;
+    const struct {
+        std::string text;
+        Hosts hosts;
+    } cases[] = {
+        {"", {"", ""}},
+        {"alt1.test", {"alt1.test", ""}},
+        {" alt1.test , ALT2.test ", {"alt1.test", "ALT2.test"}},
+        {"alt1.test,alt2.test,alt3.test", {"alt1.test", "alt2.test"}},
+        {",, alt1.test", {"alt1.test", ""}},
+        {"bad/host, alt1.test:443, user@x.test, alt2.test", {"alt2.test", ""}},
+        {std::string(254, 'a') + "," + std::string(253, 'b'), {std::string(253, 'b'), ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Nodique::Core::ParseRedirectHosts(c.text), c.hosts);
+    }
+}
+
 TEST(NodiqueCoreBatcherPeer, OnlyAnHttpsServiceIsAsked) {
     FakeService service(R"({"/api": [{"status": 200}]})");
     const std::string port = std::to_string(service.Port);
