@@ -201,8 +201,12 @@ void TGlimraSvgCanvasRenderer::PopLayer() {
 }
 
 void TGlimraSvgCanvasRenderer::ClipToPath(bool evenOdd) {
-    if (m_canvas)
+    if (m_canvas) {
+        // A clip without outlines is an empty area: it hides what it clips.
+        if (m_pathEntries->empty())
+            m_canvas->BeginPath();
         m_canvas->ClipPath(evenOdd ? 1 : 0);
+    }
     resetPath();
 }
 

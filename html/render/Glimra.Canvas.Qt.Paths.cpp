@@ -201,12 +201,13 @@ void TGlimraQtCanvas::FillPathRadialGradient(const TGlimraRadialGradientLayer& g
         fillPath(path, brush);
 }
 
+// Strokes take the layer transform as fills do: a gradient in box fractions spans the box.
 void TGlimraQtCanvas::StrokePathLinearGradient(const TGlimraLinearGradientLayer& gradient,
                                                float width) {
     QPainterPath path;
     QBrush brush;
     if (takePath(path, 0) && std::isfinite(width) && width > 0 &&
-        Glimra::CanvasQt::linearBrush(gradient, false, brush))
+        Glimra::CanvasQt::linearBrush(gradient, true, brush))
         strokePath(path, pathStrokePen(brush, width));
 }
 
@@ -215,6 +216,6 @@ void TGlimraQtCanvas::StrokePathRadialGradient(const TGlimraRadialGradientLayer&
     QPainterPath path;
     QBrush brush;
     if (takePath(path, 0) && std::isfinite(width) && width > 0 &&
-        Glimra::CanvasQt::radialBrush(gradient, false, brush))
+        Glimra::CanvasQt::radialBrush(gradient, true, brush))
         strokePath(path, pathStrokePen(brush, width));
 }
