@@ -104,7 +104,7 @@ void TGlimraQtCanvas::FillLinearGradient(float x, float y, float w, float h,
                                          const TGlimraBorderRadii& radii,
                                          const TGlimraLinearGradientLayer& gradient) {
     QBrush brush;
-    if (Glimra::CanvasQt::linearBrush(gradient, false, brush))
+    if (Glimra::CanvasQt::linearBrush(gradient, Glimra::CanvasQt::TBrushUse::Box, brush))
         fillBox(x, y, w, h, radii, brush);
 }
 
@@ -112,7 +112,7 @@ void TGlimraQtCanvas::FillRadialGradient(float x, float y, float w, float h,
                                          const TGlimraBorderRadii& radii,
                                          const TGlimraRadialGradientLayer& gradient) {
     QBrush brush;
-    if (Glimra::CanvasQt::radialBrush(gradient, false, brush))
+    if (Glimra::CanvasQt::radialBrush(gradient, Glimra::CanvasQt::TBrushUse::Box, brush))
         fillBox(x, y, w, h, radii, brush);
 }
 

@@ -20,9 +20,13 @@ inline bool allFinite(std::initializer_list<float> values) {
     return true;
 }
 
-// The layer's brush; false when it has fewer than two colour points or bad geometry. With
-// WithTransform the layer's own transform (when it has one) maps the brush.
-bool linearBrush(const TGlimraLinearGradientLayer& layer, bool withTransform, QBrush& brush);
-bool radialBrush(const TGlimraRadialGradientLayer& layer, bool withTransform, QBrush& brush);
+// Box fills blend premultiplied colours and ignore the layer's transform; path fills and
+// strokes take the layer's transform (when it has one) and blend the stops' colours and
+// alphas apart, so a stop's colour shows even where its neighbour is faint.
+enum class TBrushUse { Box, Path };
+
+// The layer's brush; false when it has fewer than two colour points or bad geometry.
+bool linearBrush(const TGlimraLinearGradientLayer& layer, TBrushUse use, QBrush& brush);
+bool radialBrush(const TGlimraRadialGradientLayer& layer, TBrushUse use, QBrush& brush);
 
 } // namespace Glimra::CanvasQt

@@ -8,6 +8,7 @@
 #include <cmath>
 
 using Glimra::CanvasQt::allFinite;
+using Glimra::CanvasQt::TBrushUse;
 
 namespace {
 
@@ -38,23 +39,29 @@ QTransform layerTransform(const TGlimraGradientBase& layer) {
     return QTransform(m.a, m.b, m.c, m.d, m.e, m.f);
 }
 
+void setStops(QGradient& gradient, const TGlimraGradientBase& layer, TBrushUse use) {
+    gradient.setStops(gradientStops(layer.ColorPoints));
+    if (use == TBrushUse::Path)
+        gradient.setInterpolationMode(QGradient::ComponentInterpolation);
+}
+
 } // namespace
 
-bool Glimra::CanvasQt::linearBrush(const TGlimraLinearGradientLayer& layer, bool withTransform,
+bool Glimra::CanvasQt::linearBrush(const TGlimraLinearGradientLayer& layer, TBrushUse use,
                                    QBrush& brush) {
     if (!layer.CanDraw() ||
         !allFinite({layer.StartPoint.x, layer.StartPoint.y, layer.EndPoint.x, layer.EndPoint.y}))
         return false;
     QLinearGradient gradient(layer.StartPoint.x, layer.StartPoint.y, layer.EndPoint.x,
                              layer.EndPoint.y);
-    gradient.setStops(gradientStops(layer.ColorPoints));
+    setStops(gradient, layer, use);
     brush = QBrush(gradient);
-    if (withTransform && layer.HasTransform)
+    if (use == TBrushUse::Path && layer.HasTransform)
         brush.setTransform(layerTransform(layer));
     return true;
 }
 
-bool Glimra::CanvasQt::radialBrush(const TGlimraRadialGradientLayer& layer, bool withTransform,
+bool Glimra::CanvasQt::radialBrush(const TGlimraRadialGradientLayer& layer, TBrushUse use,
                                    QBrush& brush) {
     if (!layer.CanDraw() ||
         !allFinite({layer.Center.x, layer.Center.y, layer.RadiusX, layer.RadiusY}))
@@ -62,12 +69,12 @@ bool Glimra::CanvasQt::radialBrush(const TGlimraRadialGradientLayer& layer, bool
     // QRadialGradient is circular: a unit circle stretched to the two radii.
     constexpr double kLeast = 1e-4;
     QRadialGradient gradient(QPointF(0, 0), 1);
-    gradient.setStops(gradientStops(layer.ColorPoints));
+    setStops(gradient, layer, use);
     brush = QBrush(gradient);
     QTransform transform = QTransform::fromScale(std::max(kLeast, double(layer.RadiusX)),
                                                  std::max(kLeast, double(layer.RadiusY))) *
                            QTransform::fromTranslate(layer.Center.x, layer.Center.y);
-    if (withTransform && layer.HasTransform)
+    if (use == TBrushUse::Path && layer.HasTransform)
         transform *= layerTransform(layer);
     brush.setTransform(transform);
     return true;
@@ -189,7 +196,7 @@ void TGlimraQtCanvas::FillPathLinearGradient(const TGlimraLinearGradientLayer& g
                                              uint8_t fillRule) {
     QPainterPath path;
     QBrush brush;
-    if (takePath(path, fillRule) && Glimra::CanvasQt::linearBrush(gradient, true, brush))
+    if (takePath(path, fillRule) && Glimra::CanvasQt::linearBrush(gradient, TBrushUse::Path, brush))
         fillPath(path, brush);
 }
 
@@ -197,17 +204,16 @@ void TGlimraQtCanvas::FillPathRadialGradient(const TGlimraRadialGradientLayer& g
                                              uint8_t fillRule) {
     QPainterPath path;
     QBrush brush;
-    if (takePath(path, fillRule) && Glimra::CanvasQt::radialBrush(gradient, true, brush))
+    if (takePath(path, fillRule) && Glimra::CanvasQt::radialBrush(gradient, TBrushUse::Path, brush))
         fillPath(path, brush);
 }
 
-// Strokes take the layer transform as fills do: a gradient in box fractions spans the box.
 void TGlimraQtCanvas::StrokePathLinearGradient(const TGlimraLinearGradientLayer& gradient,
                                                float width) {
     QPainterPath path;
     QBrush brush;
     if (takePath(path, 0) && std::isfinite(width) && width > 0 &&
-        Glimra::CanvasQt::linearBrush(gradient, true, brush))
+        Glimra::CanvasQt::linearBrush(gradient, TBrushUse::Path, brush))
         strokePath(path, pathStrokePen(brush, width));
 }
 
@@ -216,6 +222,6 @@ void TGlimraQtCanvas::StrokePathRadialGradient(const TGlimraRadialGradientLayer&
     QPainterPath path;
     QBrush brush;
     if (takePath(path, 0) && std::isfinite(width) && width > 0 &&
-        Glimra::CanvasQt::radialBrush(gradient, true, brush))
+        Glimra::CanvasQt::radialBrush(gradient, TBrushUse::Path, brush))
         strokePath(path, pathStrokePen(brush, width));
 }
