@@ -4,6 +4,7 @@
 #include "Glimra.SvgRenderer.Canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -69,16 +70,22 @@ void TGlimraSvgCanvasRenderer::setupLinearGradient(TGlimraLinearGradientLayer& l
         addStops(layer, g, opacity);
         return;
     }
-    // The parameter range over the corners, in the gradient's own space.
+    // The parameter range over the corners, in the gradient's own space: only the periods the
+    // shape covers, so a shape far from the gradient's start needs no more stops than one
+    // beside it, and shapes of one size share their layout.
     const double gx = double(g.X2) - g.X1, gy = double(g.Y2) - g.Y1;
     const double gLength = gx * gx + gy * gy;
-    double tmin = 0, tmax = 1;
+    double tmin = INFINITY, tmax = -INFINITY;
     for (int k = 0; k < 4 && gLength >= 1e-12; ++k) {
         const double t = (gx * (cornersX[k] - g.X1) + gy * (cornersY[k] - g.Y1)) / gLength;
         if (std::isfinite(t)) {
             tmin = std::min(tmin, t);
             tmax = std::max(tmax, t);
         }
+    }
+    if (!(tmin <= tmax)) {
+        tmin = 0;
+        tmax = 1;
     }
     double lo = std::floor(tmin), hi = std::ceil(tmax);
     if (lo >= hi)
@@ -89,23 +96,63 @@ void TGlimraSvgCanvasRenderer::setupLinearGradient(TGlimraLinearGradientLayer& l
         hi = middle + kMaxSpreadPeriods / 2;
     }
     const int32_t periods = int32_t(hi - lo);
+    const std::vector<TGlimraColorPoint>* points = spreadStops(g, int64_t(lo), periods, opacity);
+    if (!points) {
+        layer.StartPoint = p1;
+        layer.EndPoint = p2;
+        addStops(layer, g, opacity);
+        return;
+    }
     layer.StartPoint = {float(p1.x + lo * dx), float(p1.y + lo * dy)};
     layer.EndPoint = {float(p1.x + hi * dx), float(p1.y + hi * dy)};
+    layer.ColorPoints.insert(layer.ColorPoints.end(), points->begin(), points->end());
+}
+
+size_t TGlimraSvgCanvasRenderer::TSpreadKeyHash::operator()(const TSpreadKey& k) const {
+    size_t h = std::hash<const void*>()(k.Gradient);
+    for (uint64_t v : {uint64_t(k.Lo), uint64_t(k.Periods), uint64_t(std::bit_cast<uint32_t>(k.Opacity)),
+                       uint64_t(k.CurrentColor)})
+        h = (h ^ std::hash<uint64_t>()(v)) * 0x9E3779B97F4A7C15ull;
+    return h;
+}
+
+const std::vector<TGlimraColorPoint>*
+TGlimraSvgCanvasRenderer::spreadStops(const TGlimraSvgGradient& g, int64_t lo, int32_t periods,
+                                      float opacity) {
+    const TGlimraWebColor& current = RootState.CurrentColor;
+    // Repeats lay the stops out alike wherever they start; reflections by the first period's
+    // parity.
+    const TSpreadKey key{&g, g.Spread == 2 ? (lo & 1) : 0, periods, opacity,
+                         uint32_t(current.R) << 24 | uint32_t(current.G) << 16 |
+                             uint32_t(current.B) << 8 | current.A};
+    if (const auto found = m_spreadCache.find(key); found != m_spreadCache.end())
+        return &found->second;
     const size_t count = g.Stops.size();
-    layer.ColorPoints.reserve(layer.ColorPoints.size() + size_t(periods) * count);
+    const int64_t size = int64_t(periods) * int64_t(count);
+    if (size > m_spreadBudget)
+        return nullptr;
+    m_spreadBudget -= size;
+    if (m_spreadCache.size() >= kMaxSpreadCacheLists ||
+        m_spreadCachePoints + size > kMaxSpreadCachePoints) {
+        m_spreadCache.clear();
+        m_spreadCachePoints = 0;
+    }
+    std::vector<TGlimraColorPoint>& points = m_spreadCache[key];
+    m_spreadCachePoints += size;
+    points.reserve(size_t(size));
     for (int32_t k = 0; k < periods; ++k) {
         const double base = double(k) / periods;
-        const bool reversed = g.Spread == 2 && (int64_t(k + lo) & 1) != 0;
+        const bool reversed = g.Spread == 2 && ((lo + k) & 1) != 0;
         for (size_t n = 0; n < count; ++n) {
             const TGlimraSvgGradientStop& stop = g.Stops[reversed ? count - 1 - n : n];
             const double offset = reversed ? 1 - stop.Offset : stop.Offset;
             TGlimraColorPoint point;
-            point.Init(
-                float(base + offset / periods),
-                Glimra::SvgRenderer::ApplyOpacity(stop.Color, opacity, RootState.CurrentColor));
-            layer.ColorPoints.push_back(point);
+            point.Init(float(base + offset / periods),
+                       Glimra::SvgRenderer::ApplyOpacity(stop.Color, opacity, current));
+            points.push_back(point);
         }
     }
+    return &points;
 }
 
 void TGlimraSvgCanvasRenderer::paintGradient(const std::string& reference, float opacity,

@@ -230,12 +230,15 @@ void TGlimraSvgCanvasRenderer::PopMask() {
 void TGlimraSvgCanvasRenderer::Clear() {
     TGlimraSvgRendererBase::Clear();
     resetPath();
+    m_spreadCache.clear();
+    m_spreadCachePoints = 0;
 }
 
 void TGlimraSvgCanvasRenderer::RenderToRect(float x, float y, float width, float height) {
     if (!m_canvas)
         return;
     TGlimraCanvas& canvas = *m_canvas;
+    m_spreadBudget = kMaxSpreadPoints;
     float vx, vy, vw, vh;
     ViewBox(vx, vy, vw, vh);
     canvas.SaveState();

@@ -29,6 +29,12 @@ public:
     static constexpr int32_t kMaxPatternTiles = 100000;
     static constexpr int32_t kMaxOffscreenSide = 4096;
     static constexpr int32_t kMaxSpreadPeriods = 256;
+    // Colour points that spread stop lists may lay out in one drawing of the document; past
+    // it, repeating and reflecting gradients are drawn padded.
+    static constexpr int64_t kMaxSpreadPoints = 1 << 20;
+    // What the cache of laid-out stop lists may hold, in lists and in colour points.
+    static constexpr size_t kMaxSpreadCacheLists = 512;
+    static constexpr int64_t kMaxSpreadCachePoints = 1 << 19;
 
     explicit TGlimraSvgCanvasRenderer(TGlimraCanvas* canvas);
     ~TGlimraSvgCanvasRenderer() override;
@@ -97,6 +103,9 @@ private:
     void setupLinearGradient(TGlimraLinearGradientLayer& layer, const TGlimraSvgGradient& g,
                              TGlimraPoint p1, TGlimraPoint p2, const float* cornersX,
                              const float* cornersY, float opacity);
+    // The stop list laid over the periods lo .. lo + periods, from the cache or made once.
+    const std::vector<TGlimraColorPoint>* spreadStops(const TGlimraSvgGradient& g, int64_t lo,
+                                                      int32_t periods, float opacity);
     void paintPattern(const TGlimraSvgState& state, bool evenOdd);
     void renderPatternContent(const TDOMElement* pattern);
     // Text (Glimra.SvgRenderer.Canvas.Text.cpp).
@@ -120,6 +129,20 @@ private:
     int32_t m_tileBudget = 0;
     std::vector<bool> m_maskStack;
     std::unique_ptr<std::vector<TPathEntry>> m_pathEntries;
+    struct TSpreadKey {
+        const TGlimraSvgGradient* Gradient;
+        int64_t Lo;
+        int32_t Periods;
+        float Opacity;
+        uint32_t CurrentColor;
+        bool operator==(const TSpreadKey&) const = default;
+    };
+    struct TSpreadKeyHash {
+        size_t operator()(const TSpreadKey& k) const;
+    };
+    std::unordered_map<TSpreadKey, std::vector<TGlimraColorPoint>, TSpreadKeyHash> m_spreadCache;
+    int64_t m_spreadCachePoints = 0;
+    int64_t m_spreadBudget = kMaxSpreadPoints;
 };
 
 namespace Glimra::SvgRenderer {

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 
 using Glimra::CanvasQt::allFinite;
@@ -39,8 +40,40 @@ QTransform layerTransform(const TGlimraGradientBase& layer) {
     return QTransform(m.a, m.b, m.c, m.d, m.e, m.f);
 }
 
+bool sameStops(const std::vector<TGlimraColorPoint>& a, const std::vector<TGlimraColorPoint>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i].Offset == b[i].Offset) || a[i].Color.R != b[i].Color.R ||
+            a[i].Color.G != b[i].Color.G || a[i].Color.B != b[i].Color.B ||
+            a[i].Color.A != b[i].Color.A)
+            return false;
+    return true;
+}
+
+// Long stop lists (repeats laid out as stops) come back shape after shape: the last few
+// conversions are kept, per thread as the canvas is.
+QGradientStops cachedStops(const std::vector<TGlimraColorPoint>& points) {
+    constexpr size_t kLeast = 32, kMost = 1 << 16, kEntries = 32;
+    if (points.size() < kLeast || points.size() > kMost)
+        return gradientStops(points);
+    struct TEntry {
+        std::vector<TGlimraColorPoint> points;
+        QGradientStops stops;
+    };
+    thread_local std::array<TEntry, kEntries> cache;
+    thread_local size_t next = 0;
+    for (const TEntry& entry : cache)
+        if (sameStops(entry.points, points))
+            return entry.stops;
+    TEntry& entry = cache[next++ % kEntries];
+    entry.points = points;
+    entry.stops = gradientStops(points);
+    return entry.stops;
+}
+
 void setStops(QGradient& gradient, const TGlimraGradientBase& layer, TBrushUse use) {
-    gradient.setStops(gradientStops(layer.ColorPoints));
+    gradient.setStops(cachedStops(layer.ColorPoints));
     if (use == TBrushUse::Path)
         gradient.setInterpolationMode(QGradient::ComponentInterpolation);
 }

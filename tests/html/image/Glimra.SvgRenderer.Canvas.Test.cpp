@@ -261,6 +261,41 @@ TEST(GlimraSvgCanvasRendererTest, SpreadOverAHugeBoxIsCappedAt256Periods) {
     EXPECT_EQ(std::count(op.begin(), op.end(), '#'), 256 * 1000);
 }
 
+// Laying out spread stops is bounded per drawing: once the colour points of one drawing pass
+// the budget, further spread gradients are drawn padded; shapes that need the same layout
+// share it, and the next drawing starts with a full budget.
+TEST(GlimraSvgCanvasRendererTest, SpreadWorkIsBoundedPerDrawing) {
+    std::string stops;
+    for (int i = 0; i < 1000; ++i)
+        stops += "<stop offset='" + std::to_string(i / 999.0) + "' stop-color='#" +
+                 (i % 2 ? "f00" : "00f") + "'/>";
+    std::string content;
+    for (int i = 0; i < 10; ++i)
+        content += "<linearGradient id='g" + std::to_string(i) +
+                   "' gradientUnits='userSpaceOnUse' x2='1' spreadMethod='repeat'>" + stops +
+                   "</linearGradient>";
+    // Two shapes of one gradient first: the second reuses the first one's layout.
+    content += "<rect x='-1e9' width='2e9' height='10' fill='url(#g0)'/>";
+    for (int i = 0; i < 10; ++i)
+        content += "<rect x='-1e9' width='2e9' height='10' fill='url(#g" + std::to_string(i) +
+                   ")'/>";
+    TDrawn drawn;
+    draw(drawn, "width='200' height='200'", content);
+    const auto pointsPerShape = [&] {
+        std::vector<size_t> out;
+        for (const std::string& op : only(drawn.canvas, {"FillPathLinearGradient"}))
+            out.push_back(size_t(std::count(op.begin(), op.end(), '#')));
+        return out;
+    };
+    const std::vector<size_t> expanded(5, 256 * 1000), padded(6, 1000);
+    std::vector<size_t> expected = expanded;
+    expected.insert(expected.end(), padded.begin(), padded.end());
+    EXPECT_EQ(pointsPerShape(), expected);
+    drawn.canvas.Calls.clear();
+    drawn.renderer->RenderToRect(0, 0, 200, 200);
+    EXPECT_EQ(pointsPerShape(), expected);
+}
+
 TEST(GlimraSvgCanvasRendererTest, RadialGradientsIgnoreTheFocusAndScaleTheRadius) {
     TDrawn drawn;
     draw(drawn, "width='200' height='200'",
