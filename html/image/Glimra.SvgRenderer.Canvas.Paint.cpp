@@ -318,15 +318,17 @@ void TGlimraSvgCanvasRenderer::paintPattern(const TGlimraSvgState& state, bool e
             }
         };
         TGlimraImage* tile = nullptr;
+        float sx = 1, sy = 1;
+        canvas.GetTransformScale(sx, sy);
+        sx = std::max(sx, canvas.GetDeviceScale());
+        sy = std::max(sy, canvas.GetDeviceScale());
+        // The tile is drawn once at the scale it shows at, rounded to whole device pixels so
+        // that repeating it resamples as little as possible.
+        const auto side = [](double v) {
+            return int32_t(std::clamp(std::round(std::isfinite(v) ? v : 1.0), 1.0,
+                                      double(kMaxOffscreenSide)));
+        };
         if (tiles > 4) {
-            float sx = 1, sy = 1;
-            canvas.GetTransformScale(sx, sy);
-            sx = std::max(sx, canvas.GetDeviceScale());
-            sy = std::max(sy, canvas.GetDeviceScale());
-            const auto side = [](double v) {
-                return int32_t(std::clamp(std::ceil(std::isfinite(v) ? v : 1.0), 1.0,
-                                          double(kMaxOffscreenSide)));
-            };
             const int32_t w = side(double(sx) * pw), h = side(double(sy) * ph);
             if (canvas.BeginImageDraw(w, h)) {
                 canvas.MultiplyTransform(float(w / double(pw)), 0, 0, float(h / double(ph)), 0, 0);

@@ -2,6 +2,8 @@
 // stretched or tiled.
 #include "Glimra.Canvas.Qt.h"
 
+#include "Glimra.Canvas.Qt.Internal.h"
+
 #include "Glimra.SvgRenderer.h"
 
 #include "Streams.h"
@@ -310,9 +312,50 @@ void TGlimraQtCanvas::DrawImageRepeat(TGlimraImage* image, float x, float y, flo
     if (own->Bitmap.isNull() || !usableRect(x, y, tileW, tileH) ||
         !usableRect(areaX, areaY, areaW, areaH))
         return;
+    QTransform tile(double(tileW) / own->Bitmap.width(), 0, 0,
+                    double(tileH) / own->Bitmap.height(), x, y);
     QBrush brush(own->Bitmap);
-    brush.setTransform(QTransform(double(tileW) / own->Bitmap.width(), 0, 0,
-                                  double(tileH) / own->Bitmap.height(), x, y));
+    // A tile at one device pixel per image pixel that starts between device pixels is moved
+    // there inside the image, so its edges keep their coverage rather than snapping to whole
+    // pixels.
+    const QTransform world = m_painter->combinedTransform();
+    const QTransform device = tile * world;
+    if (device.type() <= QTransform::TxTranslate && world.isInvertible()) {
+        const double fx = device.dx() - std::floor(device.dx());
+        const double fy = device.dy() - std::floor(device.dy());
+        if (fx > 1e-3 || fy > 1e-3) {
+            brush = QBrush(Glimra::CanvasQt::shiftedTile(own->Bitmap, fx, fy));
+            tile = QTransform::fromTranslate(std::floor(device.dx()), std::floor(device.dy())) *
+                   world.inverted();
+        }
+    }
+    brush.setTransform(tile);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform);
     m_painter->fillRect(PixelSnapRect(areaX, areaY, areaW, areaH), brush);
+}
+
+QImage Glimra::CanvasQt::shiftedTile(const QImage& source, double fx, double fy) {
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = image.width(), h = image.height();
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull() || w <= 0 || h <= 0)
+        return image;
+    // Weights in 1/256: each pixel takes from itself and its left, upper and upper-left
+    // neighbours, wrapping round at the edges.
+    const int ax = int(std::lround(fx * 256)), ay = int(std::lround(fy * 256));
+    const int weights[4] = {(256 - ax) * (256 - ay), ax * (256 - ay), (256 - ax) * ay, ax * ay};
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(image.constScanLine(y));
+        const auto* above = reinterpret_cast<const uint8_t*>(image.constScanLine((y + h - 1) % h));
+        auto* target = reinterpret_cast<uint8_t*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int left = (x + w - 1) % w;
+            for (int c = 0; c < 4; ++c) {
+                const int sum = weights[0] * row[4 * x + c] + weights[1] * row[4 * left + c] +
+                                weights[2] * above[4 * x + c] + weights[3] * above[4 * left + c];
+                target[4 * x + c] = uint8_t((sum + 32768) >> 16);
+            }
+        }
+    }
+    return out;
 }

@@ -4,6 +4,7 @@
 #include "Glimra.GradientLayer.h"
 
 #include <QBrush>
+#include <QImage>
 
 #include <cmath>
 #include <initializer_list>
@@ -28,5 +29,9 @@ enum class TBrushUse { Box, Path };
 // The layer's brush; false when it has fewer than two colour points or bad geometry.
 bool linearBrush(const TGlimraLinearGradientLayer& layer, TBrushUse use, QBrush& brush);
 bool radialBrush(const TGlimraRadialGradientLayer& layer, TBrushUse use, QBrush& brush);
+
+// The image moved right and down by fractions of a pixel (0 to 1), wrapping round, each pixel
+// a blend of its neighbours.
+QImage shiftedTile(const QImage& source, double fx, double fy);
 
 } // namespace Glimra::CanvasQt

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,21 @@ double differingShare(const QImage& ours, const QImage& reference) {
         }
     }
     return double(differing) / (double(a.width()) * a.height());
+}
+
+// The same over white, as the pictures are seen: the share of pixels where some colour channel
+// of the two images composed over white differs by more than the tolerance.
+double differingShareOverWhite(const QImage& ours, const QImage& reference) {
+    if (ours.size() != reference.size())
+        return 1;
+    const auto overWhite = [](const QImage& image) {
+        QImage white(image.size(), QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QPainter painter(&white);
+        painter.drawImage(0, 0, image);
+        return white;
+    };
+    return differingShare(overWhite(ours), overWhite(reference));
 }
 
 std::string rsvgConvert() {
@@ -200,6 +216,89 @@ TEST(GlimraSvgCanvasQtGui, KnownDeparturesFromRsvgConvert) {
     }
 }
 
+// A gradient stroke in box units spans the shape's box, as a gradient fill does.
+TEST(GlimraSvgCanvasQtGui, BoundingBoxGradientStrokesSpanTheBox) {
+    const std::string stops = "<stop offset='0' stop-color='#f00'/><stop offset='1' "
+                              "stop-color='#00f'/>";
+    const std::string gradients[] = {
+        "<linearGradient id='g'>" + stops + "</linearGradient>",
+        "<radialGradient id='g' cx='0' cy='0.5' r='1'>" + stops + "</radialGradient>",
+    };
+    for (const std::string& gradient : gradients) {
+        SCOPED_TRACE(gradient.substr(0, 16));
+        const std::string svg = std::string(kHead) + gradient +
+                                "<rect x='10' y='10' width='80' height='80' fill='none' "
+                                "stroke='url(#g)' stroke-width='10'/></svg>";
+        const QImage ours = renderOurs(svg, 100, 100);
+        const QColor left = CanvasQtTest::Pixel(ours, 10, 50);
+        const QColor right = CanvasQtTest::Pixel(ours, 90, 50);
+        EXPECT_GT(left.red(), 200);
+        EXPECT_LT(left.blue(), 40);
+        EXPECT_GT(right.blue(), 180);
+        EXPECT_LT(right.red(), 80);
+        EXPECT_EQ(CanvasQtTest::Pixel(ours, 50, 50).alpha(), 0);
+    }
+}
+
+// A clip path without usable outlines hides the element it clips.
+TEST(GlimraSvgCanvasQtGui, EmptyClipPathsHideTheElement) {
+    const char* clips[] = {
+        "<clipPath id='c'/>",
+        "<clipPath id='c'><image width='50' height='50' href='data:image/png;base64,AA=='/>"
+        "<text x='10' y='50'>Text</text></clipPath>",
+        "<clipPath id='c'><line x1='0' y1='0' x2='100' y2='100' stroke='#000' "
+        "stroke-width='20'/></clipPath>",
+        "<g id='c'/>",
+    };
+    for (const char* clip : clips) {
+        SCOPED_TRACE(clip);
+        const std::string svg = std::string(kHead) + clip +
+                                "<rect width='100' height='100' fill='#c00' "
+                                "clip-path='url(#c)'/><rect x='40' y='40' width='20' "
+                                "height='20' fill='#00c'/></svg>";
+        const QImage ours = renderOurs(svg, 100, 100);
+        EXPECT_EQ(CanvasQtTest::PixelText(ours, 10, 10), "#00000000");
+        EXPECT_EQ(CanvasQtTest::PixelText(ours, 90, 90), "#00000000");
+        EXPECT_EQ(CanvasQtTest::PixelText(ours, 50, 50), "#0000CCFF");
+    }
+}
+
+// Pattern tiles drawn once and repeated keep the look of shapes drawn in place: full colour
+// inside, edges between device pixels partly covered, lines as wide as they are drawn.
+TEST(GlimraSvgCanvasQtGui, PatternTilesRepeatAtTheDeviceScale) {
+    {
+        SCOPED_TRACE("tiles starting half way into a device pixel");
+        const std::string svg = std::string(kHead) +
+                                "<pattern id='p' patternUnits='userSpaceOnUse' x='0.25' "
+                                "y='0.25' width='10' height='10'><rect width='5' height='5' "
+                                "fill='#c00'/></pattern><rect width='100' height='100' "
+                                "fill='url(#p)'/></svg>";
+        const QImage ours = renderOurs(svg, 200, 200);
+        EXPECT_EQ(CanvasQtTest::PixelText(ours, 45, 45), "#CC0000FF");
+        EXPECT_EQ(CanvasQtTest::PixelText(ours, 53, 53), "#00000000");
+        for (int edge : {40, 60, 80}) {
+            EXPECT_NEAR(CanvasQtTest::Pixel(ours, edge, 45).alpha(), 128, 8) << edge;
+            EXPECT_NEAR(CanvasQtTest::Pixel(ours, edge + 10, 45).alpha(), 128, 8) << edge;
+        }
+    }
+    {
+        SCOPED_TRACE("tiles of a fraction of a device pixel more than whole ones");
+        const std::string svg = std::string(kHead) +
+                                "<pattern id='p' patternUnits='userSpaceOnUse' width='6.3' "
+                                "height='6.3'><rect width='0.5' height='6.3' fill='#000'/>"
+                                "</pattern><rect width='100' height='100' fill='url(#p)'/></svg>";
+        const QImage ours = renderOurs(svg, 200, 200);
+        // Each line is one device pixel of ink, whichever pixels it falls on.
+        for (int tile = 1; tile < 14; ++tile) {
+            const int start = int(tile * 12.6) - 2;
+            int ink = 0;
+            for (int x = start; x < start + 6; ++x)
+                ink += CanvasQtTest::Pixel(ours, x, 100).alpha();
+            EXPECT_NEAR(ink, 255, 40) << tile;
+        }
+    }
+}
+
 TEST(GlimraSvgCanvasQtGui, DataImagesAndNestedSvgImagesDraw) {
     // A data: SVG image drawn through a second renderer, and a data: PNG.
     const std::string inner = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 2 2'><rect "
@@ -228,83 +327,50 @@ TEST(GlimraSvgCanvasQtGui, TextDrawsOnTheBaseline) {
     EXPECT_EQ(inkBelow, 0);
 }
 
-// The paint-server and masking groups of the suite against their reference images. Listed
-// departures: what this renderer draws differently by design.
-TEST(GlimraSvgCanvasQtGui, SuitePaintServersAndMaskingAgreeWithTheReferences) {
+// Every file of the suite against its reference image. Listed departures: what this renderer
+// draws differently by design; a listed file that starts to pass fails too, so the list stays
+// exact.
+TEST(GlimraSvgCanvasQtGui, SuiteAgreesWithTheReferences) {
     VELMORA_REQUIRE_TESTDATA("resvg-tests/tests", dir);
     const std::set<std::string> departures = {
-        // Masks without an image become even-odd clips of their shapes: no luminance, no
-        // mask opacity, no mask units.
-        "mask/invalid-child",
-        "mask/invisible-child-2",
-        "mask/mask-type=invalid",
-        "mask/maskContentUnits=objectBoundingBox",
-        "mask/maskUnits=userSpaceOnUse-with-width-only",
-        "mask/nested-objectBoundingBox",
-        "mask/on-a-horizontal-line",
-        "mask/simple-case",
-        "mask/transform-on-shape",
-        "mask/with-opacity-1",
-        "mask/with-opacity-3",
-        // Clip paths: always the non-zero rule, no clipPathUnits, no child validity rules, an
-        // empty clip path clips nothing, text in a clip path adds no outline.
-        "clip-rule/clip-rule=evenodd",
-        "clipPath/clip-path-on-child-with-transform",
-        "clipPath/clip-path-on-self",
-        "clipPath/clip-path-with-transform",
-        "clipPath/clipping-with-complex-text-1",
-        "clipPath/clipping-with-complex-text-and-clip-rule",
-        "clipPath/image-is-not-a-valid-child",
-        "clipPath/invalid-clip-path-on-child",
-        "clipPath/line-is-not-a-valid-child",
-        "clipPath/no-children",
-        "clipPath/with-invalid-child-via-use",
-        // Radial gradients are centred on (cx, cy): the focal point is not used.
-        "radialGradient/attributes-via-xlink-href",
-        "radialGradient/attributes-via-xlink-href-complex-order",
-        "radialGradient/fy-resolving-2",
-        // Gradient coordinates in user space are taken as written: percentages stay fractions.
-        "radialGradient/gradientUnits=userSpaceOnUse",
-        // Colours: no hsla(); a currentColor stop takes the document's colour, not the
-        // gradient ancestors'.
-        "linearGradient/hsla-color",
-        "stop/stop-color-with-currentColor-2",
-        // The canvas interpolates semi-transparent stops unpremultiplied.
-        "stop-opacity/simple-case",
-        // Pattern tiles drawn once offscreen are resampled where the tile grid falls between
-        // device pixels; text in a tile uses the platform's glyphs.
-        "pattern/patternUnits=objectBoundingBox",
-        "pattern/transform-and-patternTransform",
-        "pattern/with-x-and-y",
-        "pattern/text-child",
     };
     std::vector<std::string> files;
-    for (const char* group : {"paint-servers", "masking"})
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir + "/" + group))
-            if (entry.path().extension() == ".svg")
-                files.push_back(entry.path().string());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        if (entry.path().extension() == ".svg")
+            files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty());
-    std::vector<std::string> failing;
+    std::vector<std::string> failing, passingDepartures;
     for (const std::string& path : files) {
         const std::string name = std::filesystem::path(path).parent_path().filename().string() +
                                  "/" + std::filesystem::path(path).stem().string();
         QImage reference(QString::fromStdString(path.substr(0, path.size() - 4) + ".png"));
-        if (reference.isNull())
-            continue;
+        ASSERT_FALSE(reference.isNull()) << name;
         const QImage ours =
             renderOurs(TestSupport::ReadFile(path), reference.width(), reference.height());
-        const double share = differingShare(ours, reference);
+        const double share = differingShareOverWhite(ours, reference);
         const bool passes = share <= kMaxDifferingShare;
-        if (departures.count(name))
-            continue;
-        if (!passes)
+        if (getenv("SVG_SUITE_VERBOSE"))
+            printf("%s %s %.4f\n", passes ? "PASS" : "FAIL", name.c_str(), share);
+        if (const char* dump = getenv("SVG_SUITE_DUMP"))
+            ours.save(QString::fromStdString(std::string(dump) + "/" +
+                                             std::filesystem::path(path).parent_path()
+                                                 .filename().string() + "_" +
+                                             std::filesystem::path(path).stem().string() +
+                                             ".png"));
+        if (departures.count(name) && passes)
+            passingDepartures.push_back(name);
+        else if (!departures.count(name) && !passes)
             failing.push_back(name + " " + std::to_string(share));
     }
     std::string list;
     for (const std::string& f : failing)
         list += "\n  " + f;
     EXPECT_TRUE(failing.empty()) << failing.size() << " of " << files.size() << ":" << list;
+    list.clear();
+    for (const std::string& f : passingDepartures)
+        list += "\n  " + f;
+    EXPECT_TRUE(passingDepartures.empty()) << "listed but passing:" << list;
 }
 
 TEST(GlimraSvgCanvasQtGui, HostilePatternsAndViewBoxesStayBounded) {
