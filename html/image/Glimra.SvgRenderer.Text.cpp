@@ -2,6 +2,8 @@
 
 #include "Glimra.Utf8.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int kMaxSpaceSearch = 64;
@@ -148,7 +150,7 @@ float TGlimraSvgRendererBase::MeasureTextChunk(const TDOMElement* node,
         if (child->NodeKind == TDOMNode::kText) {
             std::string s = NormalizeTextRun(child, state.PreserveSpace);
             if (!s.empty())
-                width += MeasureText(s, state);
+                width += kernAcrossRuns(s, state) + MeasureText(s, state);
         } else if (isTag(child, "tspan")) {
             auto* span = static_cast<const TDOMElement*>(child);
             if (!span->GetAttribute("x").empty()) {
@@ -164,11 +166,13 @@ float TGlimraSvgRendererBase::MeasureTextChunk(const TDOMElement* node,
 void TGlimraSvgRendererBase::DrawAnchoredRuns(const TDOMElement* node, const TGlimraSvgState& state,
                                               float& x, float& y) {
     bool ended = false;
+    forgetKerning();
     const float width = MeasureTextChunk(node, state, ended);
     if (state.TextAnchor == 2)
         x -= width * 0.5f;
     else if (state.TextAnchor == 1)
         x -= width;
+    forgetKerning();
     DrawTextRuns(node, state, x, y);
 }
 
@@ -179,6 +183,7 @@ void TGlimraSvgRendererBase::DrawTextRuns(const TDOMElement* node, const TGlimra
             std::string s = NormalizeTextRun(child, state.PreserveSpace);
             if (s.empty())
                 continue;
+            x += kernAcrossRuns(s, state);
             if (!state.Hidden)
                 DrawTextRun(s, x, y, state);
             x += MeasureText(s, state);
@@ -255,4 +260,28 @@ void TGlimraSvgRendererBase::DrawPositionedGlyphs(const TDOMElement* node,
     }
     x = penX;
     y = gy;
+    forgetKerning();
+}
+
+float TGlimraSvgRendererBase::kernAcrossRuns(const std::string& run, const TGlimraSvgState& state) {
+    size_t firstEnd = 1;
+    while (firstEnd < run.size() && (static_cast<unsigned char>(run[firstEnd]) & 0xC0) == 0x80)
+        ++firstEnd;
+    size_t lastStart = run.size() - 1;
+    while (lastStart > 0 && (static_cast<unsigned char>(run[lastStart]) & 0xC0) == 0x80)
+        --lastStart;
+    float kern = 0;
+    const TGlimraSvgState& k = m_kernState;
+    if (!m_kernGlyph.empty() && k.FontFamily == state.FontFamily &&
+        k.FontSize == state.FontSize && k.FontWeight == state.FontWeight &&
+        k.Italic == state.Italic && k.LetterSpacing == state.LetterSpacing) {
+        const std::string first = run.substr(0, firstEnd);
+        kern = MeasureText(m_kernGlyph + first, state) - MeasureText(m_kernGlyph, state) -
+               MeasureText(first, state);
+        if (!std::isfinite(kern))
+            kern = 0;
+    }
+    m_kernGlyph = run.substr(lastStart);
+    m_kernState = state;
+    return kern;
 }

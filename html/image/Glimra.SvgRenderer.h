@@ -378,7 +378,14 @@ private:
                      float ry);
     void outlineEllipse(const TGlimraMatrix& m, float cx, float cy, float rx, float ry);
 
+    // The pair kerning of the previous run's last glyph with this run's first, when both are
+    // in one font (0 otherwise); then this run's last glyph is remembered.
+    float kernAcrossRuns(const std::string& run, const TGlimraSvgState& state);
+    void forgetKerning() { m_kernGlyph.clear(); }
+
     const TGlimraMatrix* m_figureMatrix = nullptr;
+    std::string m_kernGlyph;
+    TGlimraSvgState m_kernState;
 };
 
 namespace Glimra::SvgRenderer {

@@ -327,6 +327,27 @@ TEST(GlimraSvgCanvasQtGui, TextDrawsOnTheBaseline) {
     EXPECT_EQ(inkBelow, 0);
 }
 
+// A kerned pair split over two runs sits as it does inside one run.
+TEST(GlimraSvgCanvasQtGui, KerningReachesAcrossRuns) {
+    const auto draw = [](const std::string& text) {
+        return renderOurs(std::string(kHead) +
+                              "<text x='5' y='70' font-family='Noto Sans' font-size='60'>" +
+                              text + "</text></svg>",
+                          100, 100);
+    };
+    const QImage whole = draw("AV"), split = draw("A<tspan>V</tspan>");
+    const auto rightEdge = [](const QImage& image) {
+        for (int x = image.width() - 1; x >= 0; --x)
+            for (int y = 0; y < image.height(); ++y)
+                if (CanvasQtTest::Pixel(image, x, y).alpha() > 128)
+                    return x;
+        return -1;
+    };
+    ASSERT_GT(rightEdge(whole), 0);
+    EXPECT_EQ(rightEdge(split), rightEdge(whole));
+    EXPECT_EQ(differingShare(split, whole), 0.0);
+}
+
 // Every file of the suite against its reference image. Listed departures: what this renderer
 // draws differently by design; a listed file that starts to pass fails too, so the list stays
 // exact.
