@@ -1,5 +1,7 @@
 #include "Glimra.SvgRenderer.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -219,7 +221,8 @@ void TGlimraSvgRendererBase::AppendOutline(const TDOMElement* node, const TGlimr
     } else if (name == "rect") {
         const float x = lengthX(node, "x"), y = lengthY(node, "y");
         const float w = lengthX(node, "width"), h = lengthY(node, "height");
-        float rx = lengthX(node, "rx"), ry = lengthY(node, "ry");
+        // A negative radius counts as absent, as on the drawn rectangle.
+        float rx = std::max(lengthX(node, "rx"), 0.0f), ry = std::max(lengthY(node, "ry"), 0.0f);
         if (!(w > 0 && h > 0))
             return;
         if (rx > 0 && ry == 0)

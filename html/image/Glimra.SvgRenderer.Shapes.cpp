@@ -113,10 +113,15 @@ void TGlimraSvgRendererBase::DrawRect(const TDOMElement* node, const TGlimraSvgS
     float rx = lengthX(node, "rx"), ry = lengthY(node, "ry");
     if (!(w > 0 && h > 0))
         return;
-    // An absent radius takes the other's value; an explicit 0 stays.
-    if (rx > 0 && ry == 0 && GetAttr(node, "ry", "").empty())
+    // An absent radius takes the other's value; an explicit 0 stays. A negative radius is an
+    // error and counts as absent.
+    const bool rxGiven = !GetAttr(node, "rx", "").empty() && rx >= 0;
+    const bool ryGiven = !GetAttr(node, "ry", "").empty() && ry >= 0;
+    rx = std::max(rx, 0.0f);
+    ry = std::max(ry, 0.0f);
+    if (rx > 0 && ry == 0 && !ryGiven)
         ry = rx;
-    if (ry > 0 && rx == 0 && GetAttr(node, "rx", "").empty())
+    if (ry > 0 && rx == 0 && !rxGiven)
         rx = ry;
     const TPrologue prologue = BeginElement(node, state);
     addRectFigure(x, y, w, h, rx, ry);
