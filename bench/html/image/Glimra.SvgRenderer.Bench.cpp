@@ -1,6 +1,9 @@
-// SVG loading and walking into a counting back end, next to rsvg-convert -f svg on the same
-// files (its parse, cascade and vector output without rasterising). rsvg-convert runs as a
-// process; its start-up, measured on an empty SVG, is subtracted from every run.
+// SVG loading and walking, next to rsvg-convert -f svg on the same files: both sides parse,
+// cascade and write what they draw out as an SVG file (rsvg-convert through its vector
+// output, ours through a back end that writes every painted path, clip, layer and text run
+// as SVG elements). Text is measured at 8 units a character on our side, with real fonts on
+// rsvg-convert's. rsvg-convert runs as a process; its start-up, measured on an empty SVG, is
+// subtracted from every run. Each side prints the files and bytes it wrote.
 
 #include "Glimra.SvgRenderer.h"
 
@@ -10,12 +13,14 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,25 +31,95 @@ extern char** environ;
 
 namespace {
 
-class CountingRenderer : public TGlimraSvgRendererBase {
+// Writes the drawing as SVG: paths with their paint, groups for saved states, transforms,
+// clips and layers, and text elements.
+class SvgWriter : public TGlimraSvgRendererBase {
 public:
-    int64_t operations = 0;
-    void MoveTo(float, float) override { ++operations; }
-    void LineTo(float, float) override { ++operations; }
-    void CubicTo(float, float, float, float, float, float) override { ++operations; }
-    void ClosePath() override { ++operations; }
-    void Save() override { ++operations; }
-    void Restore() override { ++operations; }
-    void MultiplyTransform(const TGlimraMatrix&) override { ++operations; }
-    void PaintPath(const TGlimraSvgState&) override { ++operations; }
-    void PushLayer(float) override { ++operations; }
-    void PopLayer() override { ++operations; }
-    void ClipToPath(bool) override { ++operations; }
-    void PushImageMask(const std::string&, float, float, float, float) override { ++operations; }
-    void PopMask() override { ++operations; }
+    std::string out;
+
+    void MoveTo(float x, float y) override { point('M', x, y); }
+    void LineTo(float x, float y) override { point('L', x, y); }
+    void CubicTo(float x1, float y1, float x2, float y2, float x, float y) override {
+        point('C', x1, y1);
+        point(' ', x2, y2);
+        point(' ', x, y);
+    }
+    void ClosePath() override { m_path += 'Z'; }
+    void Save() override { open("<g>"); }
+    void Restore() override { close(); }
+    void MultiplyTransform(const TGlimraMatrix& m) override {
+        char text[160];
+        std::snprintf(text, sizeof text, "<g transform='matrix(%g %g %g %g %g %g)'>", m.a, m.b,
+                      m.c, m.d, m.e, m.f);
+        open(text);
+    }
+    void PaintPath(const TGlimraSvgState& state) override {
+        out += "<path d='" + m_path + "' fill='" + paint(state.HasFill, state.FillColor,
+                                                         state.FillUrl) +
+               "' stroke='" + paint(state.HasStroke, state.StrokeColor, state.StrokeUrl) +
+               "' stroke-width='" + number(state.StrokeWidth) + "'/>\n";
+        m_path.clear();
+    }
+    void PushLayer(float opacity) override { open("<g opacity='" + number(opacity) + "'>"); }
+    void PopLayer() override { close(); }
+    void ClipToPath(bool evenOdd) override {
+        const std::string id = "c" + std::to_string(++m_clips);
+        out += "<clipPath id='" + id + "'><path d='" + m_path + "' clip-rule='" +
+               (evenOdd ? "evenodd" : "nonzero") + "'/></clipPath>\n";
+        open("<g clip-path='url(#" + id + ")'>");
+        m_path.clear();
+    }
+    void PushImageMask(const std::string&, float, float, float, float) override {
+        open("<g mask='url(#m)'>");
+    }
+    void PopMask() override { close(); }
+    void PaintTextRun(const std::string& text, float x, float y,
+                      const TGlimraSvgState&) override {
+        out += "<text x='" + number(x) + "' y='" + number(y) + "'>" + text + "</text>\n";
+    }
     float MeasureText(const std::string& text, const TGlimraSvgState&) override {
         return static_cast<float>(text.size()) * 8;
     }
+    // Groups left open by the walk's clips and layers end with the document.
+    void finish() {
+        while (m_open > 0)
+            close();
+    }
+
+private:
+    static std::string number(float v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return text;
+    }
+    static std::string paint(bool has, const TGlimraWebColor& color, const std::string& url) {
+        if (!has)
+            return "none";
+        if (!url.empty())
+            return "url(#" + url + ")";
+        char text[16];
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", color.R, color.G, color.B);
+        return text;
+    }
+    void point(char op, float x, float y) {
+        if (op != ' ')
+            m_path += op;
+        m_path += number(x) + ' ' + number(y) + ' ';
+    }
+    void open(const std::string& tag) {
+        out += tag + "\n";
+        ++m_open;
+    }
+    void close() {
+        if (m_open == 0)
+            return;
+        out += "</g>\n";
+        --m_open;
+    }
+
+    std::string m_path;
+    int m_clips = 0;
+    int m_open = 0;
 };
 
 std::string readFile(const std::string& path) {
@@ -94,9 +169,10 @@ std::string writeTemporary(const std::string& text) {
     return ok ? name : "";
 }
 
-// Seconds one rsvg-convert run on the file takes, refused or not; negative when it is missing.
-double rsvgSeconds(const std::string& path) {
-    const char* argv[] = {"rsvg-convert", "-f", "svg", path.c_str(), nullptr};
+// Seconds one rsvg-convert run on the file takes, refused or not, writing its SVG to out;
+// negative when it is missing.
+double rsvgSeconds(const std::string& path, const std::string& out) {
+    const char* argv[] = {"rsvg-convert", "-f", "svg", "-o", out.c_str(), path.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -115,42 +191,71 @@ double rsvgSeconds(const std::string& path) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
+double fileSize(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? double(info.st_size) : 0;
+}
+
 void walkAll(benchmark::State& state, const std::vector<std::string>& texts) {
-    int64_t operations = 0;
+    const std::string out = writeTemporary("");
+    double bytes = 0, written = 0;
     for (auto _ : state) {
+        bytes = written = 0;
         for (const std::string& text : texts) {
-            CountingRenderer renderer;
+            SvgWriter writer;
             float w, h;
-            if (renderer.LoadFromString(text, w, h))
-                renderer.RenderDocument();
-            operations += renderer.operations;
+            writer.out = "<svg xmlns='http://www.w3.org/2000/svg'>\n";
+            if (writer.LoadFromString(text, w, h))
+                writer.RenderDocument();
+            writer.finish();
+            writer.out += "</svg>\n";
+            // A fresh file each time, as rsvg-convert gets (truncating one makes the file
+            // system flush it first).
+            std::filesystem::remove(out);
+            std::ofstream file(out, std::ios::binary);
+            file << writer.out;
+            bytes += double(writer.out.size());
+            written += file.good();
         }
     }
-    benchmark::DoNotOptimize(operations);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
+    std::filesystem::remove(out);
+    state.counters["files_written"] = written;
+    state.counters["bytes_written"] = bytes;
 }
 
 void rsvgAll(benchmark::State& state, const std::vector<std::string>& paths) {
     const std::string empty = writeTemporary("<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>");
+    const std::string out = writeTemporary("");
     double startup = 1e9;
     for (int i = 0; i < 5; ++i) {
-        double s = rsvgSeconds(empty);
+        double s = rsvgSeconds(empty, out);
         if (s < 0) {
             std::filesystem::remove(empty);
+            std::filesystem::remove(out);
             state.SkipWithError("rsvg-convert not installed (librsvg2-bin)");
             return;
         }
         startup = std::min(startup, s);
     }
+    double bytes = 0, written = 0;
     for (auto _ : state) {
         // Files it refuses (a few of the suite's have no size) count with what they took.
         double total = 0;
-        for (const std::string& path : paths)
-            total += std::max(0.0, rsvgSeconds(path) - startup);
+        bytes = written = 0;
+        for (const std::string& path : paths) {
+            std::filesystem::remove(out);
+            total += std::max(0.0, rsvgSeconds(path, out) - startup);
+            const double size = fileSize(out);
+            bytes += size;
+            written += size > 0;
+        }
         state.SetIterationTime(total);
     }
     std::filesystem::remove(empty);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(paths.size()));
+    std::filesystem::remove(out);
+    state.counters["files_written"] = written;
+    state.counters["bytes_written"] = bytes;
+    state.counters["startup_ms"] = startup * 1000;
 }
 
 void BM_SvgSuite_Ours(benchmark::State& state) {
