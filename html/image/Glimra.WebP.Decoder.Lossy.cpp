@@ -278,9 +278,10 @@ bool readHeader(const uint8_t* data, size_t size, TFrame& f) {
     return value;
 }
 
-[[gnu::always_inline]] inline int readTokens(BoolDecoder& br, const uint8_t (*probs)[3][11],
-                                             int context, int first, const int* factors,
-                                             int16_t* out) {
+// One block's tokens into dequantised coefficients; returns the position after the last one.
+[[gnu::always_inline]] inline int readCoefficients(BoolDecoder& br,
+                                                   const uint8_t (*probs)[3][11], int context,
+                                                   int first, const int* factors, int16_t* out) {
     int i = first;
     const uint8_t* p = probs[kBands[i]][context];
     bool afterZero = false;
@@ -324,15 +325,6 @@ bool readHeader(const uint8_t* data, size_t size, TFrame& f) {
     return 16;
 }
 
-// One block's tokens into dequantised coefficients; returns the position after the last one.
-// The decoder is worked on as a copy in locals, which the compiler keeps in registers.
-int readCoefficients(BoolDecoder& decoder, const uint8_t (*probs)[3][11], int context, int first,
-                     const int* factors, int16_t* out) {
-    BoolDecoder br = decoder;
-    const int n = readTokens(br, probs, context, first, factors, out);
-    decoder = br;
-    return n;
-}
 
 
 void inverseWalsh(const int16_t* in, int16_t* dcOut) {
@@ -583,8 +575,9 @@ void gatherEdges(const std::vector<uint8_t>& plane, int stride, int x, int y, in
 }
 
 bool decodeMacroblock(TFrame& f, TMacroblockContext& ctx, int mbx, int mby) {
-    BoolDecoder& br = f.First;
-    BoolDecoder& tokens = f.Tokens[mby % f.PartitionCount];
+    // The decoders are worked on as copies in locals, which the compiler keeps in registers.
+    BoolDecoder br = f.First;
+    BoolDecoder& tokenPartition = f.Tokens[mby % f.PartitionCount];
     int segment = 0;
     if (f.Segmentation && f.UpdateMap)
         segment = br.tree(kSegmentTree, f.SegmentProbs);
@@ -608,6 +601,7 @@ bool decodeMacroblock(TFrame& f, TMacroblockContext& ctx, int mbx, int mby) {
         std::memset(ctx.LeftModes, implied[yMode], 4);
     }
     const int uvMode = br.tree(kUvModeTree, kUvModeProbs);
+    f.First = br;
 
     // Residuals.
     int16_t coeffs[25][16];
@@ -618,6 +612,7 @@ bool decodeMacroblock(TFrame& f, TMacroblockContext& ctx, int mbx, int mby) {
     const TQuant& q = f.Quant[f.Segmentation ? segment : 0];
     bool anyNonZero = false;
     if (!skip) {
+        BoolDecoder tokens = tokenPartition;
         tokens.touch();
         int firstY = 0;
         int yType = 3;
@@ -650,9 +645,12 @@ bool decodeMacroblock(TFrame& f, TMacroblockContext& ctx, int mbx, int mby) {
                     ac[16 + plane * 4 + r * 2 + c] = n > 1;
                     above[a] = left[l] = n > 0;
                 }
+        int16_t any = 0;
         for (const auto& block : coeffs)
             for (int16_t v : block)
-                anyNonZero |= v != 0;
+                any |= v;
+        anyNonZero = any != 0;
+        tokenPartition = tokens;
     } else {
         std::memset(above, 0, 8);
         std::memset(left, 0, 8);
