@@ -181,7 +181,7 @@ void storeRows(const TEdge& e, uint8_t* p, uint8_t* p2, int stride) {
 
 // A vertical edge left of p: sixteen rows of the eight samples at p - 4 (rows 8 to 15 from p2
 // when it is set), transposed so that each sample position is one vector.
-TEdge loadColumns(const uint8_t* p, const uint8_t* p2, int stride) {
+[[gnu::always_inline]] inline TEdge loadColumns(const uint8_t* p, const uint8_t* p2, int stride) {
     __m128i rows[16];
     for (int i = 0; i < 16; ++i) {
         const uint8_t* row = p2 && i >= 8 ? p2 + (i - 8) * stride : p + i * stride;
@@ -207,7 +207,7 @@ TEdge loadColumns(const uint8_t* p, const uint8_t* p2, int stride) {
     return {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
 }
 
-void storeColumns(const TEdge& e, uint8_t* p, uint8_t* p2, int stride) {
+[[gnu::always_inline]] inline void storeColumns(const TEdge& e, uint8_t* p, uint8_t* p2, int stride) {
     const __m128i c[8] = {e.P3, e.P2, e.P1, e.P0, e.Q0, e.Q1, e.Q2, e.Q3};
     __m128i a[8];
     for (int i = 0; i < 4; ++i) {
@@ -267,17 +267,17 @@ void toRgb(__m128i y, __m128i u, __m128i v, __m128i& r, __m128i& g, __m128i& b) 
 }
 
 // ((x x 20091) >> 16) + x and (x x 35468) >> 16 on 16-bit lanes.
-__m128i times1(__m128i x) {
+[[gnu::always_inline]] inline __m128i times1(__m128i x) {
     return _mm_add_epi16(_mm_mulhi_epi16(x, _mm_set1_epi16(20091)), x);
 }
 
-__m128i times2(__m128i x) {
+[[gnu::always_inline]] inline __m128i times2(__m128i x) {
     return _mm_add_epi16(_mm_mulhi_epi16(x, _mm_set1_epi16(-30068)), x);
 }
 
 // The four 4-lane vectors in the low halves, transposed: lane i of result k is lane k of
 // input i.
-void transpose4(__m128i& a, __m128i& b, __m128i& c, __m128i& d) {
+[[gnu::always_inline]] inline void transpose4(__m128i& a, __m128i& b, __m128i& c, __m128i& d) {
     const __m128i ab = _mm_unpacklo_epi16(a, b), cd = _mm_unpacklo_epi16(c, d);
     const __m128i lo = _mm_unpacklo_epi32(ab, cd), hi = _mm_unpackhi_epi32(ab, cd);
     a = lo;
@@ -287,7 +287,7 @@ void transpose4(__m128i& a, __m128i& b, __m128i& c, __m128i& d) {
 }
 
 // One pass of the transform over four lanes.
-void transformPass(__m128i& x0, __m128i& x1, __m128i& x2, __m128i& x3) {
+[[gnu::always_inline]] inline void transformPass(__m128i& x0, __m128i& x1, __m128i& x2, __m128i& x3) {
     const __m128i a = _mm_add_epi16(x0, x2), b = _mm_sub_epi16(x0, x2);
     const __m128i c = _mm_sub_epi16(times2(x1), times1(x3));
     const __m128i d = _mm_add_epi16(times1(x1), times2(x3));

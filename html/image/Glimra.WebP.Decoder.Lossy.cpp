@@ -130,12 +130,30 @@ private:
             m_bits += 56;
             return;
         }
-        // The last bytes one at a time, then zeros.
-        while (m_bits < 48) {
-            m_value = (m_value << 8) | (m_data < m_end ? *m_data++ : 0);
-            ++m_loaded;
-            m_bits += 8;
+        const TTail tail = loadTail({m_value, m_data, m_end, m_loaded, m_bits});
+        m_value = tail.Value;
+        m_data = tail.Data;
+        m_loaded = tail.Loaded;
+        m_bits = tail.Bits;
+    }
+
+    struct TTail {
+        uint64_t Value;
+        const uint8_t* Data;
+        const uint8_t* End;
+        size_t Loaded;
+        int Bits;
+    };
+
+    // The last bytes one at a time, then zeros; out of line and by value, so that the common
+    // path stays small and the decoder's address never escapes.
+    [[gnu::noinline]] static TTail loadTail(TTail t) {
+        while (t.Bits < 48) {
+            t.Value = (t.Value << 8) | (t.Data < t.End ? *t.Data++ : 0);
+            ++t.Loaded;
+            t.Bits += 8;
         }
+        return t;
     }
 
     const uint8_t* m_data = nullptr;
@@ -147,6 +165,22 @@ private:
     uint32_t m_range = 254; // range - 1
     bool m_read = false;
 };
+
+// Leaves new elements uninitialised: every sample of the frame arrays is written by its
+// macroblock's reconstruction before anything reads it.
+template <typename T>
+struct TUninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = TUninitialisedAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+};
+
+using TSamples = std::vector<uint8_t, TUninitialisedAllocator<uint8_t>>;
 
 struct TQuant {
     int Y1[2], Y2[2], Uv[2]; // DC, AC factors
@@ -182,7 +216,7 @@ struct TFrame {
     int PartitionCount = 1;
     // Samples
     int YStride = 0, UvStride = 0;
-    std::vector<uint8_t> Y, U, V;
+    TSamples Y, U, V;
     std::vector<TMacroblockFilter> Filters;
 };
 
@@ -284,17 +318,15 @@ bool readHeader(const uint8_t* data, size_t size, TFrame& f) {
                                                    int first, const int* factors, int16_t* out) {
     int i = first;
     const uint8_t* p = probs[kBands[i]][context];
-    bool afterZero = false;
-    while (i < 16) {
-        if (!afterZero && !br.readBool(p[0]))
+    for (; i < 16; ++i) {
+        if (!br.readBool(p[0]))
             return i; // end of block
-        if (!br.readBool(p[1])) {
-            afterZero = true;
-            ++i;
+        // Zeros, after which no end of block can come.
+        while (!br.readBool(p[1])) {
+            if (++i == 16)
+                return 16;
             p = probs[kBands[i]][0];
-            continue;
         }
-        afterZero = false;
         int value;
         int next;
         if (!br.readBool(p[2])) {
@@ -319,8 +351,7 @@ bool readHeader(const uint8_t* data, size_t size, TFrame& f) {
             }
         }
         out[kZigzag[i]] = int16_t(br.applySign(value) * factors[i > 0 ? 1 : 0]);
-        ++i;
-        p = probs[kBands[i]][next];
+        p = probs[kBands[i + 1]][next];
     }
     return 16;
 }
@@ -557,7 +588,7 @@ struct TMacroblockContext {
 };
 
 // Edge samples of a block at (x, y) in a plane: above row (n + extra), left column, corner.
-void gatherEdges(const std::vector<uint8_t>& plane, int stride, int x, int y, int n, int aboveCount,
+void gatherEdges(const TSamples& plane, int stride, int x, int y, int n, int aboveCount,
                  uint8_t* above, uint8_t* left, uint8_t& corner) {
     if (y == 0) {
         std::memset(above, 127, size_t(aboveCount));
@@ -708,7 +739,7 @@ bool decodeMacroblock(TFrame& f, TMacroblockContext& ctx, int mbx, int mby) {
     }
     const int cx = mbx * 8, cy = mby * 8;
     for (int plane = 0; plane < 2; ++plane) {
-        std::vector<uint8_t>& samples = plane == 0 ? f.U : f.V;
+        TSamples& samples = plane == 0 ? f.U : f.V;
         gatherEdges(samples, f.UvStride, cx, cy, 8, 8, edgeAbove, edgeLeft, corner);
         uint8_t* dst = samples.data() + size_t(cy) * f.UvStride + cx;
         predictBlock(uvMode, dst, f.UvStride, 8, mby > 0, mbx > 0, edgeAbove, edgeLeft, corner);
@@ -940,6 +971,8 @@ void convert(const TFrame& f, std::vector<uint8_t>& out) {
     const int chromaRows = (f.Height + 1) / 2;
     const bool kernels = Glimra::WebP::Decoder::KernelsEnabled();
     std::vector<uint8_t> chroma(kernels ? size_t(f.Width) * 2 : 0);
+    // Rows are converted in a small buffer and appended, so the output is written once.
+    std::vector<uint8_t> row(size_t(f.Width) * 4);
     for (int y = 0; y < f.Height; ++y) {
         int nearRow, farRow;
         if (y == 0) {
@@ -956,15 +989,16 @@ void convert(const TFrame& f, std::vector<uint8_t>& out) {
         const uint8_t* vN = f.V.data() + size_t(nearRow) * f.UvStride;
         const uint8_t* vF = f.V.data() + size_t(farRow) * f.UvStride;
         const uint8_t* luma = f.Y.data() + size_t(y) * f.YStride;
-        uint8_t* dst = out.data() + size_t(y) * size_t(f.Width) * 4;
+        uint8_t* dst = row.data();
         if (kernels) {
             convertRowWithKernels(luma, uN, uF, vN, vF, f.Width, chroma.data(),
                                   chroma.data() + f.Width, dst);
-            continue;
+        } else {
+            for (int x = 0; x < f.Width; ++x)
+                writePixel(dst + size_t(x) * 4, luma[x], upsample(uN, uF, x, f.Width),
+                           upsample(vN, vF, x, f.Width));
         }
-        for (int x = 0; x < f.Width; ++x)
-            writePixel(dst + size_t(x) * 4, luma[x], upsample(uN, uF, x, f.Width),
-                       upsample(vN, vF, x, f.Width));
+        out.insert(out.end(), row.begin(), row.end());
     }
 }
 
@@ -989,9 +1023,9 @@ bool decodeFrame(const uint8_t* data, size_t size, TFrame& f, std::vector<uint8_
     f.MbHeight = (f.Height + 15) / 16;
     f.YStride = f.MbWidth * 16;
     f.UvStride = f.MbWidth * 8;
-    f.Y.assign(size_t(f.YStride) * size_t(f.MbHeight) * 16, 0);
-    f.U.assign(size_t(f.UvStride) * size_t(f.MbHeight) * 8, 0);
-    f.V.assign(f.U.size(), 0);
+    f.Y.resize(size_t(f.YStride) * size_t(f.MbHeight) * 16);
+    f.U.resize(size_t(f.UvStride) * size_t(f.MbHeight) * 8);
+    f.V.resize(f.U.size());
     f.Filters.assign(size_t(f.MbWidth) * size_t(f.MbHeight), TMacroblockFilter{});
     TMacroblockContext ctx;
     ctx.AboveNonZero.assign(size_t(f.MbWidth) * 9, 0);
@@ -1005,7 +1039,8 @@ bool decodeFrame(const uint8_t* data, size_t size, TFrame& f, std::vector<uint8_
             return false;
     }
     loopFilter(f);
-    pixels.assign(size_t(f.Width) * size_t(f.Height) * 4, 0);
+    pixels.clear();
+    pixels.reserve(size_t(f.Width) * size_t(f.Height) * 4);
     convert(f, pixels);
     return true;
 }
