@@ -609,14 +609,22 @@ bool TArborixHeader::MouseDown(TArborixPoint p) {
     DragOrigin = p;
     const bool onEdge = PointOnHeaderEdge(p) && MayDragHeaderEdge(p);
     if (onEdge || BorderHit(p)) {
+        m_tree.HeaderPressed();
         EdgeGrabPoint = p;
         m_columns.HotColumn = NoColumn;
-        m_states.Include(onEdge ? hdsHeightSizePending : hdsColumnSizePending);
+        if (onEdge) {
+            m_tree.RaiseBeforeHeaderHeightTracking();
+            m_states.Include(hdsHeightSizePending);
+        } else {
+            m_tree.RaiseBeforeColumnWidthTracking(m_columns.TrackedColumn);
+            m_states.Include(hdsColumnSizePending);
+        }
         m_tree.SetMouseCapture(true);
         return true;
     }
     if (!PointInHeader(p))
         return false;
+    m_tree.HeaderPressed();
     m_columns.PressColumnAt(p);
     const TColumnIndex pressed = m_columns.PressedColumn;
     if (m_columns.ValidColumnIndex(pressed) && m_options.Contains(hoDrag) &&
@@ -663,7 +671,7 @@ void TArborixHeader::trackMouseMove(TArborixPoint p) {
         if (!m_columns.ValidColumnIndex(tracked))
             return;
         bool allowed = true;
-        m_tree.ColumnWidthTracking(tracked, p, allowed);
+        m_tree.ColumnWidthTracking(tracked, TrackAnchor, p, allowed);
         if (!allowed)
             return;
         const bool rtl = m_tree.RightToLeft();
@@ -834,8 +842,10 @@ bool TArborixHeader::DoubleClick(TArborixPoint p, TMouseButton button) {
     }
     if (button == mbLeft && m_options.Contains(hoDblClickResize) && BorderHit(p)) {
         const TColumnIndex tracked = m_columns.TrackedColumn;
-        const TColumnPosition place = m_columns[tracked].Position();
-        FitColumnsToContent(smaUseColumnOption, place, int32_t(place));
+        if (m_tree.RaiseColumnWidthDblClickResize(tracked, p)) {
+            const TColumnPosition place = m_columns[tracked].Position();
+            FitColumnsToContent(smaUseColumnOption, place, int32_t(place));
+        }
         return true;
     }
     if (button != mbLeft && PointInHeader(p)) {

@@ -117,12 +117,22 @@ public:
     virtual void HeaderDragging(TColumnIndex /*column*/, bool& /*allowed*/) {}
     virtual void HeaderDragged(TColumnIndex /*column*/, TColumnPosition /*oldPosition*/) {}
     virtual void HeaderDraggedOut(TColumnIndex /*column*/, TArborixPoint /*dropPoint*/) {}
-    virtual void ColumnWidthTracking(TColumnIndex /*column*/, TArborixPoint /*p*/,
-                                     bool& /*allowed*/) {}
+    // TrackPoint is where width tracking measures from; the handler may move it.
+    virtual void ColumnWidthTracking(TColumnIndex /*column*/, TArborixPoint& /*trackPoint*/,
+                                     TArborixPoint /*p*/, bool& /*allowed*/) {}
     virtual void HeaderHeightTracking(TArborixPoint& /*p*/, bool& /*allowed*/) {}
     virtual void HeaderHeightDblClickResize(TArborixPoint& /*p*/, bool& /*allowed*/) {}
     virtual void AfterColumnWidthTracking(TColumnIndex /*column*/) {}
     virtual void AfterHeaderHeightTracking() {}
+    // A left press starts a width or height track.
+    virtual void RaiseBeforeColumnWidthTracking(TColumnIndex /*column*/) {}
+    virtual void RaiseBeforeHeaderHeightTracking() {}
+    // A double click on Column's border; false keeps its width.
+    virtual bool RaiseColumnWidthDblClickResize(TColumnIndex /*column*/, TArborixPoint /*p*/) {
+        return true;
+    }
+    // The header took a left press: no hint and no automatic scrolling go on.
+    virtual void HeaderPressed() {}
     // Width of the widest cell of Column; 0 in a tree without cells.
     virtual int32_t WidestCellWidth(TColumnIndex /*column*/, bool /*smart*/) { return 0; }
     // A button pressed or released inside the header, the mouse moved over it (P in client

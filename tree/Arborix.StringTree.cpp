@@ -133,7 +133,8 @@ int32_t TCustomArborixStringTree::MeasureCellText(TGlimraDrawingCanvas& canvas, 
     Arborix::Painting::InitTextStyle(style, Alignment(), BiDiMode != bdLeftToRight,
                                      node->NodeStates.Contains(vsMultiline));
     const TGlimraTextSize size = canvas.MeasureText(text, 0, style);
-    int32_t width = int32_t(std::lround(size.Width));
+    // Rounded up: a cell as wide as the measure shows the whole text, never an ellipsis.
+    int32_t width = int32_t(std::ceil(size.Width));
     int32_t height = int32_t(std::lround(size.Height));
     if (OnMeasureTextWidth)
         OnMeasureTextWidth(this, canvas, node, column, text, width);

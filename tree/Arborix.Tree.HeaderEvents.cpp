@@ -36,6 +36,75 @@ void TCustomArborixTree::HeaderMouseMove(TArborixPoint p) {
         OnHeaderMouseMove(this, LiveShiftState(), p.X, p.Y);
 }
 
+void TCustomArborixTree::HeaderDblClick(const TArborixHeaderHitInfo& info) {
+    if (OnHeaderDblClick)
+        OnHeaderDblClick(this, info);
+}
+
+void TCustomArborixTree::HeaderDragging(TColumnIndex column, bool& allowed) {
+    if (OnHeaderDragging)
+        OnHeaderDragging(this, column, allowed);
+}
+
+void TCustomArborixTree::CanSplitterResizeColumn(TArborixPoint p, TColumnIndex column,
+                                                 bool& allowed) {
+    if (OnCanSplitterResizeColumn)
+        OnCanSplitterResizeColumn(this, p, column, allowed);
+}
+
+void TCustomArborixTree::CanSplitterResizeHeader(TArborixPoint p, bool& allowed) {
+    if (OnCanSplitterResizeHeader)
+        OnCanSplitterResizeHeader(this, p, allowed);
+}
+
+void TCustomArborixTree::ColumnWidthTracking(TColumnIndex column, TArborixPoint& trackPoint,
+                                             TArborixPoint p, bool& allowed) {
+    if (OnColumnWidthTracking)
+        OnColumnWidthTracking(this, column, LiveShiftState(), trackPoint, p, allowed);
+}
+
+void TCustomArborixTree::HeaderHeightTracking(TArborixPoint& p, bool& allowed) {
+    if (OnHeaderHeightTracking)
+        OnHeaderHeightTracking(this, p, LiveShiftState(), allowed);
+}
+
+void TCustomArborixTree::HeaderHeightDblClickResize(TArborixPoint& p, bool& allowed) {
+    if (OnHeaderHeightDblClickResize)
+        OnHeaderHeightDblClickResize(this, p, LiveShiftState(), allowed);
+}
+
+void TCustomArborixTree::AfterColumnWidthTracking(TColumnIndex column) {
+    if (OnAfterColumnWidthTracking)
+        OnAfterColumnWidthTracking(this, column);
+}
+
+void TCustomArborixTree::AfterHeaderHeightTracking() {
+    if (OnAfterHeaderHeightTracking)
+        OnAfterHeaderHeightTracking(this);
+}
+
+void TCustomArborixTree::RaiseBeforeColumnWidthTracking(TColumnIndex column) {
+    if (OnBeforeColumnWidthTracking)
+        OnBeforeColumnWidthTracking(this, column, LiveShiftState());
+}
+
+void TCustomArborixTree::RaiseBeforeHeaderHeightTracking() {
+    if (OnBeforeHeaderHeightTracking)
+        OnBeforeHeaderHeightTracking(this, LiveShiftState());
+}
+
+bool TCustomArborixTree::RaiseColumnWidthDblClickResize(TColumnIndex column, TArborixPoint p) {
+    bool allowed = true;
+    if (OnColumnWidthDblClickResize)
+        OnColumnWidthDblClickResize(this, column, LiveShiftState(), p, allowed);
+    return allowed;
+}
+
+void TCustomArborixTree::HeaderPressed() {
+    CancelHint();
+    StopAutoScroll();
+}
+
 void TCustomArborixTree::GetHeaderCursor(TArborixCursor& cursor) {
     if (OnGetHeaderCursor)
         OnGetHeaderCursor(this, cursor);
@@ -142,6 +211,11 @@ int32_t TCustomArborixTree::WidestCellWidth(TColumnIndex column, bool smart) {
             left += (int32_t(LevelOf(next)) - int32_t(LevelOf(node))) * indent;
         node = next;
     }
+    // Painting gives the vertical grid line the cell's last pixel.
+    if (paint.Contains(toShowVertGridLines))
+        ++result;
+    if (OnAfterGetMaxColumnWidth)
+        OnAfterGetMaxColumnWidth(this, column, result);
     return result;
 }
 

@@ -477,6 +477,36 @@ public:
         OnHeaderDragged;
     std::function<void(TCustomArborixTree* Sender, const TArborixHeaderHitInfo& HitInfo)>
         OnHeaderClick;
+    std::function<void(TCustomArborixTree* Sender, const TArborixHeaderHitInfo& HitInfo)>
+        OnHeaderDblClick;
+    std::function<void(TCustomArborixTree* Sender, TColumnIndex Column, bool& Allowed)>
+        OnHeaderDragging;
+    std::function<void(TCustomArborixTree* Sender, TColumnIndex Column, TShiftState Shift,
+                       TArborixPoint P, bool& Allowed)>
+        OnColumnWidthDblClickResize;
+    std::function<void(TCustomArborixTree* Sender, TColumnIndex Column, TShiftState Shift)>
+        OnBeforeColumnWidthTracking;
+    std::function<void(TCustomArborixTree* Sender, TColumnIndex Column)>
+        OnAfterColumnWidthTracking;
+    std::function<void(TCustomArborixTree* Sender, TColumnIndex Column, TShiftState Shift,
+                       TArborixPoint& TrackPoint, TArborixPoint P, bool& Allowed)>
+        OnColumnWidthTracking;
+    std::function<void(TCustomArborixTree* Sender, TArborixPoint P, TColumnIndex Column,
+                       bool& Allowed)>
+        OnCanSplitterResizeColumn;
+    std::function<void(TCustomArborixTree* Sender, TArborixPoint P, bool& Allowed)>
+        OnCanSplitterResizeHeader;
+    std::function<void(TCustomArborixTree* Sender, TShiftState Shift)>
+        OnBeforeHeaderHeightTracking;
+    std::function<void(TCustomArborixTree* Sender)> OnAfterHeaderHeightTracking;
+    std::function<void(TCustomArborixTree* Sender, TArborixPoint& P, TShiftState Shift,
+                       bool& Allowed)>
+        OnHeaderHeightTracking;
+    std::function<void(TCustomArborixTree* Sender, TArborixPoint& P, TShiftState Shift,
+                       bool& Allowed)>
+        OnHeaderHeightDblClickResize;
+    std::function<void(TCustomArborixTree* Sender, TColumnIndex Column, int32_t& MaxWidth)>
+        OnAfterGetMaxColumnWidth;
     std::function<void(TCustomArborixTree* Sender, TMouseButton Button, TShiftState Shift,
                        int32_t X, int32_t Y)>
         OnHeaderMouseDown;
@@ -673,6 +703,20 @@ protected:
     void HeaderDraggedOut(TColumnIndex column, TArborixPoint dropPoint) override;
     void HeaderDragged(TColumnIndex column, TColumnPosition oldPosition) override;
     void HeaderClick(const TArborixHeaderHitInfo& info) override;
+    void HeaderDblClick(const TArborixHeaderHitInfo& info) override;
+    void HeaderDragging(TColumnIndex column, bool& allowed) override;
+    void CanSplitterResizeColumn(TArborixPoint p, TColumnIndex column, bool& allowed) override;
+    void CanSplitterResizeHeader(TArborixPoint p, bool& allowed) override;
+    void ColumnWidthTracking(TColumnIndex column, TArborixPoint& trackPoint, TArborixPoint p,
+                             bool& allowed) override;
+    void HeaderHeightTracking(TArborixPoint& p, bool& allowed) override;
+    void HeaderHeightDblClickResize(TArborixPoint& p, bool& allowed) override;
+    void AfterColumnWidthTracking(TColumnIndex column) override;
+    void AfterHeaderHeightTracking() override;
+    void RaiseBeforeColumnWidthTracking(TColumnIndex column) override;
+    void RaiseBeforeHeaderHeightTracking() override;
+    bool RaiseColumnWidthDblClickResize(TColumnIndex column, TArborixPoint p) override;
+    void HeaderPressed() override;
     void HeaderMouseDown(TMouseButton button, TArborixPoint p) override;
     void HeaderMouseUp(TMouseButton button, TArborixPoint p) override;
     void HeaderMouseMove(TArborixPoint p) override;

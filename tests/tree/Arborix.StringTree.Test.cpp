@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -414,4 +415,53 @@ TEST(ArborixStringTreeTest, CellTextInfoCentresTheTextRectangleOnTheLine) {
         EXPECT_EQ(r.Top, gridLines ? 21 : 22);
         EXPECT_EQ(r.Bottom, gridLines ? 37 : 38);
     }
+}
+
+// Fitting a column to its content leaves room for the vertical grid line, which takes the
+// cell's last pixel: the widest text is drawn whole with grid lines on and off.
+TEST(ArborixStringTreeTest, FitToContentDrawsTheWidestTextWholeWithAndWithoutGridLines) {
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid lines" : "no grid lines");
+        TextFixture f(2);
+        f.Columns(2, 30);
+        f.Texts[{0, 0, ttNormal}] = "Maintext";
+        f.Texts[{1, 0, ttNormal}] = "Widermaintext";
+        f.Texts[{0, 1, ttNormal}] = "Second";
+        f.Texts[{1, 1, ttNormal}] = "Sec";
+        f.UseTexts();
+        f.tree.OnMeasureTextWidth = [](auto, auto&, PArborixNode, TColumnIndex,
+                                       const std::string& text, int32_t& width) {
+            width = int32_t(text.size()) * 6;
+        };
+        TArborixPaintOptions paint = f.tree.TreeOptions.PaintOptions;
+        if (grid)
+            paint.Include(toShowVertGridLines);
+        f.tree.SetPaintOptions(paint);
+        std::vector<std::string> asked;
+        f.tree.OnAfterGetMaxColumnWidth = [&](TCustomArborixTree*, TColumnIndex column,
+                                              int32_t& width) {
+            asked.push_back(std::to_string(column) + ":" + std::to_string(width));
+        };
+        f.tree.Header().FitColumnsToContent(smaNoColumn, 0, -1);
+        const int32_t base = 18 + 4 + 13 * 6 + 8; // indent, margin, text, text margins
+        EXPECT_EQ(f.tree.Header().Columns()[0].Width(), base + (grid ? 1 : 0));
+        EXPECT_EQ(asked, (std::vector<std::string>{
+                             "0:" + std::to_string(base + (grid ? 1 : 0)),
+                             "1:" + std::to_string(4 + 6 * 6 + 8 + (grid ? 1 : 0))}));
+        Calls drawn;
+        for (const std::string& text : f.PaintTexts())
+            drawn.push_back(text.substr(0, text.find('@')));
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, (Calls{"Maintext", "Sec", "Second", "Widermaintext"}));
+    }
+}
+
+TEST(ArborixStringTreeTest, AfterGetMaxColumnWidthHasTheLastWord) {
+    TextFixture f(1);
+    f.Columns(1, 30);
+    f.tree.OnAfterGetMaxColumnWidth = [](TCustomArborixTree*, TColumnIndex, int32_t& width) {
+        width = 77;
+    };
+    f.tree.Header().FitColumnsToContent(smaNoColumn, 0, -1);
+    EXPECT_EQ(f.tree.Header().Columns()[0].Width(), 77);
 }
