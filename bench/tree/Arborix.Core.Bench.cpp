@@ -1,5 +1,7 @@
 // 100,000 rows, every second one filtered out, then 1,000 rows found by their y position: the
-// tree against a lazy item model behind a filtering proxy in an offscreen tree view.
+// tree against a lazy item model behind a filtering proxy in a tree view. Each side builds its
+// rows, filters them, lays them out and looks the rows up inside the timed loop; neither side
+// is shown or painted.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/tree/velmora_tree_bench
 #include "Arborix.Core.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -56,6 +59,11 @@ std::vector<int> lookupPositions(int contentHeight) {
     return ys;
 }
 
+std::string label() {
+    return "build " + std::to_string(kRows) + " rows, filter every 2nd, " +
+           std::to_string(kLookups) + " y lookups";
+}
+
 void ArborixTree(benchmark::State& state) {
     const std::vector<int> ys = lookupPositions(kRows / 2 * kRowHeight);
     for (auto _ : state) {
@@ -82,6 +90,7 @@ void ArborixTree(benchmark::State& state) {
             state.SkipWithError("a lookup found no row");
         tree.SetValidationQueue(nullptr);
     }
+    state.SetLabel(label());
 }
 
 // A flat list that makes up its rows only when the view asks.
@@ -121,8 +130,8 @@ void QtTreeView(benchmark::State& state) {
         view.setUniformRowHeights(state.range(0) != 0);
         view.resize(400, 300);
         view.setModel(&proxy);
-        view.show();
-        QApplication::processEvents();
+        // The layout a first show would start, without showing or painting anything.
+        view.doItemsLayout();
         QScrollBar* bar = view.verticalScrollBar();
         int64_t found = 0;
         for (int y : ys) {
@@ -132,7 +141,10 @@ void QtTreeView(benchmark::State& state) {
         }
         if (found != kLookups)
             state.SkipWithError("a lookup found no row");
+        if (view.isVisible())
+            state.SkipWithError("the view was shown");
     }
+    state.SetLabel(label());
 }
 
 } // namespace

@@ -1,10 +1,13 @@
-// One 1024 x 768 screen of a 21-column, 100,000-row tree scrolled to the middle, painted on a
-// canvas that draws nothing, against QTreeView::render of the same size over the same rows
-// with empty cells.
+// One 1024 x 768 screen of a 21-column, 100,000-row tree scrolled to the middle, painted with
+// the Qt canvas into an offscreen image, against QTreeView rendering its rows (viewport only,
+// no header, no bars) into the same kind of image over the same rows with empty cells. Each
+// row says what it painted; the pixel check fails a side whose image stayed untouched.
 //
 //   build/bench/tree/velmora_tree_paint_bench
 #include "Arborix.Tree.h"
-#include "Glimra.Canvas.h"
+#include "Glimra.Canvas.Qt.h"
+#include "Glimra.Engine.Qt.h"
+#include "Glimra.Engine.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -15,6 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -23,68 +28,6 @@ constexpr int kColumns = 21;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kColumnWidth = 80;
-
-// Draws nothing and counts the fills; its surfaces have no pixels to touch.
-class NullSurface : public TGlimraSurface {
-public:
-    using TGlimraSurface::TGlimraSurface;
-    uint8_t* Bits() override { return &m_byte; }
-    void BlitTo(TGlimraDeviceContext*, int32_t, int32_t, int32_t, int32_t, bool) override {}
-
-private:
-    uint8_t m_byte = 0;
-};
-
-class NullCanvas final : public TGlimraCanvas {
-public:
-    ~NullCanvas() override { releaseFonts(); }
-    std::unique_ptr<TGlimraSurface> CreateSurface(int32_t width, int32_t height) override {
-        return std::make_unique<NullSurface>(width, height);
-    }
-    bool BeginBitmapDraw(TGlimraSurface*, float) override { return true; }
-    void EndBitmapDraw() override {}
-    float MeasureText(const std::string&, uint64_t) override { return 0; }
-    void DeleteFont(uint64_t) override {}
-    void BeginDraw(TGlimraDeviceContext*) override {}
-    void EndDraw() override {}
-    void SaveState() override {}
-    void RestoreState() override {}
-    void PushClipRect(const TGlimraPosition&, const TGlimraBorderRadii&) override {}
-    void FillRect(float, float, float, float, const TGlimraWebColor&) override { ++Fills; }
-    void FillRoundedRect(float, float, float, float, const TGlimraBorderRadii&,
-                         const TGlimraWebColor&) override {}
-    void FillLinearGradient(float, float, float, float, const TGlimraBorderRadii&,
-                            const TGlimraLinearGradientLayer&) override {}
-    void FillRadialGradient(float, float, float, float, const TGlimraBorderRadii&,
-                            const TGlimraRadialGradientLayer&) override {}
-    void FillConicGradient(float, float, float, float, const TGlimraBorderRadii&,
-                           const TGlimraConicGradientLayer&) override {}
-    void DrawBorders(const TGlimraBorders&, const TGlimraPosition&, bool) override {}
-    uint64_t CreateFont(const TGlimraFontDescription&, TGlimraFontMetrics& metrics) override {
-        metrics = {};
-        return 0;
-    }
-    void DrawText(const std::string&, uint64_t, const TGlimraWebColor&, float, float, float,
-                  float) override {}
-    float PtToPx(float points) override { return points * 96 / 72; }
-    TGlimraImage* LoadImage(const std::string&) override { return nullptr; }
-    TGlimraImage* CreateImageFromPixels(int32_t, int32_t, const uint8_t*, int32_t) override {
-        return nullptr;
-    }
-    void FreeImage(TGlimraImage*) override {}
-    void GetImageSize(TGlimraImage*, float& width, float& height) override { width = height = 0; }
-    void DrawImage(TGlimraImage*, float, float, float, float) override {}
-    void BeginExport(int32_t, int32_t, const TGlimraWebColor&) override {}
-    void EndExport() override {}
-    void FillEllipse(float, float, float, float, const TGlimraWebColor&) override {}
-    void DrawEllipse(float, float, float, float, const TGlimraWebColor&, float) override {}
-    void DrawRectangle(float, float, float, float, const TGlimraWebColor&, float) override {}
-    void DrawDecorationLine(float, float, float, float, const TGlimraWebColor&, float,
-                            uint8_t) override {}
-    void DrawPolyline(const std::vector<float>&, const TGlimraWebColor&, float) override {}
-
-    uint64_t Fills = 0;
-};
 
 class ScreenHost : public TArborixTreeHost {
 public:
@@ -99,11 +42,30 @@ public:
     bool ControlFocused() const override { return true; }
 };
 
+constexpr QRgb kUntouched = 0xFF123456;
+
+QImage screenImage() {
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(kUntouched);
+    return image;
+}
+
+// Both sides fill every pixel of the screen with rows: a corner left as it was means the
+// side painted nothing there.
+void checkPainted(benchmark::State& state, const QImage& image) {
+    for (const QPoint p : {QPoint(0, 0), QPoint(kWidth - 1, kHeight - 1)})
+        if (image.pixel(p) == kUntouched)
+            state.SkipWithError("the screen was not painted");
+    state.SetLabel(std::to_string(kHeight / 25 + 1) + " rows x " + std::to_string(kColumns) +
+                   " empty cells, 1024x768 image");
+}
+
 void ArborixTreePaintScreen(benchmark::State& state) {
+    Glimra::Engine::InstallQtCanvas();
     ScreenHost host;
-    NullCanvas canvas;
+    std::unique_ptr<TGlimraCanvas> canvas = Glimra::Engine::CreateCanvas();
     TCustomArborixTree tree(&host);
-    tree.SetPaintCanvas(&canvas);
+    tree.SetPaintCanvas(canvas.get());
     tree.TreeOptions.AutoOptions.Exclude(toAutoSort);
     for (int i = 0; i < kColumns; ++i)
         tree.Header().Columns().Add().SetWidth(kColumnWidth);
@@ -115,11 +77,13 @@ void ArborixTreePaintScreen(benchmark::State& state) {
     const TArborixRect window{0, top, kWidth, top + kHeight};
     const TTreePaintOptions options = {ppColumnColor, ppFocusRect, ppSelection, ppDropMark,
                                        ppGridLines};
-    for (auto _ : state)
-        tree.PaintTree(nullptr, window, {0, 0}, options);
-    // A row background and 13 cells in view per row: a paint that fills less drew nothing.
-    if (canvas.Fills < uint64_t(state.iterations()) * 32)
-        state.SkipWithError("the tree painted nothing");
+    QImage image = screenImage();
+    for (auto _ : state) {
+        QPainter painter(&image);
+        TGlimraDeviceContext dc(&painter);
+        tree.PaintTree(&dc, window, {0, 0}, options);
+    }
+    checkPainted(state, image);
     tree.SetPaintCanvas(nullptr);
 }
 
@@ -138,6 +102,10 @@ void QtTreeViewRenderScreen(benchmark::State& state) {
     EmptyCells model;
     QTreeView view;
     view.setUniformRowHeights(true);
+    view.setHeaderHidden(true);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.resize(kWidth, kHeight);
     view.setModel(&model);
     view.header()->setDefaultSectionSize(kColumnWidth);
@@ -145,11 +113,12 @@ void QtTreeViewRenderScreen(benchmark::State& state) {
     QApplication::processEvents();
     view.scrollTo(model.index(kRows / 2, 0, QModelIndex()), QAbstractItemView::PositionAtTop);
     QApplication::processEvents();
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage image = screenImage();
     for (auto _ : state) {
         QPainter painter(&image);
-        view.render(&painter);
+        view.viewport()->render(&painter);
     }
+    checkPainted(state, image);
 }
 
 } // namespace
