@@ -3,8 +3,9 @@
 tests/html/layout/data/flexgrid.fixtures, the border box of every element with an id as headless
 Chromium lays it out (the page runner and output format of tools/layout-goldens/generate.py);
 the same for the text pages of flexgrid-text.fixtures with the square test font of
-tools/inline-goldens/generate.py, into flexgrid-text-chromium.txt; then Chromium's layout time for the pages of bench/html/layout/Glimra.RenderFlex.Bench.cpp
-(best of five forced layouts after a warm-up), which the benchmark prints next to ours.
+tools/inline-goldens/generate.py, into flexgrid-text-chromium.txt. timing_pages() gives the
+pages of bench/html/layout/Glimra.RenderFlex.Bench.cpp whose layout time (best of five forced
+layouts after a warm-up) tools/chromium-timings/generate.py measures.
 
 CI never runs this; it reads the committed text.
 """
@@ -73,6 +74,14 @@ document.getElementById('out').textContent = Math.min(...times);
 </script></body></html>"""
 
 
+def timing_pages():
+    """(name, page, timeout in seconds) of each timed page."""
+    pages = [('flex10000', flex_page(10000)), ('flex20000', flex_page(20000)),
+             ('grid100x100', grid_page())]
+    pages += [('nested%d' % depth, nested_page(depth)) for depth in range(1, 9)]
+    return [(name, TIMING % (STYLE, repr(markup)), 120) for name, markup in pages]
+
+
 def main():
     chromium = os.environ.get('CHROMIUM', 'chromium')
     version = subprocess.run([chromium, '--version'], capture_output=True, text=True,
@@ -90,14 +99,6 @@ def main():
                                         % (case['css'], layout.MEASURE))
             lines.append('case ' + case['name'])
             lines.extend(layout.run(work, body).split('\n'))
-        pages = [('flex10000', flex_page(10000)), ('flex20000', flex_page(20000)),
-                 ('grid100x100', grid_page())]
-        pages += [('nested%d' % depth, nested_page(depth)) for depth in range(1, 9)]
-        # Virtual time would stand still under performance.now().
-        flags = [f for f in layout.FLAGS if not f.startswith('--virtual-time')]
-        for name, markup in pages:
-            page = TIMING % (STYLE, repr(markup))
-            lines.append('timing %s %s' % (name, layout.run(work, page, flags)))
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(lines) + '\n')
     with open(TEXT_OUT, 'w', encoding='utf-8') as f:

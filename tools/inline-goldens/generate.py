@@ -7,11 +7,11 @@ tools/square-font/make-square-font.py) loaded through @font-face.
 
 Runs Debian's chromium the way tools/layout-goldens/generate.py does; CI never runs this, it
 reads the committed text. Output lines: "# VERSION", "case NAME", "ID X Y WIDTH HEIGHT",
-"viewport WIDTH HEIGHT", "timing NAME MILLISECONDS".
+"viewport WIDTH HEIGHT".
 
-The timings are Chromium's layout of one 1 MB and one 2 MB paragraph in the default font
+timing_pages() gives Chromium's layout of one 1 MB and one 2 MB paragraph in the default font
 (performance.now() around a forced offsetHeight, best of five after a warm-up), which
-bench/html/layout prints next to ours.
+tools/chromium-timings/generate.py measures for bench/html/layout.
 """
 import importlib.util
 import os
@@ -80,6 +80,11 @@ document.getElementById('out').textContent = Math.min(...times);
 </script></body></html>"""
 
 
+def timing_pages():
+    """(name, page, timeout in seconds) of each timed page."""
+    return [('text%dmb' % megabytes, TIMING % (megabytes << 20), 120) for megabytes in (1, 2)]
+
+
 def main():
     chromium = os.environ.get('CHROMIUM', 'chromium')
     version = subprocess.run([chromium, '--version'], capture_output=True, text=True,
@@ -91,10 +96,6 @@ def main():
                                         % (FONT_FACE, case['css'], MEASURE))
             lines.append('case ' + case['name'])
             lines.extend(layout.run(work, body).split('\n'))
-        flags = [f for f in layout.FLAGS if not f.startswith('--virtual-time')]
-        for megabytes in (1, 2):
-            lines.append('timing text%dmb %s'
-                         % (megabytes, layout.run(work, TIMING % (megabytes << 20), flags)))
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(lines) + '\n')
     print('wrote %s (%s)' % (OUT, version))

@@ -3,18 +3,17 @@
 tests/html/layout/data/layout.fixtures, the border box (getBoundingClientRect) of every element
 with an id as headless Chromium lays it out in an 800 x 600 window, with scrollWidth and
 scrollHeight for boxes whose overflow is not visible; for each page of hit.fixtures, what
-elementFromPoint finds on a 10 px grid; then Chromium's times for the pages of
-bench/html/layout: the layout of sibling blocks (performance.now() around a forced
-offsetHeight) and 100 elementFromPoint calls over positioned and floated boxes, each the best
-of five after a warm-up, without virtual time. The benchmarks print them next to ours.
+elementFromPoint finds on a 10 px grid. timing_pages() gives the pages whose times
+tools/chromium-timings/generate.py measures for bench/html/layout: the layout of sibling
+blocks (performance.now() around a forced offsetHeight) and 100 elementFromPoint calls over
+positioned and floated boxes, each the best of five after a warm-up.
 
 Runs Debian's chromium with the flags below, a fresh profile and networking off on file://
 pages; CI never runs this, it reads the committed text.
 
 Output lines: "# VERSION", "case NAME", "ID X Y WIDTH HEIGHT [SCROLLWIDTH SCROLLHEIGHT]",
 "viewport WIDTH HEIGHT" (the window's inner size), "hits NAME" followed by
-"row Y ID ..." (the nearest element with an id, else the tag, at x = 5, 15, ... 295),
-"timing NAME MILLISECONDS".
+"row Y ID ..." (the nearest element with an id, else the tag, at x = 5, 15, ... 295).
 """
 import html
 import os
@@ -148,6 +147,15 @@ def run(work, text, flags=FLAGS, timeout=120):
     return html.unescape(match.group(1)).strip()
 
 
+def timing_pages():
+    """(name, page, timeout in seconds) of each timed page."""
+    pages = []
+    for count in (10000, 20000):
+        pages.append(('blocks%d' % count, TIMING % count, 120))
+        pages.append(('hit%d' % count, HIT_TIMING % count, 120))
+    return pages
+
+
 def main():
     chromium = os.environ.get('CHROMIUM', 'chromium')
     version = subprocess.run([chromium, '--version'], capture_output=True, text=True,
@@ -164,11 +172,6 @@ def main():
                                         % (case['css'], HITS))
             lines.append('hits ' + case['name'])
             lines.extend(run(work, body).split('\n'))
-        for count in (10000, 20000):
-            # Virtual time would stand still under performance.now().
-            flags = [f for f in FLAGS if not f.startswith('--virtual-time')]
-            lines.append('timing blocks%d %s' % (count, run(work, TIMING % count, flags)))
-            lines.append('timing hit%d %s' % (count, run(work, HIT_TIMING % count, flags)))
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(lines) + '\n')
     print('wrote %s (%s)' % (OUT, version))

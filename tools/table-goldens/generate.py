@@ -3,21 +3,17 @@
 tests/html/layout/data/table.fixtures, the border box of every element with an id as headless
 Chromium lays it out with the square test font (the page runner and output format of
 tools/layout-goldens/generate.py, the font of tools/inline-goldens/generate.py); for each page
-of table-hit.fixtures, what elementFromPoint finds on a 10 px grid ("hits" sections); then
-Chromium's times for the pages of bench/html/layout/Glimra.RenderTable.Bench.cpp: the layout of
-text tables of 10,000 and 20,000 rows by 21 columns, of auto tables nested 1 to 6 deep, and one
-elementFromPoint over the 10,000-row table, each the best of three after a warm-up, without
-virtual time. The benchmark prints them next to ours.
-
-With --keep-timings the timing lines of the existing file are kept and only the goldens are
-made again.
+of table-hit.fixtures, what elementFromPoint finds on a 10 px grid ("hits" sections).
+timing_pages() gives the pages whose times tools/chromium-timings/generate.py measures for
+bench/html/layout/Glimra.RenderTable.Bench.cpp: the layout of text tables of 10,000 and 20,000
+rows by 21 columns, of auto tables nested 1 to 6 deep, and elementFromPoint over the 10,000-row
+table (the mean of 1,000 calls), each the best of five after a warm-up.
 
 CI never runs this; it reads the committed text.
 """
 import importlib.util
 import os
 import subprocess
-import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -87,8 +83,9 @@ void document.body.offsetHeight;
 const times = [];
 for (let run = 0; run < 6; ++run) {
   const start = performance.now();
-  document.elementFromPoint(300.5, 400.5);
-  if (run > 0) times.push(performance.now() - start);
+  for (let i = 0; i < 1000; ++i)
+    document.elementFromPoint(300.5, 400.5);
+  if (run > 0) times.push((performance.now() - start) / 1000);
 }
 document.getElementById('out').textContent = Math.min(...times);
 </script></body></html>"""
@@ -97,6 +94,15 @@ document.getElementById('out').textContent = Math.min(...times);
 def write(lines):
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(lines) + '\n')
+
+
+def timing_pages():
+    """(name, page, timeout in seconds) of each timed page."""
+    pages = [('table10000', table_page(10000)), ('table20000', table_page(20000))]
+    pages += [('nested%d' % depth, nested_page(depth)) for depth in range(1, 7)]
+    timed = [(name, TIMING % (STYLE, repr(markup)), 1200) for name, markup in pages]
+    timed.append(('hover10000', HIT_TIMING % (STYLE, repr(table_page(10000))), 1200))
+    return timed
 
 
 def main():
@@ -115,21 +121,6 @@ def main():
                                         % (inline.FONT_FACE, case['css'], HITS))
             lines.append('hits ' + case['name'])
             lines.extend(layout.run(work, body).split('\n'))
-        if '--keep-timings' in sys.argv[1:]:
-            with open(OUT, encoding='utf-8') as f:
-                lines += [line.rstrip('\n') for line in f if line.startswith('timing ')]
-            write(lines)
-            print('wrote %s, timings kept (%s)' % (OUT, version))
-            return
-        write(lines)  # the goldens stand even if a timing page fails
-        flags = [f for f in layout.FLAGS if not f.startswith('--virtual-time')]
-        pages = [('table10000', table_page(10000)), ('table20000', table_page(20000))]
-        pages += [('nested%d' % depth, nested_page(depth)) for depth in range(1, 7)]
-        for name, markup in pages:
-            lines.append('timing %s %s' % (name, layout.run(work, TIMING % (STYLE, repr(markup)),
-                                                           flags, timeout=1200)))
-        lines.append('timing hover10000 %s' % layout.run(
-            work, HIT_TIMING % (STYLE, repr(table_page(10000))), flags, timeout=1200))
     write(lines)
     print('wrote %s (%s)' % (OUT, version))
 

@@ -1,14 +1,15 @@
 // Lays out 10,000 and 20,000 sibling blocks, every tenth a float and every fiftieth clearing
 // them, at 800 px; next to headless Chromium's time for the same page (a forced offsetHeight
-// after the markup was inserted, best of five), recorded by tools/layout-goldens/generate.py.
+// after the markup was inserted, best of five), measured on this machine by
+// tools/chromium-timings/generate.py.
 
+#include "ChromiumTimings.h"
 #include "GlimraFakeContainer.h"
 #include "Glimra.Document.h"
 #include "TestSupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -36,26 +37,9 @@ void BM_LayoutBlocks_Ours(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The recorded milliseconds of "timing blocksN", or a negative number.
-double recordedChromium(int count) {
-    std::ifstream in(VELMORA_LAYOUT_GOLDENS);
-    std::string line, key = "timing blocks" + std::to_string(count) + " ";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size()));
-    return -1;
-}
-
 void BM_LayoutBlocks_Chromium(benchmark::State& state) {
-    double ms = recordedChromium(int(state.range(0)));
-    if (ms < 0) {
-        state.SkipWithError("no recorded Chromium time; run tools/layout-goldens/generate.py");
-        return;
-    }
-    for (auto _ : state)
-        state.SetIterationTime(ms / 1000);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetLabel("recorded");
+    if (ChromiumTimings::Report(state, "blocks" + std::to_string(state.range(0))))
+        state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 } // namespace

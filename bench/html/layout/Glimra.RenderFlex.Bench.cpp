@@ -1,14 +1,14 @@
 // Lays out 10,000 and 20,000 wrapped flex items, a 100 x 100 grid and flex containers nested 1
 // to 8 deep (each measures its content, so the work grows with the depth) at 800 px; next to
 // headless Chromium's time for the same pages (a forced offsetHeight after the markup was
-// inserted, best of five), recorded by tools/flexgrid-goldens/generate.py.
+// inserted, best of five), measured on this machine by tools/chromium-timings/generate.py.
 
+#include "ChromiumTimings.h"
 #include "GlimraFakeContainer.h"
 #include "Glimra.Document.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -66,26 +66,9 @@ void BM_LayoutFlexNested_Ours(benchmark::State& state) {
     layOut(state, nestedPage(int(state.range(0))), state.range(0));
 }
 
-// The recorded milliseconds of "timing NAME", or a negative number.
-double recordedChromium(const std::string& name) {
-    std::ifstream in(VELMORA_FLEXGRID_GOLDENS);
-    std::string line, key = "timing " + name + " ";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size()));
-    return -1;
-}
-
 void reportChromium(benchmark::State& state, const std::string& name, int64_t items) {
-    double ms = recordedChromium(name);
-    if (ms < 0) {
-        state.SkipWithError("no recorded Chromium time; run tools/flexgrid-goldens/generate.py");
-        return;
-    }
-    for (auto _ : state)
-        state.SetIterationTime(ms / 1000);
-    state.SetItemsProcessed(state.iterations() * items);
-    state.SetLabel("recorded");
+    if (ChromiumTimings::Report(state, name))
+        state.SetItemsProcessed(state.iterations() * items);
 }
 
 void BM_LayoutFlexWrap_Chromium(benchmark::State& state) {

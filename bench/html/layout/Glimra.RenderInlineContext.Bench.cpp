@@ -1,14 +1,14 @@
 // Lays out one paragraph of 1 MB and one of 2 MB (words of one to nine letters) at 800 px with
 // the square test font's metrics; next to headless Chromium's time for the same text in its
-// default font (a forced offsetHeight after the text was inserted, best of five), recorded by
-// tools/inline-goldens/generate.py. The text is split into word and space elements as the
+// default font (a forced offsetHeight after the text was inserted, best of five), measured on
+// this machine by tools/chromium-timings/generate.py. The text is split into word and space elements as the
 // document does with a container.
 
+#include "ChromiumTimings.h"
 #include "InlineFixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -35,26 +35,9 @@ void BM_LayoutText_Ours(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
 }
 
-// The recorded milliseconds of "timing textNmb", or a negative number.
-double recordedChromium(int megabytes) {
-    std::ifstream in(VELMORA_INLINE_GOLDENS);
-    std::string line, key = "timing text" + std::to_string(megabytes) + "mb ";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size()));
-    return -1;
-}
-
 void BM_LayoutText_Chromium(benchmark::State& state) {
-    double ms = recordedChromium(int(state.range(0)));
-    if (ms < 0) {
-        state.SkipWithError("no recorded Chromium time; run tools/inline-goldens/generate.py");
-        return;
-    }
-    for (auto _ : state)
-        state.SetIterationTime(ms / 1000);
-    state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
-    state.SetLabel("recorded");
+    if (ChromiumTimings::Report(state, "text" + std::to_string(state.range(0)) + "mb"))
+        state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
 }
 
 } // namespace

@@ -1,15 +1,15 @@
 // A hover hit test at 100 points over 10,000 and 20,000 boxes, every other one absolutely
 // positioned and the rest floated, laid out at 800 px; next to headless Chromium's time for 100
-// elementFromPoint calls on the same page (best of five), recorded by
-// tools/layout-goldens/generate.py.
+// elementFromPoint calls on the same page (best of five), measured on this machine by
+// tools/chromium-timings/generate.py.
 
+#include "ChromiumTimings.h"
 #include "GlimraFakeContainer.h"
 #include "Glimra.Document.h"
 #include "Glimra.RenderItem.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -43,26 +43,9 @@ void BM_HitTest_Ours(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100);
 }
 
-// The recorded milliseconds of "timing hitN", or a negative number.
-double recordedChromium(int count) {
-    std::ifstream in(VELMORA_LAYOUT_GOLDENS);
-    std::string line, key = "timing hit" + std::to_string(count) + " ";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size()));
-    return -1;
-}
-
 void BM_HitTest_Chromium(benchmark::State& state) {
-    double ms = recordedChromium(int(state.range(0)));
-    if (ms < 0) {
-        state.SkipWithError("no recorded Chromium time; run tools/layout-goldens/generate.py");
-        return;
-    }
-    for (auto _ : state)
-        state.SetIterationTime(ms / 1000);
-    state.SetItemsProcessed(state.iterations() * 100);
-    state.SetLabel("recorded");
+    if (ChromiumTimings::Report(state, "hit" + std::to_string(state.range(0))))
+        state.SetItemsProcessed(state.iterations() * 100);
 }
 
 } // namespace

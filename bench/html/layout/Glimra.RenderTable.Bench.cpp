@@ -1,9 +1,10 @@
 // A 10,000-row by 21-column text table: parse, parse with styles and render-tree build, layout
 // (and the 20,000-row table, whose time should stay near twice as long), a hover hit test and a
 // viewport repaint; then auto tables nested 1 to 6 deep, where each level lays its cells out
-// up to three times. Headless Chromium's times for the same pages, recorded by
-// tools/table-goldens/generate.py, are printed next to ours.
+// up to three times. Headless Chromium's times for the same pages, measured on
+// this machine by tools/chromium-timings/generate.py, are printed next to ours.
 
+#include "ChromiumTimings.h"
 #include "GlimraFakeContainer.h"
 #include "Glimra.Document.h"
 #include "Glimra.HtmlParser.h"
@@ -11,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -101,25 +101,8 @@ void BM_TableNested_Ours(benchmark::State& state) {
         benchmark::DoNotOptimize(document->Render(800));
 }
 
-// The recorded milliseconds of "timing NAME", or a negative number.
-double recordedChromium(const std::string& name) {
-    std::ifstream in(VELMORA_TABLE_GOLDENS);
-    std::string line, key = "timing " + name + " ";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size()));
-    return -1;
-}
-
 void reportChromium(benchmark::State& state, const std::string& name) {
-    double ms = recordedChromium(name);
-    if (ms < 0) {
-        state.SkipWithError("no recorded Chromium time; run tools/table-goldens/generate.py");
-        return;
-    }
-    for (auto _ : state)
-        state.SetIterationTime(ms / 1000);
-    state.SetLabel("recorded");
+    ChromiumTimings::Report(state, name);
 }
 
 void BM_TableLayout_Chromium(benchmark::State& state) {
