@@ -76,10 +76,10 @@ inline void p256Mul(u64* r, const u64* a, const u64* b) {
     p256Final(r, t0, t1, t2, t3, t4);
 }
 
-// The same product with MULX and the two carry chains of ADCX and ADOX, for processors with BMI2
-// and ADX (Corvane.Crypto.Backend.P256.cpp).
+// The same product and square with MULX and the two carry chains of ADCX and ADOX, for
+// processors with BMI2 and ADX (Corvane.Crypto.Backend.P256Adx.cpp).
 void p256MulAdx(u64* r, const u64* a, const u64* b);
-
+void p256SqrAdx(u64* r, const u64* a);
 
 // r = a^2 / 2^256 mod p: the cross products once, doubled, plus the squares, then four steps.
 inline void p256Sqr(u64* r, const u64* a) {

@@ -6,139 +6,12 @@
 #include "Corvane.Crypto.Backend.P256.Internal.h"
 
 #include "Corvane.Crypto.BigInteger.h"
-#include "Corvane.Crypto.Cpu.Target.h"
 
 #include <array>
 #include <cstring>
 #include <vector>
 
 namespace Corvane::Crypto::Backend {
-
-namespace P256Field {
-
-// Rows of a b[i] interleaved with the reduction steps, the step's multiplier shifted into limbs 1
-// and 2 and multiplied only into limb 3.
-VELMORA_TARGET_BEGIN("bmi2,adx")
-void p256MulAdx(u64* r, const u64* a, const u64* b) {
-    u64 t0, t1, t2, t3, t4, t5, x0, x1, x2, x3;
-    __asm__(
-        "movq 0(%[b]), %%rdx\n\t"
-        "mulxq 0(%[a]), %[t0], %[t1]\n\t"
-        "mulxq 8(%[a]), %[x0], %[t2]\n\t"
-        "addq %[x0], %[t1]\n\t"
-        "mulxq 16(%[a]), %[x0], %[t3]\n\t"
-        "adcq %[x0], %[t2]\n\t"
-        "mulxq 24(%[a]), %[x0], %[t4]\n\t"
-        "adcq %[x0], %[t3]\n\t"
-        "adcq $0, %[t4]\n\t"
-        "xorl %k[t5], %k[t5]\n\t"
-        "movq %[t0], %[x0]\n\t"
-        "shlq $32, %[x0]\n\t"
-        "movq %[t0], %[x1]\n\t"
-        "shrq $32, %[x1]\n\t"
-        "movabsq $0xffffffff00000001, %%rdx\n\t"
-        "mulxq %[t0], %[x2], %[x3]\n\t"
-        "addq %[x0], %[t1]\n\t"
-        "adcq %[x1], %[t2]\n\t"
-        "adcq %[x2], %[t3]\n\t"
-        "adcq %[x3], %[t4]\n\t"
-        "adcq $0, %[t5]\n\t"
-        "movq 8(%[b]), %%rdx\n\t"
-        "xorl %k[t0], %k[t0]\n\t"
-        "mulxq 0(%[a]), %[x0], %[x1]\n\t"
-        "adcxq %[x0], %[t1]\n\t"
-        "adoxq %[x1], %[t2]\n\t"
-        "mulxq 8(%[a]), %[x0], %[x1]\n\t"
-        "adcxq %[x0], %[t2]\n\t"
-        "adoxq %[x1], %[t3]\n\t"
-        "mulxq 16(%[a]), %[x0], %[x1]\n\t"
-        "adcxq %[x0], %[t3]\n\t"
-        "adoxq %[x1], %[t4]\n\t"
-        "mulxq 24(%[a]), %[x0], %[x1]\n\t"
-        "adcxq %[x0], %[t4]\n\t"
-        "adoxq %[x1], %[t5]\n\t"
-        "adcxq %[t0], %[t5]\n\t"
-        "movl $0, %k[x0]\n\t"
-        "adoxq %[x0], %[t0]\n\t"
-        "adcxq %[x0], %[t0]\n\t"
-        "movq %[t1], %[x0]\n\t"
-        "shlq $32, %[x0]\n\t"
-        "movq %[t1], %[x1]\n\t"
-        "shrq $32, %[x1]\n\t"
-        "movabsq $0xffffffff00000001, %%rdx\n\t"
-        "mulxq %[t1], %[x2], %[x3]\n\t"
-        "addq %[x0], %[t2]\n\t"
-        "adcq %[x1], %[t3]\n\t"
-        "adcq %[x2], %[t4]\n\t"
-        "adcq %[x3], %[t5]\n\t"
-        "adcq $0, %[t0]\n\t"
-        "movq 16(%[b]), %%rdx\n\t"
-        "xorl %k[t1], %k[t1]\n\t"
-        "mulxq 0(%[a]), %[x0], %[x1]\n\t"
-        "adcxq %[x0], %[t2]\n\t"
-        "adoxq %[x1], %[t3]\n\t"
-        "mulxq 8(%[a]), %[x0], %[x1]\n\t"
-        "adcxq %[x0], %[t3]\n\t"
-        "adoxq %[x1], %[t4]\n\t"
-        "mulxq 16(%[a]), %[x0], %[x1]\n\t"
-        "adcxq %[x0], %[t4]\n\t"
-        "adoxq %[x1], %[t5]\n\t"
-        "mulxq 24(%[a]), %[x0], %[x1]\n\t"
-        "adcxq %[x0], %[t5]\n\t"
-        "adoxq %[x1], %[t0]\n\t"
-        "adcxq %[t1], %[t0]\n\t"
-        "movl $0, %k[x0]\n\t"
-        "adoxq %[x0], %[t1]\n\t"
-        "adcxq %[x0], %[t1]\n\t"
-        "movq %[t2], %[x0]\n\t"
-        "shlq $32, %[x0]\n\t"
-        "movq %[t2], %[x1]\n\t"
-        "shrq $32, %[x1]\n\t"
-        "movabsq $0xffffffff00000001, %%rdx\n\t"
-        "mulxq %[t2], %[x2], %[x3]\n\t"
-        "addq %[x0], %[t3]\n\t"
-        "adcq %[x1], %[t4]\n\t"
-        "adcq %[x2], %[t5]\n\t"
-        "adcq %[x3], %[t0]\n\t"
-        "adcq $0, %[t1]\n\t"
-        "movq 24(%[b]), %%rdx\n\t"
-        "xorl %k[t2], %k[t2]\n\t"
-        "mulxq 0(%[a]), %[x0], %[x1]\n\t"
-        "adcxq %[x0], %[t3]\n\t"
-        "adoxq %[x1], %[t4]\n\t"
-        "mulxq 8(%[a]), %[x0], %[x1]\n\t"
-        "adcxq %[x0], %[t4]\n\t"
-        "adoxq %[x1], %[t5]\n\t"
-        "mulxq 16(%[a]), %[x0], %[x1]\n\t"
-        "adcxq %[x0], %[t5]\n\t"
-        "adoxq %[x1], %[t0]\n\t"
-        "mulxq 24(%[a]), %[x0], %[x1]\n\t"
-        "adcxq %[x0], %[t0]\n\t"
-        "adoxq %[x1], %[t1]\n\t"
-        "adcxq %[t2], %[t1]\n\t"
-        "movl $0, %k[x0]\n\t"
-        "adoxq %[x0], %[t2]\n\t"
-        "adcxq %[x0], %[t2]\n\t"
-        "movq %[t3], %[x0]\n\t"
-        "shlq $32, %[x0]\n\t"
-        "movq %[t3], %[x1]\n\t"
-        "shrq $32, %[x1]\n\t"
-        "movabsq $0xffffffff00000001, %%rdx\n\t"
-        "mulxq %[t3], %[x2], %[x3]\n\t"
-        "addq %[x0], %[t4]\n\t"
-        "adcq %[x1], %[t5]\n\t"
-        "adcq %[x2], %[t0]\n\t"
-        "adcq %[x3], %[t1]\n\t"
-        "adcq $0, %[t2]\n\t"
-        : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4),
-          [t5] "=&r"(t5), [x0] "=&r"(x0), [x1] "=&r"(x1), [x2] "=&r"(x2), [x3] "=&r"(x3)
-        : [a] "r"(a), [b] "r"(b)
-        : "rdx", "cc", "memory");
-    p256Final(r, t4, t5, t0, t1, t2);
-}
-VELMORA_TARGET_END
-
-} // namespace P256Field
 
 namespace {
 
@@ -191,7 +64,7 @@ template <bool Adx> struct TOps {
     }
     static void sqr(u64* r, const u64* a) {
         if constexpr (Adx)
-            p256MulAdx(r, a, a);
+            p256SqrAdx(r, a);
         else
             p256Sqr(r, a);
     }

@@ -155,7 +155,7 @@ template <int N> struct TModulus {
     void sqr(u64* r, const u64* a) const {
         if constexpr (N == 4)
             if (P256)
-                return P256Adx ? p256MulAdx(r, a, a) : p256Sqr(r, a);
+                return P256Adx ? p256SqrAdx(r, a) : p256Sqr(r, a);
         u64 t[2 * N + 1] = {};
 #pragma GCC unroll 9
         for (int i = 0; i + 1 < N; ++i) {

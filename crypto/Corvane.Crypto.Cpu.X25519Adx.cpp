@@ -2,6 +2,7 @@
 // below 2^256 (2^256 = 38 mod p) and are reduced fully only for the output; the ladder, the
 // swaps and the inversion run the same instructions for every scalar.
 
+#include "Corvane.Crypto.Cpu.Square4.Internal.h"
 #include "Corvane.Crypto.Cpu.Target.h"
 #include "Corvane.Crypto.Cpu.h"
 
@@ -132,49 +133,8 @@ void feMul(Fe h, const Fe f, const Fe g) {
 // h = f^2 mod p: the six cross products once, doubled, plus the four squares, then the fold.
 void feSq(Fe h, const Fe f) {
     u64 t0, t1, t2, t3, t4, t5, t6, t7, x0, x1;
-    __asm__("movq 0(%[f]), %%rdx\n\t"
-            "mulxq 8(%[f]), %[t1], %[t2]\n\t"
-            "mulxq 16(%[f]), %[x0], %[t3]\n\t"
-            "addq %[x0], %[t2]\n\t"
-            "mulxq 24(%[f]), %[x0], %[t4]\n\t"
-            "adcq %[x0], %[t3]\n\t"
-            "movq 8(%[f]), %%rdx\n\t"
-            "mulxq 24(%[f]), %[x0], %[t5]\n\t"
-            "adcq %[x0], %[t4]\n\t"
-            "adcq $0, %[t5]\n\t"
-            "mulxq 16(%[f]), %[x0], %[x1]\n\t"
-            "addq %[x0], %[t3]\n\t"
-            "adcq %[x1], %[t4]\n\t"
-            "movq 16(%[f]), %%rdx\n\t"
-            "mulxq 24(%[f]), %[x0], %[t6]\n\t"
-            "adcq %[x0], %[t5]\n\t"
-            "adcq $0, %[t6]\n\t"
-            // Doubled.
-            "xorl %k[t7], %k[t7]\n\t"
-            "addq %[t1], %[t1]\n\t"
-            "adcq %[t2], %[t2]\n\t"
-            "adcq %[t3], %[t3]\n\t"
-            "adcq %[t4], %[t4]\n\t"
-            "adcq %[t5], %[t5]\n\t"
-            "adcq %[t6], %[t6]\n\t"
-            "adcq %[t7], %[t7]\n\t"
-            // Plus the squares.
-            "movq 0(%[f]), %%rdx\n\t"
-            "mulxq %%rdx, %[t0], %[x1]\n\t"
-            "addq %[x1], %[t1]\n\t"
-            "movq 8(%[f]), %%rdx\n\t"
-            "mulxq %%rdx, %[x0], %[x1]\n\t"
-            "adcq %[x0], %[t2]\n\t"
-            "adcq %[x1], %[t3]\n\t"
-            "movq 16(%[f]), %%rdx\n\t"
-            "mulxq %%rdx, %[x0], %[x1]\n\t"
-            "adcq %[x0], %[t4]\n\t"
-            "adcq %[x1], %[t5]\n\t"
-            "movq 24(%[f]), %%rdx\n\t"
-            "mulxq %%rdx, %[x0], %[x1]\n\t"
-            "adcq %[x0], %[t6]\n\t"
-            "adcq %[x1], %[t7]\n\t" VELMORA_X25519_FOLD VELMORA_X25519_OPERANDS
-            : [f] "r"(f)
+    __asm__(VELMORA_SQUARE4_PRODUCT("x0", "x1") VELMORA_X25519_FOLD VELMORA_X25519_OPERANDS
+            : [a] "r"(f)
             : "rdx", "cc", "memory");
     h[0] = t0;
     h[1] = t1;

@@ -1,5 +1,6 @@
 // The processor kernels against independent computations of the same functions.
 
+#include "Corvane.Crypto.Backend.P256.Internal.h"
 #include "Corvane.Crypto.Backend.h"
 #include "Corvane.Crypto.Cpu.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <array>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -423,6 +425,39 @@ TEST_F(KernelTest, PolyVectorAbsorptionEqualsOneBlockAtATime) {
             return lo; // low 128 bits suffice to tell the values apart here
         };
         EXPECT_TRUE(value(viaKernel) == value(expected));
+    }
+}
+
+// Products and squares of field elements below p, random ones and those next to 0, 1 and p, by
+// the BMI2/ADX kernels and the portable code.
+TEST_F(KernelTest, P256FieldKernelsMatchThePortableProducts) {
+    if (!cpu().HasBMI2 || !cpu().HasADX)
+        GTEST_SKIP() << "no BMI2 and ADX";
+    using namespace Corvane::Crypto::Backend::P256Field;
+    const u64 pMinus[3][4] = {{kP256[0] - 1, kP256[1], kP256[2], kP256[3]},
+                              {kP256[0] - 2, kP256[1], kP256[2], kP256[3]},
+                              {0, 0, 0, kP256[3] - 1}};
+    std::vector<std::array<u64, 4>> values = {{0, 0, 0, 0}, {1, 0, 0, 0}, {~u64(0), 0, 0, 0}};
+    for (const auto& v : pMinus)
+        values.push_back({v[0], v[1], v[2], v[3]});
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 2000; ++i) {
+        std::array<u64, 4> v = {rng(), rng(), rng(), rng()};
+        v[3] %= kP256[3]; // below p
+        if (i % 5 == 0)
+            v[0] = v[1] = ~u64(0); // long carry chains
+        values.push_back(v);
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto& a = values[i];
+        const auto& b = values[(i * 7 + 3) % values.size()];
+        u64 expected[4], got[4];
+        p256Mul(expected, a.data(), b.data());
+        p256MulAdx(got, a.data(), b.data());
+        ASSERT_EQ(0, std::memcmp(expected, got, sizeof got)) << "product " << i;
+        p256Sqr(expected, a.data());
+        p256SqrAdx(got, a.data());
+        ASSERT_EQ(0, std::memcmp(expected, got, sizeof got)) << "square " << i;
     }
 }
 
