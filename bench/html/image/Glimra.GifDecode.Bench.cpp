@@ -1,8 +1,11 @@
 // GIF decoding next to giflib's DGifSlurp (which stops at colour indices, while ours also
 // composites full canvas frames): the suites' single-image files and a 2000 x 2000 picture.
+// Run without arguments for the side-by-side table (rounds interleaved, medians and ranges,
+// the goal beside each ratio); with --benchmark_... arguments for single benchmarks.
 
 #include "Glimra.GifDecode.h"
 
+#include "SideBySide.h"
 #include "TestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -87,26 +90,36 @@ std::vector<std::string> singleImageFiles() {
     return files;
 }
 
-void decodeOurs(benchmark::State& state, const std::vector<std::string>& files) {
+void decodeAllOurs(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        TMemoryStream stream(file);
+        TGlimraRawAnimation anim;
+        benchmark::DoNotOptimize(Glimra::GifDecode::DecodeGif(&stream, anim));
+    }
+}
+
+void decodeAllGiflib(const std::vector<std::string>& files) {
+    for (const std::string& file : files)
+        benchmark::DoNotOptimize(giflibImages(file));
+}
+
+size_t totalSize(const std::vector<std::string>& files) {
     size_t bytes = 0;
+    for (const std::string& file : files)
+        bytes += file.size();
+    return bytes;
+}
+
+void decodeOurs(benchmark::State& state, const std::vector<std::string>& files) {
     for (auto _ : state)
-        for (const std::string& file : files) {
-            TMemoryStream stream(file);
-            TGlimraRawAnimation anim;
-            benchmark::DoNotOptimize(Glimra::GifDecode::DecodeGif(&stream, anim));
-            bytes += file.size();
-        }
-    state.SetBytesProcessed(int64_t(bytes));
+        decodeAllOurs(files);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(totalSize(files)));
 }
 
 void decodeGiflib(benchmark::State& state, const std::vector<std::string>& files) {
-    size_t bytes = 0;
     for (auto _ : state)
-        for (const std::string& file : files) {
-            benchmark::DoNotOptimize(giflibImages(file));
-            bytes += file.size();
-        }
-    state.SetBytesProcessed(int64_t(bytes));
+        decodeAllGiflib(files);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(totalSize(files)));
 }
 
 const std::vector<std::string>& suiteFiles() {
@@ -136,10 +149,33 @@ void Large2000Giflib(benchmark::State& state) {
     decodeGiflib(state, largeFile());
 }
 
+void printTable() {
+    std::vector<SideBySide::TRow> rows;
+    if (!suiteFiles().empty())
+        rows.push_back({"GIF suite files", "giflib", [] { decodeAllOurs(suiteFiles()); },
+                        [] { decodeAllGiflib(suiteFiles()); }, 1.0});
+    else
+        std::printf("GIF suites not found (set VELMORA_TESTDATA_DIR)\n");
+    rows.push_back({"GIF 2000x2000", "giflib", [] { decodeAllOurs(largeFile()); },
+                    [] { decodeAllGiflib(largeFile()); }, 1.0});
+    SideBySide::Compare(rows);
+}
+
 } // namespace
 
 BENCHMARK(SuiteOurs);
 BENCHMARK(SuiteGiflib);
 BENCHMARK(Large2000Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(Large2000Giflib)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 1) {
+        printTable();
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
