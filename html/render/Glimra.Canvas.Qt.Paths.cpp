@@ -118,6 +118,22 @@ void TGlimraQtCanvas::BeginPath() {
     m_hasPath = true;
     m_figureOpen = false;
     m_hasStart = false;
+    m_figureSegments = m_figureDegenerate = false;
+    m_dots.clear();
+}
+
+void TGlimraQtCanvas::endFigureDots() {
+    if (m_figureSegments && m_figureDegenerate)
+        m_dots.push_back(m_start);
+    m_figureSegments = m_figureDegenerate = false;
+}
+
+void TGlimraQtCanvas::noteSegment(QPointF from, std::initializer_list<QPointF> points) {
+    bool still = true;
+    for (const QPointF& p : points)
+        still = still && p == from;
+    m_figureDegenerate = (m_figureSegments ? m_figureDegenerate : true) && still;
+    m_figureSegments = true;
 }
 
 void TGlimraQtCanvas::MoveTo(float x, float y) {
@@ -125,6 +141,7 @@ void TGlimraQtCanvas::MoveTo(float x, float y) {
         return;
     if (!m_hasPath)
         BeginPath();
+    endFigureDots();
     m_path.moveTo(x, y);
     m_figureOpen = true;
     m_start = QPointF(x, y);
@@ -134,6 +151,7 @@ void TGlimraQtCanvas::MoveTo(float x, float y) {
 bool TGlimraQtCanvas::reopenFigure() {
     // A segment after a close starts a new figure at the last MoveTo point, as SVG wants.
     if (!m_figureOpen && m_hasStart) {
+        endFigureDots();
         m_path.moveTo(m_start);
         m_figureOpen = true;
     }
@@ -141,13 +159,18 @@ bool TGlimraQtCanvas::reopenFigure() {
 }
 
 void TGlimraQtCanvas::LineTo(float x, float y) {
-    if (m_hasPath && allFinite({x, y}) && reopenFigure())
+    if (m_hasPath && allFinite({x, y}) && reopenFigure()) {
+        noteSegment(m_path.currentPosition(), {QPointF(x, y)});
         m_path.lineTo(x, y);
+    }
 }
 
 void TGlimraQtCanvas::BezierTo(float x1, float y1, float x2, float y2, float x3, float y3) {
-    if (m_hasPath && allFinite({x1, y1, x2, y2, x3, y3}) && reopenFigure())
+    if (m_hasPath && allFinite({x1, y1, x2, y2, x3, y3}) && reopenFigure()) {
+        noteSegment(m_path.currentPosition(),
+                    {QPointF(x1, y1), QPointF(x2, y2), QPointF(x3, y3)});
         m_path.cubicTo(x1, y1, x2, y2, x3, y3);
+    }
 }
 
 void TGlimraQtCanvas::ClosePath() {
@@ -160,6 +183,9 @@ void TGlimraQtCanvas::ClosePath() {
 bool TGlimraQtCanvas::takePath(QPainterPath& path, uint8_t fillRule) {
     if (!m_hasPath)
         return false;
+    endFigureDots();
+    m_takenDots = std::move(m_dots);
+    m_dots.clear();
     path = std::move(m_path);
     path.setFillRule(fillRule == 1 ? Qt::OddEvenFill : Qt::WindingFill);
     m_path = QPainterPath();
@@ -196,6 +222,24 @@ QPen TGlimraQtCanvas::pathStrokePen(const QBrush& brush, float width) const {
     return pen;
 }
 
+void TGlimraQtCanvas::strokeFigures(const QPainterPath& path, const QPen& pen) {
+    strokePath(path, pen);
+    const Qt::PenCapStyle cap = pen.capStyle();
+    if (m_takenDots.empty() || cap == Qt::FlatCap || !(pen.widthF() > 0))
+        return;
+    // A square along the x axis or a dot, the stroke width across.
+    const double half = pen.widthF() / 2;
+    QPainterPath caps;
+    for (const QPointF& at : m_takenDots) {
+        if (cap == Qt::SquareCap)
+            caps.addRect(QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half));
+        else
+            caps.addEllipse(at, half, half);
+    }
+    caps.setFillRule(Qt::WindingFill);
+    fillPath(caps, pen.brush());
+}
+
 void TGlimraQtCanvas::FillPath(const TGlimraWebColor& color, uint8_t fillRule) {
     QPainterPath path;
     if (takePath(path, fillRule) && color.A != 0)
@@ -205,7 +249,7 @@ void TGlimraQtCanvas::FillPath(const TGlimraWebColor& color, uint8_t fillRule) {
 void TGlimraQtCanvas::StrokePath(const TGlimraWebColor& color, float width) {
     QPainterPath path;
     if (takePath(path, 0) && color.A != 0 && std::isfinite(width) && width > 0)
-        strokePath(path, pathStrokePen(ToColorF(color), width));
+        strokeFigures(path, pathStrokePen(ToColorF(color), width));
 }
 
 void TGlimraQtCanvas::FillAndStrokePath(const TGlimraWebColor& fillColor,
@@ -217,7 +261,7 @@ void TGlimraQtCanvas::FillAndStrokePath(const TGlimraWebColor& fillColor,
     if (fillColor.A != 0)
         fillPath(path, ToColorF(fillColor));
     if (strokeColor.A != 0 && std::isfinite(width) && width > 0)
-        strokePath(path, pathStrokePen(ToColorF(strokeColor), width));
+        strokeFigures(path, pathStrokePen(ToColorF(strokeColor), width));
 }
 
 void TGlimraQtCanvas::ClearPath() {
@@ -247,7 +291,7 @@ void TGlimraQtCanvas::StrokePathLinearGradient(const TGlimraLinearGradientLayer&
     QBrush brush;
     if (takePath(path, 0) && std::isfinite(width) && width > 0 &&
         Glimra::CanvasQt::linearBrush(gradient, TBrushUse::Path, brush))
-        strokePath(path, pathStrokePen(brush, width));
+        strokeFigures(path, pathStrokePen(brush, width));
 }
 
 void TGlimraQtCanvas::StrokePathRadialGradient(const TGlimraRadialGradientLayer& gradient,
@@ -256,5 +300,5 @@ void TGlimraQtCanvas::StrokePathRadialGradient(const TGlimraRadialGradientLayer&
     QBrush brush;
     if (takePath(path, 0) && std::isfinite(width) && width > 0 &&
         Glimra::CanvasQt::radialBrush(gradient, TBrushUse::Path, brush))
-        strokePath(path, pathStrokePen(brush, width));
+        strokeFigures(path, pathStrokePen(brush, width));
 }

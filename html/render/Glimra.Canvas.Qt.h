@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -300,10 +301,15 @@ private:
     void fillBox(float x, float y, float w, float h, const TGlimraBorderRadii& radii,
                  const QBrush& brush);
     void strokePath(const QPainterPath& path, const QPen& pen);
+    // strokePath of a path from the path operations, with the caps of its zero-length
+    // subpaths, which QPainter leaves out.
+    void strokeFigures(const QPainterPath& path, const QPen& pen);
     QPen pathStrokePen(const QBrush& brush, float width) const;
     bool takePath(QPainterPath& path, uint8_t fillRule);
     // True when a figure is open for the next segment, reopened after a close.
     bool reopenFigure();
+    void noteSegment(QPointF from, std::initializer_list<QPointF> points);
+    void endFigureDots();
 
     void fillBorderRing(const TGlimraBorders& borders, float x, float y, float w, float h,
                         const TGlimraBorder& side);
@@ -347,6 +353,12 @@ private:
     bool m_figureOpen = false;
     bool m_hasStart = false;
     QPointF m_start;
+    // Figures of segments that all end where they start (QPainterPath drops such segments):
+    // the current one's state, and their points in the current and in the last taken path.
+    bool m_figureSegments = false;
+    bool m_figureDegenerate = false;
+    std::vector<QPointF> m_dots;
+    std::vector<QPointF> m_takenDots;
 
     // Fonts made by this canvas, by handle; DeleteFont drops them.
     std::unordered_map<uint64_t, std::unique_ptr<TGlimraD2DFont>> m_fonts;

@@ -328,6 +328,28 @@ TEST(GlimraSvgCanvasQtGui, TextDrawsOnTheBaseline) {
     EXPECT_EQ(inkBelow, 0);
 }
 
+// A subpath whose points all coincide still shows its square or round cap, once.
+TEST(GlimraSvgCanvasQtGui, ZeroLengthSubpathsShowTheirCaps) {
+    struct TCase {
+        const char* cap;
+        int cornerAlpha;
+    } cases[] = {{"square", 128}, {"round", 0}, {"butt", 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.cap);
+        const std::string svg = std::string(kHead) +
+                                "<path d='M 30 50 L 30 50 M 70 50 L 70 50 L 70 50' fill='none' "
+                                "stroke='#000' stroke-opacity='0.5' stroke-width='20' "
+                                "stroke-linecap='" + c.cap + "'/></svg>";
+        const QImage ours = renderOurs(svg, 100, 100);
+        const int centre = std::string(c.cap) == "butt" ? 0 : 128;
+        for (int x : {30, 70}) {
+            EXPECT_NEAR(CanvasQtTest::Pixel(ours, x, 50).alpha(), centre, 2) << x;
+            EXPECT_NEAR(CanvasQtTest::Pixel(ours, x - 9, 41).alpha(), c.cornerAlpha, 2) << x;
+            EXPECT_EQ(CanvasQtTest::Pixel(ours, x - 12, 50).alpha(), 0) << x;
+        }
+    }
+}
+
 // A kerned pair split over two runs sits as it does inside one run.
 TEST(GlimraSvgCanvasQtGui, KerningReachesAcrossRuns) {
     const auto draw = [](const std::string& text) {
@@ -445,13 +467,11 @@ TEST(GlimraSvgCanvasQtGui, SuiteAgreesWithTheReferences) {
         // The document language is "en": only "en" matches in systemLanguage.
         "switch/systemLanguage=en-GB",
         // Not drawn as the references are yet: a pattern tile drawn once is resampled under a
-        // rotating or skewing transform and where its grid falls between device pixels;
-        // zero-length subpaths get no square caps; a curve with control points on its ends
-        // takes its caps from a near-zero tangent.
+        // rotating or skewing transform and where its grid falls between device pixels; a
+        // curve with control points on its ends takes its caps from a near-zero tangent.
         "pattern/patternUnits=objectBoundingBox",
         "pattern/text-child",
         "pattern/transform-and-patternTransform",
-        "stroke-linecap/zero-length-path-with-square",
         "stroke/line-as-curve-1",
     };
     // The suite's pictures are drawn with its own fonts.
