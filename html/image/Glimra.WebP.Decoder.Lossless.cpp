@@ -382,10 +382,19 @@ bool readTransform(BitReader& in, int32_t& width, int32_t height, TTransform& tr
             const int64_t distance = pixelDistance(prefixValue(in, distanceSymbol), width);
             if (uint64_t(distance) > pos || length > total - pos)
                 return false;
-            for (uint32_t i = 0; i < length; ++i, ++pos) {
-                pixels[pos] = pixels[pos - size_t(distance)];
-                remember(pixels[pos]);
-            }
+            uint32_t* to = pixels.data() + pos;
+            const uint32_t* from = to - distance;
+            if (distance == 1)
+                std::fill_n(to, length, from[0]);
+            else if (uint64_t(distance) >= length)
+                std::copy_n(from, length, to);
+            else
+                for (uint32_t i = 0; i < length; ++i) // overlapping: pixel by pixel
+                    to[i] = from[i];
+            if (cacheSize != 0)
+                for (uint32_t i = 0; i < length; ++i)
+                    remember(to[i]);
+            pos += length;
             x = int32_t(pos % size_t(width));
             y = int32_t(pos / size_t(width));
             if (!entropy.empty() && pos < total)

@@ -585,6 +585,9 @@ struct TMacroblockContext {
     uint8_t LeftNonZero[9] = {};
     std::vector<uint8_t> AboveModes; // sub-block modes of the row above, 4 per column
     uint8_t LeftModes[4] = {};
+    // Coefficients of the 16 luma and 8 chroma blocks; all zero between macroblocks, each
+    // macroblock clearing what it wrote.
+    int16_t Coeffs[24][16] = {};
 };
 
 // Edge samples of a block at (x, y) in a plane: above row (n + extra), left column, corner.
@@ -635,8 +638,7 @@ bool decodeMacroblock(TFrame& f, TMacroblockContext& ctx, int mbx, int mby) {
     f.First = br;
 
     // Residuals.
-    int16_t coeffs[25][16];
-    std::memset(coeffs, 0, sizeof coeffs);
+    int16_t (&coeffs)[24][16] = ctx.Coeffs;
     bool ac[24] = {}; // coefficients past the first may be non-zero
     uint8_t* above = ctx.AboveNonZero.data() + size_t(mbx) * 9;
     uint8_t* left = ctx.LeftNonZero;
@@ -746,6 +748,13 @@ bool decodeMacroblock(TFrame& f, TMacroblockContext& ctx, int mbx, int mby) {
         for (int b = 0; b < 4; ++b)
             addTransform(coeffs[16 + plane * 4 + b], ac[16 + plane * 4 + b],
                          dst + (b / 2) * 4 * f.UvStride + (b % 2) * 4, f.UvStride);
+    }
+
+    for (int b = 0; b < 24; ++b) {
+        if (ac[b])
+            std::memset(coeffs[b], 0, sizeof coeffs[b]);
+        else
+            coeffs[b][0] = 0;
     }
 
     // Filter strength.
