@@ -33,8 +33,7 @@ int UpsampleRowSse2(const uint8_t* nearer, const uint8_t* farther, int width, ui
 
 // Pixels 0 .. count - 1 of a row of luma and per-pixel chroma to blue, green, red, alpha 255;
 // returns the first pixel not converted.
-int ConvertRowSse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, int count,
-                   uint8_t* bgra);
+int ConvertRowSse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, int count, uint8_t* bgra);
 
 // Whether the decoders use their processor kernels: on unless the environment variable
 // VELMORA_IMAGE_KERNELS is "off"; tests switch them to check both paths.

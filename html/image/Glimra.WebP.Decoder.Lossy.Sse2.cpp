@@ -15,40 +15,41 @@ struct TEdge {
     __m128i P3, P2, P1, P0, Q0, Q1, Q2, Q3;
 };
 
-__m128i absDiff(__m128i a, __m128i b) {
+[[gnu::always_inline]] inline __m128i absDiff(__m128i a, __m128i b) {
     return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
 }
 
 // All ones in lanes where a <= limit (unsigned).
-__m128i notAbove(__m128i a, __m128i limit) {
+[[gnu::always_inline]] inline __m128i notAbove(__m128i a, __m128i limit) {
     return _mm_cmpeq_epi8(_mm_subs_epu8(a, limit), _mm_setzero_si128());
 }
 
 const __m128i kSignBit = _mm_set1_epi8(char(0x80));
 
-__m128i toSigned(__m128i a) {
+[[gnu::always_inline]] inline __m128i toSigned(__m128i a) {
     return _mm_xor_si128(a, kSignBit);
 }
 
 // Signed bytes shifted right arithmetically by bits.
-__m128i shiftRightSigned(__m128i a, int bits) {
+[[gnu::always_inline]] inline __m128i shiftRightSigned(__m128i a, int bits) {
     const __m128i lo = _mm_srai_epi16(_mm_unpacklo_epi8(_mm_setzero_si128(), a), 8 + bits);
     const __m128i hi = _mm_srai_epi16(_mm_unpackhi_epi8(_mm_setzero_si128(), a), 8 + bits);
     return _mm_packs_epi16(lo, hi);
 }
 
-__m128i select(__m128i mask, __m128i a, __m128i b) {
+[[gnu::always_inline]] inline __m128i select(__m128i mask, __m128i a, __m128i b) {
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
 // |p0 - q0| x 2 + |p1 - q1| / 2 <= limit.
-__m128i belowLimit(const TEdge& e, int limit) {
-    const __m128i half = _mm_srli_epi16(_mm_and_si128(absDiff(e.P1, e.Q1), _mm_set1_epi8(char(0xFE))), 1);
+[[gnu::always_inline]] inline __m128i belowLimit(const TEdge& e, int limit) {
+    const __m128i half =
+        _mm_srli_epi16(_mm_and_si128(absDiff(e.P1, e.Q1), _mm_set1_epi8(char(0xFE))), 1);
     const __m128i twice = _mm_adds_epu8(absDiff(e.P0, e.Q0), absDiff(e.P0, e.Q0));
     return notAbove(_mm_adds_epu8(twice, half), _mm_set1_epi8(char(limit)));
 }
 
-__m128i normalMask(const TEdge& e, int interior, int edge) {
+[[gnu::always_inline]] inline __m128i normalMask(const TEdge& e, int interior, int edge) {
     __m128i m = _mm_max_epu8(absDiff(e.P3, e.P2), absDiff(e.P2, e.P1));
     m = _mm_max_epu8(m, absDiff(e.P1, e.P0));
     m = _mm_max_epu8(m, absDiff(e.Q3, e.Q2));
@@ -57,19 +58,20 @@ __m128i normalMask(const TEdge& e, int interior, int edge) {
     return _mm_and_si128(notAbove(m, _mm_set1_epi8(char(interior))), belowLimit(e, edge));
 }
 
-__m128i highVariance(const TEdge& e, int threshold) {
+[[gnu::always_inline]] inline __m128i highVariance(const TEdge& e, int threshold) {
     const __m128i m = _mm_max_epu8(absDiff(e.P1, e.P0), absDiff(e.Q1, e.Q0));
     return _mm_xor_si128(notAbove(m, _mm_set1_epi8(char(threshold))), _mm_set1_epi8(char(0xFF)));
 }
 
 // clamp(outer + 3 x (q0 - p0)) on signed samples.
-__m128i baseAdjust(__m128i p0, __m128i q0, __m128i outer) {
+[[gnu::always_inline]] inline __m128i baseAdjust(__m128i p0, __m128i q0, __m128i outer) {
     const __m128i d = _mm_subs_epi8(q0, p0);
     return _mm_adds_epi8(_mm_adds_epi8(_mm_adds_epi8(outer, d), d), d);
 }
 
 // The common adjustment in the lanes of mask: p0 and q0 move; returns the step a.
-__m128i commonAdjust(__m128i& p0, __m128i& q0, __m128i outer, __m128i mask) {
+[[gnu::always_inline]] inline __m128i commonAdjust(__m128i& p0, __m128i& q0, __m128i outer,
+                                                   __m128i mask) {
     const __m128i base = baseAdjust(p0, q0, outer);
     const __m128i a = shiftRightSigned(_mm_adds_epi8(base, _mm_set1_epi8(4)), 3);
     const __m128i b = shiftRightSigned(_mm_adds_epi8(base, _mm_set1_epi8(3)), 3);
@@ -78,7 +80,7 @@ __m128i commonAdjust(__m128i& p0, __m128i& q0, __m128i outer, __m128i mask) {
     return a;
 }
 
-void simpleFilter(TEdge& e, int limit) {
+[[gnu::always_inline]] inline void simpleFilter(TEdge& e, int limit) {
     const __m128i mask = belowLimit(e, limit);
     __m128i p0 = toSigned(e.P0), q0 = toSigned(e.Q0);
     commonAdjust(p0, q0, _mm_subs_epi8(toSigned(e.P1), toSigned(e.Q1)), mask);
@@ -86,7 +88,8 @@ void simpleFilter(TEdge& e, int limit) {
     e.Q0 = toSigned(q0);
 }
 
-void subblockFilter(TEdge& e, const Glimra::WebP::Decoder::TEdgeLimits& l) {
+[[gnu::always_inline]] inline void subblockFilter(TEdge& e,
+                                                  const Glimra::WebP::Decoder::TEdgeLimits& l) {
     const __m128i mask = normalMask(e, l.Interior, l.Edge);
     const __m128i hev = highVariance(e, l.HevThreshold);
     __m128i p1 = toSigned(e.P1), p0 = toSigned(e.P0), q0 = toSigned(e.Q0), q1 = toSigned(e.Q1);
@@ -103,7 +106,7 @@ void subblockFilter(TEdge& e, const Glimra::WebP::Decoder::TEdgeLimits& l) {
 }
 
 // (w x factor + 63) >> 7 on signed bytes, saturated to a signed byte.
-__m128i weighted(__m128i w, int factor) {
+[[gnu::always_inline]] inline __m128i weighted(__m128i w, int factor) {
     const __m128i f = _mm_set1_epi16(int16_t(factor)), round = _mm_set1_epi16(63);
     const __m128i lo = _mm_srai_epi16(_mm_unpacklo_epi8(_mm_setzero_si128(), w), 8);
     const __m128i hi = _mm_srai_epi16(_mm_unpackhi_epi8(_mm_setzero_si128(), w), 8);
@@ -111,7 +114,8 @@ __m128i weighted(__m128i w, int factor) {
                            _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, f), round), 7));
 }
 
-void macroblockFilter(TEdge& e, const Glimra::WebP::Decoder::TEdgeLimits& l) {
+[[gnu::always_inline]] inline void macroblockFilter(TEdge& e,
+                                                    const Glimra::WebP::Decoder::TEdgeLimits& l) {
     const int edge = l.Edge + 4;
     const __m128i mask = normalMask(e, l.Interior, edge);
     const __m128i hev = highVariance(e, l.HevThreshold);
@@ -139,25 +143,25 @@ void macroblockFilter(TEdge& e, const Glimra::WebP::Decoder::TEdgeLimits& l) {
     e.Q2 = toSigned(q2);
 }
 
-__m128i load8(const uint8_t* p) {
+[[gnu::always_inline]] inline __m128i load8(const uint8_t* p) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
 }
 
-void store8(uint8_t* p, __m128i v) {
+[[gnu::always_inline]] inline void store8(uint8_t* p, __m128i v) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
 }
 
-__m128i load16(const uint8_t* p) {
+[[gnu::always_inline]] inline __m128i load16(const uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-void store16(uint8_t* p, __m128i v) {
+[[gnu::always_inline]] inline void store16(uint8_t* p, __m128i v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
 }
 
 // A horizontal edge between the rows above p and p's row: sixteen samples at p (or eight at
 // p and eight at p2 when p2 is set).
-TEdge loadRows(const uint8_t* p, const uint8_t* p2, int stride) {
+[[gnu::always_inline]] inline TEdge loadRows(const uint8_t* p, const uint8_t* p2, int stride) {
     __m128i r[8];
     for (int i = 0; i < 8; ++i) {
         const int offset = (i - 4) * stride;
@@ -166,7 +170,7 @@ TEdge loadRows(const uint8_t* p, const uint8_t* p2, int stride) {
     return {r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]};
 }
 
-void storeRows(const TEdge& e, uint8_t* p, uint8_t* p2, int stride) {
+[[gnu::always_inline]] inline void storeRows(const TEdge& e, uint8_t* p, uint8_t* p2, int stride) {
     const __m128i r[6] = {e.P2, e.P1, e.P0, e.Q0, e.Q1, e.Q2};
     for (int i = 0; i < 6; ++i) {
         const int offset = (i - 3) * stride;
@@ -207,7 +211,8 @@ void storeRows(const TEdge& e, uint8_t* p, uint8_t* p2, int stride) {
     return {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
 }
 
-[[gnu::always_inline]] inline void storeColumns(const TEdge& e, uint8_t* p, uint8_t* p2, int stride) {
+[[gnu::always_inline]] inline void storeColumns(const TEdge& e, uint8_t* p, uint8_t* p2,
+                                                int stride) {
     const __m128i c[8] = {e.P3, e.P2, e.P1, e.P0, e.Q0, e.Q1, e.Q2, e.Q3};
     __m128i a[8];
     for (int i = 0; i < 4; ++i) {
@@ -231,20 +236,22 @@ void storeRows(const TEdge& e, uint8_t* p, uint8_t* p2, int stride) {
 }
 
 template <typename Filter>
-void filterVertical(uint8_t* p, uint8_t* p2, int stride, Filter filter) {
+[[gnu::always_inline]] inline void filterVertical(uint8_t* p, uint8_t* p2, int stride,
+                                                  Filter filter) {
     TEdge e = loadColumns(p, p2, stride);
     filter(e);
     storeColumns(e, p, p2, stride);
 }
 
 template <typename Filter>
-void filterHorizontal(uint8_t* p, uint8_t* p2, int stride, Filter filter) {
+[[gnu::always_inline]] inline void filterHorizontal(uint8_t* p, uint8_t* p2, int stride,
+                                                    Filter filter) {
     TEdge e = loadRows(p, p2, stride);
     filter(e);
     storeRows(e, p, p2, stride);
 }
 
-__m128i widen(__m128i bytes, bool high) {
+[[gnu::always_inline]] inline __m128i widen(__m128i bytes, bool high) {
     // Each byte into the upper half of a 16-bit lane.
     return high ? _mm_unpackhi_epi8(_mm_setzero_si128(), bytes)
                 : _mm_unpacklo_epi8(_mm_setzero_si128(), bytes);
@@ -252,16 +259,16 @@ __m128i widen(__m128i bytes, bool high) {
 
 // Eight pixels of 16-bit lanes holding Y, U and V x 256; red, green and blue before clipping,
 // already shifted down by 6.
-void toRgb(__m128i y, __m128i u, __m128i v, __m128i& r, __m128i& g, __m128i& b) {
+[[gnu::always_inline]] inline void toRgb(__m128i y, __m128i u, __m128i v, __m128i& r, __m128i& g,
+                                         __m128i& b) {
     const __m128i luma = _mm_mulhi_epu16(y, _mm_set1_epi16(19077));
     r = _mm_srai_epi16(_mm_add_epi16(_mm_sub_epi16(luma, _mm_set1_epi16(14234)),
                                      _mm_mulhi_epu16(v, _mm_set1_epi16(26149))),
                        6);
-    g = _mm_srai_epi16(
-        _mm_sub_epi16(_mm_sub_epi16(_mm_add_epi16(luma, _mm_set1_epi16(8708)),
-                                    _mm_mulhi_epu16(u, _mm_set1_epi16(6419))),
-                      _mm_mulhi_epu16(v, _mm_set1_epi16(13320))),
-        6);
+    g = _mm_srai_epi16(_mm_sub_epi16(_mm_sub_epi16(_mm_add_epi16(luma, _mm_set1_epi16(8708)),
+                                                   _mm_mulhi_epu16(u, _mm_set1_epi16(6419))),
+                                     _mm_mulhi_epu16(v, _mm_set1_epi16(13320))),
+                       6);
     const __m128i blue = _mm_adds_epu16(_mm_mulhi_epu16(u, _mm_set1_epi16(int16_t(33050))), luma);
     b = _mm_srli_epi16(_mm_subs_epu16(blue, _mm_set1_epi16(17685)), 6);
 }
@@ -287,7 +294,8 @@ void toRgb(__m128i y, __m128i u, __m128i v, __m128i& r, __m128i& g, __m128i& b) 
 }
 
 // One pass of the transform over four lanes.
-[[gnu::always_inline]] inline void transformPass(__m128i& x0, __m128i& x1, __m128i& x2, __m128i& x3) {
+[[gnu::always_inline]] inline void transformPass(__m128i& x0, __m128i& x1, __m128i& x2,
+                                                 __m128i& x3) {
     const __m128i a = _mm_add_epi16(x0, x2), b = _mm_sub_epi16(x0, x2);
     const __m128i c = _mm_sub_epi16(times2(x1), times1(x3));
     const __m128i d = _mm_add_epi16(times1(x1), times2(x3));
@@ -380,19 +388,25 @@ int UpsampleRowSse2(const uint8_t* nearer, const uint8_t* farther, int width, ui
         const __m128i n1 = _mm_unpacklo_epi8(load8(nearer + j), zero);
         const __m128i f0 = _mm_unpacklo_epi8(load8(farther + j - 1), zero);
         const __m128i f1 = _mm_unpacklo_epi8(load8(farther + j), zero);
-        const __m128i avg = _mm_add_epi16(_mm_add_epi16(n0, n1), _mm_add_epi16(_mm_add_epi16(f0, f1), eight));
+        const __m128i avg =
+            _mm_add_epi16(_mm_add_epi16(n0, n1), _mm_add_epi16(_mm_add_epi16(f0, f1), eight));
         const __m128i odd = _mm_srli_epi16(
-            _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(avg, _mm_slli_epi16(_mm_add_epi16(n1, f0), 1)), 3), n0), 1);
+            _mm_add_epi16(
+                _mm_srli_epi16(_mm_add_epi16(avg, _mm_slli_epi16(_mm_add_epi16(n1, f0), 1)), 3),
+                n0),
+            1);
         const __m128i even = _mm_srli_epi16(
-            _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(avg, _mm_slli_epi16(_mm_add_epi16(n0, f1), 1)), 3), n1), 1);
+            _mm_add_epi16(
+                _mm_srli_epi16(_mm_add_epi16(avg, _mm_slli_epi16(_mm_add_epi16(n0, f1), 1)), 3),
+                n1),
+            1);
         const __m128i packed = _mm_packus_epi16(odd, even); // odd values, then even ones
         store16(out + 2 * j - 1, _mm_unpacklo_epi8(packed, _mm_unpackhi_epi64(packed, packed)));
     }
     return 2 * j - 1;
 }
 
-int ConvertRowSse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, int count,
-                   uint8_t* bgra) {
+int ConvertRowSse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, int count, uint8_t* bgra) {
     int x = 0;
     const __m128i opaque = _mm_set1_epi8(char(0xFF));
     for (; x + 16 <= count; x += 16) {

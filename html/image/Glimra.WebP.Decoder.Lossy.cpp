@@ -862,75 +862,76 @@ void filterEdge(uint8_t* p, int across, int along, int length, Filter filter) {
         filter(p + i * along, across);
 }
 
-void loopFilter(TFrame& f) {
+// The loop filter on one macroblock row. Rows are filtered in order, each once the row below
+// it is reconstructed: prediction reads unfiltered samples of the row above, and filtering a
+// row changes only it and the three sample rows above it.
+void loopFilterRow(TFrame& f, int mby) {
     if (f.FilterLevel == 0)
         return;
     const bool kernels = Glimra::WebP::Decoder::KernelsEnabled();
-    for (int mby = 0; mby < f.MbHeight; ++mby)
-        for (int mbx = 0; mbx < f.MbWidth; ++mbx) {
-            const TMacroblockFilter& mf = f.Filters[size_t(mby) * f.MbWidth + mbx];
-            if (mf.Level == 0)
-                continue;
-            const int edge = 2 * mf.Level + mf.Interior;
-            const int ys = f.YStride, uvs = f.UvStride;
-            uint8_t* y = f.Y.data() + size_t(mby) * 16 * ys + mbx * 16;
-            uint8_t* u = f.U.data() + size_t(mby) * 8 * uvs + mbx * 8;
-            uint8_t* v = f.V.data() + size_t(mby) * 8 * uvs + mbx * 8;
-            if (kernels) {
-                const Glimra::WebP::Decoder::TEdgeLimits limits{edge, mf.Interior,
-                                                                mf.HevThreshold};
-                if (f.SimpleFilter)
-                    Glimra::WebP::Decoder::FilterMacroblockSimpleSse2(y, ys, limits, mbx > 0,
-                                                                      mby > 0, mf.Inner);
-                else
-                    Glimra::WebP::Decoder::FilterMacroblockSse2(y, u, v, ys, uvs, limits, mbx > 0,
-                                                                mby > 0, mf.Inner);
-                continue;
-            }
-            if (f.SimpleFilter) {
-                auto simple = [](int limit) {
-                    return [limit](uint8_t* p, int step) {
-                        if (edgeBelowLimit(p, step, limit))
-                            commonAdjust(true, p, step);
-                    };
-                };
-                if (mbx > 0)
-                    filterEdge(y, 1, ys, 16, simple(edge + 4));
-                if (mf.Inner)
-                    for (int i = 4; i < 16; i += 4)
-                        filterEdge(y + i, 1, ys, 16, simple(edge));
-                if (mby > 0)
-                    filterEdge(y, ys, 1, 16, simple(edge + 4));
-                if (mf.Inner)
-                    for (int i = 4; i < 16; i += 4)
-                        filterEdge(y + i * ys, ys, 1, 16, simple(edge));
-                continue;
-            }
-            auto mbEdge = [&](uint8_t* p, int step) { macroblockFilter(p, step, mf, edge + 4); };
-            auto subEdge = [&](uint8_t* p, int step) { subblockFilter(p, step, mf, edge); };
-            if (mbx > 0) {
-                filterEdge(y, 1, ys, 16, mbEdge);
-                filterEdge(u, 1, uvs, 8, mbEdge);
-                filterEdge(v, 1, uvs, 8, mbEdge);
-            }
-            if (mf.Inner) {
-                for (int i = 4; i < 16; i += 4)
-                    filterEdge(y + i, 1, ys, 16, subEdge);
-                filterEdge(u + 4, 1, uvs, 8, subEdge);
-                filterEdge(v + 4, 1, uvs, 8, subEdge);
-            }
-            if (mby > 0) {
-                filterEdge(y, ys, 1, 16, mbEdge);
-                filterEdge(u, uvs, 1, 8, mbEdge);
-                filterEdge(v, uvs, 1, 8, mbEdge);
-            }
-            if (mf.Inner) {
-                for (int i = 4; i < 16; i += 4)
-                    filterEdge(y + i * ys, ys, 1, 16, subEdge);
-                filterEdge(u + 4 * uvs, uvs, 1, 8, subEdge);
-                filterEdge(v + 4 * uvs, uvs, 1, 8, subEdge);
-            }
+    for (int mbx = 0; mbx < f.MbWidth; ++mbx) {
+        const TMacroblockFilter& mf = f.Filters[size_t(mby) * f.MbWidth + mbx];
+        if (mf.Level == 0)
+            continue;
+        const int edge = 2 * mf.Level + mf.Interior;
+        const int ys = f.YStride, uvs = f.UvStride;
+        uint8_t* y = f.Y.data() + size_t(mby) * 16 * ys + mbx * 16;
+        uint8_t* u = f.U.data() + size_t(mby) * 8 * uvs + mbx * 8;
+        uint8_t* v = f.V.data() + size_t(mby) * 8 * uvs + mbx * 8;
+        if (kernels) {
+            const Glimra::WebP::Decoder::TEdgeLimits limits{edge, mf.Interior, mf.HevThreshold};
+            if (f.SimpleFilter)
+                Glimra::WebP::Decoder::FilterMacroblockSimpleSse2(y, ys, limits, mbx > 0, mby > 0,
+                                                                  mf.Inner);
+            else
+                Glimra::WebP::Decoder::FilterMacroblockSse2(y, u, v, ys, uvs, limits, mbx > 0,
+                                                            mby > 0, mf.Inner);
+            continue;
         }
+        if (f.SimpleFilter) {
+            auto simple = [](int limit) {
+                return [limit](uint8_t* p, int step) {
+                    if (edgeBelowLimit(p, step, limit))
+                        commonAdjust(true, p, step);
+                };
+            };
+            if (mbx > 0)
+                filterEdge(y, 1, ys, 16, simple(edge + 4));
+            if (mf.Inner)
+                for (int i = 4; i < 16; i += 4)
+                    filterEdge(y + i, 1, ys, 16, simple(edge));
+            if (mby > 0)
+                filterEdge(y, ys, 1, 16, simple(edge + 4));
+            if (mf.Inner)
+                for (int i = 4; i < 16; i += 4)
+                    filterEdge(y + i * ys, ys, 1, 16, simple(edge));
+            continue;
+        }
+        auto mbEdge = [&](uint8_t* p, int step) { macroblockFilter(p, step, mf, edge + 4); };
+        auto subEdge = [&](uint8_t* p, int step) { subblockFilter(p, step, mf, edge); };
+        if (mbx > 0) {
+            filterEdge(y, 1, ys, 16, mbEdge);
+            filterEdge(u, 1, uvs, 8, mbEdge);
+            filterEdge(v, 1, uvs, 8, mbEdge);
+        }
+        if (mf.Inner) {
+            for (int i = 4; i < 16; i += 4)
+                filterEdge(y + i, 1, ys, 16, subEdge);
+            filterEdge(u + 4, 1, uvs, 8, subEdge);
+            filterEdge(v + 4, 1, uvs, 8, subEdge);
+        }
+        if (mby > 0) {
+            filterEdge(y, ys, 1, 16, mbEdge);
+            filterEdge(u, uvs, 1, 8, mbEdge);
+            filterEdge(v, uvs, 1, 8, mbEdge);
+        }
+        if (mf.Inner) {
+            for (int i = 4; i < 16; i += 4)
+                filterEdge(y + i * ys, ys, 1, 16, subEdge);
+            filterEdge(u + 4 * uvs, uvs, 1, 8, subEdge);
+            filterEdge(v + 4 * uvs, uvs, 1, 8, subEdge);
+        }
+    }
 }
 
 int clip8(int v) {
@@ -1046,8 +1047,11 @@ bool decodeFrame(const uint8_t* data, size_t size, TFrame& f, std::vector<uint8_
             decodeMacroblock(f, ctx, mbx, mby);
         if (f.First.endOfData() || f.Tokens[mby % f.PartitionCount].endOfData())
             return false;
+        // One row behind, while the rows are still in the cache.
+        if (mby > 0)
+            loopFilterRow(f, mby - 1);
     }
-    loopFilter(f);
+    loopFilterRow(f, f.MbHeight - 1);
     pixels.clear();
     pixels.reserve(size_t(f.Width) * size_t(f.Height) * 4);
     convert(f, pixels);
