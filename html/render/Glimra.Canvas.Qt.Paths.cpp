@@ -167,9 +167,17 @@ void TGlimraQtCanvas::LineTo(float x, float y) {
 
 void TGlimraQtCanvas::BezierTo(float x1, float y1, float x2, float y2, float x3, float y3) {
     if (m_hasPath && allFinite({x1, y1, x2, y2, x3, y3}) && reopenFigure()) {
-        noteSegment(m_path.currentPosition(),
-                    {QPointF(x1, y1), QPointF(x2, y2), QPointF(x3, y3)});
-        m_path.cubicTo(x1, y1, x2, y2, x3, y3);
+        // A control point a hair's breadth from its end counts as on it, so the stroke's caps
+        // and joins follow the curve rather than the vanishing tangent between the two.
+        constexpr double kHair = 1e-3;
+        const QPointF from = m_path.currentPosition(), to(x3, y3);
+        QPointF c1(x1, y1), c2(x2, y2);
+        if (std::abs(c1.x() - from.x()) + std::abs(c1.y() - from.y()) < kHair)
+            c1 = from;
+        if (std::abs(c2.x() - to.x()) + std::abs(c2.y() - to.y()) < kHair)
+            c2 = to;
+        noteSegment(from, {c1, c2, to});
+        m_path.cubicTo(c1, c2, to);
     }
 }
 

@@ -350,6 +350,18 @@ TEST(GlimraSvgCanvasQtGui, ZeroLengthSubpathsShowTheirCaps) {
     }
 }
 
+// A curve whose control points sit a hair from its ends is stroked as the line it is: its
+// butt caps stand across the line, not across the vanishing end tangents.
+TEST(GlimraSvgCanvasQtGui, NearlyStraightCurvesStrokeAsLines) {
+    const std::string svg = std::string(kHead) +
+                            "<path d='M 10 80 C 10.0001 80 80 10 80.0001 10' fill='none' "
+                            "stroke='#000' stroke-width='10'/></svg>";
+    const QImage ours = renderOurs(svg, 100, 100);
+    EXPECT_EQ(CanvasQtTest::Pixel(ours, 11, 84).alpha(), 0);
+    EXPECT_EQ(CanvasQtTest::Pixel(ours, 79, 6).alpha(), 0);
+    EXPECT_EQ(CanvasQtTest::Pixel(ours, 45, 45).alpha(), 255);
+}
+
 // A kerned pair split over two runs sits as it does inside one run.
 TEST(GlimraSvgCanvasQtGui, KerningReachesAcrossRuns) {
     const auto draw = [](const std::string& text) {
@@ -467,12 +479,10 @@ TEST(GlimraSvgCanvasQtGui, SuiteAgreesWithTheReferences) {
         // The document language is "en": only "en" matches in systemLanguage.
         "switch/systemLanguage=en-GB",
         // Not drawn as the references are yet: a pattern tile drawn once is resampled under a
-        // rotating or skewing transform and where its grid falls between device pixels; a
-        // curve with control points on its ends takes its caps from a near-zero tangent.
+        // rotating or skewing transform and where its grid falls between device pixels.
         "pattern/patternUnits=objectBoundingBox",
         "pattern/text-child",
         "pattern/transform-and-patternTransform",
-        "stroke/line-as-curve-1",
     };
     // The suite's pictures are drawn with its own fonts.
     CanvasQtTest::EnsureApplication();
