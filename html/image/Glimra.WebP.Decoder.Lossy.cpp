@@ -217,6 +217,7 @@ struct TFrame {
     // Samples
     int YStride = 0, UvStride = 0;
     TSamples Y, U, V;
+    std::vector<uint8_t> ChromaRow, OutputRow; // one output row while it is converted
     std::vector<TMacroblockFilter> Filters;
 };
 
@@ -977,13 +978,16 @@ void convertRowWithKernels(const uint8_t* luma, const uint8_t* uN, const uint8_t
         writePixel(dst + size_t(x) * 4, luma[x], u[x], v[x]);
 }
 
-void convert(const TFrame& f, std::vector<uint8_t>& out) {
+// Converts the output rows after those already in out, up to row end (exclusive). Rows are
+// converted in a small buffer and appended, so the output is written once.
+void convertRows(TFrame& f, std::vector<uint8_t>& out, int end) {
     const int chromaRows = (f.Height + 1) / 2;
     const bool kernels = Glimra::WebP::Decoder::KernelsEnabled();
-    std::vector<uint8_t> chroma(kernels ? size_t(f.Width) * 2 : 0);
-    // Rows are converted in a small buffer and appended, so the output is written once.
-    std::vector<uint8_t> row(size_t(f.Width) * 4);
-    for (int y = 0; y < f.Height; ++y) {
+    std::vector<uint8_t>& chroma = f.ChromaRow;
+    std::vector<uint8_t>& row = f.OutputRow;
+    chroma.resize(size_t(f.Width) * 2);
+    row.resize(size_t(f.Width) * 4);
+    for (int y = int(out.size() / row.size()); y < std::min(end, f.Height); ++y) {
         int nearRow, farRow;
         if (y == 0) {
             nearRow = farRow = 0;
@@ -1033,6 +1037,8 @@ bool decodeFrame(const uint8_t* data, size_t size, TFrame& f, std::vector<uint8_
     f.MbHeight = (f.Height + 15) / 16;
     f.YStride = f.MbWidth * 16;
     f.UvStride = f.MbWidth * 8;
+    pixels.clear();
+    pixels.reserve(size_t(f.Width) * size_t(f.Height) * 4);
     f.Y.resize(size_t(f.YStride) * size_t(f.MbHeight) * 16);
     f.U.resize(size_t(f.UvStride) * size_t(f.MbHeight) * 8);
     f.V.resize(f.U.size());
@@ -1047,14 +1053,16 @@ bool decodeFrame(const uint8_t* data, size_t size, TFrame& f, std::vector<uint8_
             decodeMacroblock(f, ctx, mbx, mby);
         if (f.First.endOfData() || f.Tokens[mby % f.PartitionCount].endOfData())
             return false;
-        // One row behind, while the rows are still in the cache.
-        if (mby > 0)
+        // One row behind, while the rows are still in the cache; then the output rows that
+        // no later filtering can change (filtering the next row reaches three sample rows up
+        // and chroma rows are shared by neighbouring output rows).
+        if (mby > 0) {
             loopFilterRow(f, mby - 1);
+            convertRows(f, pixels, 16 * (mby - 1) + 6);
+        }
     }
     loopFilterRow(f, f.MbHeight - 1);
-    pixels.clear();
-    pixels.reserve(size_t(f.Width) * size_t(f.Height) * 4);
-    convert(f, pixels);
+    convertRows(f, pixels, f.Height);
     return true;
 }
 
