@@ -51,8 +51,8 @@ inline int callsPerSample(const std::function<void()>& work) {
 }
 
 inline void printHeader() {
-    std::printf("%-34s %-9s %26s %26s %7s %6s\n", "workload", "reference",
-                "ours ms median [range]", "reference ms median [range]", "ratio", "goal");
+    std::printf("%-34s %-9s %26s %26s %7s %6s\n", "workload", "reference", "ours ms median [range]",
+                "reference ms median [range]", "ratio", "goal");
 }
 
 // Runs the rows interleaved for the given number of rounds and prints one line per row.
@@ -136,8 +136,8 @@ inline void CompareMemory(const TRow& row) {
                     row.Reference.c_str());
         return;
     }
-    std::printf("%-34s %-9s %22.1f MiB %22.1f MiB %6.2fx %5.2fx %s\n",
-                (row.Name + " peak").c_str(), row.Reference.c_str(), a, b, a / b, row.Goal,
+    std::printf("%-34s %-9s %22.1f MiB %22.1f MiB %6.2fx %5.2fx %s\n", (row.Name + " peak").c_str(),
+                row.Reference.c_str(), a, b, a / b, row.Goal,
                 a / b <= row.Goal ? "met" : "NOT MET");
     std::fflush(stdout);
 }

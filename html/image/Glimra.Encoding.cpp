@@ -66,8 +66,8 @@ struct TGlimraInflateRows::TZlib {
 };
 
 TGlimraInflateRows::TGlimraInflateRows(size_t rowSize, size_t rows, TOnRow onRow)
-    : m_zlib(std::make_unique<TZlib>()), m_rowSize(rowSize), m_rows(rows),
-      m_row(rowSize), m_previous(rowSize, 0), m_onRow(std::move(onRow)) {
+    : m_zlib(std::make_unique<TZlib>()), m_rowSize(rowSize), m_rows(rows), m_row(rowSize),
+      m_previous(rowSize, 0), m_onRow(std::move(onRow)) {
     m_zlib->Ready = inflateInit(&m_zlib->Stream) == Z_OK;
     m_failed = !m_zlib->Ready || rowSize == 0 || rowSize > UINT_MAX;
 }

@@ -248,7 +248,8 @@ bool drawFrame(TStream* stream, TGlimraApngContext& ctx, const TGlimraApngFrameC
     const int type = ctx.ColourType;
     const int channels = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
     const size_t bpp = std::max(1, (depth * channels + 7) / 8);
-    const size_t rowBytes = (uint64_t(control.Width) * uint64_t(channels) * uint64_t(depth) + 7) / 8;
+    const size_t rowBytes =
+        (uint64_t(control.Width) * uint64_t(channels) * uint64_t(depth) + 7) / 8;
     const size_t canvasStride = size_t(ctx.Width) * 4;
     const bool blend = control.BlendOp == 1;
     TBytes converted(blend ? size_t(control.Width) * 4 : 0);
@@ -260,8 +261,8 @@ bool drawFrame(TStream* stream, TGlimraApngContext& ctx, const TGlimraApngFrameC
             uint8_t* target = ctx.Canvas.data() + size_t(y) * canvasStride + size_t(control.X) * 4;
             if (blend) {
                 convertRow(ctx, row + 1, control.Width, converted.data());
-                Glimra::AnimatedImage::BlitFrameRect(ctx.Canvas, ctx.Width, converted, control.X,
-                                                     y, control.Width, 1, true);
+                Glimra::AnimatedImage::BlitFrameRect(ctx.Canvas, ctx.Width, converted, control.X, y,
+                                                     control.Width, 1, true);
             } else {
                 convertRow(ctx, row + 1, control.Width, target);
             }
@@ -273,8 +274,7 @@ bool drawFrame(TStream* stream, TGlimraApngContext& ctx, const TGlimraApngFrameC
     for (const TDataPiece& piece : pieces) {
         ctx.Piece.resize(piece.Length);
         stream->SetPosition(piece.Position);
-        if (stream->Read(ctx.Piece.data(), piece.Length) != piece.Length ||
-            !rows.Feed(ctx.Piece)) {
+        if (stream->Read(ctx.Piece.data(), piece.Length) != piece.Length || !rows.Feed(ctx.Piece)) {
             fed = false;
             break;
         }

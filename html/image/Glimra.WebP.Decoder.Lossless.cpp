@@ -78,7 +78,6 @@ public:
     }
 
 private:
-
     const uint8_t* m_data;
     size_t m_size;
     size_t m_pos = 0;
@@ -339,9 +338,11 @@ bool readTransform(BitReader& in, int32_t& width, int32_t height, TTransform& tr
     }
 }
 
-[[gnu::always_inline]] inline bool decodePixelRun(BitReader& in, int32_t width, int32_t height, int cacheBits,
-                    const std::vector<THTreeGroup>& groups, const std::vector<uint32_t>& entropy,
-                    int entropyBits, std::vector<uint32_t>& pixels) {
+[[gnu::always_inline]] inline bool decodePixelRun(BitReader& in, int32_t width, int32_t height,
+                                                  int cacheBits,
+                                                  const std::vector<THTreeGroup>& groups,
+                                                  const std::vector<uint32_t>& entropy,
+                                                  int entropyBits, std::vector<uint32_t>& pixels) {
     const size_t total = size_t(width) * size_t(height);
     pixels.assign(total, 0);
     std::vector<uint32_t> cache(cacheBits > 0 ? size_t(1) << cacheBits : 0, 0);
@@ -420,8 +421,8 @@ bool decodePixels(BitReader& reader, int32_t width, int32_t height, int cacheBit
                   const std::vector<THTreeGroup>& groups, const std::vector<uint32_t>& entropy,
                   int entropyBits, std::vector<uint32_t>& pixels) {
     BitReader in = reader;
-    const bool decoded = decodePixelRun(in, width, height, cacheBits, groups, entropy, entropyBits,
-                                        pixels);
+    const bool decoded =
+        decodePixelRun(in, width, height, cacheBits, groups, entropy, entropyBits, pixels);
     reader = in;
     return decoded;
 }
@@ -496,8 +497,7 @@ uint32_t predict(int mode, uint32_t left, uint32_t top, uint32_t topRight, uint3
 }
 
 // Pixels x .. end - 1 of a row (x at least 1) with one prediction mode.
-template <int Mode>
-void predictRun(uint32_t* row, const uint32_t* above, size_t x, size_t end) {
+template <int Mode> void predictRun(uint32_t* row, const uint32_t* above, size_t x, size_t end) {
     for (; x < end; ++x)
         row[x] = addPixels(row[x], predict(Mode, row[x - 1], above[x], above[x + 1], above[x - 1]));
 }
@@ -505,9 +505,8 @@ void predictRun(uint32_t* row, const uint32_t* above, size_t x, size_t end) {
 using TPredictRun = void (*)(uint32_t*, const uint32_t*, size_t, size_t);
 
 const TPredictRun kPredictRuns[16] = {
-    predictRun<0>,  predictRun<1>,  predictRun<2>,  predictRun<3>,
-    predictRun<4>,  predictRun<5>,  predictRun<6>,  predictRun<7>,
-    predictRun<8>,  predictRun<9>,  predictRun<10>, predictRun<11>,
+    predictRun<0>,  predictRun<1>,  predictRun<2>,  predictRun<3>,  predictRun<4>,  predictRun<5>,
+    predictRun<6>,  predictRun<7>,  predictRun<8>,  predictRun<9>,  predictRun<10>, predictRun<11>,
     predictRun<12>, predictRun<13>, predictRun<14>, predictRun<15>,
 };
 
@@ -558,9 +557,9 @@ void undoCrossColour(const TTransform& t, std::vector<uint32_t>& pixels) {
                 int red = int((pixel >> 16) & 0xFF);
                 int blue = int(pixel & 0xFF);
                 red = (red + colourDelta(greenToRed, green)) & 0xFF;
-                blue = (blue + colourDelta(greenToBlue, green) +
-                        colourDelta(redToBlue, int8_t(red))) &
-                       0xFF;
+                blue =
+                    (blue + colourDelta(greenToBlue, green) + colourDelta(redToBlue, int8_t(red))) &
+                    0xFF;
                 pixel = (pixel & 0xFF00FF00) | uint32_t(red) << 16 | uint32_t(blue);
             }
         }

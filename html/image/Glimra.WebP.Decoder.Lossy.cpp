@@ -161,23 +161,16 @@ private:
     size_t m_size = 0;
     size_t m_loaded = 0; // bytes taken into the window, zeros past the end included
     uint64_t m_value = 0;
-    int m_bits = -8; // window bits below the 8 compared ones; negative: refill first
+    int m_bits = -8;        // window bits below the 8 compared ones; negative: refill first
     uint32_t m_range = 254; // range - 1
     bool m_read = false;
 };
 
 // Leaves new elements uninitialised: every sample of the frame arrays is written by its
 // macroblock's reconstruction before anything reads it.
-template <typename T>
-struct TUninitialisedAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = TUninitialisedAllocator<U>;
-    };
-    template <typename U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
+template <typename T> struct TUninitialisedAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = TUninitialisedAllocator<U>; };
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
 };
 
 using TSamples = std::vector<uint8_t, TUninitialisedAllocator<uint8_t>>;
@@ -314,9 +307,9 @@ bool readHeader(const uint8_t* data, size_t size, TFrame& f) {
 }
 
 // One block's tokens into dequantised coefficients; returns the position after the last one.
-[[gnu::always_inline]] inline int readCoefficients(BoolDecoder& br,
-                                                   const uint8_t (*probs)[3][11], int context,
-                                                   int first, const int* factors, int16_t* out) {
+[[gnu::always_inline]] inline int readCoefficients(BoolDecoder& br, const uint8_t (*probs)[3][11],
+                                                   int context, int first, const int* factors,
+                                                   int16_t* out) {
     int i = first;
     const uint8_t* p = probs[kBands[i]][context];
     for (; i < 16; ++i) {
@@ -356,8 +349,6 @@ bool readHeader(const uint8_t* data, size_t size, TFrame& f) {
     }
     return 16;
 }
-
-
 
 void inverseWalsh(const int16_t* in, int16_t* dcOut) {
     int tmp[16];
@@ -639,7 +630,7 @@ bool decodeMacroblock(TFrame& f, TMacroblockContext& ctx, int mbx, int mby) {
     f.First = br;
 
     // Residuals.
-    int16_t (&coeffs)[24][16] = ctx.Coeffs;
+    int16_t(&coeffs)[24][16] = ctx.Coeffs;
     bool ac[24] = {}; // coefficients past the first may be non-zero
     uint8_t* above = ctx.AboveNonZero.data() + size_t(mbx) * 9;
     uint8_t* left = ctx.LeftNonZero;
@@ -700,8 +691,7 @@ bool decodeMacroblock(TFrame& f, TMacroblockContext& ctx, int mbx, int mby) {
         gatherEdges(f.Y, f.YStride, x, y, 16, 16, edgeAbove, edgeLeft, corner);
         predictBlock(yMode, yDst, f.YStride, 16, mby > 0, mbx > 0, edgeAbove, edgeLeft, corner);
         for (int b = 0; b < 16; ++b)
-            addTransform(coeffs[b], ac[b], yDst + (b / 4) * 4 * f.YStride + (b % 4) * 4,
-                         f.YStride);
+            addTransform(coeffs[b], ac[b], yDst + (b / 4) * 4 * f.YStride + (b % 4) * 4, f.YStride);
     } else {
         // The above-right samples of the macroblock: from the row above, 127 on the first
         // row, the last sample of the row above repeated in the last column.
@@ -963,8 +953,8 @@ int upsample(const uint8_t* n, const uint8_t* f, int x, int width) {
 
 // Chroma and colour of one row through the kernels; the scalar code does the ends.
 void convertRowWithKernels(const uint8_t* luma, const uint8_t* uN, const uint8_t* uF,
-                           const uint8_t* vN, const uint8_t* vF, int width, uint8_t* u,
-                           uint8_t* v, uint8_t* dst) {
+                           const uint8_t* vN, const uint8_t* vF, int width, uint8_t* u, uint8_t* v,
+                           uint8_t* dst) {
     int x = Glimra::WebP::Decoder::UpsampleRowSse2(uN, uF, width, u);
     Glimra::WebP::Decoder::UpsampleRowSse2(vN, vF, width, v);
     u[0] = uint8_t(upsample(uN, uF, 0, width));

@@ -239,12 +239,13 @@ std::vector<uint8_t> photoPicture(int width, int height) {
                 110 + 80 * std::sin(4.3 * v + 1.1) * std::cos(5.2 * u - 0.4),
                 130 + 70 * std::cos(7.9 * u * v + 2.0 * u),
             };
-            const double detail = 24 * std::sin(0.21 * x + 0.05 * y) * std::sin(0.17 * y - 0.03 * x);
+            const double detail =
+                24 * std::sin(0.21 * x + 0.05 * y) * std::sin(0.17 * y - 0.03 * x);
             const int grain = int(random() % 25) - 12;
             uint8_t* p = bgr.data() + (size_t(y) * width + x) * 3;
             for (int c = 0; c < 3; ++c)
-                p[c] = uint8_t(std::clamp(shade[c] + detail + grain + int(random() % 7) - 3, 0.0,
-                                          255.0));
+                p[c] = uint8_t(
+                    std::clamp(shade[c] + detail + grain + int(random() % 7) - 3, 0.0, 255.0));
         }
     return bgr;
 }
@@ -257,7 +258,8 @@ const std::vector<uint8_t>& picture() {
 }
 
 int appendToString(const uint8_t* data, size_t size, const WebPPicture* picture) {
-    static_cast<std::string*>(picture->custom_ptr)->append(reinterpret_cast<const char*>(data), size);
+    static_cast<std::string*>(picture->custom_ptr)
+        ->append(reinterpret_cast<const char*>(data), size);
     return 1;
 }
 
@@ -284,7 +286,8 @@ std::string encodeWebP(bool lossless) {
 }
 
 void writeToString(png_structp png, png_bytep data, png_size_t count) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), count);
+    static_cast<std::string*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), count);
 }
 
 // The picture as an 8-bit truecolour PNG at zlib's default level.
@@ -331,8 +334,8 @@ void decodeOurs(const std::string& file, std::vector<uint8_t>& pixels) {
 
 void decodeLibwebp(const std::string& file) {
     int width = 0, height = 0;
-    uint8_t* pixels = WebPDecodeBGRA(reinterpret_cast<const uint8_t*>(file.data()), file.size(),
-                                     &width, &height);
+    uint8_t* pixels =
+        WebPDecodeBGRA(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &width, &height);
     benchmark::DoNotOptimize(pixels);
     WebPFree(pixels);
 }
@@ -365,8 +368,7 @@ bool sameWebP(const std::string& file) {
     int theirWidth = 0, theirHeight = 0;
     uint8_t* theirs = WebPDecodeBGRA(data, file.size(), &theirWidth, &theirHeight);
     const bool same = decoded && theirs != nullptr && width == theirWidth &&
-                      height == theirHeight &&
-                      std::memcmp(ours.data(), theirs, ours.size()) == 0;
+                      height == theirHeight && std::memcmp(ours.data(), theirs, ours.size()) == 0;
     WebPFree(theirs);
     return same;
 }

@@ -78,7 +78,7 @@ std::string inflateRows(const std::vector<uint8_t>& input, size_t piece, size_t 
         rowSize, rows, [&](uint8_t* row, const uint8_t* previous) {
             // The row before must be the one handed out last (zeros first).
             const std::string before = out.size() >= rowSize ? out.substr(out.size() - rowSize)
-                                                               : std::string(rowSize, '\0');
+                                                             : std::string(rowSize, '\0');
             if (std::string(previous, previous + rowSize) != before)
                 return false;
             out.append(row, row + rowSize);

@@ -1,5 +1,5 @@
-#include "Glimra.WebP.Decoder.h"
 #include "Glimra.WebP.Decoder.Lossy.Internal.h"
+#include "Glimra.WebP.Decoder.h"
 
 #include <gtest/gtest.h>
 #include <webp/decode.h>
@@ -170,7 +170,8 @@ struct TEncoding {
 };
 
 int appendBytes(const uint8_t* data, size_t size, const WebPPicture* picture) {
-    static_cast<std::string*>(picture->custom_ptr)->append(reinterpret_cast<const char*>(data), size);
+    static_cast<std::string*>(picture->custom_ptr)
+        ->append(reinterpret_cast<const char*>(data), size);
     return 1;
 }
 
@@ -213,10 +214,10 @@ std::string encodedPicture(const TEncoding& e) {
 // partitions: the kernels and the portable code each give libwebp's pixels.
 TEST(GlimraWebPDecoderLossyTest, EncodedPicturesEqualLibwebpWithAndWithoutKernels) {
     const TEncoding cases[] = {
-        {1, 1, 80, 1, 60, 0, 4, 0},      {17, 9, 80, 0, 60, 0, 1, 0},
-        {333, 217, 80, 1, 60, 0, 4, 3},  {333, 217, 80, 0, 100, 7, 4, 2},
-        {64, 64, 5, 1, 100, 3, 4, 1},    {250, 130, 100, 1, 20, 5, 2, 0},
-        {129, 257, 40, 0, 40, 2, 3, 3},  {48, 33, 60, 1, 0, 0, 4, 0},
+        {1, 1, 80, 1, 60, 0, 4, 0},     {17, 9, 80, 0, 60, 0, 1, 0},
+        {333, 217, 80, 1, 60, 0, 4, 3}, {333, 217, 80, 0, 100, 7, 4, 2},
+        {64, 64, 5, 1, 100, 3, 4, 1},   {250, 130, 100, 1, 20, 5, 2, 0},
+        {129, 257, 40, 0, 40, 2, 3, 3}, {48, 33, 60, 1, 0, 0, 4, 0},
     };
     const bool saved = Glimra::WebP::Decoder::KernelsEnabled();
     for (const TEncoding& e : cases) {

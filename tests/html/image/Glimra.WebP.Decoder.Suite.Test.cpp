@@ -2,8 +2,8 @@
 // composited frames, and the damaged files.
 
 #include "Glimra.ImageDecode.h"
-#include "Glimra.WebP.Decoder.h"
 #include "Glimra.WebP.Decoder.Lossy.Internal.h"
+#include "Glimra.WebP.Decoder.h"
 
 #include "TestSupport.h"
 
