@@ -378,7 +378,7 @@ bool decodeChunks(TStream* stream, TGlimraApngContext& ctx, TGlimraRawAnimation&
             continue;
         }
         data.resize(length);
-        if (stream->Read(data.data(), length) != length)
+        if (length > 0 && stream->Read(data.data(), length) != length) // empty data may be null
             break;
         if (isType(header, "IHDR")) {
             // A second header would leave frames of another size behind.

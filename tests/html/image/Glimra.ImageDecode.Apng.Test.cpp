@@ -325,3 +325,17 @@ TEST(GlimraImageDecodeApngTest, TruncationKeepsFinishedFrames) {
         EXPECT_EQ(frameLetters(decoded), c.frames);
     }
 }
+
+// Frame data may come in pieces of any size, with empty chunks between them.
+TEST(GlimraImageDecodeApngTest, FrameDataInPiecesAndEmptyChunks) {
+    const std::string data = Compress({rgbaRow("G")});
+    std::string pieces;
+    for (size_t pos = 0, sequence = 1; pos < data.size(); pos += 3, ++sequence)
+        pieces += Fdat(uint32_t(sequence), data.substr(pos, 3)) + Chunk("tEXt", "");
+    const std::string file = Signature() + Ihdr(1, 1, 8, 6) + Chunk("tEXt", "") + Actl(1, 0) +
+                             Fctl(0, frame(1)) + Chunk("IDAT", "") + Fdat(40, "") + pieces +
+                             Chunk("IEND", "");
+    TDecoded decoded = decode(file);
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(frameLetters(decoded), (std::vector<std::string>{"G"}));
+}
