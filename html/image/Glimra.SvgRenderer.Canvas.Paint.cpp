@@ -110,8 +110,8 @@ void TGlimraSvgCanvasRenderer::setupLinearGradient(TGlimraLinearGradientLayer& l
 
 size_t TGlimraSvgCanvasRenderer::TSpreadKeyHash::operator()(const TSpreadKey& k) const {
     size_t h = std::hash<const void*>()(k.Gradient);
-    for (uint64_t v : {uint64_t(k.Lo), uint64_t(k.Periods), uint64_t(std::bit_cast<uint32_t>(k.Opacity)),
-                       uint64_t(k.CurrentColor)})
+    for (uint64_t v : {uint64_t(k.Lo), uint64_t(k.Periods),
+                       uint64_t(std::bit_cast<uint32_t>(k.Opacity)), uint64_t(k.CurrentColor)})
         h = (h ^ std::hash<uint64_t>()(v)) * 0x9E3779B97F4A7C15ull;
     return h;
 }
@@ -325,8 +325,8 @@ void TGlimraSvgCanvasRenderer::paintPattern(const TGlimraSvgState& state, bool e
         // The tile is drawn once at the scale it shows at, rounded to whole device pixels so
         // that repeating it resamples as little as possible.
         const auto side = [](double v) {
-            return int32_t(std::clamp(std::round(std::isfinite(v) ? v : 1.0), 1.0,
-                                      double(kMaxOffscreenSide)));
+            return int32_t(
+                std::clamp(std::round(std::isfinite(v) ? v : 1.0), 1.0, double(kMaxOffscreenSide)));
         };
         if (tiles > 4) {
             const int32_t w = side(double(sx) * pw), h = side(double(sy) * ph);

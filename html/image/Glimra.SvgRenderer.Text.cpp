@@ -272,9 +272,9 @@ float TGlimraSvgRendererBase::kernAcrossRuns(const std::string& run, const TGlim
         --lastStart;
     float kern = 0;
     const TGlimraSvgState& k = m_kernState;
-    if (!m_kernGlyph.empty() && k.FontFamily == state.FontFamily &&
-        k.FontSize == state.FontSize && k.FontWeight == state.FontWeight &&
-        k.Italic == state.Italic && k.LetterSpacing == state.LetterSpacing) {
+    if (!m_kernGlyph.empty() && k.FontFamily == state.FontFamily && k.FontSize == state.FontSize &&
+        k.FontWeight == state.FontWeight && k.Italic == state.Italic &&
+        k.LetterSpacing == state.LetterSpacing) {
         const std::string first = run.substr(0, firstEnd);
         kern = MeasureText(m_kernGlyph + first, state) - MeasureText(m_kernGlyph, state) -
                MeasureText(first, state);

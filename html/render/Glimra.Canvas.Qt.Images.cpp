@@ -312,8 +312,8 @@ void TGlimraQtCanvas::DrawImageRepeat(TGlimraImage* image, float x, float y, flo
     if (own->Bitmap.isNull() || !usableRect(x, y, tileW, tileH) ||
         !usableRect(areaX, areaY, areaW, areaH))
         return;
-    QTransform tile(double(tileW) / own->Bitmap.width(), 0, 0,
-                    double(tileH) / own->Bitmap.height(), x, y);
+    QTransform tile(double(tileW) / own->Bitmap.width(), 0, 0, double(tileH) / own->Bitmap.height(),
+                    x, y);
     QBrush brush(own->Bitmap);
     // A tile at one device pixel per image pixel that starts between device pixels is moved
     // there inside the image, so its edges keep their coverage rather than snapping to whole

@@ -49,15 +49,15 @@ public:
     void Restore() override { close(); }
     void MultiplyTransform(const TGlimraMatrix& m) override {
         char text[160];
-        std::snprintf(text, sizeof text, "<g transform='matrix(%g %g %g %g %g %g)'>", m.a, m.b,
-                      m.c, m.d, m.e, m.f);
+        std::snprintf(text, sizeof text, "<g transform='matrix(%g %g %g %g %g %g)'>", m.a, m.b, m.c,
+                      m.d, m.e, m.f);
         open(text);
     }
     void PaintPath(const TGlimraSvgState& state) override {
-        out += "<path d='" + m_path + "' fill='" + paint(state.HasFill, state.FillColor,
-                                                         state.FillUrl) +
-               "' stroke='" + paint(state.HasStroke, state.StrokeColor, state.StrokeUrl) +
-               "' stroke-width='" + number(state.StrokeWidth) + "'/>\n";
+        out += "<path d='" + m_path + "' fill='" +
+               paint(state.HasFill, state.FillColor, state.FillUrl) + "' stroke='" +
+               paint(state.HasStroke, state.StrokeColor, state.StrokeUrl) + "' stroke-width='" +
+               number(state.StrokeWidth) + "'/>\n";
         m_path.clear();
     }
     void PushLayer(float opacity) override { open("<g opacity='" + number(opacity) + "'>"); }
@@ -73,8 +73,7 @@ public:
         open("<g mask='url(#m)'>");
     }
     void PopMask() override { close(); }
-    void PaintTextRun(const std::string& text, float x, float y,
-                      const TGlimraSvgState&) override {
+    void PaintTextRun(const std::string& text, float x, float y, const TGlimraSvgState&) override {
         out += "<text x='" + number(x) + "' y='" + number(y) + "'>" + text + "</text>\n";
     }
     float MeasureText(const std::string& text, const TGlimraSvgState&) override {

@@ -70,9 +70,10 @@ std::string repeatingGradients() {
             svg += "<linearGradient id='g" + id + "' x2='0.00" + std::to_string(1 + i % 9) +
                    "' spreadMethod='" + spread + "'>";
         else
-            svg += "<linearGradient id='g" + id + "' gradientUnits='userSpaceOnUse' x1='0' "
-                   "y1='0' x2='2' y2='" + std::to_string(1 + i % 3) + "' spreadMethod='" +
-                   spread + "'>";
+            svg += "<linearGradient id='g" + id +
+                   "' gradientUnits='userSpaceOnUse' x1='0' "
+                   "y1='0' x2='2' y2='" +
+                   std::to_string(1 + i % 3) + "' spreadMethod='" + spread + "'>";
         for (int k = 0; k <= 8; ++k)
             svg += "<stop offset='" + std::to_string(k / 8.0) + "' stop-color='#" +
                    "c0f00c"[k % 3 * 2] + std::string("0c0") + "' stop-opacity='" +
@@ -130,10 +131,14 @@ void canvasRendererSuite(benchmark::State& state, bool toPng) {
     state.counters["png"] = toPng;
 }
 
-void BM_CanvasRenderer(benchmark::State& state) { canvasRendererSuite(state, false); }
+void BM_CanvasRenderer(benchmark::State& state) {
+    canvasRendererSuite(state, false);
+}
 BENCHMARK(BM_CanvasRenderer)->Unit(benchmark::kMillisecond);
 
-void BM_CanvasRendererToPng(benchmark::State& state) { canvasRendererSuite(state, true); }
+void BM_CanvasRendererToPng(benchmark::State& state) {
+    canvasRendererSuite(state, true);
+}
 BENCHMARK(BM_CanvasRendererToPng)->Unit(benchmark::kMillisecond);
 
 double runRsvg(const std::string& program, const std::string& in, const std::string& out) {
@@ -203,7 +208,9 @@ void BM_RepeatingGradients_RsvgConvert(benchmark::State& state) {
     state.counters["shapes"] = 1000;
     state.counters["bytes"] = double(text.size());
 }
-BENCHMARK(BM_RepeatingGradients_RsvgConvert)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_RepeatingGradients_RsvgConvert)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
 } // namespace

@@ -277,8 +277,8 @@ TEST(GlimraSvgCanvasRendererTest, SpreadWorkIsBoundedPerDrawing) {
     // Two shapes of one gradient first: the second reuses the first one's layout.
     content += "<rect x='-1e9' width='2e9' height='10' fill='url(#g0)'/>";
     for (int i = 0; i < 10; ++i)
-        content += "<rect x='-1e9' width='2e9' height='10' fill='url(#g" + std::to_string(i) +
-                   ")'/>";
+        content +=
+            "<rect x='-1e9' width='2e9' height='10' fill='url(#g" + std::to_string(i) + ")'/>";
     TDrawn drawn;
     draw(drawn, "width='200' height='200'", content);
     const auto pointsPerShape = [&] {

@@ -64,12 +64,14 @@ TEST(GlimraSvgRendererShapesTest, DrawsShapesInsideThePrologue) {
          "L 5 20\nC 2.23858 20 0 20 0 20\nL 0 0\nC 0 0 2.23858 0 5 0\nZ\n"
          "paint fill=#000000FF stroke=none\nrestore\n"},
         {"<rect id='t' width='40' height='20' rx='5'/>", false,
-         "save\nM 5 0\nL 35 0\nC 37.7614 0 40 2.23858 40 5\nL 40 15\nC 40 17.7614 37.7614 20 35 20\n"
+         "save\nM 5 0\nL 35 0\nC 37.7614 0 40 2.23858 40 5\nL 40 15\nC 40 17.7614 37.7614 20 35 "
+         "20\n"
          "L 5 20\nC 2.23858 20 0 17.7614 0 15\nL 0 5\nC 0 2.23858 2.23858 0 5 0\nZ\n"
          "paint fill=#000000FF stroke=none\nrestore\n"},
         // A negative radius counts as absent: the other radius is used for both.
         {"<rect id='t' width='40' height='20' rx='5' ry='-5'/>", false,
-         "save\nM 5 0\nL 35 0\nC 37.7614 0 40 2.23858 40 5\nL 40 15\nC 40 17.7614 37.7614 20 35 20\n"
+         "save\nM 5 0\nL 35 0\nC 37.7614 0 40 2.23858 40 5\nL 40 15\nC 40 17.7614 37.7614 20 35 "
+         "20\n"
          "L 5 20\nC 2.23858 20 0 17.7614 0 15\nL 0 5\nC 0 2.23858 2.23858 0 5 0\nZ\n"
          "paint fill=#000000FF stroke=none\nrestore\n"},
         {"<rect id='t' width='40' height='20' rx='-3' ry='-5'/>", false,

@@ -339,7 +339,8 @@ TEST(GlimraSvgCanvasQtGui, ZeroLengthSubpathsShowTheirCaps) {
         const std::string svg = std::string(kHead) +
                                 "<path d='M 30 50 L 30 50 M 70 50 L 70 50 L 70 50' fill='none' "
                                 "stroke='#000' stroke-opacity='0.5' stroke-width='20' "
-                                "stroke-linecap='" + c.cap + "'/></svg>";
+                                "stroke-linecap='" +
+                                c.cap + "'/></svg>";
         const QImage ours = renderOurs(svg, 100, 100);
         const int centre = std::string(c.cap) == "butt" ? 0 : 128;
         for (int x : {30, 70}) {
@@ -366,8 +367,8 @@ TEST(GlimraSvgCanvasQtGui, NearlyStraightCurvesStrokeAsLines) {
 TEST(GlimraSvgCanvasQtGui, KerningReachesAcrossRuns) {
     const auto draw = [](const std::string& text) {
         return renderOurs(std::string(kHead) +
-                              "<text x='5' y='70' font-family='Noto Sans' font-size='60'>" +
-                              text + "</text></svg>",
+                              "<text x='5' y='70' font-family='Noto Sans' font-size='60'>" + text +
+                              "</text></svg>",
                           100, 100);
     };
     const QImage whole = draw("AV"), split = draw("A<tspan>V</tspan>");
@@ -514,11 +515,10 @@ TEST(GlimraSvgCanvasQtGui, SuiteAgreesWithTheReferences) {
         if (getenv("SVG_SUITE_VERBOSE"))
             printf("%s %s %.4f\n", passes ? "PASS" : "FAIL", name.c_str(), share);
         if (const char* dump = getenv("SVG_SUITE_DUMP"))
-            ours.save(QString::fromStdString(std::string(dump) + "/" +
-                                             std::filesystem::path(path).parent_path()
-                                                 .filename().string() + "_" +
-                                             std::filesystem::path(path).stem().string() +
-                                             ".png"));
+            ours.save(QString::fromStdString(
+                std::string(dump) + "/" +
+                std::filesystem::path(path).parent_path().filename().string() + "_" +
+                std::filesystem::path(path).stem().string() + ".png"));
         if (departures.count(name) && passes)
             passingDepartures.push_back(name);
         else if (!departures.count(name) && !passes)
