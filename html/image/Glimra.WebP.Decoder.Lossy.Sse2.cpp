@@ -251,6 +251,38 @@ template <typename Filter>
     storeRows(e, p, p2, stride);
 }
 
+// The vertical luma edges of a macroblock with inner edges: its left edge when left is set,
+// then the inner edges at columns 4, 8 and 12, on columns transposed once for all of them.
+template <typename MbFilter, typename SubFilter>
+[[gnu::always_inline]] inline void filterLumaColumns(uint8_t* y, int stride, bool left,
+                                                     MbFilter mbFilter, SubFilter subFilter) {
+    __m128i col[20]; // columns -4 .. 15, one vector of sixteen rows each
+    auto put = [&](int first, const TEdge& e) {
+        const __m128i c[8] = {e.P3, e.P2, e.P1, e.P0, e.Q0, e.Q1, e.Q2, e.Q3};
+        std::memcpy(col + first, c, sizeof c);
+    };
+    auto get = [&](int first) {
+        return TEdge{col[first],     col[first + 1], col[first + 2], col[first + 3],
+                     col[first + 4], col[first + 5], col[first + 6], col[first + 7]};
+    };
+    put(4, loadColumns(y + 4, nullptr, stride));
+    put(12, loadColumns(y + 12, nullptr, stride));
+    if (left)
+        put(0, loadColumns(y, nullptr, stride)); // columns 0 to 3 again, the same bytes
+    for (int edge = left ? 0 : 4; edge <= 12; edge += 4) {
+        TEdge e = get(edge);
+        if (edge == 0)
+            mbFilter(e);
+        else
+            subFilter(e);
+        put(edge, e);
+    }
+    if (left)
+        storeColumns(get(0), y, nullptr, stride);
+    storeColumns(get(4), y + 4, nullptr, stride);
+    storeColumns(get(12), y + 12, nullptr, stride);
+}
+
 [[gnu::always_inline]] inline __m128i widen(__m128i bytes, bool high) {
     // Each byte into the upper half of a 16-bit lane.
     return high ? _mm_unpackhi_epi8(_mm_setzero_si128(), bytes)
@@ -342,15 +374,14 @@ void FilterMacroblockSse2(uint8_t* y, uint8_t* u, uint8_t* v, int yStride, int u
                           const TEdgeLimits& limits, bool left, bool top, bool inner) {
     auto mbEdge = [&](TEdge& e) { macroblockFilter(e, limits); };
     auto subEdge = [&](TEdge& e) { subblockFilter(e, limits); };
-    if (left) {
+    if (inner)
+        filterLumaColumns(y, yStride, left, mbEdge, subEdge);
+    else if (left)
         filterVertical(y, nullptr, yStride, mbEdge);
+    if (left)
         filterVertical(u, v, uvStride, mbEdge);
-    }
-    if (inner) {
-        for (int i = 4; i < 16; i += 4)
-            filterVertical(y + i, nullptr, yStride, subEdge);
+    if (inner)
         filterVertical(u + 4, v + 4, uvStride, subEdge);
-    }
     if (top) {
         filterHorizontal(y, nullptr, yStride, mbEdge);
         filterHorizontal(u, v, uvStride, mbEdge);
