@@ -16,7 +16,8 @@ void TBaseArborixTree::SetExpanded(PArborixNode node, bool value) {
 void TBaseArborixTree::collapseNode(PArborixNode node, bool& changed) {
     if (!AskCollapsing(node))
         return;
-    // Toggles are not animated: with toAnimatedToggle too the rows move in one step.
+    AnimateToggle(node, int64_t(node->SubtreeHeight) - ShownOwnHeight(node), false,
+                  m_updateCount == 0 && !m_states.Contains(tsCollapsing));
     const uint32_t rows = FullyShown(node) ? VisibleRowsBelow(node) : 0;
     AddToSubtreeHeights(node, ShownOwnHeight(node), false);
     m_visibleCount -= rows;
@@ -44,6 +45,9 @@ void TBaseArborixTree::expandNode(PArborixNode node, bool& changed) {
         MeasureNodeOnce(m_measuringFacade, child);
         heightDelta += child->SubtreeHeight;
     }
+    AnimateToggle(node, heightDelta, true,
+                  m_updateCount == 0 && !m_states.Contains(tsExpanding) &&
+                      !m_states.Contains(tsPainting));
     if (TreeOptions.AutoOptions.Contains(toAutoSort))
         Sort(node, HeaderSortColumn(), HeaderSortDirection(), false);
     node->NodeStates.Include(vsExpanded);

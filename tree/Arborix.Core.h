@@ -325,6 +325,11 @@ protected:
     virtual void ScrollExpandedIntoView(PArborixNode /*node*/) { Invalidate(); }
     // Timers other than the change timers.
     virtual void OtherTimerTick(uint32_t /*id*/) {}
+    // Node is about to expand or collapse by Distance pixels of children (its own row stays);
+    // MayAnimate is false inside updates and full toggles. A tree that shows toggles animated
+    // ends a running animation and may start moving the rows below Node.
+    virtual void AnimateToggle(PArborixNode /*node*/, int64_t /*distance*/, bool /*expanding*/,
+                               bool /*mayAnimate*/) {}
     virtual void Invalidate();
     virtual void InvalidateNode(PArborixNode node);
     virtual void InvalidateToBottom(PArborixNode node);

@@ -103,6 +103,18 @@ void TCustomArborixTree::Paint(TGlimraDeviceContext* dc) {
         return;
     const bool headerVisible = m_header.Options().Contains(hoVisible);
     const int32_t headerHeight = headerVisible ? m_header.Height() : 0;
+    if (headerVisible && update.Top < headerHeight && update.Bottom > 0)
+        PaintHeaderToDevice(dc, {0, 0, ClientWidth(), headerHeight}, m_offsetX);
+    if (m_toggleMotion.Active)
+        paintAnimatedRows(dc, update);
+    else
+        paintRows(dc, update, 0);
+}
+
+void TCustomArborixTree::paintRows(TGlimraDeviceContext* dc, const TArborixRect& update,
+                                   int64_t shift) {
+    const bool headerVisible = m_header.Options().Contains(hoVisible);
+    const int32_t headerHeight = headerVisible ? m_header.Height() : 0;
     // A right-to-left tree narrower than its window is drawn against the right edge.
     const int32_t rtlShift = rightToLeftAlignment() && m_header.Columns().Count() > 0
                                  ? RightToLeftShift(false)
@@ -111,13 +123,13 @@ void TCustomArborixTree::Paint(TGlimraDeviceContext* dc) {
     const int32_t fixedWidth = m_header.Columns().FixedAreaWidth();
     const TTreePaintOptions all = {ppColumnColor, ppFocusRect, ppSelection, ppDropMark,
                                    ppGridLines};
-    if (headerVisible && update.Top < headerHeight && update.Bottom > 0)
-        PaintHeaderToDevice(dc, {0, 0, ClientWidth(), headerHeight}, m_offsetX);
+    const int32_t dy =
+        int32_t(std::clamp<int64_t>(shift - m_offsetY, INT32_MIN / 2, INT32_MAX / 2));
     auto toTree = [&](TArborixRect r, int32_t dx) {
         r.Left += dx;
         r.Right += dx;
-        r.Top -= m_offsetY;
-        r.Bottom -= m_offsetY;
+        r.Top += dy;
+        r.Bottom += dy;
         return r;
     };
     if (fixedWidth <= 0) {

@@ -536,6 +536,10 @@ void TCustomArborixTree::OtherTimerTick(uint32_t id) {
         expandDropTarget();
         return;
     }
+    if (id == AnimationTimer) {
+        animationTick();
+        return;
+    }
     if (id != ScrollTimer)
         return;
     if (TreeStates().Contains(tsScrollPending))

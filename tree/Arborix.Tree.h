@@ -214,6 +214,16 @@ public:
     uint32_t AnimationDuration() const { return m_animationDuration; }
     // A positive duration switches animated toggling on, 0 switches it off.
     void SetAnimationDuration(uint32_t value);
+
+    // Animation: Step (current step, step size) runs once per round, Distance div step size
+    // rounds spread over Duration milliseconds on the host's clock and AnimationTimer, then once
+    // more with (0, 0); false from it ends the animation early. Nothing while one runs or for a
+    // zero Duration.
+    using TAnimationStep = std::function<bool(int32_t step, int32_t stepSize)>;
+    bool Animate(uint32_t distance, uint32_t duration, TAnimationStep step);
+    // Ends a running animation at once, with its last step.
+    void EndAnimation();
+    static constexpr uint32_t AnimationTimer = 8;
     void SetIndent(uint32_t value);
     void SetMargin(uint32_t value);
     void SetTextMargin(uint32_t value);
@@ -804,6 +814,8 @@ protected:
     void UpdateVerticalRange() override { ComputeVertRange(); }
     void OtherTimerTick(uint32_t id) override;
     void ScrollExpandedIntoView(PArborixNode node) override;
+    void AnimateToggle(PArborixNode node, int64_t distance, bool expanding,
+                       bool mayAnimate) override;
     virtual void ClassifyHitInCell(PArborixNode node, TColumnIndex column, int32_t x,
                                    int32_t cellWidth, bool rightToLeft, TAlignment alignment,
                                    THitInfo& hitInfo);
@@ -818,6 +830,30 @@ private:
     TArborixColors m_colors;
     TScrollBarOptions m_scrollBarOptions;
     uint32_t m_animationDuration = 200;
+    struct TAnimation {
+        TAnimationStep Step;
+        int64_t Distance = 0;
+        int64_t StepSize = 1;
+        int64_t RemainingSteps = 0;
+        int64_t RemainingTime = 0;
+        int64_t CurrentStep = 0;
+        uint64_t RoundStart = 0;
+        uint64_t RoundEnd = 0;
+    } m_animation;
+    // The rows a running toggle animation moves: those below RowBottom (tree coordinates),
+    // Shown of the children's Distance pixels uncovered so far.
+    struct TToggleMotion {
+        bool Active = false;
+        bool Expanding = false;
+        int64_t RowBottom = 0;
+        int64_t Distance = 0;
+        int64_t Shown = 0;
+    } m_toggleMotion;
+    void animationRound();
+    void animationTick();
+    // The rows of Update (client coordinates), tree rows Shift pixels further down.
+    void paintRows(TGlimraDeviceContext* dc, const TArborixRect& update, int64_t shift);
+    void paintAnimatedRows(TGlimraDeviceContext* dc, const TArborixRect& update);
     uint32_t m_bottomSpace = 0;
     std::string m_emptyListMessage;
     TAlignment m_alignment = taLeftJustify;

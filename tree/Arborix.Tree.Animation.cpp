@@ -1,0 +1,141 @@
+// Animated expand and collapse: the rounds of an animation on the host's clock and timer, and
+// the rows below a toggled node moving while its children are uncovered or covered.
+
+#include "Arborix.Tree.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool TCustomArborixTree::Animate(uint32_t distance, uint32_t duration, TAnimationStep step) {
+    if (TreeStates().Contains(tsInAnimation) || duration == 0 || !HandleAllocated())
+        return false;
+    ChangeTreeStates({tsInAnimation}, {});
+    TAnimation& a = m_animation;
+    a.Step = std::move(step);
+    a.Distance = distance;
+    // Rounded to the nearest, halves to even.
+    a.StepSize = std::max<int64_t>(1, std::llrint(double(distance) / double(duration)));
+    a.RemainingSteps = a.Distance / a.StepSize;
+    a.RemainingTime = duration;
+    a.CurrentStep = 0;
+    animationRound();
+    return true;
+}
+
+void TCustomArborixTree::animationRound() {
+    TAnimation& a = m_animation;
+    if (a.RemainingSteps <= 0 || a.RemainingTime <= 0) {
+        EndAnimation();
+        return;
+    }
+    a.RoundStart = Host()->TickCount();
+    a.RoundEnd = a.RoundStart + uint64_t(a.RemainingTime / a.RemainingSteps);
+    bool goOn = false;
+    try {
+        goOn = a.Step(int32_t(a.CurrentStep), int32_t(a.StepSize));
+    } catch (...) {
+        EndAnimation();
+        throw;
+    }
+    if (!goOn || !HandleAllocated()) {
+        EndAnimation();
+        return;
+    }
+    const uint64_t now = Host()->TickCount();
+    Host()->SetTimer(AnimationTimer, uint32_t(a.RoundEnd > now ? a.RoundEnd - now : 0));
+}
+
+void TCustomArborixTree::animationTick() {
+    if (!TreeStates().Contains(tsInAnimation) || !HandleAllocated())
+        return;
+    TAnimation& a = m_animation;
+    const uint64_t now = Host()->TickCount();
+    if (now < a.RoundEnd) {
+        // An early tick waits out the rest of its round.
+        Host()->SetTimer(AnimationTimer, uint32_t(a.RoundEnd - now));
+        return;
+    }
+    const int64_t elapsed = int64_t(now - a.RoundStart);
+    if (elapsed > a.RemainingTime) {
+        a.RemainingTime = 0;
+        a.RemainingSteps = 0;
+    } else {
+        a.RemainingTime -= elapsed;
+        --a.RemainingSteps;
+    }
+    // Rounds shorter than a millisecond take bigger steps instead.
+    if (a.RemainingSteps > 0 && a.RemainingTime / a.RemainingSteps == 0) {
+        do {
+            ++a.StepSize;
+            a.RemainingSteps = a.RemainingTime / a.StepSize;
+        } while (a.RemainingSteps > 0 && a.RemainingTime / a.RemainingSteps == 0);
+    }
+    a.CurrentStep = a.Distance - a.RemainingSteps;
+    animationRound();
+}
+
+void TCustomArborixTree::EndAnimation() {
+    if (!TreeStates().Contains(tsInAnimation))
+        return;
+    if (HandleAllocated())
+        Host()->KillTimer(AnimationTimer);
+    TAnimationStep step = std::move(m_animation.Step);
+    m_animation = {};
+    struct LeaveState {
+        TCustomArborixTree& tree;
+        ~LeaveState() { tree.ChangeTreeStates({}, {tsInAnimation}); }
+    } leave{*this};
+    if (step)
+        step(0, 0);
+}
+
+void TCustomArborixTree::AnimateToggle(PArborixNode node, int64_t distance, bool expanding,
+                                       bool mayAnimate) {
+    // A toggle ends the running animation first, so the rows never move for a stale layout.
+    EndAnimation();
+    if (!mayAnimate || !TreeOptions.AnimationOptions.Contains(toAnimatedToggle) ||
+        distance <= 0 || !HandleAllocated())
+        return;
+    const int32_t header = headerBandHeight();
+    const TArborixRect row = NodeDisplayRect(node, NoColumn, false);
+    if (row.Bottom <= row.Top || row.Top < header || row.Top >= header + ClientHeight())
+        return;
+    if (TreeStates().Contains(tsHint))
+        CancelHint();
+    Host()->UpdateWindow();
+    m_toggleMotion = {true, expanding, int64_t(row.Bottom) - header - VertOffset(), distance, 0};
+    Animate(uint32_t(std::min<int64_t>(distance, INT32_MAX)), AnimationDuration(),
+            [this](int32_t, int32_t stepSize) {
+                TToggleMotion& motion = m_toggleMotion;
+                if (stepSize == 0)
+                    motion = {};
+                else
+                    motion.Shown = std::min(motion.Distance, motion.Shown + stepSize);
+                Invalidate();
+                return true;
+            });
+}
+
+// Painting ------------------------------------------------------------------------------------
+
+void TCustomArborixTree::paintAnimatedRows(TGlimraDeviceContext* dc, const TArborixRect& update) {
+    const TToggleMotion& motion = m_toggleMotion;
+    const int64_t header = headerBandHeight();
+    // In client coordinates: the toggled row's bottom, and the band of the children shown
+    // so far (expanding) or still left (collapsing), filled with the background.
+    const int64_t rowBottom = motion.RowBottom + VertOffset() + header;
+    const int64_t band = motion.Expanding ? motion.Shown : motion.Distance - motion.Shown;
+    const int64_t contentEnd = int64_t(RootNode()->SubtreeHeight);
+    auto part = [&](int64_t top, int64_t bottom, int64_t shift) {
+        TArborixRect r = update;
+        r.Top = int32_t(std::max<int64_t>(update.Top, top));
+        r.Bottom = int32_t(std::min<int64_t>(update.Bottom, bottom));
+        if (r.Bottom > r.Top)
+            paintRows(dc, r, shift);
+    };
+    part(INT32_MIN, rowBottom, 0);
+    // Tree rows past the last node paint as background.
+    part(rowBottom, rowBottom + band, contentEnd - (rowBottom - header - VertOffset()));
+    // The rows after the children, in the final layout, drawn below the band.
+    part(rowBottom + band, INT32_MAX, (motion.Expanding ? motion.Distance : 0) - band);
+}
