@@ -204,16 +204,18 @@ bool GhashBlocks(uint8_t* X, const uint8_t* Powers, const uint8_t* Data, uint64_
     return Corvane::Crypto::Cpu::GhashBlocksClMul(&args) == 0;
 }
 
-bool AesGcmBlocks(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_t* RoundKeys,
-                  int32_t Rounds, bool Encrypting, uint8_t* X, const uint8_t* Powers) {
-    TCorvaneAesGcmArgs args{Data, Blocks, Counter, RoundKeys, Rounds, Encrypting ? 1 : 0,
+bool AesGcmBlocks(uint8_t* Data, const uint8_t* Input, uint64_t Blocks, uint8_t* Counter,
+                  const uint8_t* RoundKeys, int32_t Rounds, bool Encrypting, uint8_t* X,
+                  const uint8_t* Powers) {
+    TCorvaneAesGcmArgs args{Data, Input, Blocks, Counter, RoundKeys, Rounds, Encrypting ? 1 : 0,
                             X,    Powers};
     return Corvane::Crypto::Cpu::AesGcmBlocksNi(&args) == 0;
 }
 
-bool AesGcmBlocksAvx(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_t* RoundKeys,
-                     int32_t Rounds, bool Encrypting, uint8_t* X, const uint8_t* Powers) {
-    TCorvaneAesGcmArgs args{Data, Blocks, Counter, RoundKeys, Rounds, Encrypting ? 1 : 0,
+bool AesGcmBlocksAvx(uint8_t* Data, const uint8_t* Input, uint64_t Blocks, uint8_t* Counter,
+                     const uint8_t* RoundKeys, int32_t Rounds, bool Encrypting, uint8_t* X,
+                     const uint8_t* Powers) {
+    TCorvaneAesGcmArgs args{Data, Input, Blocks, Counter, RoundKeys, Rounds, Encrypting ? 1 : 0,
                             X,    Powers};
     return Corvane::Crypto::Cpu::AesGcmBlocksAvx(&args) == 0;
 }

@@ -121,10 +121,11 @@ using TGhashBlocksKernel = bool (*)(uint8_t* X, const uint8_t* Powers, const uin
                                     uint64_t Blocks);
 using TGhashPowers = uint8_t[128];
 // GCM over whole blocks in one pass: counter mode with 32-bit counting (Counter ends at the
-// block after the last one used) and X := GHASH continued over the ciphertext.
-using TAesGcmKernel = bool (*)(uint8_t* Data, uint64_t Blocks, uint8_t* Counter,
-                               const uint8_t* RoundKeys, int32_t Rounds, bool Encrypting,
-                               uint8_t* X, const uint8_t* Powers);
+// block after the last one used) and X := GHASH continued over the ciphertext. Data receives
+// Input's blocks transformed; Input is Data itself or does not overlap it.
+using TAesGcmKernel = bool (*)(uint8_t* Data, const uint8_t* Input, uint64_t Blocks,
+                               uint8_t* Counter, const uint8_t* RoundKeys, int32_t Rounds,
+                               bool Encrypting, uint8_t* X, const uint8_t* Powers);
 // R = A B / 2^(64 Limbs) mod N for public operands (A == B squares); see
 // TCorvaneMontgomeryArgs.
 using TMontgomeryKernel = bool (*)(uint64_t* R, const uint64_t* A, const uint64_t* B,
@@ -175,11 +176,13 @@ bool AesCtrBlocks(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_
 // Fills Powers with H, H^2, ..., H^8 for GhashBlocks; false when the multiply kernel fails.
 bool GhashPreparePowers(TGhashPowers& Powers, const uint8_t* H);
 bool GhashBlocks(uint8_t* X, const uint8_t* Powers, const uint8_t* Data, uint64_t Blocks);
-bool AesGcmBlocks(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_t* RoundKeys,
-                  int32_t Rounds, bool Encrypting, uint8_t* X, const uint8_t* Powers);
+bool AesGcmBlocks(uint8_t* Data, const uint8_t* Input, uint64_t Blocks, uint8_t* Counter,
+                  const uint8_t* RoundKeys, int32_t Rounds, bool Encrypting, uint8_t* X,
+                  const uint8_t* Powers);
 // The same in AVX encoding; GetAesGcmKernel hands it out when AVX2 (so AVX) is usable.
-bool AesGcmBlocksAvx(uint8_t* Data, uint64_t Blocks, uint8_t* Counter, const uint8_t* RoundKeys,
-                     int32_t Rounds, bool Encrypting, uint8_t* X, const uint8_t* Powers);
+bool AesGcmBlocksAvx(uint8_t* Data, const uint8_t* Input, uint64_t Blocks, uint8_t* Counter,
+                     const uint8_t* RoundKeys, int32_t Rounds, bool Encrypting, uint8_t* X,
+                     const uint8_t* Powers);
 bool MontgomeryMultiply(uint64_t* R, const uint64_t* A, const uint64_t* B, const uint64_t* N,
                         uint64_t Factor, uint64_t Limbs, uint64_t* Scratch);
 bool X25519ScalarMult(uint8_t* Out, const uint8_t* Scalar, const uint8_t* U);

@@ -318,14 +318,15 @@ void TCipher_Rijndael::AeadBegin() {
     AuthUpdate(AAD.data(), AAD.size());
 }
 
-bool TCipher_Rijndael::BulkAead(uint8_t* data, size_t blocks, bool encrypting) {
+bool TCipher_Rijndael::BulkAead(const uint8_t* input, uint8_t* output, size_t blocks,
+                                bool encrypting) {
     if (GcmKernel == nullptr || !HashPowersReady || Mode != smGCM)
         return false;
     uint8_t counter[16];
     std::memcpy(counter, IV.data(), 16);
     PutUInt32BE(GetUInt32BE(counter, 12) + 1, counter, 12);
-    const bool done = GcmKernel(data, blocks, counter, KeySchedule.data(), Rounds, encrypting,
-                                GhashAccumulator, HashPowers);
+    const bool done = GcmKernel(output, input, blocks, counter, KeySchedule.data(), Rounds,
+                                encrypting, GhashAccumulator, HashPowers);
     if (done) // IV keeps the last counter used
         PutUInt32BE(GetUInt32BE(counter, 12) - 1, IV.data(), 12);
     SecureZero(counter, sizeof counter);

@@ -40,7 +40,7 @@ protected:
     void AuthFinish(uint64_t messageLength) override;
     size_t BulkBlockCount(size_t n) override;
     void BulkProcess(uint8_t* data, size_t blocks, bool incrementFirst) override;
-    bool BulkAead(uint8_t* data, size_t blocks, bool encrypting) override;
+    bool BulkAead(const uint8_t* input, uint8_t* output, size_t blocks, bool encrypting) override;
     void IncrementCounter() override;
 
 private:

@@ -28,9 +28,10 @@ inline __m128i counterBlock(uint64_t startHigh, uint64_t startLow, uint64_t inde
     return _mm_set_epi64x(int64_t(__builtin_bswap64(low)), int64_t(__builtin_bswap64(high)));
 }
 
+// Lanes counter blocks through AES, XORed with the blocks at in into out (in may be out).
 template <int Lanes>
-inline void ctrGroup(uint8_t* data, const __m128i* keys, int32_t rounds, uint64_t high,
-                     uint64_t low, uint64_t first, bool wholeBlock) {
+inline void ctrGroup(uint8_t* out, const uint8_t* in, const __m128i* keys, int32_t rounds,
+                     uint64_t high, uint64_t low, uint64_t first, bool wholeBlock) {
     // The lanes stay in registers only when their loops are unrolled.
     __m128i b[Lanes];
 #pragma GCC unroll 8
@@ -45,8 +46,9 @@ inline void ctrGroup(uint8_t* data, const __m128i* keys, int32_t rounds, uint64_
 #pragma GCC unroll 8
     for (int i = 0; i < Lanes; ++i) {
         b[i] = _mm_aesenclast_si128(b[i], keys[rounds]);
-        auto* p = reinterpret_cast<__m128i*>(data + 16 * i);
-        _mm_storeu_si128(p, _mm_xor_si128(_mm_loadu_si128(p), b[i]));
+        const auto* source = reinterpret_cast<const __m128i*>(in + 16 * i);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i),
+                         _mm_xor_si128(_mm_loadu_si128(source), b[i]));
     }
 }
 
@@ -134,16 +136,18 @@ inline __m128i ghashRun(__m128i x, const TGhashKey& key, const uint8_t* bytes, u
     return x;
 }
 
-// Eight counter blocks through AES into data while the eight blocks at hashed join the GHASH,
-// one block per round. hashed may be data itself (decryption): it is read before the stores.
+// Eight counter blocks through AES, XORed with in into out, while the eight blocks at hashed
+// join the GHASH, one block per round. hashed may be in (decryption): it is read before the
+// stores.
 template <int Rounds>
-inline void stitchedGroup(uint8_t* data, const uint8_t* hashed, const __m128i* keys, uint64_t high,
-                          uint64_t low, uint64_t first, const TGhashKey& key, __m128i& x) {
+inline void stitchedGroup(uint8_t* out, const uint8_t* in, const uint8_t* hashed,
+                          const __m128i* keys, uint64_t high, uint64_t low, uint64_t first,
+                          const TGhashKey& key, __m128i& x) {
     __m128i b[8];
 #pragma GCC unroll 8
     for (int i = 0; i < 8; ++i)
         b[i] = _mm_xor_si128(counterBlock(high, low, first + uint64_t(i), false), keys[0]);
-    const auto* in = reinterpret_cast<const __m128i*>(hashed);
+    const auto* toHash = reinterpret_cast<const __m128i*>(hashed);
     Product sum{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
 #pragma GCC unroll 14
     for (int round = 1; round < Rounds; ++round) {
@@ -153,7 +157,7 @@ inline void stitchedGroup(uint8_t* data, const uint8_t* hashed, const __m128i* k
             b[i] = _mm_aesenc_si128(b[i], roundKey);
         if (round <= 8) {
             const int i = round - 1;
-            __m128i d = reversed(_mm_loadu_si128(in + i));
+            __m128i d = reversed(_mm_loadu_si128(toHash + i));
             if (i == 0)
                 d = _mm_xor_si128(d, x);
             multiplyAdd(sum, d, key.h[7 - i]);
@@ -163,8 +167,9 @@ inline void stitchedGroup(uint8_t* data, const uint8_t* hashed, const __m128i* k
 #pragma GCC unroll 8
     for (int i = 0; i < 8; ++i) {
         b[i] = _mm_aesenclast_si128(b[i], keys[Rounds]);
-        auto* p = reinterpret_cast<__m128i*>(data + 16 * i);
-        _mm_storeu_si128(p, _mm_xor_si128(_mm_loadu_si128(p), b[i]));
+        const auto* source = reinterpret_cast<const __m128i*>(in + 16 * i);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i),
+                         _mm_xor_si128(_mm_loadu_si128(source), b[i]));
     }
 }
 
@@ -181,29 +186,30 @@ template <int Rounds> void gcmBlocks(const TCorvaneAesGcmArgs* args) {
         high = high << 8 | args->Counter[i];
         low = low << 8 | args->Counter[8 + i];
     }
-    uint8_t* data = args->Data;
+    uint8_t* out = args->Data;
+    const uint8_t* in = args->Input;
     const uint64_t blocks = args->Blocks;
     uint64_t done = 0;
     if (args->Encrypting != 0) {
         // Each group hashes the ciphertext the group before it wrote.
         if (blocks >= 8) {
-            ctrGroup<8>(data, keys, Rounds, high, low, 0, false);
+            ctrGroup<8>(out, in, keys, Rounds, high, low, 0, false);
             for (done = 8; done + 8 <= blocks; done += 8)
-                stitchedGroup<Rounds>(data + 16 * done, data + 16 * (done - 8), keys, high, low,
-                                      done, key, x);
-            x = ghashRun(x, key, data + 16 * (done - 8), 8);
+                stitchedGroup<Rounds>(out + 16 * done, in + 16 * done, out + 16 * (done - 8), keys,
+                                      high, low, done, key, x);
+            x = ghashRun(x, key, out + 16 * (done - 8), 8);
         }
         const uint64_t tail = done;
         for (; done < blocks; ++done)
-            ctrGroup<1>(data + 16 * done, keys, Rounds, high, low, done, false);
-        x = ghashRun(x, key, data + 16 * tail, blocks - tail);
+            ctrGroup<1>(out + 16 * done, in + 16 * done, keys, Rounds, high, low, done, false);
+        x = ghashRun(x, key, out + 16 * tail, blocks - tail);
     } else {
         for (; done + 8 <= blocks; done += 8)
-            stitchedGroup<Rounds>(data + 16 * done, data + 16 * done, keys, high, low, done, key,
-                                  x);
-        x = ghashRun(x, key, data + 16 * done, blocks - done);
+            stitchedGroup<Rounds>(out + 16 * done, in + 16 * done, in + 16 * done, keys, high, low,
+                                  done, key, x);
+        x = ghashRun(x, key, in + 16 * done, blocks - done);
         for (; done < blocks; ++done)
-            ctrGroup<1>(data + 16 * done, keys, Rounds, high, low, done, false);
+            ctrGroup<1>(out + 16 * done, in + 16 * done, keys, Rounds, high, low, done, false);
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(args->Counter),
                      counterBlock(high, low, done, false));

@@ -26,14 +26,14 @@ uint32_t AesCtrBlocksNi(const TCorvaneAesCtrArgs* Args) {
     uint8_t* data = Args->Data;
     uint64_t done = 0;
     for (; done + 8 <= Args->Blocks; done += 8, data += 128)
-        ctrGroup<8>(data, keys, Args->Rounds, high, low, done, wholeBlock);
+        ctrGroup<8>(data, data, keys, Args->Rounds, high, low, done, wholeBlock);
     if (done + 4 <= Args->Blocks) {
-        ctrGroup<4>(data, keys, Args->Rounds, high, low, done, wholeBlock);
+        ctrGroup<4>(data, data, keys, Args->Rounds, high, low, done, wholeBlock);
         done += 4;
         data += 64;
     }
     for (; done < Args->Blocks; ++done, data += 16)
-        ctrGroup<1>(data, keys, Args->Rounds, high, low, done, wholeBlock);
+        ctrGroup<1>(data, data, keys, Args->Rounds, high, low, done, wholeBlock);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Args->Counter),
                      counterBlock(high, low, done, wholeBlock));
     return 0;

@@ -67,8 +67,10 @@ struct TCorvaneGhashBlocksArgs {
 
 // GCM over whole blocks in one pass: counter mode as TCorvaneAesCtrArgs with 32-bit counting,
 // and X := GHASH continued over the ciphertext (the output when encrypting, the input when not).
+// Data receives Input's blocks transformed; Input is Data itself or does not overlap it.
 struct TCorvaneAesGcmArgs {
     uint8_t* Data;
+    const uint8_t* Input;
     uint64_t Blocks;
     uint8_t* Counter; // 16 bytes
     const uint8_t* RoundKeys;

@@ -135,7 +135,9 @@ void TSymmetricAlgorithm::AuthUpdate(const uint8_t*, size_t) {}
 void TSymmetricAlgorithm::AuthFinish(uint64_t) {}
 size_t TSymmetricAlgorithm::BulkBlockCount(size_t) { return 0; }
 void TSymmetricAlgorithm::BulkProcess(uint8_t*, size_t, bool) {}
-bool TSymmetricAlgorithm::BulkAead(uint8_t*, size_t, bool) { return false; }
+bool TSymmetricAlgorithm::BulkAead(const uint8_t*, uint8_t*, size_t, bool) {
+    return false;
+}
 
 void TSymmetricAlgorithm::IncrementCounter() {
     // Branch-free carry: the counter of a secret nonce stays out of the branch predictor.
@@ -153,8 +155,20 @@ void TSymmetricAlgorithm::checkReady() const {
                                              ClassName());
 }
 
+// True when the authenticated mode can read input and write output in one pass: the same
+// place, or apart.
+static bool oneAeadPass(const uint8_t* input, const uint8_t* output, int32_t count) {
+    return input == output || input + count <= output || output + count <= input;
+}
+
 void TSymmetricAlgorithm::Encrypt(const uint8_t* input, int32_t inputOffset, int32_t count,
                                   uint8_t* output, int32_t outputOffset) {
+    if (Mode == smGCM && count > 0 &&
+        oneAeadPass(input + inputOffset, output + outputOffset, count)) {
+        checkReady();
+        aeadTransform(input + inputOffset, output + outputOffset, size_t(count), true);
+        return;
+    }
     if (count > 0 && (input != output || inputOffset != outputOffset))
         std::memmove(output + outputOffset, input + inputOffset, static_cast<size_t>(count));
     encryptInPlace(output + outputOffset, count > 0 ? static_cast<size_t>(count) : 0);
@@ -162,6 +176,12 @@ void TSymmetricAlgorithm::Encrypt(const uint8_t* input, int32_t inputOffset, int
 
 void TSymmetricAlgorithm::Decrypt(const uint8_t* input, int32_t inputOffset, int32_t count,
                                   uint8_t* output, int32_t outputOffset) {
+    if (Mode == smGCM && count > 0 &&
+        oneAeadPass(input + inputOffset, output + outputOffset, count)) {
+        checkReady();
+        aeadTransform(input + inputOffset, output + outputOffset, size_t(count), false);
+        return;
+    }
     if (count > 0 && (input != output || inputOffset != outputOffset))
         std::memmove(output + outputOffset, input + inputOffset, static_cast<size_t>(count));
     decryptInPlace(output + outputOffset, count > 0 ? static_cast<size_t>(count) : 0);
@@ -189,7 +209,7 @@ void TSymmetricAlgorithm::encryptInPlace(uint8_t* data, size_t count) {
         ctrTransform(data, count);
         break;
     case smGCM:
-        aeadTransform(data, count, true);
+        aeadTransform(data, data, count, true);
         break;
     }
 }
@@ -211,7 +231,7 @@ void TSymmetricAlgorithm::decryptInPlace(uint8_t* data, size_t count) {
         ctrTransform(data, count);
         break;
     case smGCM:
-        aeadTransform(data, count, false);
+        aeadTransform(data, data, count, false);
         break;
     }
 }
@@ -262,18 +282,23 @@ void TSymmetricAlgorithm::ctrTransform(uint8_t* data, size_t count) {
     SecureZero(WorkBlock.data(), WorkBlock.size());
 }
 
-void TSymmetricAlgorithm::aeadTransform(uint8_t* data, size_t count, bool encrypting) {
+void TSymmetricAlgorithm::aeadTransform(const uint8_t* input, uint8_t* data, size_t count,
+                                        bool encrypting) {
     const size_t bs = static_cast<size_t>(BlockSize);
     AeadBegin();
     const size_t bulk = BulkBlockCount(count / bs);
     // Bulk work goes in pieces small enough that the authenticator reads them from cache;
-    // the piece is a multiple of every bulk kernel's stride.
+    // the piece is a multiple of every bulk kernel's stride. Without a one-pass kernel each
+    // piece is copied to the output first and transformed there.
     constexpr size_t kPieceBlocks = 256;
     for (size_t done = 0; done < bulk; done += kPieceBlocks) {
         const size_t blocks = bulk - done < kPieceBlocks ? bulk - done : kPieceBlocks;
         uint8_t* piece = data + done * bs;
-        if (BulkAead(piece, blocks, encrypting))
+        const uint8_t* source = input + done * bs;
+        if (BulkAead(source, piece, blocks, encrypting))
             continue;
+        if (source != piece)
+            std::memcpy(piece, source, blocks * bs);
         if (encrypting) {
             BulkProcess(piece, blocks, true);
             AuthUpdate(piece, blocks * bs);
@@ -282,6 +307,8 @@ void TSymmetricAlgorithm::aeadTransform(uint8_t* data, size_t count, bool encryp
             BulkProcess(piece, blocks, true);
         }
     }
+    if (input != data && bulk * bs < count)
+        std::memcpy(data + bulk * bs, input + bulk * bs, count - bulk * bs);
     for (size_t pos = bulk * bs; pos < count; pos += bs) {
         const size_t piece = count - pos < bs ? count - pos : bs;
         if (!encrypting)

@@ -98,8 +98,9 @@ protected:
     virtual size_t BulkBlockCount(size_t n);
     virtual void BulkProcess(uint8_t* data, size_t blocks, bool incrementFirst);
     // Both halves of the authenticated mode over whole blocks in one pass (the counter as
-    // BulkProcess with incrementFirst, then AuthUpdate); false leaves them to those two.
-    virtual bool BulkAead(uint8_t* data, size_t blocks, bool encrypting);
+    // BulkProcess with incrementFirst, then AuthUpdate), from input into output (the same place
+    // or apart); false leaves them to those two and output untouched.
+    virtual bool BulkAead(const uint8_t* input, uint8_t* output, size_t blocks, bool encrypting);
     // Checks the key size, builds the key schedule, then calls InitEnd(ivSource).
     virtual void Init(const uint8_t* key, size_t keyLength, const uint8_t* ivSource) = 0;
     // IV + 1 as one big-endian number of BlockSize bytes.
@@ -117,7 +118,8 @@ private:
     void cbcEncrypt(uint8_t* data, size_t blocks);
     void cbcDecrypt(uint8_t* data, size_t blocks);
     void ctrTransform(uint8_t* data, size_t count);
-    void aeadTransform(uint8_t* data, size_t count, bool encrypting);
+    // From input into output, which is input itself or does not overlap it.
+    void aeadTransform(const uint8_t* input, uint8_t* output, size_t count, bool encrypting);
 };
 
 // A class reference: makes a fresh algorithm with no key.

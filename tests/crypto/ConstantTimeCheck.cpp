@@ -1,6 +1,6 @@
 // Run under valgrind: keys, nonces and tags are marked undefined, so memcheck reports every
 // branch or memory address that depends on them in the portable AES, DES, 3DES, GHASH, Poly1305
-// and the tag comparison.
+// and the tag comparison, then in the AEAD kernels the processor model of valgrind offers.
 
 #include "Corvane.Crypto.BigInteger.h"
 #include "Corvane.Crypto.Backend.h"
@@ -27,7 +27,7 @@ static void blockCipher(TCorvaneCryptoCipherAlgorithm algorithm, size_t keyLengt
 }
 
 static void aead(TCorvaneCryptoCipherAlgorithm algorithm) {
-    TBytes key(32, 0x33), nonce(12, 0x44), aad(20, 0x55), data(100, 0x66);
+    TBytes key(32, 0x33), nonce(12, 0x44), aad(20, 0x55), data(1000, 0x66); // several groups
     secret(key);
     secret(data);
     TCorvaneCryptoCipher cipher(algorithm, cmAEAD, key);
@@ -43,6 +43,9 @@ int main() {
     blockCipher(caAES, 32, cmCFB128, 16);
     blockCipher(caDES, 8, cmCBC, 8);
     blockCipher(ca3DES, 24, cmECB, 0);
+    aead(caAES);
+    aead(caChaCha20Poly1305);
+    Corvane::Crypto::Backend::OverrideFeatures(Corvane::Crypto::Cpu::GetFeatures());
     aead(caAES);
     aead(caChaCha20Poly1305);
 

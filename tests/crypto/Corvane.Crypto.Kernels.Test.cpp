@@ -217,14 +217,14 @@ TEST_F(KernelTest, GhashMatchesTheBitwiseProduct) {
 }
 
 // Both encodings of the stitched GCM pass equal counter mode followed by GHASH, in both
-// directions, for every key length, run lengths around the group of eight and counters that
-// wrap their low 32 bits inside a run.
+// directions, in place and into a separate buffer, for every key length, run lengths around the
+// group of eight and counters that wrap their low 32 bits inside a run.
 TEST_F(KernelTest, StitchedGcmEqualsCounterModeThenGhash) {
     if (!cpu().HasAESNI || !cpu().HasPCLMULQDQ || !cpu().HasSSSE3)
         GTEST_SKIP() << "no AES, carry-less multiply or SSSE3 instructions";
     std::mt19937 rng(6);
-    using TGcm = bool (*)(uint8_t*, uint64_t, uint8_t*, const uint8_t*, int32_t, bool, uint8_t*,
-                          const uint8_t*);
+    using TGcm = bool (*)(uint8_t*, const uint8_t*, uint64_t, uint8_t*, const uint8_t*, int32_t,
+                          bool, uint8_t*, const uint8_t*);
     std::vector<std::pair<const char*, TGcm>> kernels = {{"sse", AesGcmBlocks}};
     if (cpu().HasAVX2)
         kernels.push_back({"avx", AesGcmBlocksAvx});
@@ -257,13 +257,18 @@ TEST_F(KernelTest, StitchedGcmEqualsCounterModeThenGhash) {
                         ASSERT_TRUE(GhashBlocks(expectedX.data(), powers, expected.data(), blocks));
                     }
 
-                    Bytes actual = data, actualX = x, actualCounter = counter; // unaligned + 1
-                    ASSERT_TRUE(kernel(actual.data() + 1, blocks, actualCounter.data(),
-                                       schedule.data(), rounds, encrypting, actualX.data(),
-                                       powers));
-                    ASSERT_EQ(Bytes(actual.begin() + 1, actual.end()), expected);
-                    ASSERT_EQ(actualX, expectedX);
-                    ASSERT_EQ(actualCounter, expectedCounter);
+                    for (bool inPlace : {true, false}) {
+                        SCOPED_TRACE(inPlace ? "in place" : "apart");
+                        Bytes actual = data, actualX = x, actualCounter = counter; // unaligned + 1
+                        const Bytes source = data;
+                        ASSERT_TRUE(kernel(actual.data() + 1,
+                                           (inPlace ? actual.data() : source.data()) + 1, blocks,
+                                           actualCounter.data(), schedule.data(), rounds,
+                                           encrypting, actualX.data(), powers));
+                        ASSERT_EQ(Bytes(actual.begin() + 1, actual.end()), expected);
+                        ASSERT_EQ(actualX, expectedX);
+                        ASSERT_EQ(actualCounter, expectedCounter);
+                    }
                 }
 }
 

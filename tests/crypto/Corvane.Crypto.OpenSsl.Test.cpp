@@ -14,6 +14,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <memory>
 #include <random>
 
 using CryptoVectors::RandomBytes;
@@ -249,6 +250,49 @@ const struct {
     const EVP_MD* (*md)();
 } kHashKinds[] = {{hkMD5, EVP_md5},       {hkSHA1, EVP_sha1},     {hkSHA224, EVP_sha224},
                   {hkSHA256, EVP_sha256}, {hkSHA384, EVP_sha384}, {hkSHA512, EVP_sha512}};
+
+// Both authenticated ciphers from input to output in place, apart, and overlapping either way
+// (output a little before or after the input), on messages of several bulk pieces.
+TEST_P(CorvaneCryptoOpenSslTest, AeadMatchesInPlaceApartAndOverlapping) {
+    const size_t lengths[] = {1, 17, 4095, 4096, 4097, 20000, 70001};
+    const long shifts[] = {0, 100000, -5, 5, -4096, 4096}; // output offset - input offset
+    std::vector<uint8_t> buffer(300000);
+    for (size_t length : lengths)
+        for (long shift : shifts)
+            for (bool chacha : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "length " << length << " shift " << shift
+                                                << (chacha ? " ChaCha20" : " AES"));
+                const TBytes data = RandomBytes(rng, length), aad = RandomBytes(rng, 13);
+                const TBytes key = RandomBytes(rng, chacha ? 32 : 16), iv = RandomBytes(rng, 12);
+                TBytes expectedTag;
+                const TBytes expected =
+                    opensslEncrypt(chacha ? EVP_chacha20_poly1305() : EVP_aes_128_gcm(), key, iv,
+                                   data, &aad, &expectedTag);
+                std::unique_ptr<TSymmetricAlgorithm> c;
+                if (chacha)
+                    c = std::make_unique<TCipher_Chacha20Poly1305>();
+                else
+                    c = std::make_unique<TCipher_Rijndael>();
+                c->SetMode(smGCM);
+                c->SetKey(key);
+                c->SetIVBytes(iv);
+                c->SetAAD(aad);
+                const size_t in = 10000 + rng() % 16, out = size_t(long(in) + shift);
+                std::copy(data.begin(), data.end(), buffer.begin() + long(in));
+                c->Encrypt(buffer.data(), int32_t(in), int32_t(length), buffer.data(),
+                           int32_t(out));
+                ASSERT_EQ(TBytes(buffer.begin() + long(out), buffer.begin() + long(out + length)),
+                          expected);
+                ASSERT_EQ(c->GetTag(), expectedTag);
+                // And back the other way round.
+                c->SetIVBytes(iv);
+                c->SetExpectedTag(expectedTag.data(), 0, 16);
+                c->Decrypt(buffer.data(), int32_t(out), int32_t(length), buffer.data(),
+                           int32_t(in));
+                ASSERT_EQ(TBytes(buffer.begin() + long(in), buffer.begin() + long(in + length)),
+                          data);
+            }
+}
 
 TEST_P(CorvaneCryptoOpenSslTest, HashesAndHmacsMatch) {
     for (const auto& k : kHashKinds)
