@@ -28,6 +28,13 @@ inline __m128i counterBlock(uint64_t startHigh, uint64_t startLow, uint64_t inde
     return _mm_set_epi64x(int64_t(__builtin_bswap64(low)), int64_t(__builtin_bswap64(high)));
 }
 
+// A GCM counter block with its last four bytes reversed (and back): the 32-bit counter as lane
+// 3, where additions wrap as GCM counts.
+inline __m128i swapCounterWord(__m128i v) {
+    const __m128i order = _mm_set_epi8(12, 13, 14, 15, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    return _mm_shuffle_epi8(v, order);
+}
+
 // Lanes counter blocks through AES, XORed with the blocks at in into out (in may be out).
 template <int Lanes>
 inline void ctrGroup(uint8_t* out, const uint8_t* in, const __m128i* keys, int32_t rounds,
@@ -143,10 +150,14 @@ template <int Rounds>
 inline void stitchedGroup(uint8_t* out, const uint8_t* in, const uint8_t* hashed,
                           const __m128i* keys, uint64_t high, uint64_t low, uint64_t first,
                           const TGhashKey& key, __m128i& x) {
+    // Counter blocks by vector additions on the swapped start block.
+    const __m128i start = _mm_add_epi32(swapCounterWord(counterBlock(high, low, 0, false)),
+                                        _mm_set_epi32(int(uint32_t(first)), 0, 0, 0));
     __m128i b[8];
 #pragma GCC unroll 8
     for (int i = 0; i < 8; ++i)
-        b[i] = _mm_xor_si128(counterBlock(high, low, first + uint64_t(i), false), keys[0]);
+        b[i] = _mm_xor_si128(swapCounterWord(_mm_add_epi32(start, _mm_set_epi32(i, 0, 0, 0))),
+                             keys[0]);
     const auto* toHash = reinterpret_cast<const __m128i*>(hashed);
     Product sum{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
 #pragma GCC unroll 14
