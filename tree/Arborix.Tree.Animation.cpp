@@ -93,8 +93,8 @@ void TCustomArborixTree::AnimateToggle(PArborixNode node, int64_t distance, bool
                                        bool mayAnimate) {
     // A toggle ends the running animation first, so the rows never move for a stale layout.
     EndAnimation();
-    if (!mayAnimate || !TreeOptions.AnimationOptions.Contains(toAnimatedToggle) ||
-        distance <= 0 || !HandleAllocated())
+    if (!mayAnimate || !TreeOptions.AnimationOptions.Contains(toAnimatedToggle) || distance <= 0 ||
+        !HandleAllocated())
         return;
     const int32_t header = headerBandHeight();
     const TArborixRect row = NodeDisplayRect(node, NoColumn, false);

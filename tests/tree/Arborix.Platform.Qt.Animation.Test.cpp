@@ -39,8 +39,8 @@ std::unique_ptr<TFakeClockTree> makeTree(uint32_t duration) {
             states.Include(ivsHasChildren);
     };
     tree.OnInitChildren = [](TBaseArborixTree*, PArborixNode, uint32_t& count) { count = 5; };
-    tree.OnGetText = [](TBaseArborixTree* sender, PArborixNode node, TColumnIndex,
-                        TVSTTextType, std::string& text) {
+    tree.OnGetText = [](TBaseArborixTree* sender, PArborixNode node, TColumnIndex, TVSTTextType,
+                        std::string& text) {
         const bool child = node->Parent != sender->RootNode();
         text = (child ? "Child " : "Row ") + std::to_string(node->SiblingIndex);
     };

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QMouseEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -35,8 +35,8 @@ struct THeaderForm {
         header.SetOptions(header.Options() + TArborixHeaderOptions{hoVisible, hoHeightResize,
                                                                    hoHeightDblClickResize,
                                                                    hoDblClickResize, hoDrag});
-        tree().OnGetText = [](TBaseArborixTree*, PArborixNode node, TColumnIndex,
-                              TVSTTextType, std::string& text) {
+        tree().OnGetText = [](TBaseArborixTree*, PArborixNode node, TColumnIndex, TVSTTextType,
+                              std::string& text) {
             text = "A rather long cell text " + std::to_string(node->SiblingIndex);
         };
         tree().SetRootNodeCount(3);
@@ -60,8 +60,8 @@ struct THeaderForm {
         t.OnHeaderDragged = [this](TCustomArborixTree*, TColumnIndex c, TColumnPosition old) {
             Log.push_back("dragged " + std::to_string(c) + " from " + std::to_string(old));
         };
-        t.OnCanSplitterResizeColumn = [this](TCustomArborixTree*, TArborixPoint p,
-                                             TColumnIndex c, bool& allowed) {
+        t.OnCanSplitterResizeColumn = [this](TCustomArborixTree*, TArborixPoint p, TColumnIndex c,
+                                             bool& allowed) {
             // Asked on every move over a border; only the answer matters here.
             (void)p;
             (void)c;
@@ -94,8 +94,8 @@ struct THeaderForm {
         t.OnAfterHeaderHeightTracking = [this](TCustomArborixTree*) {
             Log.push_back("after height");
         };
-        t.OnHeaderHeightDblClickResize = [this](TCustomArborixTree*, TArborixPoint& p,
-                                                TShiftState, bool& allowed) {
+        t.OnHeaderHeightDblClickResize = [this](TCustomArborixTree*, TArborixPoint& p, TShiftState,
+                                                bool& allowed) {
             Log.push_back("height dblclick " + pt(p));
             answer("height dblclick", allowed);
         };
@@ -137,9 +137,9 @@ struct THeaderForm {
 struct TActionCase {
     const char* name;
     std::function<void(THeaderForm&)> act;
-    std::vector<std::string> events;        // allowed
-    std::string veto;                       // the event that refuses
-    std::vector<std::string> vetoedEvents;  // with the veto
+    std::vector<std::string> events;       // allowed
+    std::string veto;                      // the event that refuses
+    std::vector<std::string> vetoedEvents; // with the veto
     std::function<std::string(THeaderForm&)> effect;
     std::string allowedEffect;
     std::string vetoedEffect;
@@ -163,50 +163,71 @@ std::string height(THeaderForm& f) {
 TEST(ArborixQtHeaderEvents, EachActionRaisesItsEventsOnceAndAVetoStopsIt) {
     const std::vector<TActionCase> cases = {
         {"drag a column",
-         [](THeaderForm& f) { f.drag({150, 10}, {{170, 10}, {280, 10}}); },
+         [](THeaderForm& f) {
+             f.drag({150, 10}, {{170, 10}, {280, 10}});
+         },
          {"dragging 1", "dragged 1 from 1"},
          "dragging",
          {"dragging 1", "dragging 1"},
-         order, "021", "012"},
+         order,
+         "021",
+         "012"},
         {"track a width",
-         [](THeaderForm& f) { f.drag({101, 10}, {{140, 12}}); },
+         [](THeaderForm& f) {
+             f.drag({101, 10}, {{140, 12}});
+         },
          {"before width 0", "width 0 from 0,10 to 140,12", "after width 0"},
          "width",
          {"before width 0", "width 0 from 0,10 to 140,12", "after width 0"},
-         widths, "140 100", "100 100"},
+         widths,
+         "140 100",
+         "100 100"},
         {"split-resize a column",
-         [](THeaderForm& f) { f.drag({101, 10}, {{140, 12}}); },
+         [](THeaderForm& f) {
+             f.drag({101, 10}, {{140, 12}});
+         },
          {"before width 0", "width 0 from 0,10 to 140,12", "after width 0"},
          "split column",
          {"dragging 1"}, // a press on a column, then a drag that stays on it
-         widths, "140 100", "100 100"},
+         widths,
+         "140 100",
+         "100 100"},
         {"track the header height",
-         [](THeaderForm& f) { f.drag({50, 25}, {{50, 40}}); },
+         [](THeaderForm& f) {
+             f.drag({50, 25}, {{50, 40}});
+         },
          {"before height", "height 50,15", "after height"},
          "height",
          {"before height", "height 50,15", "after height"},
-         height, "40", "25"},
+         height,
+         "40",
+         "25"},
         {"split-resize the header",
-         [](THeaderForm& f) { f.drag({50, 25}, {{50, 40}}); },
+         [](THeaderForm& f) {
+             f.drag({50, 25}, {{50, 40}});
+         },
          {"before height", "height 50,15", "after height"},
          "split header",
          {},
-         height, "40", "25"},
+         height,
+         "40",
+         "25"},
         {"double-click the header's bottom edge",
          [](THeaderForm& f) {
              f.tree().Header().SetHeight(40);
              f.Log.clear();
              f.doubleClick(Qt::LeftButton, {50, 40});
-             f.Log.erase(std::remove_if(f.Log.begin(), f.Log.end(),
-                                        [](const std::string& e) {
-                                            return e.find("height dblclick") != 0;
-                                        }),
+             f.Log.erase(std::remove_if(
+                             f.Log.begin(), f.Log.end(),
+                             [](const std::string& e) { return e.find("height dblclick") != 0; }),
                          f.Log.end());
          },
          {"height dblclick 50,40"},
          "height dblclick",
          {"height dblclick 50,40"},
-         height, "25", "40"},
+         height,
+         "25",
+         "40"},
         {"double-click a column border",
          [](THeaderForm& f) {
              f.doubleClick(Qt::LeftButton, {101, 10});
@@ -220,10 +241,9 @@ TEST(ArborixQtHeaderEvents, EachActionRaisesItsEventsOnceAndAVetoStopsIt) {
          {"width dblclick 0 101,10", "max width 0"},
          "width dblclick",
          {"width dblclick 0 101,10"},
-         [](THeaderForm& f) {
-             return std::string(f.column(0).Width() > 100 ? "fitted" : "kept");
-         },
-         "fitted", "kept"},
+         [](THeaderForm& f) { return std::string(f.column(0).Width() > 100 ? "fitted" : "kept"); },
+         "fitted",
+         "kept"},
         {"right double click on a header cell",
          [](THeaderForm& f) {
              QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(150, 10),
@@ -234,7 +254,9 @@ TEST(ArborixQtHeaderEvents, EachActionRaisesItsEventsOnceAndAVetoStopsIt) {
          {"header dblclick 1 button " + std::to_string(mbRight)},
          "",
          {"header dblclick 1 button " + std::to_string(mbRight)},
-         order, "012", "012"},
+         order,
+         "012",
+         "012"},
     };
     for (const TActionCase& c : cases) {
         for (const bool vetoed : {false, true}) {
@@ -284,10 +306,8 @@ TEST(ArborixQtHeaderEvents, FitToContentDrawsTheWidestTextWholeInTheRealFont) {
         TArborixStringTree& tree = f.tree();
         const std::vector<std::string> texts = {"00-00-00-00-00-00", "255.255.255.255",
                                                 "4294967295"};
-        tree.OnGetText = [&](TBaseArborixTree*, PArborixNode node, TColumnIndex,
-                             TVSTTextType, std::string& text) {
-            text = texts[node->SiblingIndex];
-        };
+        tree.OnGetText = [&](TBaseArborixTree*, PArborixNode node, TColumnIndex, TVSTTextType,
+                             std::string& text) { text = texts[node->SiblingIndex]; };
         tree.SetDefaultNodeHeight(18);
         TArborixPaintOptions paint = tree.TreeOptions.PaintOptions;
         if (grid)

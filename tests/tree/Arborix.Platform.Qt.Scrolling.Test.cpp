@@ -116,7 +116,8 @@ TEST(ArborixQtScrolling, EveryWayToTheRightEndShowsTheLastColumnWhole) {
              for (int i = 0; i < 80; ++i)
                  QTest::keyClick(f.widget, Qt::Key_Right, Qt::ControlModifier);
          }},
-        {"Ctrl+End", [](TNarrowForm& f) { QTest::keyClick(f.widget, Qt::Key_End, Qt::ControlModifier); }},
+        {"Ctrl+End",
+         [](TNarrowForm& f) { QTest::keyClick(f.widget, Qt::Key_End, Qt::ControlModifier); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
