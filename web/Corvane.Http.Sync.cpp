@@ -1,5 +1,6 @@
 #include "Corvane.Http.Sync.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr size_t kReceiveBufferSize = 32768;
 constexpr int64_t kBodyWithHeadLimit = 8192;
+constexpr size_t kBodyPiece = 65536;
 constexpr const char* kBudgetSpent = "exchange exceeded its total timeout";
 
 uint64_t nowMs() {
@@ -106,8 +108,12 @@ void TCorvaneHttpClient::sendRequest(const std::string& method, const TCorvaneUr
         return;
     }
     Transport->Write(head.data(), head.size());
-    if (!body.empty())
-        Transport->Write(body.data(), body.size());
+    // Piece by piece, each under what is left of the budget.
+    for (size_t done = 0; done < body.size(); done += kBodyPiece) {
+        if (!applyTimeout())
+            throw ECorvaneTimeoutError(kBudgetSpent);
+        Transport->Write(body.data() + done, std::min(kBodyPiece, body.size() - done));
+    }
 }
 
 bool TCorvaneHttpClient::receiveResponse(const std::string& method, bool& gotResponseBytes) {

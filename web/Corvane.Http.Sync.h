@@ -56,7 +56,7 @@ public:
     std::string LastError;
     int32_t LastErrorCode = 0;
     int64_t MaxBodySize = 16777216; // 0 or less: no limit
-    int32_t TotalTimeout = 0;       // budget of one Execute in ms; 0 or less: none
+    int32_t TotalTimeout = 120000;  // budget of one Execute in ms; 0 or less: none
     TCorvaneHttpProgressEvent OnProgress;
 
 protected:

@@ -44,9 +44,13 @@ public:
     void Close() override;
     // False once the peer closed (a read of a non-zero count gave 0) and after Close.
     bool IsOpen() override;
+    // Each Read waits at most this long; each Write takes at most this long in all.
     void SetTimeout(int32_t milliseconds) override;
 
     const std::unique_ptr<TCorvaneTcpSocket> Socket;
+
+private:
+    int32_t m_timeout = 0;
 };
 
 // The stream through a TLS client over an inner stream, which it owns. The first Read or Write

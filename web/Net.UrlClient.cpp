@@ -4,9 +4,11 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <sstream>
 
 namespace Net::UrlClient {
 
@@ -36,10 +38,64 @@ struct CurlHandle {
     }
 };
 
+// Header and trailer bytes of one hop, all responses and trailers together.
+constexpr size_t kMaxHeaderBytes = 64 * 1024;
+// The whole fetch, redirects included, ends after this many times Timeout.
+constexpr int64_t kTransferTimeouts = 4;
+
 struct Received {
     std::string body;
     bool overLimit = false;
+    // The framing of the last response head, read from its fields.
+    size_t headerBytes = 0;
+    bool headersOverLimit = false;
+    std::string contentLength; // the first value; empty when none
+    bool lengthsDiffer = false;
+    bool chunked = false;
 };
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Counts what the server sends as header lines and notes the framing of each response head.
+size_t readHeader(char* data, size_t size, size_t count, void* user) {
+    auto* received = static_cast<Received*>(user);
+    const size_t bytes = size * count;
+    received->headerBytes += bytes;
+    if (received->headerBytes > kMaxHeaderBytes) {
+        received->headersOverLimit = true;
+        return 0; // makes curl stop with a write error
+    }
+    const std::string line(data, bytes);
+    if (startsWith(line, "HTTP/")) {
+        received->contentLength.clear();
+        received->lengthsDiffer = false;
+        received->chunked = false;
+        return bytes;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos)
+        return bytes;
+    const std::string name = lowerAscii(trimmed(line.substr(0, colon)));
+    const std::string value = trimmed(line.substr(colon + 1));
+    if (name == "content-length") {
+        std::istringstream values(value);
+        for (std::string item; std::getline(values, item, ',');) {
+            item = trimmed(item);
+            if (received->contentLength.empty())
+                received->contentLength = item;
+            else if (item != received->contentLength)
+                received->lengthsDiffer = true;
+        }
+    } else if (name == "transfer-encoding") {
+        received->chunked = lowerAscii(value).find("chunked") != std::string::npos;
+    }
+    return bytes;
+}
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
     auto* received = static_cast<Received*>(user);
@@ -127,6 +183,8 @@ bool TUrlClient::Fetch(const std::string& method, const std::string& url, const 
     curl_easy_setopt(h, CURLOPT_CAINFO, roots.c_str());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &received);
     if (CancelFlag) {
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, checkCancel);
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, CancelFlag);
@@ -142,7 +200,17 @@ bool TUrlClient::Fetch(const std::string& method, const std::string& url, const 
     TUrlParts parts = SplitUrl(url);
     std::string target = curlUrl(parts), currentMethod = method;
     bool secure = parts.Secure, sendBody = true;
+    // A body trickled just above the idle limit must still end.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(kTransferTimeouts * Timeout);
     for (int hop = 0;; ++hop) {
+        if (Timeout > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(left.count()));
+        }
         curl_easy_setopt(h, CURLOPT_URL, target.c_str());
         const bool withBody = sendBody && !body.empty();
         const bool plainGet = currentMethod == "GET" && !withBody;
@@ -159,7 +227,7 @@ bool TUrlClient::Fetch(const std::string& method, const std::string& url, const 
                          currentMethod == "HEAD" || plainGet || currentMethod == "POST"
                              ? nullptr
                              : currentMethod.c_str());
-        received.body.clear();
+        received = Received();
         CURLcode code = curl_easy_perform(h);
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
@@ -183,10 +251,15 @@ bool TUrlClient::Fetch(const std::string& method, const std::string& url, const 
             secure = nextSecure;
             continue;
         }
-        if (status <= 0 || received.overLimit)
+        if (status <= 0 || received.overLimit || received.headersOverLimit ||
+            received.lengthsDiffer)
             return false;
         bool complete = code == CURLE_OK;
         if (status >= 200 && status != 204 && status != 304 && currentMethod != "HEAD") {
+            // Through curl a TLS stream's end cannot be told from a cut without close_notify,
+            // so a body that only the end of the connection delimits is not taken over https.
+            if (secure && !received.chunked && received.contentLength.empty())
+                return false;
             curl_off_t expected = -1;
             if (curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) == CURLE_OK &&
                 expected >= 0)

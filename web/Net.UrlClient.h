@@ -11,7 +11,10 @@ class TUrlClient {
 public:
     // The response is empty unless the result is True and a body arrived. True when a status
     // arrived and the body was read completely (Content-Length honoured, at most 1 MiB),
-    // whatever the status; callers judge StatusCode themselves. Raises nothing.
+    // whatever the status; callers judge StatusCode themselves. False for more than 64 KiB of
+    // header and trailer lines, for two different Content-Length values, for a body over https
+    // that only the end of the connection delimits (a cut cannot be told from an end there),
+    // and once the whole fetch has taken four times Timeout. Raises nothing.
     bool Fetch(const std::string& method, const std::string& url, const std::string& body,
                std::string& response);
     bool Get(const std::string& url, std::string& response) {
@@ -21,7 +24,8 @@ public:
         return Fetch("POST", url, body, response);
     }
 
-    int32_t Timeout = 15;        // seconds: connect limit and longest idle wait
+    int32_t Timeout = 15;        // seconds: connect limit and longest idle wait (a quarter of
+                                 // the whole fetch's limit)
     bool UseProxy = true;        // the proxy environment (http_proxy, ...); False: never a proxy
     bool FollowRedirects = true; // False returns a 3xx as it is
     std::string ContentType;     // sent as Content-Type when not empty

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +105,16 @@ void WriteFile(const std::string& path, const std::string& contents) {
     out << contents;
     if (!out)
         throw std::runtime_error("cannot write " + path);
+}
+
+std::string ParamName(const std::string& description) {
+    std::string name;
+    for (char c : description)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (name.empty() || name.back() != '_')
+            name += '_';
+    return name;
 }
 
 std::string FindProgram(const std::string& name) {

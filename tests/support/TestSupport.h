@@ -64,6 +64,10 @@ void WriteFile(const std::string& path, const std::string& contents);
 // Bytes from pairs of hexadecimal digits ("0a1B"); a last unpaired digit is ignored.
 std::vector<uint8_t> HexBytes(const std::string& text);
 
+// A test parameter's name from a case description: runs of characters other than letters and
+// digits become one "_" ("1.2 DHE-RSA" gives "1_2_DHE_RSA").
+std::string ParamName(const std::string& description);
+
 // Finds a program on PATH (or returns empty).
 std::string FindProgram(const std::string& name);
 

@@ -4,6 +4,7 @@
 #include "Corvane.Http.Tls.h"
 #include "Corvane.Tls.Verify.h"
 #include "Corvane.Transport.Sync.h"
+#include "Net.UrlClient.h"
 #include "NginxPeer.h"
 #include "OpensslServerPeer.h"
 #include "ScriptedServer.h"
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -340,13 +340,7 @@ TEST_F(CorvaneTlsPeer, AsksOpensslWhatItCanOffer) {
 INSTANTIATE_TEST_SUITE_P(EveryVersionAndSuite, CorvaneTlsSuitePeer,
                          ::testing::ValuesIn(kSuiteCases),
                          [](const ::testing::TestParamInfo<TSuiteCase>& info) {
-                             std::string id;
-                             for (const char* at = info.param.name; *at; ++at)
-                                 if (std::isalnum(static_cast<unsigned char>(*at)))
-                                     id += *at;
-                                 else if (id.empty() || id.back() != '_')
-                                     id += '_';
-                             return id;
+                             return TestSupport::ParamName(info.param.name);
                          });
 
 TEST_F(CorvaneTlsPeer, HttpsClientGetsThePage) {
@@ -545,6 +539,25 @@ TEST_F(CorvaneTlsPeer, RefusesACloseDelimitedBodyCutWithoutCloseNotify) {
     client.TrustStore = &s_pki->Store;
     EXPECT_FALSE(client.Execute("GET", "https://127.0.0.1:" + std::to_string(proxy.Port()) + "/"));
     EXPECT_EQ(client.LastError, "connection closed before the response was complete");
+}
+
+// The URL client cannot see close_notify through curl, so it takes no close-delimited body over
+// https: s_server -www answers HTTP/1.0 without a length.
+TEST_F(CorvaneTlsPeer, UrlClientRefusesACloseDelimitedBodyOverHttps) {
+    start(join({"-www", "-tls1_2"}, certArgs(s_pki->Ec256)));
+    TestSupport::TTlsFaultProxy proxy(m_server.Port, {0, -1, true});
+    ::setenv("SSL_CERT_FILE", s_pki->Root.PemPath.c_str(), 1);
+    for (uint16_t port : {proxy.Port(), m_server.Port}) {
+        SCOPED_TRACE(port == proxy.Port() ? "cut without close_notify" : "ended by close_notify");
+        TUrlClient client;
+        client.UseProxy = false;
+        client.Timeout = 5;
+        std::string response;
+        EXPECT_FALSE(client.Get("https://127.0.0.1:" + std::to_string(port) + "/", response));
+        EXPECT_EQ(client.StatusCode, 200);
+        EXPECT_EQ(response, "");
+    }
+    ::unsetenv("SSL_CERT_FILE");
 }
 
 class CorvaneTlsNginxPeer : public ::testing::Test {
