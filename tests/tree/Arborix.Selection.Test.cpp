@@ -354,9 +354,9 @@ TEST(ArborixSelectionTest, RemovalsInsideAnUpdateCompactOnceAtTheEnd) {
 }
 
 TEST(ArborixSelectionTest, DeleteSelectionInsideAnUpdateFreesEveryNode) {
+    int freed = 0; // the destroyed tree frees its last nodes through the handler too
     SelectionFixture f;
     f.tree.SelectAll(false);
-    int freed = 0;
     f.tree.OnFreeNode = [&](TBaseArborixTree*, PArborixNode) { ++freed; };
     f.tree.BeginUpdate();
     f.tree.DeleteSelection();

@@ -24,7 +24,10 @@ public:
 class WidthTree : public TCustomArborixTree {
 public:
     using TCustomArborixTree::TCustomArborixTree;
-    ~WidthTree() override { Clear(); }
+    ~WidthTree() override {
+        m_destroying = true; // as the library's trees do: no handler hears the clearing
+        Clear();
+    }
     std::function<int32_t(PArborixNode)> ContentWidth;
     std::function<int32_t(PArborixNode)> NormalImage;
     int32_t ContentMargin = 0;

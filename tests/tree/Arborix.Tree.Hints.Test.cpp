@@ -15,7 +15,10 @@ namespace {
 class HintTree : public TCustomArborixTree {
 public:
     using TCustomArborixTree::TCustomArborixTree;
-    ~HintTree() override { Clear(); }
+    ~HintTree() override {
+        m_destroying = true; // as the library's trees do: no handler hears the clearing
+        Clear();
+    }
 
 protected:
     int32_t GetCellContentWidth(PArborixNode, TColumnIndex, TGlimraDrawingCanvas&) override {

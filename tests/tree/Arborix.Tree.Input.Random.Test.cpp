@@ -21,7 +21,10 @@ namespace {
 class RandomInputTree : public TCustomArborixTree {
 public:
     using TCustomArborixTree::TCustomArborixTree;
-    ~RandomInputTree() override { Clear(); }
+    ~RandomInputTree() override {
+        m_destroying = true; // as the library's trees do: no handler hears the clearing
+        Clear();
+    }
 
 protected:
     int32_t GetCellContentWidth(PArborixNode node, TColumnIndex, TGlimraDrawingCanvas&) override {

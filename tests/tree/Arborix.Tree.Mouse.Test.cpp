@@ -16,7 +16,10 @@ namespace {
 class MouseTree : public TCustomArborixTree {
 public:
     using TCustomArborixTree::TCustomArborixTree;
-    ~MouseTree() override { Clear(); }
+    ~MouseTree() override {
+        m_destroying = true; // as the library's trees do: no handler hears the clearing
+        Clear();
+    }
 
 protected:
     int32_t GetCellContentWidth(PArborixNode, TColumnIndex, TGlimraDrawingCanvas&) override {

@@ -49,7 +49,10 @@ public:
 class TestTree : public TCustomArborixTree {
 public:
     using TCustomArborixTree::TCustomArborixTree;
-    ~TestTree() override { Clear(); }
+    ~TestTree() override {
+        m_destroying = true; // as the library's trees do: no handler hears the clearing
+        Clear();
+    }
 
     void Focus(PArborixNode node) { m_focusedNode = node; }
     void Scroll(int32_t x, int32_t y) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,10 @@ public:
 class TestTree : public TCustomArborixTree {
 public:
     using TCustomArborixTree::TCustomArborixTree;
-    ~TestTree() override { Clear(); }
+    ~TestTree() override {
+        m_destroying = true; // as the library's trees do: no handler hears the clearing
+        Clear();
+    }
     std::vector<TColumnIndex> EmptyColumns;
 
 protected:
@@ -544,3 +548,20 @@ TEST(ArborixTreeScrollingTest, AutoScrollDragsTheRubberBandAlong) {
     EXPECT_FALSE(f.tree.Selected(f.Row(4)));
     f.tree.StopAutoScroll();
 }
+
+namespace {
+
+// A destroyed tree empties itself, which moves its offsets and hides its scroll bars; the
+// handlers, and whatever they capture, hear nothing of it.
+TEST(ArborixTreeScrollingTest, DestroyingTheTreeCallsNoScrollHandlers) {
+    int calls = 0;
+    auto f = std::make_unique<Fixture>(25);
+    f->tree.SetVertOffset(-200);
+    f->tree.RefreshScrollBars(true);
+    f->tree.OnScroll = [&](TBaseArborixTree*, int32_t, int32_t) { ++calls; };
+    f->tree.OnShowScrollBar = [&](TBaseArborixTree*, int32_t, bool) { ++calls; };
+    f.reset();
+    EXPECT_EQ(calls, 0);
+}
+
+} // namespace

@@ -161,7 +161,8 @@ TEST(GlimraSegmentedSwitchGui, RightToLeftPutsTheFirstItemRightmost) {
     } cases[] = {{Qt::Key_Right, 1, 0}, {Qt::Key_Left, 1, 2}, {Qt::Key_Right, 0, 0},
                  {Qt::Key_Down, 1, 2},  {Qt::Key_Home, 2, 0}, {Qt::Key_End, 0, 2}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(QTest::toString(c.key));
+        const std::unique_ptr<char[]> keyName(QTest::toString(c.key)); // the caller frees it
+        SCOPED_TRACE(keyName.get());
         f.control->SetItemIndex(c.from);
         QTest::keyClick(f.control, c.key);
         EXPECT_EQ(f.control->ItemIndex(), c.to);
