@@ -76,10 +76,34 @@ template <int N> struct TModulus {
         return borrow;
     }
 
-    void add(u64* r, const u64* a, const u64* b) const {
+    // The P-256 prime's routines are chosen inline, so that the frame of the general code is
+    // set up only when it runs.
+    [[gnu::always_inline]] void add(u64* r, const u64* a, const u64* b) const {
         if constexpr (N == 4)
             if (P256)
                 return p256Add(r, a, b);
+        addGeneral(r, a, b);
+    }
+    [[gnu::always_inline]] void sub(u64* r, const u64* a, const u64* b) const {
+        if constexpr (N == 4)
+            if (P256)
+                return p256Sub(r, a, b);
+        subGeneral(r, a, b);
+    }
+    [[gnu::always_inline]] void mul(u64* r, const u64* a, const u64* b) const {
+        if constexpr (N == 4)
+            if (P256)
+                return P256Adx ? p256MulAdx(r, a, b) : p256Mul(r, a, b);
+        mulGeneral(r, a, b);
+    }
+    [[gnu::always_inline]] void sqr(u64* r, const u64* a) const {
+        if constexpr (N == 4)
+            if (P256)
+                return P256Adx ? p256SqrAdx(r, a) : p256Sqr(r, a);
+        sqrGeneral(r, a);
+    }
+
+    [[gnu::noinline]] void addGeneral(u64* r, const u64* a, const u64* b) const {
         u64 sum[N], carry = 0;
 #pragma GCC unroll 9
         for (int i = 0; i < N; ++i) {
@@ -92,10 +116,7 @@ template <int N> struct TModulus {
         std::memcpy(r, carry != 0 || borrow == 0 ? reduced : sum, sizeof sum);
     }
 
-    void sub(u64* r, const u64* a, const u64* b) const {
-        if constexpr (N == 4)
-            if (P256)
-                return p256Sub(r, a, b);
+    [[gnu::noinline]] void subGeneral(u64* r, const u64* a, const u64* b) const {
         u64 difference[N];
         if (subtract(difference, a, b) != 0) {
             u64 carry = 0;
@@ -111,10 +132,7 @@ template <int N> struct TModulus {
 
     // r = a b / R mod M, operands below M (word-by-word Montgomery, unrolled so that the
     // accumulator stays in registers).
-    void mul(u64* r, const u64* a, const u64* b) const {
-        if constexpr (N == 4)
-            if (P256)
-                return P256Adx ? p256MulAdx(r, a, b) : p256Mul(r, a, b);
+    [[gnu::noinline]] void mulGeneral(u64* r, const u64* a, const u64* b) const {
         u64 t[N + 2] = {};
 #pragma GCC unroll 9
         for (int i = 0; i < N; ++i) {
@@ -152,10 +170,7 @@ template <int N> struct TModulus {
 
     // r = a^2 / R mod M: the cross products once, doubled, plus the squares, then the same
     // reduction one word at a time.
-    void sqr(u64* r, const u64* a) const {
-        if constexpr (N == 4)
-            if (P256)
-                return P256Adx ? p256SqrAdx(r, a) : p256Sqr(r, a);
+    [[gnu::noinline]] void sqrGeneral(u64* r, const u64* a) const {
         u64 t[2 * N + 1] = {};
 #pragma GCC unroll 9
         for (int i = 0; i + 1 < N; ++i) {
@@ -207,6 +222,59 @@ template <int N> struct TModulus {
     void fromMont(u64* r, const u64* a) const {
         const u64 one[N] = {1};
         mul(r, a, one);
+    }
+
+    // r = 1 / a mod M for plain values 0 < a < M, M odd, by the binary extended Euclidean
+    // algorithm (u = x1 a, v = x2 a mod M throughout). It branches on the values: for public
+    // operands only. A zero a gives zero.
+    void invertPublic(u64* r, const u64* a) const {
+        u64 u[N], v[N], x1[N] = {1}, x2[N] = {};
+        std::memcpy(u, a, sizeof u);
+        std::memcpy(v, M, sizeof v);
+        auto isOne = [](const u64* w) {
+            u64 rest = w[0] ^ 1;
+            for (int i = 1; i < N; ++i)
+                rest |= w[i];
+            return rest == 0;
+        };
+        // w := w / 2 (x: mod M, adding M first when odd).
+        auto halve = [](u64* w, u64 top) {
+            for (int i = 0; i < N; ++i)
+                w[i] = w[i] >> 1 | (i + 1 < N ? w[i + 1] << 63 : top << 63);
+        };
+        auto halveMod = [&](u64* x) {
+            u64 carry = 0;
+            if (x[0] & 1) {
+                for (int i = 0; i < N; ++i) {
+                    const u128 t = u128(x[i]) + M[i] + carry;
+                    x[i] = u64(t);
+                    carry = u64(t >> 64);
+                }
+            }
+            halve(x, carry);
+        };
+        if (isZero(a)) {
+            std::memset(r, 0, 8 * N);
+            return;
+        }
+        while (!isOne(u) && !isOne(v)) {
+            while ((u[0] & 1) == 0) {
+                halve(u, 0);
+                halveMod(x1);
+            }
+            while ((v[0] & 1) == 0) {
+                halve(v, 0);
+                halveMod(x2);
+            }
+            if (!less(u, v)) {
+                subtract(u, u, v);
+                subGeneral(x1, x1, x2);
+            } else {
+                subtract(v, v, u);
+                subGeneral(x2, x2, x1);
+            }
+        }
+        std::memcpy(r, isOne(u) ? x1 : x2, 8 * N);
     }
 
     // r = a^(M - 2), the inverse for a prime M, with a 4-bit window.
@@ -543,8 +611,8 @@ bool verify(int32_t code, const TBytes& Digest, const TBytes& Signature, const T
 
     // w = s^-1 in Montgomery form; a plain value times it is a plain product.
     u64 w[N], u1[N], u2[N];
-    n.toMont(w, s);
-    n.invert(w, w);
+    n.invertPublic(w, s);
+    n.toMont(w, w);
     n.mul(u1, e, w);
     n.mul(u2, r, w);
 
