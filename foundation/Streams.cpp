@@ -23,6 +23,8 @@ size_t TMemoryStream::Read(void* buffer, size_t count) {
         return 0;
     size_t available = Data.size() - size_t(m_position);
     size_t n = std::min(count, available);
+    if (n == 0)
+        return 0; // buffer may be null for an empty read
     std::memcpy(buffer, Data.data() + m_position, n);
     m_position += int64_t(n);
     return n;
