@@ -12,6 +12,7 @@
 #include "Glimra.ScrollView.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -124,6 +125,100 @@ void TGlimraRenderItem::PaintStackingContext(TGlimraDrawHandle target, float x, 
     paintLevels(*this, target, x, y, clip, levels);
 }
 
+namespace {
+
+// The current layout pass of PaintExtent; 0 is never one.
+std::atomic<uint32_t> g_layoutPass{1};
+
+} // namespace
+
+void TGlimraRenderItem::NewLayoutPass() {
+    if (g_layoutPass.fetch_add(1) + 1 == 0)
+        g_layoutPass.fetch_add(1);
+}
+
+bool TGlimraRenderItem::PaintExtent(float& top, float& bottom) const {
+    const uint32_t pass = g_layoutPass.load(std::memory_order_relaxed);
+    if (m_extentPass != pass) {
+        m_extentPass = pass;
+        m_extentBounded = false;
+        double low = 0, high = 0;
+        bool bounded = hidden(*this);
+        if (!bounded) {
+            const TGlimraCssProperties& css = Element->Css();
+            bounded = !css.HasTransform() && css.position == cpStatic &&
+                      css.outlineWidth <= 0 && css.display != cdListItem;
+            // Glyphs and decorations may reach past the line: one font size each way.
+            const double slack = std::max(0.0f, css.GetFontSize());
+            low = double(Pos.y) - Padding.top - Borders.top - slack;
+            high = double(Pos.y) + Pos.height + Padding.bottom + Borders.bottom + slack;
+            for (const TGlimraPosition& fragment : Fragments) {
+                low = std::min(low, double(fragment.y) - Padding.top - Borders.top - slack);
+                high = std::max(high, double(fragment.y) + fragment.height + Padding.bottom +
+                                          Borders.bottom + slack);
+            }
+            // A box that clips its overflow vertically paints nothing of it outside.
+            const double shift = double(Pos.y) - (ScrollView ? ScrollView->GetScrollY() : 0);
+            for (size_t i = 0; bounded && css.overflow == kOverflowVisible && i < Children.size();
+                 ++i) {
+                float childTop = 0, childBottom = 0;
+                if (!Children[i]->PaintExtent(childTop, childBottom))
+                    bounded = false;
+                else if (childTop <= childBottom) {
+                    low = std::min(low, shift + childTop);
+                    high = std::max(high, shift + childBottom);
+                }
+            }
+        } else {
+            low = 1, high = 0; // nothing painted
+        }
+        m_childBottoms.clear();
+        m_childTops.clear();
+        m_extentBounded = bounded;
+        m_extentTop = float(low);
+        m_extentBottom = float(high);
+    }
+    top = m_extentTop;
+    bottom = m_extentBottom;
+    return m_extentBounded;
+}
+
+void TGlimraRenderItem::childrenMeeting(double top, double bottom, size_t& first,
+                                        size_t& last) const {
+    first = 0;
+    last = Children.size();
+    constexpr size_t kMany = 32; // fewer children are simply each tested
+    if (Children.size() < kMany)
+        return;
+    float unused = 0;
+    PaintExtent(unused, unused); // refreshes the lists below with the pass
+    if (m_childBottoms.size() != Children.size()) {
+        const size_t n = Children.size();
+        m_childBottoms.assign(n, 0);
+        m_childTops.assign(n, 0);
+        constexpr float kFar = 3.0e38f;
+        for (size_t i = 0; i < n; ++i) {
+            float childTop = -kFar, childBottom = kFar;
+            if (!Children[i]->PaintExtent(childTop, childBottom))
+                childTop = -kFar, childBottom = kFar;
+            else if (childTop > childBottom)
+                childTop = kFar, childBottom = -kFar; // paints nothing
+            m_childBottoms[i] = std::max(childBottom, i ? m_childBottoms[i - 1] : -kFar);
+            m_childTops[i] = childTop;
+        }
+        for (size_t i = n - 1; i-- > 0;)
+            m_childTops[i] = std::min(m_childTops[i], m_childTops[i + 1]);
+    }
+    // Before first every child ends above the rows; from last on every child starts below.
+    first = size_t(std::lower_bound(m_childBottoms.begin(), m_childBottoms.end(), top,
+                                    [](float value, double limit) { return value < limit; }) -
+                   m_childBottoms.begin());
+    last = size_t(std::upper_bound(m_childTops.begin(), m_childTops.end(), bottom,
+                                   [](double limit, float value) { return limit < value; }) -
+                  m_childTops.begin());
+    last = std::max(first, last);
+}
+
 void TGlimraRenderItem::PaintChildren(TGlimraDrawHandle target, float x, float y,
                                       const TGlimraPosition& clip, int phase, int32_t z) {
     if (!Element)
@@ -156,9 +251,16 @@ void TGlimraRenderItem::PaintChildren(TGlimraDrawHandle target, float x, float y
         clipped = true;
     }
 
-    for (auto& owned : Children) {
-        TGlimraRenderItem& child = *owned;
+    size_t first = 0, last = 0;
+    childrenMeeting(double(clip.y) - cy, double(clip.y) + clip.height - cy, first, last);
+    for (size_t index = first; index < last; ++index) {
+        TGlimraRenderItem& child = *Children[index];
         if (hidden(child))
+            continue;
+        // A child that paints nothing inside the clip is passed over, subtree and all.
+        float top = 0, bottom = 0;
+        if (child.PaintExtent(top, bottom) &&
+            (double(cy) + bottom < clip.y || double(cy) + top > double(clip.y) + clip.height))
             continue;
         const TGlimraElement& element = *child.Element;
         const TGlimraCssProperties& style = element.Css();

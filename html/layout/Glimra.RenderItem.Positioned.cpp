@@ -243,6 +243,8 @@ float TGlimraRenderItem::OuterHeightFor(float height, float containingHeight) co
 }
 
 void TGlimraRenderItem::LayoutPositioned(int32_t which) {
+    if (!Parent)
+        NewLayoutPass();
     if (!PositionedList)
         return;
     std::vector<TGlimraRenderItem*>& list = *PositionedList;

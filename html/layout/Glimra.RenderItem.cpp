@@ -118,6 +118,8 @@ float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints
                                 TGlimraFormattingContext* context, bool secondPass) {
     ++LayoutCount;
     LastConstraints = constraints;
+    if (!Parent)
+        NewLayoutPass();
     if (constraints.SizeMode & TGlimraLayoutConstraints::kMeasuring)
         ResolveBoxEdges(0);
     else if (!(constraints.SizeMode & 3))

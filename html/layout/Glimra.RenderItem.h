@@ -94,6 +94,11 @@ public:
     // NaN or huge coefficients, or a determinant too small for the matrix's scale.
     static bool IsDegenerateMatrix(const TGlimraMatrix& matrix);
     bool HasDegenerateTransform() const;
+    // The rows (top, bottom) that the box and its descendants paint into, relative to the
+    // parent's content origin; false when they cannot be bounded (a transformed, positioned,
+    // relative, sticky or outlined box, or a list item, in the subtree). Worked out once per
+    // layout of the tree.
+    bool PaintExtent(float& top, float& bottom) const;
     // Maps the point through the inverse transform; a matrix without one moves the point to
     // -1e20 so that nothing can be hit.
     void InverseTransformPoint(float& x, float& y) const;
@@ -192,12 +197,25 @@ public:
     int32_t LayoutCount = 0;
     TGlimraLayoutConstraints LastConstraints = TGlimraLayoutConstraints::Init();
     int32_t PaintCount = 0;
+    // Starts a new layout of a tree: every PaintExtent is worked out again.
+    static void NewLayoutPass();
 
     // The nearest-text search below this box at (x, y) in its parent's coordinates: a text run
     // becomes best when there is none yet or its score is strictly lower.
     virtual void SearchNearestText(float x, float y, TGlimraElement*& best, double& bestScore);
 
 private:
+    // What PaintExtent worked out, and in which layout pass.
+    mutable uint32_t m_extentPass = 0;
+    mutable bool m_extentBounded = false;
+    mutable float m_extentTop = 0;
+    mutable float m_extentBottom = 0;
+    // For many children, in the same pass: the largest bottom of the children up to each one
+    // and the smallest top from each one on, to find the children that meet a clip.
+    mutable std::vector<float> m_childBottoms;
+    mutable std::vector<float> m_childTops;
+    // The children from first to last that may meet the rows top to bottom.
+    void childrenMeeting(double top, double bottom, size_t& first, size_t& last) const;
     // Resolves a style length into a constraint entry; keywords leave it unchanged.
     void resolveConstraintValue(TGlimraTypedValue& value, const TGlimraCssLength& length,
                                 float base) const;

@@ -99,7 +99,7 @@ def write(lines):
 def timing_pages():
     """(name, page, timeout in seconds) of each timed page."""
     pages = [('table10000', table_page(10000)), ('table20000', table_page(20000))]
-    pages += [('nested%d' % depth, nested_page(depth)) for depth in range(1, 7)]
+    pages += [('tablenested%d' % depth, nested_page(depth)) for depth in range(1, 7)]
     timed = [(name, TIMING % (STYLE, repr(markup)), 1200) for name, markup in pages]
     timed.append(('hover10000', HIT_TIMING % (STYLE, repr(table_page(10000))), 1200))
     return timed

@@ -114,7 +114,7 @@ void BM_Table10k_Hover_Chromium(benchmark::State& state) {
 }
 
 void BM_TableNested_Chromium(benchmark::State& state) {
-    reportChromium(state, "nested" + std::to_string(state.range(0)));
+    reportChromium(state, "tablenested" + std::to_string(state.range(0)));
 }
 
 } // namespace

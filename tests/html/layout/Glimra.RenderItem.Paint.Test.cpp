@@ -77,7 +77,7 @@ constexpr const char* kPaintCss = "html, body { margin: 0; padding: 0 } div { he
 // Lays the page out with its positioned boxes and paints it from the root with layers.
 std::vector<std::string> paint(std::string_view body, std::string_view css, bool layers = true,
                                bool withOrigin = false, uint8_t sDisplay = 0,
-                               float scrollY = 0) {
+                               float scrollY = 0, TGlimraPosition clip = {0, 0, 300, 600}) {
     TLayoutPage page(std::string("<!DOCTYPE html><body>") + std::string(body),
                      std::string(kPaintCss) + " " + std::string(css), 300, 600,
                      drawLogFactory());
@@ -92,7 +92,7 @@ std::vector<std::string> paint(std::string_view body, std::string_view css, bool
     TRecordingContainer recorder;
     page.Tree.Document->Container = &recorder;
     TDrawLogTag::WithOrigin = withOrigin;
-    page.Root->Paint(0, 0, 0, {0, 0, 300, 600}, layers);
+    page.Root->Paint(0, 0, 0, clip, layers);
     TDrawLogTag::WithOrigin = false;
     page.Tree.Document->Container = &page.Tree.Container;
     return recorder.Log;
@@ -134,6 +134,49 @@ TEST(GlimraRenderPaintTest, StackingOrder) {
                            "<div id=flt style='float:left; width:5px'></div>",
                            "")),
               "blk | flt | inl");
+}
+
+// A paint of the rows 300 to 340 of a long page draws the boxes that reach into them, from
+// wherever they are laid out, and passes over the rest (each box counts one font size of room
+// above and below for its glyphs).
+TEST(GlimraRenderPaintTest, PaintVisitsOnlyTheBoxesThatMeetTheClip) {
+    std::string rows;
+    for (int i = 0; i < 100; ++i)
+        rows += "<div id=r" + std::to_string(i) + "></div>";
+    const std::string far = "<div style='height:2000px'></div>";
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"rows of blocks", "<div id=w>" + rows + "</div>", "w | r29 | r30 | r31 | r32 | r33 | r34"},
+        {"a relative box moved in", far + "<div id=m style='position:relative; top:-1700px'></div>",
+         "m"},
+        {"a transformed box moved in",
+         far + "<div id=m style='transform:translateY(-1700px)'></div>", "m"},
+        {"an absolute box placed from far below",
+         far + "<div><div id=m style='position:absolute; top:310px'></div></div>", "m"},
+        {"a child overflowing a short box",
+         "<div id=o><div id=c style='height:600px'></div></div>" + far, "o | c"},
+        {"overflow clipped by a short box",
+         "<div id=o style='overflow:hidden'><div id=c style='height:600px'></div></div>" + far,
+         ""},
+        {"a list item's marker", far + "<div id=m style='display:list-item'></div>", "m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log =
+            paint(c.body, "div { font-size: 4px }", true, false, 0, 0, {0, 300, 300, 40});
+        // Only the draws: the states around them are other tests' business.
+        std::erase_if(log, [](const std::string& line) {
+            for (const char* state : {"clip", "unclip", "save", "restore", "transform"})
+                if (line.rfind(state, 0) == 0)
+                    return true;
+            return false;
+        });
+        EXPECT_EQ(joined(log), c.log);
+    }
 }
 
 TEST(GlimraRenderPaintTest, OpacityLayers) {
