@@ -379,14 +379,16 @@ TEST_F(GlimraCanvasQtTextGui, FontsFromMemory) {
     EXPECT_EQ(none, nullptr);
 }
 
+// A colour emoji face draws in colour. The face is named: which face the platform falls back
+// to for an emoji is its own choice (DejaVu Sans, say, has monochrome ones).
 TEST_F(GlimraCanvasQtTextGui, ColourEmojiDrawInColour) {
     if (!QFontDatabase::hasFamily("Noto Color Emoji"))
         GTEST_SKIP() << "fonts-noto-color-emoji is not installed";
-    const auto sans = font("sans-serif", 32);
+    const auto emoji = font("Noto Color Emoji", 32);
     QImage image = whiteImage(60, 60);
     {
         QPainter painter(&image);
-        TextLayout::DrawText(painter, "\xF0\x9F\x98\x80", *sans, Qt::black, 5, 5);
+        TextLayout::DrawText(painter, "\xF0\x9F\x98\x80", *emoji, Qt::black, 5, 5);
     }
     bool coloured = false;
     for (int y = 0; y < image.height() && !coloured; ++y)
