@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -140,6 +142,20 @@ inline void CompareMemory(const TRow& row) {
                 row.Reference.c_str(), a, b, a / b, row.Goal,
                 a / b <= row.Goal ? "met" : "NOT MET");
     std::fflush(stdout);
+}
+
+// A bench's main: without arguments the side-by-side table, otherwise Google Benchmark.
+inline int Main(int argc, char** argv, void (*printTable)()) {
+    if (argc == 1) {
+        printTable();
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace SideBySide

@@ -168,14 +168,5 @@ BENCHMARK(SuiteGiflib);
 BENCHMARK(Large2000Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(Large2000Giflib)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
-    if (argc == 1) {
-        printTable();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return SideBySide::Main(argc, argv, printTable);
 }

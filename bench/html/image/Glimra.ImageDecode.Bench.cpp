@@ -478,14 +478,5 @@ BENCHMARK(Png4000Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(Png4000Libpng)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (argc == 1) {
-        printTable();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return SideBySide::Main(argc, argv, printTable);
 }

@@ -88,14 +88,5 @@ void printTable() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 1) {
-        printTable();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return SideBySide::Main(argc, argv, printTable);
 }
