@@ -115,6 +115,18 @@ void measurePageControl(QWidget* control, int count, const std::function<int()>&
     control->resize(control->size().expandedTo(minimum));
 }
 
+// The children of Parent that are really of type T. The button classes carry no meta-object of
+// their own, so findChildren<T*> would take any push button or widget for one; the C++ type
+// decides here.
+template <class T, class TQtBase>
+std::vector<T*> childrenOfType(const QObject* parent) {
+    std::vector<T*> result;
+    for (TQtBase* child : parent->findChildren<TQtBase*>())
+        if (auto* typed = dynamic_cast<T*>(child))
+            result.push_back(typed);
+    return result;
+}
+
 } // namespace
 
 TDialogBase::TDialogBase(QWidget* owner)
@@ -135,7 +147,7 @@ void TDialogBase::firstShow() {
     if (!AutoSize) {
         int32_t minWidth = minimumWidth();
         bool rowFound = false;
-        for (const TDialogButtonRow* row : findChildren<TDialogButtonRow*>()) {
+        for (const TDialogButtonRow* row : childrenOfType<TDialogButtonRow, QWidget>(this)) {
             if (row->isHidden())
                 continue;
             minWidth = std::max(minWidth, row->sizeHint().width() + 2 * m_borderWidth);
@@ -208,14 +220,17 @@ void TDialogBase::keyPressEvent(QKeyEvent* event) {
         QDialog::keyPressEvent(event);
         return;
     }
-    for (TDialogButton* button : findChildren<TDialogButton*>()) {
-        if (button->Cancel && button->isVisible() && button->isEnabled() &&
-            button->window() == this) {
-            button->click();
-            break;
-        }
-    }
+    if (TDialogButton* button = CancelButton())
+        button->click();
     event->accept();
+}
+
+TDialogButton* TDialogBase::CancelButton() const {
+    for (TDialogButton* button : childrenOfType<TDialogButton, QPushButton>(this))
+        if (button->Cancel && button->isVisible() && button->isEnabled() &&
+            button->window() == this)
+            return button;
+    return nullptr;
 }
 
 void TDialogBase::reject() {

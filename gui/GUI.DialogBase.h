@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class QToolBar;
+class TDialogButton;
 
 class TDialogBase : public QDialog {
 public:
@@ -27,6 +28,8 @@ protected:
     // Escape presses the dialog's cancel button, when one is shown and enabled; Enter and the
     // rest as QDialog has them.
     void keyPressEvent(QKeyEvent* event) override;
+    // The dialog's own shown and enabled button marked Cancel; nullptr when there is none.
+    TDialogButton* CancelButton() const;
     // The close box closes with mrCancel.
     void reject() override;
 

@@ -24,6 +24,8 @@ constexpr TDialogButtonKinds DialogButtons(std::initializer_list<TDialogButtonKi
 
 // A push button that knows what it does to its dialog: a click closes the dialog with
 // ModalResult unless that is mrNone; the default button takes Enter, the cancel button Escape.
+// Neither class has a meta-object of its own: look them up with dynamic_cast, since
+// qobject_cast and findChildren take any push button (any widget) for one.
 class TDialogButton : public QPushButton {
 public:
     explicit TDialogButton(const QString& caption, QWidget* parent = nullptr);

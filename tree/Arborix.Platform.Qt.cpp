@@ -513,6 +513,8 @@ TShiftState shiftOf(Qt::KeyboardModifiers modifiers) {
 void TArborixQtTree::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && m_tree->Header().CancelTracking())
         return;
+    // An Escape that cancels nothing here goes on to the window (a dialog's cancel button).
+    const bool passOn = event->key() == Qt::Key_Escape && !m_tree->RubberBandActive();
     const uint16_t key = virtualKey(event->key());
     if (key == 0) {
         QAbstractScrollArea::keyPressEvent(event);
@@ -532,7 +534,7 @@ void TArborixQtTree::keyPressEvent(QKeyEvent* event) {
     } catch (const std::exception& error) {
         GUI::Platform::Qt::ReportException(error);
     }
-    event->accept();
+    event->setAccepted(!passOn);
 }
 
 void TArborixQtTree::keyReleaseEvent(QKeyEvent* event) {

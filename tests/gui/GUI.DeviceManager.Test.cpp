@@ -343,3 +343,17 @@ TEST_F(DeviceManagerWindowGui, ManageDevicesStartsAtTheChosenEntryAndSavesOnOk) 
     EXPECT_EQ(saved.find("core-sw"), std::string::npos);
     EXPECT_NE(saved.find("lab-2"), std::string::npos);
 }
+
+TEST(DeviceManagerGui, EscapeCancelsAndPressesNoOtherButton) {
+    GuiTestSupport::Application();
+    GUI::AppStart::InstallExceptionHook();
+    TDeviceDataScope scope;
+    scope.SetDevices(splitLab());
+    const TNames before = scope.DeviceNames();
+    GuiTestSupport::TBoxRecorder recorder;
+    TfmDeviceManager manager;
+    selectOnly(manager, {deviceNode(manager, "Core")}); // Delete is enabled
+    EXPECT_EQ(GuiTestSupport::EscapeResult(manager), mrCancel);
+    EXPECT_TRUE(recorder.Boxes.empty());
+    EXPECT_EQ(scope.DeviceNames(), before);
+}

@@ -151,6 +151,18 @@ TEST(DiscoveryGui, ScanNowNeedsARangeACommunityAndTheIdleState) {
     }
 }
 
+TEST(DiscoveryGui, EscapeCancelsWithoutScanning) {
+    GuiTestSupport::Application();
+    TSavedDiscoverySettings state;
+    GuiTestSupport::TBoxRecorder recorder;
+    TfmDiscovery form;
+    form.meAddrLo->setText("127.0.0.1");
+    form.meAddrHi->setText("127.0.0.1"); // "Discover..." is enabled
+    EXPECT_EQ(GuiTestSupport::EscapeResult(form), mrCancel);
+    EXPECT_TRUE(recorder.Boxes.empty());
+    EXPECT_EQ(form.stDevices->Tree().RootNode()->ChildCount, 0u);
+}
+
 TEST(DiscoveryGui, TheSubnetChoiceFillsTheRange) {
     GuiTestSupport::Application();
     TSavedDiscoverySettings state;

@@ -274,6 +274,39 @@ TEST_F(ListManagerGui, ScanRangeEditorAddsTypedRangeOnOkAndRefusesAnEmptyList) {
     EXPECT_EQ(form.lbRanges->item(0)->text(), "10.0.0.0 - 10.0.255.255");
 }
 
+TEST_F(ListManagerGui, EscapeCancelsTheManagersAndTheRangeEditor) {
+    TFakeAdapters adapters({{ip("192.168.1.20"), ip("255.255.255.0")}});
+    addScanList("Office", 1);
+    GuiTestSupport::TBoxRecorder recorder;
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> make;
+    } cases[] = {
+        {"ignored ports", [] { return std::make_unique<TfmIgnoredPortsManager>(); }},
+        {"scan ranges",
+         [] {
+             auto form = std::make_unique<TfmScanRangesManager>();
+             selectRow(*form, 0); // Delete is enabled
+             return form;
+         }},
+        {"range editor",
+         [] {
+             auto form = std::make_unique<TfmScanRangesEdit>();
+             form->fmRanges->meAddrLo->setText("10.0.0.1");
+             form->fmRanges->meAddrHi->setText("10.0.0.9"); // Add is enabled
+             return form;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Boxes.clear();
+        const std::unique_ptr<QDialog> form = c.make();
+        EXPECT_EQ(GuiTestSupport::EscapeResult(*form), mrCancel);
+        EXPECT_TRUE(recorder.Boxes.empty());
+    }
+    EXPECT_EQ(Common::MainData::MainData().ScanRanges.Count(), 1u);
+}
+
 TEST_F(ListManagerGui, DeleteAsksByTheNumberOfDevicesThatUseTheList) {
     addScanList("Spare", 0);
     addScanList("Office", 1);

@@ -78,6 +78,13 @@ TEST_F(NetworkScanningGui, TheSwitchSubnetIsPreselectedAndOkWithoutAddSweepsIt) 
     EXPECT_EQ(form.GetChosen(), TIPAddrPairList{range("192.168.1.1", "192.168.1.254")});
 }
 
+TEST_F(NetworkScanningGui, EscapeCancels) {
+    GuiTestSupport::TBoxRecorder recorder;
+    TfmNetworkScanning form(nullptr, "192.168.1.20");
+    EXPECT_EQ(GuiTestSupport::EscapeResult(form), mrCancel);
+    EXPECT_TRUE(recorder.Boxes.empty());
+}
+
 TEST_F(NetworkScanningGui, ConfiguredRangesWithoutListsSayWhereToAddThem) {
     GuiTestSupport::TBoxRecorder recorder;
     TfmNetworkScanning form(nullptr, "switch.example");

@@ -97,6 +97,20 @@ TEST(SettingsGui, PageKeysWrapFromAnyControl) {
     }
 }
 
+TEST(SettingsGui, EscapeCancelsOnEveryPage) {
+    GuiTestSupport::Application();
+    TAppsFixture apps;
+    GuiTestSupport::TBoxRecorder recorder;
+    for (int32_t page : {0, 1, 2, 3}) {
+        SCOPED_TRACE(page);
+        TfmSettings form;
+        form.SelectPage(page);
+        EXPECT_EQ(GuiTestSupport::EscapeResult(form), mrCancel);
+    }
+    EXPECT_TRUE(recorder.Boxes.empty());
+    EXPECT_EQ(GUI::ExtApps::ExtApps().Items.size(), 3u);
+}
+
 TEST(SettingsGui, NavigationLinksSelectTheirPageLater) {
     GuiTestSupport::Application();
     TAppsFixture apps;

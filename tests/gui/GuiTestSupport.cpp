@@ -3,7 +3,9 @@
 #include "GUI.Types.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include <cstdlib>
 #include <thread>
@@ -35,6 +37,16 @@ bool ProcessEventsUntil(const std::function<bool()>& done, std::chrono::millisec
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+int32_t EscapeResult(QDialog& dialog) {
+    dialog.show();
+    dialog.activateWindow();
+    ProcessEventsUntil([&] { return dialog.isActiveWindow(); }, std::chrono::seconds(2));
+    QWidget* focused = dialog.focusWidget();
+    QTest::keyClick(focused ? focused : &dialog, Qt::Key_Escape);
+    QApplication::processEvents();
+    return dialog.isVisible() ? -1 : dialog.result();
 }
 
 QWidget* NextTabStop(QWidget* widget) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QApplication;
+class QDialog;
 class QWidget;
 
 namespace GuiTestSupport {
@@ -25,6 +26,10 @@ bool ProcessEventsUntil(const std::function<bool()>& done,
 // The widget Tab moves to from Widget: the next one in the focus chain that takes Tab (the
 // chain is a ring through the window).
 QWidget* NextTabStop(QWidget* widget);
+
+// Shows Dialog active, presses Escape in its focused control (the dialog itself when none has
+// the focus) and returns the modal result it closed with, or -1 when it is still open.
+int32_t EscapeResult(QDialog& dialog);
 
 // One box the wrappers asked for.
 struct TShownBox {
