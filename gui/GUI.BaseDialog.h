@@ -6,4 +6,8 @@
 class TfmBaseDialog : public TDialogBase {
 public:
     explicit TfmBaseDialog(QWidget* owner = nullptr);
+
+protected:
+    // Escape closes a window without a cancel button of its own with mrCancel.
+    void keyPressEvent(QKeyEvent* event) override;
 };

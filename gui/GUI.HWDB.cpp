@@ -335,6 +335,8 @@ bool TfmHWDB::edMacKeyDown(QKeyEvent* event) {
         stMacList->setFocus();
         return true;
     case Qt::Key_Escape:
+        if (edMac->text().isEmpty())
+            return false; // nothing to clear: the window closes
         edMac->clear();
         return true;
     case Qt::Key_Up: {

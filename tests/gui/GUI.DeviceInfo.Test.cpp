@@ -146,6 +146,15 @@ TEST(DeviceInfoGui, RowsShowTrimmedEscapedTextsAndSkipEmptyValues) {
     }
 }
 
+TEST(DeviceInfoGui, EscapeCloses) {
+    GuiTestSupport::Application();
+    TSNMPExtraDeviceInfo info;
+    fillSystem(info, "10.0.0.1", "Switch", "100");
+    TfmDeviceInfo form;
+    form.AddSystemInfo(lgSwitch, info); // "Open Switch..." is enabled
+    EXPECT_EQ(GuiTestSupport::EscapeResult(form), mrCancel);
+}
+
 TEST(DeviceInfoGui, OnlyChassisEntitiesAddRows) {
     GuiTestSupport::Application();
     TSNMPExtraDeviceInfo info;

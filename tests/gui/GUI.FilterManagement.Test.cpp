@@ -187,6 +187,15 @@ TEST_F(FilterManagementGui, EditNeedsOneSelectedFilterAndDeleteAtLeastOne) {
     }
 }
 
+TEST_F(FilterManagementGui, EscapeClosesWithoutDeleting) {
+    GuiTestSupport::TBoxRecorder recorder;
+    const int32_t count = List.Count();
+    Select({1, 2}); // Edit and Delete are enabled
+    EXPECT_EQ(GuiTestSupport::EscapeResult(*Manager), mrCancel);
+    EXPECT_TRUE(recorder.Boxes.empty());
+    EXPECT_EQ(List.Count(), count);
+}
+
 TEST_F(FilterManagementGui, DeleteAsksWithTheCountAndRemovesOnlyTheSelectedFilters) {
     const struct {
         std::vector<uint32_t> Selected;

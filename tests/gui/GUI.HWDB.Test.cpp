@@ -5,6 +5,7 @@
 
 #include "Arborix.Platform.Qt.h"
 #include "Common.Reporting.h"
+#include "GUI.DialogButtons.h"
 #include "GUI.TreeFit.h"
 #include "GuiTestSupport.h"
 #include "NetUtil.h"
@@ -125,6 +126,22 @@ TEST_F(HWDBGui, TheFindBoxFiltersOnceTypingPauses) {
     EXPECT_EQ(form.MacOf(form.MacTree().FocusedNode()), NetUtil::StrToMAC("AABB00000001"));
     QTest::keyClick(form.edMac, Qt::Key_Up);
     EXPECT_EQ(form.MacOf(form.MacTree().FocusedNode()), NetUtil::StrToMAC("001122334455"));
+}
+
+TEST_F(HWDBGui, EscapeClearsAFilledFindBoxAndOtherwiseCloses) {
+    {
+        TfmHWDB form(nullptr, &m_db);
+        form.show();
+        form.edMac->setText("0011");
+        form.edMac->setFocus();
+        EXPECT_EQ(GuiTestSupport::EscapeResult(form), -1); // the find box had the focus
+        EXPECT_EQ(form.edMac->text(), "");
+        EXPECT_EQ(GuiTestSupport::EscapeResult(form), mrCancel);
+    }
+    TfmHWDB form(nullptr, &m_db);
+    form.show();
+    form.stMacList->setFocus();
+    EXPECT_EQ(GuiTestSupport::EscapeResult(form), mrCancel);
 }
 
 TEST_F(HWDBGui, HeaderClicksSortAndANewMacComesNewestFirst) {
