@@ -19,6 +19,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -98,6 +100,24 @@ bool confirmImportedApps(const TExtAppList& apps) {
 
 } // namespace
 
+namespace GUI::MainView {
+
+int32_t ReportFilterIndex(const std::string& fileName, int32_t filterIndex) {
+    std::string extension = std::filesystem::path(fileName).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return char(std::tolower(uint8_t(c))); });
+    const struct {
+        const char* extension;
+        int32_t index;
+    } kinds[] = {{".xml", 1}, {".json", 2}, {".csv", 3}, {".htm", 4}, {".html", 4}, {".txt", 5}};
+    for (const auto& kind : kinds)
+        if (extension == kind.extension)
+            return kind.index;
+    return filterIndex;
+}
+
+} // namespace GUI::MainView
+
 // ---- Load and save ------------------------------------------------------------------------
 
 std::string TfmMain::chooseXmlToOpen(const std::string& title) {
@@ -151,7 +171,8 @@ void TfmMain::acSaveExecute() {
     const std::string fileName = chosenFile(dialog);
     if (fileName.empty())
         return;
-    acSaveFile(fileName, int32_t(filters.indexOf(dialog.selectedNameFilter())) + 1);
+    acSaveFile(fileName, GUI::MainView::ReportFilterIndex(
+                             fileName, int32_t(filters.indexOf(dialog.selectedNameFilter())) + 1));
 }
 
 void TfmMain::acSaveFile(const std::string& FileName, int32_t FilterIndex) {

@@ -96,6 +96,9 @@ std::string DisplayText(const std::string& text);
 // The model's keys in the results tree's root order: their bytes as they lie in memory (GUID
 // fields little-endian, then the port, low byte first), so 256 comes before 2.
 std::vector<TLineInfo> SortedLineKeys(const TMappingTree& tree);
+// The save dialog's filter index (1 XML, 2 JSON, 3 CSV, 4 HTML, 5 TXT) for FileName: the one its
+// extension names (any case; ".html" too), else FilterIndex.
+int32_t ReportFilterIndex(const std::string& fileName, int32_t filterIndex);
 } // namespace GUI::MainView
 
 // Built by the run control (worker threads and their queue).

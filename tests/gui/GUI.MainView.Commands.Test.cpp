@@ -401,6 +401,42 @@ TEST_F(MainCommandsGui, TheSaveDialogOffersFiveFormatsAndPicksByFilter) {
     EXPECT_EQ(window.windowTitle().toStdString(), "Larkmoor Velmora [report.xml]");
 }
 
+TEST_F(MainCommandsGui, ATypedReportExtensionDecidesTheTypeAndOtherNamesFollowTheFilter) {
+    TfmMain& window = CreateWithReport();
+    const struct {
+        const char* name;
+        const char* filter;
+        int32_t written; // 1 XML, 2 JSON, 3 CSV, 4 HTML, 5 TXT
+    } cases[] = {
+        {"report.csv", "XML files (*.xml)", 3},   {"report.csv", "TXT files (*.txt)", 3},
+        {"report.xml", "JSON files (*.json)", 1}, {"REPORT.JSON", "CSV files (*.csv)", 2},
+        {"page.html", "TXT files (*.txt)", 4},    {"page.htm", "XML files (*.xml)", 4},
+        {"notes.TXT", "HTML files (*.htm)", 5},   {"ports.list", "CSV files (*.csv)", 3},
+        {"ports.list", "JSON files (*.json)", 2},
+    };
+    int32_t count = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " with " + c.filter);
+        const std::string file = m_dir.File(std::to_string(++count) + "-" + c.name);
+        window.OnRunDialog = [&](QDialog& dialog) {
+            auto& files = dynamic_cast<QFileDialog&>(dialog);
+            files.selectNameFilter(c.filter);
+            files.selectFile(QString::fromStdString(file));
+            return int(QDialog::Accepted);
+        };
+        window.acSave->trigger();
+        const std::string expected = m_dir.File("expected");
+        switch (c.written) {
+        case 1: window.Results->SaveToXML(expected); break;
+        case 2: window.Results->SaveToJSON(expected); break;
+        case 3: window.Results->SaveToCSV(expected); break;
+        case 4: window.Results->SaveToHTML(expected); break;
+        case 5: window.Results->SaveToText(expected); break;
+        }
+        EXPECT_EQ(TestSupport::ReadFile(file), TestSupport::ReadFile(expected));
+    }
+}
+
 // ---- Comments -----------------------------------------------------------------------------
 
 TEST_F(MainCommandsGui, CommentTargetsFollowTheSelection) {
