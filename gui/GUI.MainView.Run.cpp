@@ -314,7 +314,11 @@ void TfmMain::DeviceThreadEnded(TBaseThreadItem* Thread) {
         return;
     ++DevicesDone;
     const std::string& host = device->Info.AuthInfo.HostName;
-    if (device->Info.Lost &&
+    // A device that never answered counts too: a name that does not resolve sends nothing and so
+    // never gets lost. A stopped run reports no one.
+    const bool silent =
+        !device->Info.HasAnswered() && !device->Cancelled && RunState.load() == rsRunning;
+    if ((device->Info.Lost || silent) &&
         std::find(LostDevices.begin(), LostDevices.end(), host) == LostDevices.end()) {
         LostDevices.push_back(host);
         if (!device->Info.HasAnswered())

@@ -11,6 +11,7 @@
 #include "GUI.Types.h"
 #include "GUI.WaitDialog.h"
 #include "SnmpsimPeer.h"
+#include "StatusLineSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -252,6 +253,21 @@ TEST_F(MappingRunGuiPeer, SilentAgentIsCountedLostAndTheRunStillEnds) {
     // Asked with SNMPv2c, then again with SNMPv1.
     EXPECT_EQ(window.Scannables[0]->SwitchInfo->AuthInfo.Version, snmpV1);
     EXPECT_EQ(window.Results->Count(), 0u);
+}
+
+TEST_F(MappingRunGuiPeer, AnUnknownSwitchNameIsReportedByName) {
+    if (!m_inside)
+        return;
+    TfmMain& window = Prepare();
+    TypeQuickConnect(window, "qbridge", "");
+    window.fmSwitchInfo->SetHostName("no-such-switch.invalid");
+    window.acStartStopExecute();
+    ASSERT_TRUE(WaitIdle(window));
+    EXPECT_EQ(window.LostDevices, std::vector<std::string>{"no-such-switch.invalid"});
+    EXPECT_EQ(window.NeverAnsweredCount, 1);
+    EXPECT_EQ(window.Results->Count(), 0u);
+    window.UpdateStatus();
+    EXPECT_EQ(StatusLineSupport::Text(window, "lost"), "no-such-switch.invalid did not respond");
 }
 
 TEST_F(MappingRunGuiPeer, ClosingMidRunWaitsForTheWorkersBehindTheWaitWindow) {
