@@ -347,10 +347,7 @@ void TfmMain::SelectLanguage(const std::string& Name) {
         return;
     LanguageName = Name;
     Updater->Language = Name;
-    if (GeneralSettings)
-        SaveGeneralSettings(*GeneralSettings);
-    if (Settings)
-        SaveSettings(*Settings);
+    SaveAllSettings();
     BuildLanguageMenu();
     if (Name != Common::Lang::Language().CurrentLanguage())
         QueueCall([this] { GUI::AppStart::AskRestart([this] { return close(); }); });
@@ -358,10 +355,7 @@ void TfmMain::SelectLanguage(const std::string& Name) {
 
 void TfmMain::acDarkModeExecute() {
     DarkModeSetting = acDarkMode->isChecked();
-    if (GeneralSettings)
-        SaveGeneralSettings(*GeneralSettings);
-    if (Settings)
-        SaveSettings(*Settings);
+    SaveAllSettings();
     QueueCall([this] { GUI::AppStart::AskRestart([this] { return close(); }); });
 }
 

@@ -281,6 +281,23 @@ void TfmMain::SaveGeneralSettings(TCustomIniFile& Ini) {
     Ini.UpdateFile();
 }
 
+void TfmMain::SaveAllSettings() {
+    std::string failures;
+    const auto save = [&](TCustomIniFile* file, void (TfmMain::*write)(TCustomIniFile&)) {
+        if (!file)
+            return;
+        try {
+            (this->*write)(*file);
+        } catch (const std::exception& error) {
+            failures += std::string("\n") + error.what();
+        }
+    };
+    save(GeneralSettings.get(), &TfmMain::SaveGeneralSettings);
+    save(Settings.get(), &TfmMain::SaveSettings);
+    if (!failures.empty())
+        throw Exception(GUI::AppStart::Translate("The settings were not saved:") + failures);
+}
+
 void TfmMain::MigrateLegacySettings() {
     const std::string legacyName = GUI::Common::LegacySettingsFileName();
     std::error_code error;

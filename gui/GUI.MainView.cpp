@@ -314,10 +314,7 @@ void TfmMain::FormDestroy() {
     tmBackground->stop();
     CloseTopologyWindow();
     try {
-        if (GeneralSettings)
-            SaveGeneralSettings(*GeneralSettings);
-        if (Settings)
-            SaveSettings(*Settings);
+        SaveAllSettings();
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         if (GUI::Common::ReportError)

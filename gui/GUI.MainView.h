@@ -160,6 +160,9 @@ public:
     void SaveSettings(TCustomIniFile& Ini);
     void LoadGeneralSettings(TCustomIniFile& Ini);
     void SaveGeneralSettings(TCustomIniFile& Ini);
+    // Saves both settings files, each even when the other fails; then raises one error that
+    // names every file that was not saved.
+    void SaveAllSettings();
     void MigrateLegacySettings();
     void ApplyRowColors();
     void RefreshDeviceCombo();

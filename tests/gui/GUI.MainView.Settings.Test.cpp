@@ -481,3 +481,17 @@ TEST_F(MainViewSettingsGui, SNMPv3ProfilesLoadWithTheSettingsAndAreSavedProtecte
     EXPECT_TRUE(Common::DataProtection::IsProtectedText(
         ini.ReadString("SNMPv3Disc", "Auth0AuthPass", "")));
 }
+
+TEST_F(MainViewSettingsGui, AFolderThatCannotBeWrittenNamesEveryFileNotSaved) {
+    Create();
+    // Root writes anywhere, so the folder becomes a plain file.
+    std::filesystem::remove_all(Folder());
+    TestSupport::WriteFile(Folder(), "");
+    Destroy();
+    ASSERT_EQ(Errors.size(), 1u);
+    const std::string& text = Errors[0];
+    EXPECT_EQ(text.rfind("The settings were not saved:\n", 0), 0u) << text;
+    for (const char* name : {"/Velmora.cfg\"", "/Velmora.xml\""})
+        EXPECT_NE(text.find(Folder() + name), std::string::npos) << name << " in " << text;
+    std::filesystem::remove(Folder());
+}
