@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include <strings.h>
@@ -127,8 +128,16 @@ void WipeSecretArguments(int argc, char** argv) {
     }
 }
 
+std::string ProgramPath() {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !std::filesystem::is_regular_file(path, error))
+        return "/proc/self/exe";
+    return path.string();
+}
+
 std::vector<std::string> RestartArgv() {
-    std::vector<std::string> argv{g_arguments.empty() ? "/proc/self/exe" : g_arguments[0],
+    std::vector<std::string> argv{g_arguments.empty() ? ProgramPath() : g_arguments[0],
                                   "/restart"};
     for (size_t i = 1; i < g_arguments.size(); ++i)
         if (!isRestartParameter(g_arguments[i]))
@@ -158,7 +167,7 @@ void RestartIfRequested(const std::function<void()>& freeForms) {
     g_restart = false;
     if (freeForms)
         freeForms();
-    const int error = SpawnProcess("/proc/self/exe", RestartArgv());
+    const int error = SpawnProcess(ProgramPath(), RestartArgv());
     if (error != 0)
         throw EOSError(std::string("Cannot restart: ") + std::strerror(error), error);
     ExitProcess(0);

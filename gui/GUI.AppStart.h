@@ -52,6 +52,9 @@ extern std::function<bool(const std::string& text)> AskRestartQuestion;
 extern std::function<int(const std::string& executable, const std::vector<std::string>& argv)>
     SpawnProcess;
 extern std::function<void(int code)> ExitProcess;
+// The running program's file as the kernel resolved it, so a restarted process keeps its name;
+// "/proc/self/exe" when that file is gone (replaced by an update).
+std::string ProgramPath();
 
 // From now on exceptions that reach the event loop are shown by TExceptionBox.
 void InstallExceptionHook();

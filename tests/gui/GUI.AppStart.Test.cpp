@@ -64,8 +64,11 @@ TEST(AppStartTest, RestartSavesFirstThenStartsTheOwnExecutableAndEnds) {
     EXPECT_TRUE(closed);
     ASSERT_TRUE(GUI::AppStart::RestartRequested());
     GUI::AppStart::RestartIfRequested([&events] { events.push_back("free"); });
-    EXPECT_EQ(events, (Args{"free", "spawn /proc/self/exe", "Velmora", "/restart", "-switch",
-                            "sw", "exit 0"}));
+    // The resolved file, so the new process is not called "exe".
+    const std::string program = std::filesystem::canonical("/proc/self/exe").string();
+    EXPECT_EQ(GUI::AppStart::ProgramPath(), program);
+    EXPECT_EQ(events, (Args{"free", "spawn " + program, "Velmora", "/restart", "-switch", "sw",
+                            "exit 0"}));
 
     GUI::AppStart::SpawnProcess = [](const std::string&, const Args&) { return ENOENT; };
     GUI::AppStart::AskRestart([] { return true; });
