@@ -200,6 +200,7 @@ TfmDiscovery::TfmDiscovery(QWidget* owner) : TfmBaseDialogWithButtons(owner) {
         added.SetWidth(column.Width);
     }
     header.SetAutoSizeIndex(kColumnName);
+    stDevices->SetFitSamples(kColumnAddress, "255.255.255.255", false, 0);
     TArborixHeaderOptions options = header.Options();
     for (auto option : {hoAutoResize, hoShowHint, hoShowImages, hoVisible, hoHeaderClickAutoSort})
         options.Include(option);

@@ -279,6 +279,11 @@ void TfmMain::setUpResultsTree() {
     columns[rcPortId].SetMinWidth(88);
     columns[rcMacVlan].SetPosition(TColumnPosition(kColumns[rcMacVlan].Position));
     columns.EndUpdate();
+    // The widest characters in every place, so any such value fits in the default width: all
+    // digits are equally wide, "D" is the widest hex digit and "-" the widest separator.
+    stMainView->SetFitSamples(rcPortId, "0000000000", true, 0); // beside the port picture
+    stMainView->SetFitSamples(rcMacAddress, "DD-DD-DD-DD-DD-DD", false, 0);
+    stMainView->SetFitSamples(rcIPAddress, "255.255.255.255", false, 0);
     header.SetAutoSizeIndex(0);
     stMainView->HeaderPopupMenu = miColumns;
 

@@ -158,6 +158,10 @@ int32_t TArborixFitTree::sampleWidth(int32_t column) {
         result = std::max(result, textWidth(text, false, false) + margins);
     if (result > 0 && sample.Icon)
         result += (tree.Images ? tree.Images->Width() : 0) + 2;
+    // In the main column a root row's text starts one indent in when the roots show buttons.
+    if (result > 0 && column == tree.Header().MainColumn() &&
+        tree.TreeOptions.PaintOptions.Contains(toShowRoot))
+        result += int32_t(tree.Indent);
     if (sample.MaxWidth > 0)
         result = std::min(result, sample.MaxWidth * FontPixelsPerInch() / 96);
     return result;

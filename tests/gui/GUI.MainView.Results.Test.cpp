@@ -133,6 +133,27 @@ TEST_F(MainViewResultsGui, EveryColumnShowsTheReportTextOfItsRow) {
     }
 }
 
+TEST_F(MainViewResultsGui, TheWidestPortIdsMacsAndAddressesShowWholeInTheDefaultWidths) {
+    Create();
+    AddDevice(AddPort(2, "Gi1/0/2", 1000000000, 1), "3C-D9-2B-DD-DD-DD", "198.198.198.198",
+              "printer", "");
+    AddDevice(AddPort(2147483647, "Po999", 1000000000, 1), "DD-DD-DD-DD-DD-DD", "255.255.255.254",
+              "", "");
+    Window->FillTree();
+    std::vector<std::string> shortened;
+    Tree().OnShortenString = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode,
+                                 TColumnIndex column, const std::string& text, int32_t space,
+                                 std::string&, bool&) {
+        if (column == rcPortId || column == rcMacAddress || column == rcIPAddress)
+            shortened.push_back(text + " in " + std::to_string(space) + " px");
+    };
+    Window->resize(1600, 600); // every column on screen
+    QApplication::processEvents();
+    EXPECT_EQ(RootTexts(rcPortId), (std::vector<std::string>{"2", "2147483647"}));
+    Window->stMainView->viewport()->grab();
+    EXPECT_EQ(shortened, std::vector<std::string>{});
+}
+
 TEST_F(MainViewResultsGui, CellsOfOneSwitchPortAndItsDevices) {
     Create();
     BuildModel();
