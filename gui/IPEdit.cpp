@@ -4,10 +4,29 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 
 #include <memory>
+
+namespace {
+
+// Without leading and trailing characters below 33.
+QString trimmedText(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first].unicode() < 33)
+        ++first;
+    while (last > first && text[last - 1].unicode() < 33)
+        --last;
+    return text.mid(first, last - first);
+}
+
+} // namespace
 
 TIPEdit::TIPEdit(QWidget* owner) : QLineEdit(owner) {
     // Composed text would pass by the key filter.
@@ -21,14 +40,51 @@ void TIPEdit::CopyToClipboard() {
 }
 
 void TIPEdit::PasteFromClipboard() {
-    const QString text = QApplication::clipboard()->text();
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first].unicode() < 33)
-        ++first;
-    while (last > first && text[last - 1].unicode() < 33)
-        --last;
-    setText(text.mid(first, last - first));
+    PasteText(QApplication::clipboard()->text());
+}
+
+bool TIPEdit::PasteText(const QString& text) {
+    if (isReadOnly())
+        return false;
+    const QString trimmed = trimmedText(text);
+    if (!AcceptsText(trimmed))
+        return false;
+    setText(trimmed);
+    return true;
+}
+
+void TIPEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QClipboard* clipboard = QApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
+        PasteText(clipboard->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TIPEdit::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void TIPEdit::dragMoveEvent(QDragMoveEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (isReadOnly() || !data || !data->hasText() || !AcceptsText(trimmedText(data->text()))) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void TIPEdit::dropEvent(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (data && data->hasText() && PasteText(data->text())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        setFocus(Qt::MouseFocusReason);
+    } else {
+        event->ignore();
+    }
 }
 
 void TIPEdit::keyPressEvent(QKeyEvent* event) {
@@ -116,6 +172,10 @@ void TIPv4Edit::selectNextOctet() {
         end = dot < 0 ? text.size() : dot;
     }
     setSelection(int(start), int(end - start));
+}
+
+bool TIPv4Edit::AcceptsText(const QString& text) const {
+    return text.size() <= maxLength() && NetUtil::IsIPv4Str(text.toStdString());
 }
 
 void TIPv4Edit::ValidateEdit() const {

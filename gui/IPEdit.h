@@ -11,7 +11,11 @@
 #include <string>
 
 class QContextMenuEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QKeyEvent;
+class QMouseEvent;
 
 // The edit's validation failure: "The current text does not match the specified mask."
 class EMaskValidationError : public Exception {
@@ -27,12 +31,22 @@ public:
     void CopyToClipboard();
     // The text becomes the clipboard text without leading and trailing characters below 33.
     void PasteFromClipboard();
+    // What every paste and drop does with its text: trimmed as above, it becomes the text when
+    // AcceptsText allows it; otherwise the edit stays as it is. False then.
+    bool PasteText(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The middle button pastes the X11 selection through PasteText.
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // The edit's own key filter; the clipboard keys never reach it.
     virtual void KeyPress(QKeyEvent* event);
+    // Whether a pasted or dropped (trimmed) text may become the text; any here.
+    virtual bool AcceptsText(const QString& /*text*/) const { return true; }
 };
 
 class TIPv4Edit : public TIPEdit {
@@ -49,6 +63,8 @@ public:
 
 protected:
     void KeyPress(QKeyEvent* event) override;
+    // Only a dotted IPv4 address.
+    bool AcceptsText(const QString& text) const override;
 
 private:
     void selectNextOctet();

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,54 @@ TEST(IPEditGui, AHostilePasteHasNoValueAndFailsValidation) {
         } catch (const EMaskValidationError& error) {
             EXPECT_STREQ(error.what(), "The current text does not match the specified mask.");
         }
+    }
+}
+
+// A text offered by every path that bypasses the keys: the result, or "" when refused.
+const struct {
+    const char* name;
+    QString offered;
+    const char* result;
+} kOffered[] = {
+    {"not an address", QStringLiteral("not an address"), ""},
+    {"an address with blanks", QStringLiteral(" \t10.1.2.3\r\n"), "10.1.2.3"},
+    {"five octets", QStringLiteral("1.2.3.4.5"), ""},
+    {"an octet above 255", QStringLiteral("10.0.0.256"), ""},
+    {"an address and more", QStringLiteral("1.2.3.4; rm -rf /"), ""},
+};
+
+TEST(IPEditGui, PasteAndDropTakeOnlyAWellFormedAddress) {
+    for (const auto& c : kOffered) {
+        SCOPED_TRACE(c.name);
+        EditFixture f;
+        f.edit.setText("192.0.2.1");
+        QApplication::clipboard()->setText(c.offered);
+        QTest::keyClick(&f.edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(text(f.edit), *c.result ? c.result : "192.0.2.1") << "Ctrl+V";
+
+        EditFixture dropped;
+        QMimeData data;
+        data.setText(c.offered);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dropped.edit, &enter);
+        EXPECT_EQ(enter.isAccepted(), *c.result != 0);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dropped.edit, &drop);
+        EXPECT_EQ(text(dropped.edit), c.result) << "drop";
+    }
+}
+
+TEST(IPEditGui, MiddleClickPastesOnlyAWellFormedSelection) {
+    EditFixture probe;
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        GTEST_SKIP() << "this platform has no selection to paste with the middle button";
+    for (const auto& c : kOffered) {
+        SCOPED_TRACE(c.name);
+        EditFixture f;
+        clipboard->setText(c.offered, QClipboard::Selection);
+        QTest::mouseClick(&f.edit, Qt::MiddleButton);
+        EXPECT_EQ(text(f.edit), c.result);
     }
 }
 
