@@ -113,6 +113,9 @@ TfmHWDB::TfmHWDB(QWidget* owner, THWDBFile* db)
     spDivider->addWidget(pnList);
     spDivider->addWidget(stHistory);
     spDivider->setSizes({148, 800 - 148});
+    // The list keeps its width when the form is resized; the history takes the rest.
+    spDivider->setStretchFactor(0, 0);
+    spDivider->setStretchFactor(1, 1);
 
     tmFilterDebounce = new QTimer(this);
     tmFilterDebounce->setSingleShot(true);

@@ -190,8 +190,7 @@ TEST_F(HWDBGui, ShowingWidensTheFormUntilTheHistoryColumnsFitAndTheMacColumnFits
                                columns[3].Width();
         EXPECT_EQ(columns[0].Width(), 144);
         EXPECT_EQ(columns[2].Width(), 130);
-        EXPECT_GE(form.stHistory->viewport()->width(), needed);
-        // ... and the whole history is inside the form.
+        // The widening follows the first show; then the whole history is inside the form.
         const auto historyRight = [&] {
             return form.stHistory->mapTo(&form, QPoint(form.stHistory->width(), 0)).x();
         };
@@ -199,6 +198,7 @@ TEST_F(HWDBGui, ShowingWidensTheFormUntilTheHistoryColumnsFitAndTheMacColumnFits
             [&] { return form.width() > 560 && historyRight() <= form.width(); },
             std::chrono::seconds(2)))
             << historyRight() << " " << form.width();
+        EXPECT_GE(form.stHistory->viewport()->width(), needed);
         const QFontMetrics metrics(form.stMacList->font());
         const int32_t widest = metrics.horizontalAdvance(QString::fromStdString(
             Common::Reporting::FormatHWAddr(NetUtil::StrToMAC("DDDDDDDDDDDD"))));
