@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -33,6 +34,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -115,6 +117,7 @@ void TfmMain::FormCreate() {
     const int height =
         Settings->ReadInteger("Window", "Height", int(this->height() / scale), 1, kMaxWindowSide);
     resize(int(width * scale), int(height * scale));
+    centreOnScreen();
     TNodiqueServiceSettings service;
     service.ServiceUrl = GeneralSettings->ReadString("OnlineServices", "IdentificationUrl", "");
     service.AllowedRedirectHosts = Nodique::Core::ParseRedirectHosts(
@@ -341,6 +344,17 @@ void TfmMain::SetWindowTitle(const std::string& FileName) {
     const size_t slash = FileName.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? FileName : FileName.substr(slash + 1);
     setWindowTitle(qs(General::Lang::Format("%s [%s]", {std::string(kProductTitle), name})));
+}
+
+void TfmMain::centreOnScreen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect placed(QPoint(0, 0), size());
+    placed.moveCenter(area.center());
+    // A window larger than the work area keeps its top left corner on it.
+    move(std::max(placed.left(), area.left()), std::max(placed.top(), area.top()));
 }
 
 void TfmMain::showEvent(QShowEvent* event) {

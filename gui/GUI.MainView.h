@@ -505,6 +505,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Moves the window to the middle of its screen's work area.
+    void centreOnScreen();
     void closeEvent(QCloseEvent* event) override;
 
 private:

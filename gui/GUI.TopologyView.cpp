@@ -3,6 +3,7 @@
 #include "AsciiCase.h"
 #include "Common.Lang.h"
 #include "GUI.Common.Messages.h"
+#include "GUI.DialogBase.h"
 #include "GUI.FormHtmlView.h"
 #include "GUI.Platform.Qt.h"
 #include "GUI.Types.h"
@@ -187,6 +188,7 @@ void TfmTopologyView::showEvent(QShowEvent* event) {
     QRect frame = frameGeometry();
     frame.moveCenter(parentWidget()->window()->frameGeometry().center());
     move(frame.topLeft());
+    GUI::DialogBase::KeepInWorkArea(this, false);
 }
 
 void TfmTopologyView::SetData(const TMappingTree& tree, const TDeviceList& devices,

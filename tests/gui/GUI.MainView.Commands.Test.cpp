@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -330,6 +331,16 @@ TEST_F(MainCommandsGui, TheLoadDialogOpensExistingXmlReports) {
     EXPECT_EQ(filters, QStringList{"XML files (*.xml)"});
     EXPECT_TRUE(existing);
     EXPECT_EQ(window.Results->Count(), 4u);
+}
+
+TEST_F(MainCommandsGui, TheWindowOpensCentredOnItsScreensWorkArea) {
+    TfmMain& window = Create(false);
+    const QRect area = window.screen()->availableGeometry();
+    const QPoint expected(std::max(area.left(), area.center().x() - window.width() / 2),
+                          std::max(area.top(), area.center().y() - window.height() / 2));
+    EXPECT_LE((window.pos() - expected).manhattanLength(), 2)
+        << window.pos().x() << "," << window.pos().y() << " in " << area.width() << "x"
+        << area.height();
 }
 
 TEST_F(MainCommandsGui, SaveWritesTheChosenFormat) {

@@ -577,6 +577,16 @@ TEST_F(TopologyViewGui, TheCommandKeepsOneWindowAndForgetsItWhenClosed) {
     EXPECT_TRUE(first->isWindow());
     EXPECT_LE((first->frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(),
               1);
+    // An owner at the top or the bottom of the screen: the window stays in the work area.
+    const QRect area = owner.screen()->availableGeometry();
+    for (const int top : {area.top() - owner.height() / 2, area.bottom() - owner.height() / 2}) {
+        SCOPED_TRACE(top);
+        TfmTopologyView placed(&owner);
+        owner.move(area.left(), top);
+        placed.show();
+        EXPECT_TRUE(area.contains(placed.frameGeometry()))
+            << placed.frameGeometry().top() << ".." << placed.frameGeometry().bottom();
+    }
     first->Graph().Node(0).Pinned = true;
     auto smaller = NewTree();
     AddPort(*smaller, GuidOf(2), 1, "p", {});
