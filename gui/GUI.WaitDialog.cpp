@@ -3,6 +3,7 @@
 #include "GUI.Common.Messages.h"
 #include "GUI.DataMod.h"
 #include "GUI.DialogButtons.h"
+#include "GUI.FormHtmlView.h"
 #include "GUI.Platform.Qt.h"
 
 #include <QApplication>
@@ -41,14 +42,20 @@ TfmWait::TfmWait(QWidget* owner) : TDialogBase(owner) {
     pbHourglass->setPixmap(
         TdmDefault::ilCommon().Image(4).pixmap(QSize(kHourglassSize, kHourglassSize), 1.0));
     pbHourglass->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lbInfo = new QLabel(pnTop);
-    lbInfo->setTextFormat(Qt::RichText);
-    lbInfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lbInfo->setMinimumWidth(248);
-    lbInfo->setWordWrap(true);
-    lbInfo->setTextInteractionFlags(Qt::NoTextInteraction);
+    lbInfo = new GUI::FormHtmlView::TGlimraHtmlView(pnTop);
+    lbInfo->setObjectName("lbInfo");
+    lbInfo->SetAlignment(taCenter);
+    lbInfo->setMinimumWidth(GUI::DialogBase::Scale(248, this));
+    lbInfo->SetAutoSize(true);
+    auto* info = new QVBoxLayout;
+    info->setContentsMargins(0, 0, 0, 0);
+    info->setSpacing(0);
+    m_infoTop = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    info->addItem(m_infoTop);
+    info->addWidget(lbInfo);
+    info->addStretch(1);
     top->addWidget(pbHourglass, 0, Qt::AlignTop);
-    top->addWidget(lbInfo, 1, Qt::AlignTop);
+    top->addLayout(info, 1);
     layout->addWidget(pnTop);
 
     pnCancel = new QWidget(this);
@@ -64,17 +71,19 @@ TfmWait::TfmWait(QWidget* owner) : TDialogBase(owner) {
 }
 
 void TfmWait::SetInfo(const std::string& html) {
-    lbInfo->setText(QString::fromStdString(html));
+    m_info = html;
+    lbInfo->SetPage("<p>" + html + "</p>", "body{margin:0;padding:0}p{margin:0;text-align:center}");
     AdjustLayout();
 }
 
 void TfmWait::AdjustLayout() {
-    lbInfo->setContentsMargins(0, 0, 0, 0);
     const int difference = kHourglassSize - lbInfo->sizeHint().height();
     const int hourglassTop = std::max(-difference, 0) / 2;
     pbHourglass->setContentsMargins(0, hourglassTop, 0, 0);
     pbHourglass->setFixedSize(kHourglassSize, kHourglassSize + hourglassTop);
-    lbInfo->setContentsMargins(0, std::max(difference, 0) / 2, 0, 0);
+    m_infoTop->changeSize(0, std::max(difference, 0) / 2, QSizePolicy::Minimum,
+                          QSizePolicy::Fixed);
+    pnTop->layout()->invalidate();
 }
 
 void TfmWait::closeEvent(QCloseEvent* event) {

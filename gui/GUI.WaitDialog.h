@@ -10,7 +10,11 @@
 #include <string>
 
 class QLabel;
+class QSpacerItem;
 class TDialogButton;
+namespace GUI::FormHtmlView {
+class TGlimraHtmlView;
+}
 class QWidget;
 class TWaitDialog;
 class TWaitThread;
@@ -22,12 +26,13 @@ public:
 
     // The text (HTML) replaces the shown one and the layout follows.
     void SetInfo(const std::string& html);
+    const std::string& Info() const { return m_info; }
     // Centres hourglass and text vertically against each other.
     void AdjustLayout() override;
 
     QWidget* pnTop;
     QLabel* pbHourglass;
-    QLabel* lbInfo;
+    GUI::FormHtmlView::TGlimraHtmlView* lbInfo;
     QWidget* pnCancel;
     TDialogButton* btCancel;
     // Asked before the window may close; without it the window closes.
@@ -35,6 +40,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::string m_info;
+    QSpacerItem* m_infoTop; // the text's top spacing
 };
 
 // The work is called on this thread with the thread, for SetInfo and IsTerminated.

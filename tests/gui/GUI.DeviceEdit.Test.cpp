@@ -334,7 +334,7 @@ TEST_F(DeviceEditGuiPeer, ACancelledProbeIsSilent) {
     std::string waitText;
     WhenModal<TfmWait>([&](TfmWait& wait) {
         EXPECT_TRUE(wait.btCancel->isVisible());
-        waitText = wait.lbInfo->text().toStdString();
+        waitText = wait.Info();
         wait.btCancel->click();
     });
     editor.OKButtonClick();

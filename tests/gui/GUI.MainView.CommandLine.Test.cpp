@@ -174,7 +174,7 @@ TEST_F(SnmpV3ProbeGuiPeer, ProbeFillsAutomaticAlgorithmsOrSaysWhy) {
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (auto* form = dynamic_cast<TfmWait*>(QApplication::activeModalWidget()))
-                waitText = form->lbInfo->text().toStdString();
+                waitText = form->Info();
         });
         poll.start(20);
         EXPECT_EQ(GUI::MainView::ProbeSnmpV3(auth, s_peer->Port()), c.found);

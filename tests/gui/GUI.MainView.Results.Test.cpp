@@ -276,7 +276,7 @@ TEST_F(MainViewResultsGui, ClosingDuringARunWaitsUntilIdle) {
     QTimer::singleShot(150, [&shownText] {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* wait = dynamic_cast<TfmWait*>(widget); wait && wait->isVisible())
-                shownText = wait->lbInfo->text().toStdString();
+                shownText = wait->Info();
     });
     QTimer::singleShot(300, Window.get(), [this] { Window->RunState = rsIdle; });
     EXPECT_TRUE(Window->close());

@@ -280,7 +280,7 @@ TEST_F(MappingRunGuiPeer, ClosingMidRunWaitsForTheWorkersBehindTheWaitWindow) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto* form = dynamic_cast<TfmWait*>(QApplication::activeModalWidget()))
-            waitText = form->lbInfo->text().toStdString();
+            waitText = form->Info();
     });
     poll.start(10);
     EXPECT_TRUE(window.close());

@@ -1,6 +1,9 @@
 #include "GUI.WaitDialog.h"
 
 #include "GUI.DialogButtons.h"
+#include "GUI.FormHtmlView.h"
+#include "Glimra.Document.h"
+#include "Glimra.Element.h"
 #include "GuiTestSupport.h"
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -33,6 +37,28 @@ void whenShown(std::function<void(TfmWait&)> check) {
 }
 
 } // namespace
+
+TEST(WaitDialogGui, TheEngineDrawsTheTextCentredBesideTheHourglass) {
+    GuiTestSupport::Application();
+    TfmWait form(nullptr);
+    form.SetInfo("Asking <b>core-1</b> &amp; its router");
+    form.show();
+    QApplication::processEvents();
+    std::vector<::TGlimraHtmlView*> views;
+    for (QWidget* child : form.findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<::TGlimraHtmlView*>(child))
+            views.push_back(view);
+    ASSERT_EQ(views, std::vector<::TGlimraHtmlView*>{form.lbInfo});
+    ASSERT_NE(form.lbInfo->GetDocument(), nullptr);
+    std::string text;
+    form.lbInfo->GetDocument()->Root->GetTextContent(text);
+    EXPECT_NE(text.find("Asking core-1 & its router"), std::string::npos) << text;
+    const QRect hourglass(form.pbHourglass->mapTo(&form, QPoint(0, form.pbHourglass->height() - 32)),
+                          QSize(32, 32));
+    const QRect info(form.lbInfo->mapTo(&form, QPoint(0, 0)), form.lbInfo->size());
+    EXPECT_LE(std::abs(hourglass.center().y() - info.center().y()), 1)
+        << hourglass.center().y() << " vs " << info.center().y();
+}
 
 TEST(WaitDialogGui, QuickWorkStaysUpHalfASecond) {
     GuiTestSupport::Application();
@@ -85,8 +111,8 @@ TEST(WaitDialogGui, EscapePressesCancelAndTheCloseBoxIsRefused) {
     std::string info;
     whenShown([&](TfmWait& form) {
         // Wait for SetInfo from the work before pressing anything.
-        GuiTestSupport::ProcessEventsUntil([&] { return form.lbInfo->text() == "Step <b>2</b>"; });
-        info = form.lbInfo->text().toStdString();
+        GuiTestSupport::ProcessEventsUntil([&] { return form.Info() == "Step <b>2</b>"; });
+        info = form.Info();
         QCloseEvent close;
         QApplication::sendEvent(&form, &close);
         closeRefused = !close.isAccepted() && form.isVisible();
