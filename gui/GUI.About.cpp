@@ -31,6 +31,14 @@ std::string anchorHtml(const char* target, const char* caption) {
     return std::string("<a href=\"") + target + "\">" + HtmlEscape(Translate(caption)) + "</a>";
 }
 
+// The website links; none without a website host.
+std::string linksHtml() {
+    if (GUI::About::WebsiteHost.empty())
+        return {};
+    return "<div class=\"links\">" + anchorHtml("qvx:website", "Website") +
+           anchorHtml("qvx:contact", "Contact us") + "</div>";
+}
+
 } // namespace
 
 TfmAbout::TfmAbout(QWidget* owner) : TfmBaseDialog(owner) {
@@ -74,8 +82,7 @@ std::string TfmAbout::PageHtml() {
            HtmlEscape("Larkmoor Velmora") + "</div><div class=\"dim\">" + HtmlEscape(version) +
            "</div><div class=\"dim\">" +
            HtmlEscape("\xC2\xA9 " + Common::Lang::GetLegalCopyright()) +
-           "</div><div class=\"links\">" + anchorHtml("qvx:website", "Website") +
-           anchorHtml("qvx:contact", "Contact us") + "</div></div></div><div class=\"text\">" +
+           "</div>" + linksHtml() + "</div></div><div class=\"text\">" +
            HtmlEscape(Translate("\xF0\x9F\x92\xAC Questions? \xF0\x9F\x92\xA1 Ideas? "
                                 "\xF0\x9F\x90\x9B Bugs? Your feedback shapes this app \xE2\x80\x94 "
                                 "we read every message and love hearing from you.")) +

@@ -8,6 +8,7 @@
 #include "Common.Lang.h"
 #include "GUI.About.h"
 #include "GUI.AppStart.h"
+#include "GUI.Common.Messages.h"
 #include "GUI.BaseDialogWithButtons.h"
 #include "GUI.DataMod.h"
 #include "GUI.ExtApps.h"
@@ -153,6 +154,11 @@ void TfmMain::createCommandActions() {
     acManual = make("User Manual", "", [this] { openWebPage("/products/velmora/manual/"); });
     acManual->setShortcut(QKeySequence(Qt::Key_F1));
     acWebSite = make("Website", "Open our website", [this] { openWebPage("/"); });
+    // Without a website host these lead nowhere.
+    for (QAction* web : {acManual, acWebSite}) {
+        web->setVisible(!GUI::About::WebsiteHost.empty());
+        web->setEnabled(web->isVisible());
+    }
     acCheckUpdates = make("Check for Updates", "Check for software updates",
                           [this] { acCheckUpdatesExecute(); });
     acAutoCheckUpdates = make("Automatically Check for Updates",
@@ -271,14 +277,19 @@ bool TfmMain::quickConnectOrDevice() {
     return IsQuickConnect() || (pnDeviceInfo->isVisibleTo(this) && CurrentDevice() != nullptr);
 }
 
+void TfmMain::CountPrinters() {
+    const int32_t installed =
+        OnCountPrinters ? OnCountPrinters() : int32_t(QPrinterInfo::availablePrinters().size());
+    PrinterCount = installed + 1; // the print dialog always offers Qt's PDF output
+}
+
 void TfmMain::updateCommandActions() {
     if (!acLoad)
         return;
     const bool idle = RunState == rsIdle;
     for (QAction* action : {acLoad, acSave, acSettings, acIgnoredPorts, acScanRanges})
         action->setEnabled(idle);
-    const bool printer = OnHasPrinter ? OnHasPrinter() : !QPrinterInfo::availablePrinters().isEmpty();
-    acPrint->setEnabled(idle && printer);
+    acPrint->setEnabled(idle && PrinterCount > 0);
     const std::vector<TMappingItem*> withMac =
         SelectedItems([](const TMappingItem& item) { return item.MAC != THWAddr(); });
     const bool deviceChosen = quickConnectOrDevice();
@@ -367,6 +378,12 @@ void TfmMain::openWebPage(const std::string& path) {
 }
 
 void TfmMain::acCheckUpdatesExecute() {
+    if (Updater->VersionUrl.empty()) {
+        GUI::Common::ShowInfo(Translate(
+            "No update server is configured. Its address is the setting UpdateVersionUrl in "
+            "the section [OnlineServices] of Velmora.cfg."));
+        return;
+    }
     Updater->Check(false);
 }
 

@@ -283,6 +283,8 @@ void TfmMain::acPrintExecute() {
         QPrintDialog dialog(&printer, this);
         result = dialog.exec();
     }
+    CountPrinters();
+    UpdateActions();
     if (result != QDialog::Accepted)
         return;
     PrintLines(printer, PrintableLines());

@@ -284,6 +284,7 @@ void TfmMain::FormShow() {
     GUI::AppStart::InstallExceptionHook();
     const QFontMetrics metrics(cmbDeviceInfo->font());
     cmbDeviceInfo->setMinimumHeight(metrics.height() + int(2 * logicalDpiY() / 96.0) + 6);
+    CountPrinters();
     UpdateActions();
 }
 

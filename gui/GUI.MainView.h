@@ -370,11 +370,15 @@ public:
     QAction* miOpenSwitch = nullptr;
     QAction* miCopy = nullptr;
     // Replaceable for tests: runs a modal dialog of a command (file dialogs too) and gives
-    // QDialog::Accepted or Rejected, runs the print dialog on the printer, and answers
-    // whether a printer is installed.
+    // QDialog::Accepted or Rejected, runs the print dialog on the printer, and counts the
+    // installed printers.
     std::function<int(QDialog& dialog)> OnRunDialog;
     std::function<int(QPrinter& printer)> OnRunPrintDialog;
-    std::function<bool()> OnHasPrinter;
+    std::function<int32_t()> OnCountPrinters;
+    // The printers Print can use: the installed ones and Qt's PDF output. Counted when the
+    // window is first shown and after each print dialog (the list may need a print server).
+    int32_t PrinterCount = 0;
+    void CountPrinters();
     // Replaceable for tests: whether Shift is held while a copy item is chosen.
     std::function<bool()> OnShiftHeld;
 

@@ -61,13 +61,13 @@ TEST(AboutGui, ThePageNamesTheVersionAndItsLinksOpenHttpsPages) {
     const std::string text = document->GetSelectedText();
     EXPECT_NE(text.find("Larkmoor Velmora"), std::string::npos) << text;
     EXPECT_NE(text.find("Version " VELMORA_TEST_VERSION " [x86_64]"), std::string::npos) << text;
-    EXPECT_NE(TfmAbout::PageHtml().find("<a href=\"qvx:website\">Website</a><a "
-                                        "href=\"qvx:contact\">Contact us</a>"),
-              std::string::npos);
 
     TFakeXdgOpen xdgOpen;
     const std::string saved = GUI::About::WebsiteHost;
     GUI::About::WebsiteHost = "www.velmora.test";
+    EXPECT_NE(TfmAbout::PageHtml().find("<a href=\"qvx:website\">Website</a><a "
+                                        "href=\"qvx:contact\">Contact us</a>"),
+              std::string::npos);
     TfmAbout::AnchorClick("qvx:website");
     TfmAbout::AnchorClick("qvx:contact");
     TfmAbout::AnchorClick("javascript:alert(1)");

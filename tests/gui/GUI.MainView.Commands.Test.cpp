@@ -116,8 +116,8 @@ class MainCommandsGui : public TMainWindowFixture {
 protected:
     // A window with the switch "core" in the device box and the fixture report loaded:
     // ports 2 (one device), 10 (two devices, one without address), 12 and 14 (one device).
-    TfmMain& CreateWithReport() {
-        TfmMain& window = Create();
+    TfmMain& CreateWithReport() { return LoadReport(Create()); }
+    TfmMain& LoadReport(TfmMain& window) {
         auto device = std::make_unique<TDeviceItem>();
         device->Guid = switchGuid();
         device->Name = "core";
@@ -248,7 +248,6 @@ TEST_F(MainCommandsGui, StartingAndEndingARunRefreshTheEnabling) {
 
 TEST_F(MainCommandsGui, EnablingFollowsTheRunSelectionAndDevice) {
     TfmMain& window = CreateWithReport();
-    window.OnHasPrinter = [] { return true; };
     Select({});
     EXPECT_TRUE(window.acPrint->isEnabled());
     EXPECT_FALSE(window.acAddComment->isEnabled()) << "no row selected";
@@ -266,9 +265,6 @@ TEST_F(MainCommandsGui, EnablingFollowsTheRunSelectionAndDevice) {
     EXPECT_FALSE(window.acHWHistory->isEnabled()) << "two devices";
     EXPECT_FALSE(window.acSwitchInfo->isEnabled()) << "two rows";
 
-    window.OnHasPrinter = [] { return false; };
-    window.UpdateActions();
-    EXPECT_FALSE(window.acPrint->isEnabled()) << "no printer installed";
 
     window.RunState = rsRunning;
     window.UpdateActions();
@@ -279,7 +275,7 @@ TEST_F(MainCommandsGui, EnablingFollowsTheRunSelectionAndDevice) {
         EXPECT_FALSE(action->isEnabled()) << "during a run";
     }
     for (QAction* action : {window.acExportSettings, window.acImportSettings, window.acHWDB,
-                            window.acAbout, window.acManual, window.acChooseColumns}) {
+                            window.acAbout, window.acChooseColumns}) {
         SCOPED_TRACE(action->text().toStdString());
         EXPECT_TRUE(action->isEnabled()) << "always";
     }
@@ -683,6 +679,34 @@ std::vector<TPdfWord> pdfWords(const std::string& html) {
     return words;
 }
 
+TEST_F(MainCommandsGui, WithoutPrintersPrintWritesAPdfAndThePrintersAreAskedOnce) {
+    int32_t asked = 0;
+    TfmMain& window = Create(false);
+    window.OnCountPrinters = [&asked] {
+        ++asked;
+        return 0;
+    };
+    window.show();
+    LoadReport(window);
+    for (int i = 0; i < 5; ++i)
+        window.UpdateActions();
+    GuiTestSupport::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(1100));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(window.PrinterCount, 1);
+    ASSERT_TRUE(window.acPrint->isEnabled()) << "Qt's PDF output counts";
+    const std::string pdf = m_dir.File("no-printer.pdf");
+    window.OnRunPrintDialog = [&](QPrinter& printer) {
+        pdfPrinter(printer, pdf);
+        return int(QDialog::Accepted);
+    };
+    window.acPrint->trigger();
+    EXPECT_EQ(asked, 2) << "again after the dialog";
+    const auto printed = pdfText(pdf, "");
+    REQUIRE_PDFTOTEXT(printed);
+    for (const char* text : {"Gi1/0/2", "00-11-22-33-44-02", "192.0.2.2"})
+        EXPECT_NE(printed->find(text), std::string::npos) << text;
+}
+
 TEST_F(MainCommandsGui, PrintingGivesTheTextReportWithoutItsTitleLine) {
     TfmMain& window = CreateWithReport();
     const std::string pdf = m_dir.File("print.pdf");
@@ -903,10 +927,28 @@ TEST_F(MainCommandsGui, TheListMenuEnablesWhatTheSelectionAllows) {
     EXPECT_FALSE(window.miOpenSwitch->isEnabled());
 }
 
-TEST_F(MainCommandsGui, HelpOpensTheMakersPagesThroughXdgOpen) {
+TEST_F(MainCommandsGui, WithoutAWebsiteHostTheHelpPagesAreHiddenAndUpdatesSayWhereToSetOne) {
+    ASSERT_EQ(GUI::About::WebsiteHost, "") << "the default build has no website host";
     TfmMain& window = Create();
+    for (QAction* action : {window.acManual, window.acWebSite}) {
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_FALSE(action->isVisible());
+        EXPECT_FALSE(action->isEnabled());
+    }
+    EXPECT_EQ(TfmAbout::PageHtml().find("qvx:"), std::string::npos) << "no website links";
+    GuiTestSupport::TBoxRecorder recorder;
+    window.acCheckUpdates->trigger();
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(recorder.Boxes[0].Kind, bkInformation);
+    EXPECT_EQ(recorder.Boxes[0].Html,
+              "No update server is configured. Its address is the setting UpdateVersionUrl in "
+              "the section [OnlineServices] of Velmora.cfg.");
+}
+
+TEST_F(MainCommandsGui, HelpOpensTheMakersPagesThroughXdgOpen) {
     const std::string saved = GUI::About::WebsiteHost;
     GUI::About::WebsiteHost = "www.velmora.test";
+    TfmMain& window = Create();
     TRecorders recorders({"xdg-open"});
     window.acManual->trigger();
     window.acWebSite->trigger();
