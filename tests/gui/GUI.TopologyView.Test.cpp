@@ -554,7 +554,8 @@ TEST_F(TopologyViewGui, SaveWritesTheMapAndReportsErrors) {
 
 TEST_F(TopologyViewGui, TheCommandKeepsOneWindowAndForgetsItWhenClosed) {
     QWidget owner;
-    owner.setGeometry(100, 80, 1000, 700);
+    // In the middle of the screen, where centring on the owner keeps the map on the screen.
+    owner.setGeometry(owner.screen()->availableGeometry().adjusted(60, 40, -60, -40));
     owner.show();
     QPointer<TfmTopologyView> window;
     GuiTestSupport::TBoxRecorder boxes;
