@@ -276,6 +276,8 @@ void TfmMain::FormShow() {
     }
     setMinimumWidth(tbMain->sizeHint().width());
     LoadSettings(*Settings);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        centreOnScreen(); // at the size the settings gave
     CheckColumnNames();
     UpdateStatus();
     ProcessCommandLine();

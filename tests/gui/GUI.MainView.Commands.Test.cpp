@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "Arborix.Platform.Qt.h"
+#include "Common.Config.h"
 #include "GUI.About.h"
 #include "GUI.AppStart.h"
 #include "GUI.ExtApps.h"
@@ -330,7 +331,16 @@ TEST_F(MainCommandsGui, TheLoadDialogOpensExistingXmlReports) {
 }
 
 TEST_F(MainCommandsGui, TheWindowOpensCentredOnItsScreensWorkArea) {
-    TfmMain& window = Create(false);
+    {
+        // A stored size other than the design size: the window centres at that size.
+        std::filesystem::create_directories(Folder());
+        TXMLIniFile ini(SettingsPath());
+        ini.WriteInteger("Window", "Width", 700);
+        ini.WriteInteger("Window", "Height", 500);
+        ini.UpdateFile();
+    }
+    TfmMain& window = Create();
+    EXPECT_EQ(window.height(), 500);
     const QRect area = window.screen()->availableGeometry();
     const QPoint expected(std::max(area.left(), area.center().x() - window.width() / 2),
                           std::max(area.top(), area.center().y() - window.height() / 2));
