@@ -397,3 +397,22 @@ TEST_F(MappingRunGuiPeer, ASweepWithoutRouterPairsAsksForRangesAndRemembersThem)
     ASSERT_TRUE(WaitIdle(window));
     EXPECT_EQ(ChoiceHosts.size(), 2u);
 }
+
+// The status line is rebuilt in place while each run goes on: ten runs in one window must
+// each map the same rows, with nothing left of the runs before.
+TEST_F(MappingRunGuiPeer, TenRunsInOneWindowMapTheSameRows) {
+    if (!m_inside)
+        return;
+    TfmMain& window = Prepare();
+    TypeQuickConnect(window, "qbridge", "router");
+    const TRows expected = EngineRows();
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        window.acStartStopExecute();
+        ASSERT_EQ(window.RunState, rsRunning);
+        ASSERT_TRUE(WaitIdle(window));
+        EXPECT_EQ(window.DevicesDone, 2);
+        EXPECT_TRUE(window.LostDevices.empty());
+        EXPECT_EQ(rowsOf(*window.Results), expected);
+    }
+}
