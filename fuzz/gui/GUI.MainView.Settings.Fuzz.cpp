@@ -41,20 +41,21 @@ struct TFuzzWindow {
         Window = std::make_unique<TfmMain>();
         Path = Dir + "/fuzz.xml";
     }
-    ~TFuzzWindow() {
-        Window.reset();
-        App.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(Dir, ignored);
-    }
     std::string Dir;
     std::string Path;
     std::unique_ptr<QApplication> App;
     std::unique_ptr<TfmMain> Window;
 };
 
+// Never destroyed: the window saves its settings when it goes, and at exit the lists it saves
+// (function statics made after it) are already gone. Only the folder is removed.
 TFuzzWindow& fuzzWindow() {
-    static TFuzzWindow window;
+    static TFuzzWindow& window = *new TFuzzWindow;
+    static const int removeFolder = std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(window.Dir, ignored);
+    });
+    (void)removeFolder;
     return window;
 }
 
