@@ -403,31 +403,13 @@ void TRun::resolveNames() {
                        format1f(double(tickMs() - started) / 1000) + " s");
 }
 
+// A walk or query cut short at its bounds (Overrun) leaves the agent lost after it answered, so
+// an agent that never stops answering is reported as one that stopped.
 void TRun::reportStoppedResponding(const TSNMPInfo& poller) {
-    const std::string host = TerminalSafe(poller.AuthInfo.HostName);
-    switch (poller.Overrun) {
-    case TSNMPOverrun::TooManyRows:
-        m_out << "\n"
-              << host << " sent more than " << poller.MaxWalkRows << " rows for the table "
-              << poller.OverrunAt << "; the scan was stopped and the results are incomplete.\n";
-        return;
-    case TSNMPOverrun::TooMuchData:
-        m_out << "\n"
-              << host << " sent more than " << poller.MaxWalkBytes / (1024 * 1024)
-              << " MiB for the table " << poller.OverrunAt
-              << "; the scan was stopped and the results are incomplete.\n";
-        return;
-    case TSNMPOverrun::Deadline:
-        m_out << "\n"
-              << host << " did not finish within " << Common::SNMPEngine::QueryTimeLimit() / 1000
-              << " s (stopped at " << poller.OverrunAt << "); the results are incomplete.\n";
-        return;
-    case TSNMPOverrun::None:
-        break;
-    }
     if (poller.StoppedResponding())
         m_out << "\n"
-              << host << " stopped responding during the scan; the results are incomplete.\n";
+              << TerminalSafe(poller.AuthInfo.HostName)
+              << " stopped responding during the scan; the results are incomplete.\n";
 }
 
 } // namespace

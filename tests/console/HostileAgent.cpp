@@ -4,9 +4,11 @@
 //   hostile - the same switch, whose VLAN membership table (read after the forwarding and
 //             neighbour tables) never ends and comes 1,000 rows a reply;
 //   slow    - the same, the table coming slowly;
+//   bulky   - the same, each cell of the endless table a 1,000-byte text;
 //   router  - a router whose address table holds a row with a ten-byte IPv6 address.
-// Usage: velmora_hostile_agent ADDRESS PORT STATE_DIR. It writes STATE_DIR/ready once it
-// listens and STATE_DIR/endless when an endless table is first asked, and runs until killed.
+// Usage: velmora_hostile_agent ADDRESS PORT STATE_DIR. It writes its port to STATE_DIR/ready
+// once it listens (PORT 0 picks a free one) and STATE_DIR/endless when an endless table is first
+// asked, and runs until killed.
 
 #include "Corvane.Snmp.Protocol.h"
 
@@ -125,9 +127,11 @@ TMib routerMib() {
     return mib;
 }
 
-// A table without end: rows numbered from 1 under each of its columns, every cell an INTEGER.
+// A table without end: rows numbered from 1 under each of its columns, every cell an INTEGER
+// or, with a text size, an OCTET STRING of that many bytes.
 struct TEndless {
     std::string Entry; // empty: none
+    size_t TextSize = 0;
 };
 
 bool endlessNext(const TEndless& endless, const std::string& oid, TCorvaneSnmpVarBind& next) {
@@ -139,6 +143,11 @@ bool endlessNext(const TEndless& endless, const std::string& oid, TCorvaneSnmpVa
     const std::string column = rest.substr(0, dot);
     const uint64_t row = dot == std::string::npos ? 1 : std::stoull(rest.substr(dot + 1)) + 1;
     next.Oid = prefix + column + "." + std::to_string(row);
+    if (endless.TextSize != 0) {
+        next.ValueType = kSnmpTagOctetString;
+        next.Value = TBytes(endless.TextSize, uint8_t('a' + row % 26));
+        return true;
+    }
     next.ValueType = kSnmpTagInteger;
     next.Value = integerBytes(int64_t(row % 4) + 1);
     return true;
@@ -185,6 +194,10 @@ private:
             mib = &m_switch;
             endless.Entry = "1.3.6.1.4.1.9.9.68.1.2.2.1"; // vmMembershipTable
             bulkFloor = 1000;
+        } else if (request.Community == "bulky") {
+            mib = &m_switch;
+            endless.Entry = "1.3.6.1.4.1.9.9.68.1.2.2.1";
+            endless.TextSize = 1000;
         } else if (request.Community == "slow") {
             mib = &m_switch;
             endless.Entry = "1.3.6.1.4.1.9.9.68.1.2.2.1";
@@ -279,6 +292,14 @@ int main(int argc, char** argv) {
         std::perror("velmora_hostile_agent: bind");
         return 1;
     }
-    std::ofstream(std::string(argv[3]) + "/ready") << "ready\n";
+    socklen_t length = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        std::perror("velmora_hostile_agent: getsockname");
+        return 1;
+    }
+    // Renamed into place, so that whoever sees the file reads the whole port.
+    const std::string ready = std::string(argv[3]) + "/ready";
+    std::ofstream(ready + ".part") << ntohs(address.sin_port) << "\n";
+    std::rename((ready + ".part").c_str(), ready.c_str());
     TAgent(fd, argv[3]).Run();
 }

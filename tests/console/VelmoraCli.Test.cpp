@@ -345,8 +345,9 @@ TEST(VelmoraCliPeer, ReadsTheAddressTableOfANetSnmpRouter) {
     EXPECT_NE(result.out.find("Port ID IP address"), std::string::npos) << result.out;
 }
 
-// The agent's VLAN membership table never ends: the walk stops at its memory ceiling, the run
-// ends by itself with what it read, and nothing the agent sent reaches the terminal raw.
+// The agent's VLAN membership table never ends: the walk stops at its memory ceiling and the
+// run ends by itself with what it read, as for a switch that stopped responding (the switch
+// answered, so the exit code stays 0); nothing the agent sent reaches the terminal raw.
 TEST(VelmoraCliPeer, HostileAgentRunEndsWithSafeOutput) {
     TestSupport::TTempDir dir;
     EXPECT_EQ(runBesideHostileAgent(dir, {"-switch:127.0.0.1:2:hostile",
@@ -354,11 +355,13 @@ TEST(VelmoraCliPeer, HostileAgentRunEndsWithSafeOutput) {
                                           "-output:r.xml"}),
               0);
     const std::string out = ReadFile(dir.File("out.txt"));
-    EXPECT_NE(out.find("\n127.0.0.1 sent more than 256 MiB for the table "
-                       "1.3.6.1.4.1.9.9.68.1.2.2.1; the scan was stopped and the results are "
+    EXPECT_NE(out.find("127.0.0.1 -> Stopped responding\n"), std::string::npos)
+        << out.substr(0, 2000);
+    EXPECT_NE(out.find("\n\n127.0.0.1 stopped responding during the scan; the results are "
                        "incomplete.\n"),
               std::string::npos)
         << out.substr(0, 2000);
+    EXPECT_EQ(out.find("MiB"), std::string::npos);
     // The router row with a ten-byte address is skipped; the good rows give addresses.
     EXPECT_NE(out.find("02-00-00-00-00-01"), std::string::npos);
     EXPECT_NE(out.find("10.0.0.2"), std::string::npos);

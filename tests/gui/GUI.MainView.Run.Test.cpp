@@ -416,3 +416,66 @@ TEST_F(MappingRunGuiPeer, TenRunsInOneWindowMapTheSameRows) {
         EXPECT_EQ(rowsOf(*window.Results), expected);
     }
 }
+
+namespace {
+
+// The console tests' hostile agent on a free port of the namespace's loopback.
+class HostileRunGuiPeer : public TMainWindowFixture {
+protected:
+    void SetUp() override {
+        m_inside = insideNetns(currentTestName());
+        if (!m_inside)
+            return;
+        m_agent = TestSupport::TChildProcess(
+            {VELMORA_HOSTILE_AGENT_PATH, "127.0.0.1", "0", m_state.Path()},
+            m_state.File("agent.log"));
+        ASSERT_TRUE(TestSupport::WaitUntil(
+            [&] { return std::filesystem::exists(m_state.File("ready")); }))
+            << TestSupport::ReadFile(m_state.File("agent.log"));
+        m_port = uint16_t(std::stoi(TestSupport::ReadFile(m_state.File("ready"))));
+    }
+
+    TestSupport::TTempDir m_state;
+    TestSupport::TChildProcess m_agent;
+    uint16_t m_port = 0;
+    bool m_inside = false;
+};
+
+} // namespace
+
+// A switch whose VLAN membership table never ends is cut off at the walk's memory ceiling at
+// the default request settings, and the run reports it as a switch that stopped responding,
+// keeping what the other tables gave.
+TEST_F(HostileRunGuiPeer, EndlessTableEndsTheRunAsStoppedResponding) {
+    if (!m_inside)
+        return;
+    TfmMain& window = Create();
+    ASSERT_EQ(Common::SNMPEngine::SNMPTimeout.load(), 2500);
+    ASSERT_EQ(Common::SNMPEngine::SNMPRetries.load(), 2);
+    window.AgentPort = m_port;
+    window.DeviceJitter = false;
+    window.acQuickConnectExecute();
+    window.fmSwitchInfo->SetHostName("127.0.0.1");
+    window.fmSwitchInfo->SetCommunity("bulky");
+    window.fmRouterInfo->SetHostName("127.0.0.1");
+    window.fmRouterInfo->SetCommunity("router");
+    window.acStartStopExecute();
+    ASSERT_EQ(window.Scannables.size(), 1u);
+    ASSERT_TRUE(window.Scannables[0]->SwitchInfo->FetchVlans) << "the endless table is not read";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window.RunState == rsIdle; },
+                                   std::chrono::minutes(5)));
+    EXPECT_TRUE(std::filesystem::exists(m_state.File("endless")));
+    EXPECT_EQ(window.DevicesDone, 2);
+    EXPECT_EQ(window.LostDevices, std::vector<std::string>{"127.0.0.1"});
+    EXPECT_EQ(window.NeverAnsweredCount, 0);
+    EXPECT_TRUE(window.Scannables[0]->SwitchInfo->StoppedResponding());
+    window.UpdateStatus();
+    EXPECT_EQ(StatusLineSupport::Text(window, "lost"), "127.0.0.1 stopped responding");
+    // The four ports and their MACs came before the endless table.
+    std::set<std::string> macs;
+    for (const auto& [key, line] : window.Results->GetSortedLines())
+        for (const auto& item : line->Items)
+            macs.insert(NetUtil::MACToStrSep(item->MAC, ':'));
+    EXPECT_EQ(macs, (std::set<std::string>{"02:00:00:00:00:01", "02:00:00:00:00:02",
+                                           "02:00:00:00:00:03", "02:00:00:00:00:04"}));
+}
