@@ -196,16 +196,10 @@ TEST(GeneralLangTest, ShippedTableIsComplete) {
     EXPECT_EQ(table->CurrentLanguage(), "Chinese (Traditional)");
     std::vector<std::string> names = table->GetLanguageNames();
     EXPECT_EQ(names.size(), 33u);
-    table->SetLanguage("English");
-    TTranslationTable english = *table->CurrentTable();
+    // Which texts each language holds is checked against the catalogue (TranslationCatalogue).
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         table->SetLanguage(name);
-        for (const auto& [key, value] : english) {
-            if (key.find('{') == std::string::npos) {
-                EXPECT_TRUE(table->CurrentTable()->count(key)) << key;
-            }
-        }
         // Each placeholder of a translation matches its key's, so formatting cannot fail.
         for (const auto& [key, value] : *table->CurrentTable()) {
             std::string base = key.substr(0, key.find('{'));
