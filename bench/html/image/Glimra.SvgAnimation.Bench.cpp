@@ -2,13 +2,17 @@
 // sets on 250 rects) moved to 600 times with every animated value read after each move; next
 // to headless Chromium doing the same with setCurrentTime, animVal and the computed style,
 // timed inside the page (smil-reference.mjs drives it over the DevTools pipe; start-up is not
-// counted).
+// counted). Without arguments the two sides run interleaved in one table; with arguments, as
+// Google Benchmark rows.
 
 #include "Glimra.SvgRenderer.h"
 
+#include "SideBySide.h"
+#include "TestSupport.h"
+
 #include <benchmark/benchmark.h>
 
-#include "TestSupport.h"
+#include <algorithm>
 
 #include <cstdlib>
 #include <string>
@@ -63,31 +67,45 @@ std::string document() {
     return svg + "</svg>";
 }
 
+// The loaded document and its rects; Rects is empty when it did not load with animations.
+struct TAnimated {
+    NullRenderer Renderer;
+    std::vector<const TDOMElement*> Rects;
+
+    TAnimated() {
+        float w, h;
+        if (!Renderer.LoadFromString(document(), w, h) || !Renderer.HasAnimations())
+            return;
+        for (int i = 0; i < kRects; ++i)
+            Rects.push_back(Renderer.FindById("r" + std::to_string(i)));
+    }
+
+    // Moves through every time and reads every animated value.
+    void Sample() {
+        size_t characters = 0;
+        for (int k = 0; k < kTimes; ++k) {
+            Renderer.SetTime(k * kStep);
+            Renderer.ApplyAnimationTime();
+            for (int i = 0; i < kRects; ++i) {
+                characters += Renderer.GetAttr(Rects[i], "x", "").size();
+                characters += Renderer.GetAttr(Rects[i], "fill", "").size();
+                characters += Renderer.GetAttr(Rects[i], "transform", "").size();
+                characters +=
+                    Renderer.GetAttr(Rects[i], usesSet(i) ? "visibility" : "opacity", "").size();
+            }
+        }
+        benchmark::DoNotOptimize(characters);
+    }
+};
+
 void BM_SvgAnimation_Ours(benchmark::State& state) {
-    NullRenderer renderer;
-    float w, h;
-    if (!renderer.LoadFromString(document(), w, h) || !renderer.HasAnimations()) {
+    TAnimated animated;
+    if (animated.Rects.empty()) {
         state.SkipWithError("document did not load with animations");
         return;
     }
-    std::vector<const TDOMElement*> rects;
-    for (int i = 0; i < kRects; ++i)
-        rects.push_back(renderer.FindById("r" + std::to_string(i)));
-    size_t characters = 0;
-    for (auto _ : state) {
-        for (int k = 0; k < kTimes; ++k) {
-            renderer.SetTime(k * kStep);
-            renderer.ApplyAnimationTime();
-            for (int i = 0; i < kRects; ++i) {
-                characters += renderer.GetAttr(rects[i], "x", "").size();
-                characters += renderer.GetAttr(rects[i], "fill", "").size();
-                characters += renderer.GetAttr(rects[i], "transform", "").size();
-                characters +=
-                    renderer.GetAttr(rects[i], usesSet(i) ? "visibility" : "opacity", "").size();
-            }
-        }
-    }
-    benchmark::DoNotOptimize(characters);
+    for (auto _ : state)
+        animated.Sample();
     state.SetItemsProcessed(state.iterations() * kTimes);
 }
 
@@ -112,29 +130,66 @@ std::string page() {
            "</script></body></html>";
 }
 
-void BM_SvgAnimation_Chromium(benchmark::State& state) {
+// Seconds one sample() took inside headless Chromium; negative when it reported no time.
+double chromiumSeconds(const std::string& node, TestSupport::TTempDir& dir) {
+    std::string output;
+    if (TestSupport::RunCommand(
+            {node, VELMORA_SMIL_REFERENCE_SCRIPT, dir.File("page.html"), dir.File("profile")},
+            &output) != 0)
+        return -1;
+    return std::atof(output.c_str()) / 1000;
+}
+
+std::string nodeWithChromium() {
     const std::string node = TestSupport::FindProgram("node");
-    if (node.empty() || TestSupport::FindProgram("chromium").empty()) {
+    return TestSupport::FindProgram("chromium").empty() ? std::string() : node;
+}
+
+void BM_SvgAnimation_Chromium(benchmark::State& state) {
+    const std::string node = nodeWithChromium();
+    if (node.empty()) {
         state.SkipWithError("node or chromium not found");
         return;
     }
     TestSupport::TTempDir dir;
     TestSupport::WriteFile(dir.File("page.html"), page());
     for (auto _ : state) {
-        std::string output;
-        if (TestSupport::RunCommand({node, VELMORA_SMIL_REFERENCE_SCRIPT, dir.File("page.html"),
-                                     dir.File("profile")},
-                                    &output) != 0) {
+        const double seconds = chromiumSeconds(node, dir);
+        if (seconds < 0) {
             state.SkipWithError("headless chromium did not report a time");
             break;
         }
-        state.SetIterationTime(std::atof(output.c_str()) / 1000);
+        state.SetIterationTime(seconds);
     }
     state.SetItemsProcessed(state.iterations() * kTimes);
+}
+
+void printTable() {
+    const std::string node = nodeWithChromium();
+    TAnimated animated;
+    if (node.empty() || animated.Rects.empty()) {
+        std::printf(node.empty() ? "node or chromium not found\n"
+                                 : "document did not load with animations\n");
+        return;
+    }
+    TestSupport::TTempDir dir;
+    TestSupport::WriteFile(dir.File("page.html"), page());
+    if (chromiumSeconds(node, dir) < 0) {
+        std::printf("headless chromium did not report a time\n");
+        return;
+    }
+    SideBySide::TRow row{"SVG 1,000 animations at 600 times", "chromium",
+                         [&animated] { animated.Sample(); }, {}};
+    row.TheirsTimed = [&node, &dir] { return std::max(0.0, chromiumSeconds(node, dir)); };
+    // A Chromium sample takes seconds: three rounds.
+    SideBySide::Compare({row}, 3);
 }
 
 } // namespace
 
 BENCHMARK(BM_SvgAnimation_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgAnimation_Chromium)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    return SideBySide::Main(argc, argv, printTable);
+}

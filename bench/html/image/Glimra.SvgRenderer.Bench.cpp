@@ -3,10 +3,12 @@
 // output, ours through a back end that writes every painted path, clip, layer and text run
 // as SVG elements). Text is measured at 8 units a character on our side, with real fonts on
 // rsvg-convert's. rsvg-convert runs as a process; its start-up, measured on an empty SVG, is
-// subtracted from every run. Each side prints the files and bytes it wrote.
+// subtracted from every run. Each side prints the files and bytes it wrote. Without arguments
+// the two sides run interleaved in one table; with arguments, as Google Benchmark rows.
 
 #include "Glimra.SvgRenderer.h"
 
+#include "SideBySide.h"
 #include "TestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -195,77 +197,112 @@ double fileSize(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? double(info.st_size) : 0;
 }
 
-void walkAll(benchmark::State& state, const std::vector<std::string>& texts) {
-    const std::string out = writeTemporary("");
-    double bytes = 0, written = 0;
-    for (auto _ : state) {
-        bytes = written = 0;
-        for (const std::string& text : texts) {
-            SvgWriter writer;
-            float w, h;
-            writer.out = "<svg xmlns='http://www.w3.org/2000/svg'>\n";
-            if (writer.LoadFromString(text, w, h))
-                writer.RenderDocument();
-            writer.finish();
-            writer.out += "</svg>\n";
-            // A fresh file each time, as rsvg-convert gets (truncating one makes the file
-            // system flush it first).
-            std::filesystem::remove(out);
-            std::ofstream file(out, std::ios::binary);
-            file << writer.out;
-            bytes += double(writer.out.size());
-            written += file.good();
-        }
+struct TWritten {
+    double Files = 0, Bytes = 0;
+};
+
+// Walks every text and writes each drawing to out as a fresh file, as rsvg-convert gets one
+// (truncating a file makes the file system flush it first).
+TWritten walkAll(const std::vector<std::string>& texts, const std::string& out) {
+    TWritten written;
+    for (const std::string& text : texts) {
+        SvgWriter writer;
+        float w, h;
+        writer.out = "<svg xmlns='http://www.w3.org/2000/svg'>\n";
+        if (writer.LoadFromString(text, w, h))
+            writer.RenderDocument();
+        writer.finish();
+        writer.out += "</svg>\n";
+        std::filesystem::remove(out);
+        std::ofstream file(out, std::ios::binary);
+        file << writer.out;
+        written.Bytes += double(writer.out.size());
+        written.Files += file.good();
     }
-    std::filesystem::remove(out);
-    state.counters["files_written"] = written;
-    state.counters["bytes_written"] = bytes;
+    return written;
 }
 
-void rsvgAll(benchmark::State& state, const std::vector<std::string>& paths) {
-    const std::string empty = writeTemporary("<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>");
-    const std::string out = writeTemporary("");
-    double startup = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        double s = rsvgSeconds(empty, out);
-        if (s < 0) {
-            std::filesystem::remove(empty);
-            std::filesystem::remove(out);
-            state.SkipWithError("rsvg-convert not installed (librsvg2-bin)");
-            return;
+// rsvg-convert on every path, next to its start-up on an empty SVG (the least of five runs),
+// which each run has taken off.
+class TRsvg {
+public:
+    TRsvg() {
+        m_empty = writeTemporary("<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>");
+        m_out = writeTemporary("");
+        for (int i = 0; i < 5; ++i) {
+            const double s = rsvgSeconds(m_empty, m_out);
+            if (s < 0) {
+                StartupSeconds = -1;
+                return;
+            }
+            StartupSeconds = std::min(StartupSeconds, s);
         }
-        startup = std::min(startup, s);
     }
-    double bytes = 0, written = 0;
-    for (auto _ : state) {
-        // Files it refuses (a few of the suite's have no size) count with what they took.
+    ~TRsvg() {
+        std::filesystem::remove(m_empty);
+        std::filesystem::remove(m_out);
+    }
+    bool Present() const { return StartupSeconds >= 0; }
+
+    // Seconds for all files; files it refuses (a few of the suite's have no size) count with
+    // what they took.
+    double Run(const std::vector<std::string>& paths) {
         double total = 0;
-        bytes = written = 0;
+        Written = {};
         for (const std::string& path : paths) {
-            std::filesystem::remove(out);
-            total += std::max(0.0, rsvgSeconds(path, out) - startup);
-            const double size = fileSize(out);
-            bytes += size;
-            written += size > 0;
+            std::filesystem::remove(m_out);
+            total += std::max(0.0, rsvgSeconds(path, m_out) - StartupSeconds);
+            const double size = fileSize(m_out);
+            Written.Bytes += size;
+            Written.Files += size > 0;
         }
-        state.SetIterationTime(total);
+        return total;
     }
-    std::filesystem::remove(empty);
-    std::filesystem::remove(out);
-    state.counters["files_written"] = written;
-    state.counters["bytes_written"] = bytes;
-    state.counters["startup_ms"] = startup * 1000;
-}
 
-void BM_SvgSuite_Ours(benchmark::State& state) {
+    double StartupSeconds = 1e9;
+    TWritten Written;
+
+private:
+    std::string m_empty, m_out;
+};
+
+std::vector<std::string> suiteTexts() {
     std::vector<std::string> texts;
     for (const std::string& path : suiteFiles())
         texts.push_back(readFile(path));
+    return texts;
+}
+
+void walkBench(benchmark::State& state, const std::vector<std::string>& texts) {
+    const std::string out = writeTemporary("");
+    TWritten written;
+    for (auto _ : state)
+        written = walkAll(texts, out);
+    std::filesystem::remove(out);
+    state.counters["files_written"] = written.Files;
+    state.counters["bytes_written"] = written.Bytes;
+}
+
+void rsvgBench(benchmark::State& state, const std::vector<std::string>& paths) {
+    TRsvg rsvg;
+    if (!rsvg.Present()) {
+        state.SkipWithError("rsvg-convert not installed (librsvg2-bin)");
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(rsvg.Run(paths));
+    state.counters["files_written"] = rsvg.Written.Files;
+    state.counters["bytes_written"] = rsvg.Written.Bytes;
+    state.counters["startup_ms"] = rsvg.StartupSeconds * 1000;
+}
+
+void BM_SvgSuite_Ours(benchmark::State& state) {
+    const std::vector<std::string> texts = suiteTexts();
     if (texts.empty()) {
         state.SkipWithError("resvg-tests not found (set VELMORA_TESTDATA_DIR)");
         return;
     }
-    walkAll(state, texts);
+    walkBench(state, texts);
 }
 
 void BM_SvgSuite_RsvgConvert(benchmark::State& state) {
@@ -274,15 +311,60 @@ void BM_SvgSuite_RsvgConvert(benchmark::State& state) {
         state.SkipWithError("resvg-tests not found (set VELMORA_TESTDATA_DIR)");
         return;
     }
-    rsvgAll(state, paths);
+    rsvgBench(state, paths);
 }
 
-void BM_SvgGenerated_Ours(benchmark::State& state) { walkAll(state, {generatedDocument()}); }
+void BM_SvgGenerated_Ours(benchmark::State& state) { walkBench(state, {generatedDocument()}); }
 
 void BM_SvgGenerated_RsvgConvert(benchmark::State& state) {
     const std::string path = writeTemporary(generatedDocument());
-    rsvgAll(state, {path});
+    rsvgBench(state, {path});
     std::filesystem::remove(path);
+}
+
+// Both workloads interleaved with rsvg-convert, then what each side wrote.
+void printTable() {
+    TRsvg rsvg;
+    if (!rsvg.Present()) {
+        std::printf("rsvg-convert not installed (librsvg2-bin)\n");
+        return;
+    }
+    std::printf("rsvg-convert start-up %.1f ms, taken off every run\n", rsvg.StartupSeconds * 1000);
+    const std::vector<std::string> paths = suiteFiles();
+    const std::vector<std::string> texts = suiteTexts();
+    const std::string generatedPath = writeTemporary(generatedDocument());
+    const std::vector<std::string> generated = {generatedDocument()};
+    const std::string out = writeTemporary("");
+    struct TWorkload {
+        std::string Name;
+        const std::vector<std::string>* Texts;
+        std::vector<std::string> Paths;
+    };
+    std::vector<TWorkload> workloads;
+    if (!paths.empty())
+        workloads.push_back({"SVG suite walked to SVG", &texts, paths});
+    else
+        std::printf("resvg-tests not found (set VELMORA_TESTDATA_DIR)\n");
+    workloads.push_back({"SVG 20,000 elements walked to SVG", &generated, {generatedPath}});
+    std::vector<SideBySide::TRow> rows;
+    std::vector<TWritten> ours(workloads.size()), theirs(workloads.size());
+    for (size_t i = 0; i < workloads.size(); ++i) {
+        SideBySide::TRow row{workloads[i].Name, "rsvg", [&, i] { ours[i] = walkAll(*workloads[i].Texts, out); },
+                             {}, 1.0};
+        row.TheirsTimed = [&, i] {
+            const double seconds = rsvg.Run(workloads[i].Paths);
+            theirs[i] = rsvg.Written;
+            return seconds;
+        };
+        rows.push_back(row);
+    }
+    SideBySide::Compare(rows, 5);
+    for (size_t i = 0; i < workloads.size(); ++i)
+        std::printf("%-34s written: ours %.0f files, %.0f bytes; rsvg-convert %.0f files, %.0f bytes\n",
+                    workloads[i].Name.c_str(), ours[i].Files, ours[i].Bytes, theirs[i].Files,
+                    theirs[i].Bytes);
+    std::filesystem::remove(generatedPath);
+    std::filesystem::remove(out);
 }
 
 } // namespace
@@ -291,4 +373,7 @@ BENCHMARK(BM_SvgSuite_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgSuite_RsvgConvert)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgGenerated_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgGenerated_RsvgConvert)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    return SideBySide::Main(argc, argv, printTable);
+}

@@ -2,11 +2,13 @@
 // (offscreen), next to rsvg-convert rendering the same files to PNG with its start-up
 // (measured on an empty SVG) taken off; then one generated file of 1,000 shapes painted with
 // repeating and reflecting gradients, both ways. The suite comes from VELMORA_TESTDATA_DIR;
-// without it, or without rsvg-convert, the runs report an error.
+// without it, or without rsvg-convert, the runs report an error. Without arguments the sides
+// run interleaved in one table; with arguments, as Google Benchmark rows.
 #include "Glimra.SvgRenderer.Canvas.h"
 
 #include "Glimra.Canvas.Qt.h"
 #include "Glimra.Engine.Qt.h"
+#include "SideBySide.h"
 #include "TestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -108,7 +110,17 @@ void renderOnce(TGlimraQtCanvas& canvas, QImage& image, const std::string& text)
     canvas.EndDraw();
 }
 
-// Our side draws every file; with ToPng it also writes the PNG file, as rsvg-convert does.
+// Draws every file of the suite; with a file name it also writes each picture there as PNG,
+// as rsvg-convert does.
+void drawSuite(TGlimraQtCanvas& canvas, QImage& image, const QString& png) {
+    for (const TFixture& fixture : fixtures()) {
+        renderOnce(canvas, image, fixture.Text);
+        if (!png.isEmpty())
+            image.save(png, "PNG");
+    }
+    benchmark::DoNotOptimize(image.constBits());
+}
+
 void canvasRendererSuite(benchmark::State& state, bool toPng) {
     ensureApplication();
     if (fixtures().empty()) {
@@ -116,17 +128,11 @@ void canvasRendererSuite(benchmark::State& state, bool toPng) {
         return;
     }
     TestSupport::TTempDir dir;
-    const QString out = QString::fromStdString(dir.File("out.png"));
+    const QString out = toPng ? QString::fromStdString(dir.File("out.png")) : QString();
     TGlimraQtCanvas canvas;
     QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        for (const TFixture& fixture : fixtures()) {
-            renderOnce(canvas, image, fixture.Text);
-            if (toPng)
-                image.save(out, "PNG");
-        }
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    for (auto _ : state)
+        drawSuite(canvas, image, out);
     state.counters["files"] = double(fixtures().size());
     state.counters["png"] = toPng;
 }
@@ -158,6 +164,14 @@ double rsvgStartup(const std::string& program, TestSupport::TTempDir& dir) {
     return startup;
 }
 
+// Seconds rsvg-convert takes for the suite, each file less the start-up.
+double rsvgSuite(const std::string& program, TestSupport::TTempDir& dir, double startup) {
+    double total = 0;
+    for (const TFixture& fixture : fixtures())
+        total += std::max(0.0, runRsvg(program, fixture.Path, dir.File("out.png")) - startup);
+    return total;
+}
+
 // rsvg-convert per file less its start-up on an empty SVG (the least of five runs).
 void BM_RsvgConvert(benchmark::State& state) {
     const std::string program = TestSupport::FindProgram("rsvg-convert");
@@ -167,12 +181,8 @@ void BM_RsvgConvert(benchmark::State& state) {
     }
     TestSupport::TTempDir dir;
     const double startup = rsvgStartup(program, dir);
-    for (auto _ : state) {
-        double total = 0;
-        for (const TFixture& fixture : fixtures())
-            total += std::max(0.0, runRsvg(program, fixture.Path, dir.File("out.png")) - startup);
-        state.SetIterationTime(total);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(rsvgSuite(program, dir, startup));
     state.counters["startup_ms"] = startup * 1000;
 }
 BENCHMARK(BM_RsvgConvert)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -213,6 +223,59 @@ BENCHMARK(BM_RepeatingGradients_RsvgConvert)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// The three workloads interleaved with rsvg-convert in one table.
+void printTable() {
+    const std::string program = TestSupport::FindProgram("rsvg-convert");
+    if (program.empty()) {
+        std::printf("rsvg-convert not installed (librsvg2-bin)\n");
+        return;
+    }
+    ensureApplication();
+    TestSupport::TTempDir dir;
+    const double startup = rsvgStartup(program, dir);
+    std::printf("rsvg-convert start-up %.1f ms, taken off every run; %zu suite files\n",
+                startup * 1000, fixtures().size());
+    TGlimraQtCanvas canvas;
+    QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+    const QString png = QString::fromStdString(dir.File("ours.png"));
+    const std::string gradients = repeatingGradients();
+    TestSupport::WriteFile(dir.File("gradients.svg"), gradients);
+    std::vector<SideBySide::TRow> rows;
+    if (!fixtures().empty()) {
+        SideBySide::TRow drawn{"SVG suite drawn, no PNG", "rsvg",
+                               [&] { drawSuite(canvas, image, {}); }, {}, 1.0};
+        drawn.TheirsTimed = [&] { return rsvgSuite(program, dir, startup); };
+        SideBySide::TRow written = drawn;
+        written.Name = "SVG suite drawn, written as PNG";
+        written.Ours = [&] { drawSuite(canvas, image, png); };
+        rows.push_back(drawn);
+        rows.push_back(written);
+    } else {
+        std::printf("resvg-tests not found (set VELMORA_TESTDATA_DIR)\n");
+    }
+    SideBySide::Compare(rows, 5);
+    // This file's goal is a time of its own, not a ratio.
+    const SideBySide::TSamples repeating = SideBySide::Interleave(
+        {[&] { renderOnce(canvas, image, gradients); }, {}},
+        {{}, [&] {
+             return std::max(0.0, runRsvg(program, dir.File("gradients.svg"), dir.File("out.png")) -
+                                      startup);
+         }},
+        5, 0.05);
+    std::vector<double> oursMs, theirMs;
+    for (size_t i = 0; i < repeating.Ours.size(); ++i) {
+        oursMs.push_back(1000 * repeating.Ours[i]);
+        theirMs.push_back(1000 * repeating.Theirs[i]);
+    }
+    const SideBySide::TSpread a = SideBySide::spread(oursMs), b = SideBySide::spread(theirMs);
+    std::printf("%-34s ours %.1f [%.1f-%.1f] ms, rsvg-convert %.1f [%.1f-%.1f] ms; goal under "
+                "1000 ms: %s\n",
+                "SVG 1,000 repeating gradients", a.Median, a.Low, a.High, b.Median, b.Low, b.High,
+                a.Median < 1000 ? "met" : "NOT MET");
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return SideBySide::Main(argc, argv, printTable);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Ours next to a reference in one run: the two sides take turns, round after round, so both
-// see the same machine load; each side's median and range are printed with the ratio and the
+// see the same machine load. The timing (Interleave) is shared by every bench that compares;
+// the table here prints each side's median and range in milliseconds with the ratio and the
 // goal it is held to. Peak memory is the growth of the resident set while one call runs, in a
 // child process of its own.
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -19,13 +21,6 @@
 #include <vector>
 
 namespace SideBySide {
-
-struct TRow {
-    std::string Name;
-    std::string Reference; // the library the row is measured against
-    std::function<void()> Ours, Theirs;
-    double Goal = 1.2; // the highest acceptable ratio ours / reference
-};
 
 struct TSpread {
     double Median = 0, Low = 0, High = 0;
@@ -36,49 +31,99 @@ inline TSpread spread(std::vector<double> samples) {
     return {samples[samples.size() / 2], samples.front(), samples.back()};
 }
 
-// Milliseconds of calls repeated calls of work.
-inline double timeMs(const std::function<void()>& work, int calls) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i)
-        work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-               .count() /
-           calls;
+// One side of a comparison: work run in a timed loop, or, for work whose own clock must be
+// trusted (a process less its start-up), a call that returns the seconds it took.
+struct TSide {
+    std::function<void()> Run;
+    std::function<double()> Timed;
+};
+
+// Seconds that calls calls of the side take.
+inline double secondsOf(const TSide& side, int64_t calls) {
+    if (side.Timed) {
+        double total = 0;
+        for (int64_t i = 0; i < calls; ++i)
+            total += side.Timed();
+        return total;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < calls; ++i)
+        side.Run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Calls per sample so that a sample lasts about 50 ms.
-inline int callsPerSample(const std::function<void()>& work) {
-    const double once = std::max(timeMs(work, 1), 1e-3);
-    return std::clamp(int(50 / once), 1, 100000);
+// Calls per batch so that one batch takes about batchSeconds (at least one call).
+inline int64_t batchCalls(const TSide& side, double batchSeconds) {
+    int64_t calls = 1;
+    for (;;) {
+        const double t = secondsOf(side, calls);
+        if (t >= batchSeconds / 4 || calls >= (int64_t(1) << 30))
+            return std::max<int64_t>(1, int64_t(double(calls) * batchSeconds / std::max(t, 1e-9)));
+        calls *= 4;
+    }
 }
+
+// Seconds per call of both sides, one sample a round and side.
+struct TSamples {
+    std::vector<double> Ours, Theirs;
+};
+
+// Times the two sides in turns for the given number of rounds, each round a batch of calls
+// of about batchSeconds; the side that goes first alternates, so neither always runs on a
+// warm cache.
+inline TSamples Interleave(const TSide& ours, const TSide& theirs, int rounds,
+                           double batchSeconds) {
+    const int64_t oursCalls = batchCalls(ours, batchSeconds);
+    const int64_t theirCalls = batchCalls(theirs, batchSeconds);
+    TSamples samples;
+    for (int round = 0; round < rounds; ++round) {
+        double a, b;
+        if (round % 2 == 0) {
+            a = secondsOf(ours, oursCalls);
+            b = secondsOf(theirs, theirCalls);
+        } else {
+            b = secondsOf(theirs, theirCalls);
+            a = secondsOf(ours, oursCalls);
+        }
+        samples.Ours.push_back(a / double(oursCalls));
+        samples.Theirs.push_back(b / double(theirCalls));
+    }
+    return samples;
+}
+
+// Milliseconds per call of calls repeated calls of work.
+inline double timeMs(const std::function<void()>& work, int calls) {
+    return 1000 * secondsOf({work, {}}, calls) / calls;
+}
+
+struct TRow {
+    std::string Name;
+    std::string Reference; // the library the row is measured against
+    std::function<void()> Ours, Theirs;
+    double Goal = 1.2; // the highest acceptable ratio ours / reference
+    // Set instead of Theirs where the reference times itself (a process less its start-up).
+    std::function<double()> TheirsTimed = nullptr;
+};
 
 inline void printHeader() {
     std::printf("%-34s %-9s %26s %26s %7s %6s\n", "workload", "reference", "ours ms median [range]",
                 "reference ms median [range]", "ratio", "goal");
 }
 
-// Runs the rows interleaved for the given number of rounds and prints one line per row.
+// Times each row's two sides interleaved for the given number of rounds and prints one line
+// per row.
 inline void Compare(const std::vector<TRow>& rows, int rounds = 7) {
-    std::vector<int> oursCalls, theirCalls;
-    for (const TRow& row : rows) {
-        oursCalls.push_back(callsPerSample(row.Ours));
-        theirCalls.push_back(callsPerSample(row.Theirs));
-    }
-    std::vector<std::vector<double>> ours(rows.size()), theirs(rows.size());
-    for (int round = 0; round < rounds; ++round)
-        for (size_t i = 0; i < rows.size(); ++i) {
-            // Alternate which side goes first so neither always runs on a warm cache.
-            if (round % 2 == 0) {
-                ours[i].push_back(timeMs(rows[i].Ours, oursCalls[i]));
-                theirs[i].push_back(timeMs(rows[i].Theirs, theirCalls[i]));
-            } else {
-                theirs[i].push_back(timeMs(rows[i].Theirs, theirCalls[i]));
-                ours[i].push_back(timeMs(rows[i].Ours, oursCalls[i]));
-            }
-        }
+    std::vector<TSamples> samples;
+    for (const TRow& row : rows)
+        samples.push_back(Interleave({row.Ours, {}}, {row.Theirs, row.TheirsTimed}, rounds, 0.05));
     printHeader();
     for (size_t i = 0; i < rows.size(); ++i) {
-        const TSpread a = spread(ours[i]), b = spread(theirs[i]);
+        std::vector<double> oursMs, theirMs;
+        for (double s : samples[i].Ours)
+            oursMs.push_back(1000 * s);
+        for (double s : samples[i].Theirs)
+            theirMs.push_back(1000 * s);
+        const TSpread a = spread(oursMs), b = spread(theirMs);
         const double ratio = a.Median / b.Median;
         char oursText[64], theirText[64];
         std::snprintf(oursText, sizeof oursText, "%.3f [%.3f-%.3f]", a.Median, a.Low, a.High);
