@@ -196,7 +196,7 @@ TfmDiscovery::TfmDiscovery(QWidget* owner) : TfmBaseDialogWithButtons(owner) {
     // The widths hold only while the columns are added without automatic resizing.
     for (const auto& column : columns) {
         TArborixTreeColumn& added = header.Columns().Add();
-        added.SetText(column.Caption);
+        added.SetText(translate(column.Caption));
         added.SetWidth(column.Width);
     }
     header.SetAutoSizeIndex(kColumnName);

@@ -136,10 +136,10 @@ void TfmBaseListManager::FormCreate() {
     const struct {
         std::string Caption;
         int32_t Width;
-    } columns[] = {{"Name", 240}, {translate(GetKindName()), 80}, {"Used by", 80}};
+    } columns[] = {{"Name", 240}, {GetKindName(), 80}, {"Used by", 80}};
     for (const auto& column : columns) {
         TArborixTreeColumn& added = header.Columns().Add();
-        added.SetText(column.Caption);
+        added.SetText(translate(column.Caption));
         added.SetWidth(column.Width);
     }
     TArborixSelectionOptions selection = tree.TreeOptions.SelectionOptions;

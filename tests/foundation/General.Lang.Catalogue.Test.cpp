@@ -4,6 +4,7 @@
 
 #include "General.Lang.h"
 #include "TestSupport.h"
+#include "TranslationCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -29,50 +30,13 @@ const char* const kGroupsEverywhere[] = {"engine/Common.Config.cpp", "engine/Com
 
 const char* const kSuffixes[] = {"{zero}", "{one}", "{two}", "{few}", "{many}"};
 
-struct TCatalogueEntry {
-    std::string Group; // the source file that shows it first
-    std::string Text;
-    std::string Singular; // plural entries only
-    bool Plural = false;
-    bool Name = false;    // stays English
-};
+using TestSupport::TCatalogueEntry;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::vector<TCatalogueEntry> readCatalogue() {
-    std::vector<TCatalogueEntry> entries;
-    std::istringstream in(readFile(TestSupport::SourceDir() + "/resources/translations/catalogue.txt"));
-    std::string line, group;
-    const auto split = [](const std::string& rest, TCatalogueEntry& entry, std::string& second) {
-        const size_t bar = rest.rfind(" | ");
-        entry.Text = rest.substr(0, bar);
-        second = bar == std::string::npos ? std::string() : rest.substr(bar + 3);
-    };
-    while (std::getline(in, line)) {
-        if (line.rfind("; ", 0) == 0)
-            group = line.substr(2);
-        if (line.empty() || line[0] == ';')
-            continue;
-        TCatalogueEntry entry;
-        entry.Group = group;
-        std::string second;
-        if (line.rfind("plural: ", 0) == 0) {
-            split(line.substr(8), entry, entry.Singular);
-            entry.Plural = true;
-        } else if (line.rfind("name: ", 0) == 0) {
-            split(line.substr(6), entry, second);
-            entry.Name = true;
-        } else {
-            entry.Text = line;
-        }
-        entries.push_back(entry);
-    }
-    return entries;
 }
 
 TLanguage& shippedTable() {
@@ -178,7 +142,7 @@ std::vector<std::string> languagesToComplete() {
 
 class TranslationCatalogue : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_entries = readCatalogue(); }
+    static void SetUpTestSuite() { s_entries = TestSupport::ReadCatalogue(); }
     static std::vector<TCatalogueEntry> s_entries;
 
     static const TCatalogueEntry* find(const std::string& text) {

@@ -92,9 +92,14 @@ TABLES = {
     'gui/GUI.About.cpp': {'kKinds': None},
     'gui/GUI.MainView.Commands.cpp': {'spacingNames': None},
     'gui/GUI.MainView.Results.cpp': {'kColumns': [2]},
-    'gui/GUI.Settings.cpp': {'kPageTable': [1, 2]},
+    'gui/GUI.Settings.cpp': {'kPageTable': [1, 2], 'kMacFormatNames': None},
     'gui/GUI.Settings.Applications.cpp': {'kColumns': [0]},
     'gui/GUI.Filters.cpp': {'kActionNames': None},
+}
+
+# Functions whose returned literals are translated where they are shown: file -> names.
+RETURNS = {
+    'gui/GUI.ListManager.h': ['GetKindName'],
 }
 
 WRAPPERS = {'qs', 'QString', 'fromStdString', 'fromUtf8', 'QStringLiteral', 'string',
@@ -358,6 +363,33 @@ def take_table(catalogue, group, tokens, name, fields, path):
         raise SourceError(f'{path}: table {name} is gone')
 
 
+def take_returns(catalogue, group, tokens, name, path):
+    found = False
+    for i, (kind, value, _) in enumerate(tokens):
+        if kind != 'id' or value != name or i + 1 >= len(tokens) or tokens[i + 1][1] != '(':
+            continue
+        j = closing(tokens, i + 1) + 1
+        while j < len(tokens) and tokens[j][0] == 'id':  # const, override, noexcept
+            j += 1
+        if j >= len(tokens) or tokens[j][1] != '{':
+            continue
+        found = True
+        end = closing(tokens, j)
+        for k in range(j, end):
+            if tokens[k][1] == 'return':
+                for _, text, line in argument_texts(statement(tokens, k + 1, end)):
+                    catalogue.add(group, text_key(text), f'{path}:{line}')
+    if not found:
+        raise SourceError(f'{path}: function {name} is gone')
+
+
+def statement(tokens, start, end):
+    j = start
+    while j < end and tokens[j][1] != ';':
+        j = closing(tokens, j) + 1 if tokens[j][1] in '([{' else j + 1
+    return tokens[start:j]
+
+
 def scan_file(catalogue, path, rel):
     with open(path, encoding='utf-8') as f:
         tokens = tokenize(f.read(), rel)
@@ -389,6 +421,8 @@ def scan_file(catalogue, path, rel):
             raise SourceError(f'{rel}: helper {helper} is gone')
     for name, fields in TABLES.get(rel, {}).items():
         take_table(catalogue, group, tokens, name, fields, rel)
+    for name in RETURNS.get(rel, []):
+        take_returns(catalogue, group, tokens, name, rel)
     if group[1]:
         catalogue.groups.append(group)
 
@@ -417,7 +451,7 @@ def build(root):
         for path in sorted(files, key=lambda p: os.path.relpath(p, root)):
             rel = os.path.relpath(path, root).replace(os.sep, '/')
             scan_file(catalogue, path, rel)
-    for rel in list(HELPERS) + list(TABLES):
+    for rel in list(HELPERS) + list(TABLES) + list(RETURNS):
         if not os.path.exists(os.path.join(root, rel)):
             raise SourceError(f'{rel} is gone')
     names = read_names(root)
