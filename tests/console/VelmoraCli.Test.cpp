@@ -259,6 +259,101 @@ TEST(VelmoraCliPeer, WritesTheReportOfItsExtension) {
     }
 }
 
+// The console table as cells: the column extents come from the rule line under the headings.
+struct TConsoleTable {
+    std::vector<std::string> Headings;
+    std::vector<std::vector<std::string>> Rows;
+};
+
+std::string trimmedCell(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+TConsoleTable parseConsoleTable(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    TConsoleTable table;
+    if (lines.size() < 3)
+        return table;
+    std::vector<std::pair<size_t, size_t>> extents;
+    for (size_t at = lines[2].find('='); at != std::string::npos; at = lines[2].find('=', at)) {
+        const size_t end = std::min(lines[2].find(' ', at), lines[2].size());
+        extents.emplace_back(at, end - at);
+        at = end;
+    }
+    const auto cells = [&](const std::string& line) {
+        std::vector<std::string> row;
+        for (const auto& [at, size] : extents)
+            row.push_back(at < line.size() ? trimmedCell(line.substr(at, size)) : std::string());
+        return row;
+    };
+    table.Headings = cells(lines[1]);
+    for (size_t i = 3; i < lines.size(); ++i)
+        table.Rows.push_back(cells(lines[i]));
+    return table;
+}
+
+// A duration cell ("14d 6h 55m 57s") with the language's unit formats.
+std::string translatedDuration(const TLanguage& language, const std::string& english) {
+    std::string result;
+    std::istringstream parts(english);
+    for (std::string part; parts >> part;) {
+        const std::string format = language.Translate(std::string("%d") + part.back());
+        result += General::Lang::Format(format, {int64_t(std::stoll(part))}) + " ";
+    }
+    return result.empty() ? result : result.substr(0, result.size() - 1);
+}
+
+// The cells come in the language of the environment, the same texts the table holds; the
+// headings stay the column names the column option takes, and the XML report, which the
+// program reads back, is the same in every language.
+TEST(VelmoraCliPeer, CellTextsFollowTheLanguageOfTheEnvironment) {
+    const std::vector<std::string> args = {"-switch:198.18.10.2:2:public",
+                                           "-router:198.18.10.254:2:public", "-output:r.xml"};
+    const auto run = [&](const std::string& variable) {
+        const TRunResult result =
+            runInNamespace(args, true, {}, "r.xml", {}, {},
+                           {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=C.UTF-8", variable});
+        EXPECT_EQ(result.exitCode, 0) << result.out;
+        const size_t marker = result.out.find("\n--- show\n");
+        EXPECT_NE(marker, std::string::npos) << result.out;
+        if (marker != std::string::npos)
+            expectGolden(result.out.substr(marker + 10), "demo.xml");
+        return parseConsoleTable(result.out.substr(0, marker));
+    };
+    const TConsoleTable english = run("LANG=C.UTF-8");
+    ASSERT_GT(english.Rows.size(), 5u);
+    const struct {
+        const char* Variable;
+        const char* Language;
+    } cases[] = {{"LC_MESSAGES=de_DE.UTF-8", "German"}, {"LANGUAGE=ru_RU:de_DE", "Russian"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Variable);
+        std::unique_ptr<TLanguage> language = TLanguage::Create();
+        language->SetLanguage(c.Language);
+        ASSERT_NE(language->Translate("Up"), "Up") << "no translation to show";
+        const TConsoleTable shown = run(c.Variable);
+        EXPECT_EQ(shown.Headings, english.Headings);
+        ASSERT_EQ(shown.Rows.size(), english.Rows.size());
+        for (size_t row = 0; row < english.Rows.size(); ++row) {
+            for (size_t column = 0; column < english.Headings.size(); ++column) {
+                const std::string& heading = english.Headings[column];
+                const std::string& cell = english.Rows[row][column];
+                std::string expected = cell;
+                if (!cell.empty() && (heading == "Status" || heading == "Admin status" ||
+                                      heading == "Duplex"))
+                    expected = language->Translate(cell);
+                else if (heading == "Last change")
+                    expected = translatedDuration(*language, cell);
+                EXPECT_EQ(shown.Rows[row][column], expected) << heading << " of row " << row;
+            }
+        }
+    }
+}
+
 TEST(VelmoraCliPeer, ProbesSnmpV3Algorithms) {
     const std::string users = "--v3-user=demo-v3 --v3-auth-key=authpass-sha256 "
                               "--v3-auth-proto=SHA256 --v3-priv-key=privpass-aes "
