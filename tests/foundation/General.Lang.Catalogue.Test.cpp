@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -19,9 +20,14 @@
 
 namespace {
 
-// Languages that must hold a translation of every catalogue text. Every section of the table
-// once all of them are translated: kCompleteLanguages = {} and kAllComplete = true.
-const std::vector<std::string> kCompleteLanguages = {"English"};
+// Languages that must hold a translation of every catalogue text; once every section is
+// translated, kAllComplete = true checks them all.
+const std::vector<std::string> kCompleteLanguages = {
+    "English",    "Russian",  "German",
+    "French",     "Italian",  "Spanish",
+    "Portuguese", "Japanese", "Chinese (Simplified)",
+    "Dutch",      "Danish",   "Norwegian",
+    "Swedish"};
 constexpr bool kAllComplete = false;
 // Groups every language holds already: the engine's report and cell texts.
 const char* const kGroupsEverywhere[] = {"engine/Common.Config.cpp", "engine/Common.HWDB.cpp",
@@ -66,11 +72,11 @@ std::pair<std::string, std::string> splitPluralKey(const std::string& key) {
 
 // What a translation must keep of its English text.
 struct TKept {
-    std::vector<std::string> Placeholders;      // in order, those without an argument index
+    std::vector<std::string> Placeholders;          // in order, those without an argument index
     std::multiset<std::string> IndexedPlaceholders; // "%0:s", "%1:d": free to move
     int Accelerators = 0;
-    int Ampersands = 0;                         // "&&", a literal "&"
-    std::vector<std::string> Markup;            // HTML tags in order
+    int Ampersands = 0;              // "&&", a literal "&"
+    std::vector<std::string> Markup; // HTML tags in order
     bool Ellipsis = false;
 
     bool operator==(const TKept&) const = default;
@@ -92,7 +98,8 @@ std::ostream& operator<<(std::ostream& out, const TKept& kept) {
 
 TKept keptOf(const std::string& text) {
     TKept kept;
-    static const std::regex placeholder(R"(%(%|[0-9]+:[-0]*([0-9]+|\*)?(\.([0-9]+|\*))?[a-zA-Z]|[-0]*([0-9]+|\*)?(\.([0-9]+|\*))?[a-zA-Z]|[0-9]+))");
+    static const std::regex placeholder(
+        R"(%(%|[0-9]+:[-0]*([0-9]+|\*)?(\.([0-9]+|\*))?[a-zA-Z]|[-0]*([0-9]+|\*)?(\.([0-9]+|\*))?[a-zA-Z]|[0-9]+))");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder);
          it != std::sregex_iterator(); ++it) {
         const std::string p = it->str();
@@ -136,7 +143,16 @@ std::set<TPluralCategory> neededCategories(const std::string& language) {
     return given;
 }
 
+// VELMORA_CHECK_LANGUAGES (names separated by ",") checks those languages in full instead, for a
+// translator's run on one language.
 std::vector<std::string> languagesToComplete() {
+    if (const char* names = std::getenv("VELMORA_CHECK_LANGUAGES"); names && *names) {
+        std::vector<std::string> chosen;
+        std::istringstream list(names);
+        for (std::string name; std::getline(list, name, ',');)
+            chosen.push_back(name);
+        return chosen;
+    }
     return kAllComplete ? shippedTable().GetLanguageNames() : kCompleteLanguages;
 }
 
@@ -198,7 +214,8 @@ TEST_F(TranslationCatalogue, TranslationsKeepPlaceholdersAcceleratorsAndMarkup) 
                 english.Placeholders.clear();
                 translated.Placeholders.clear();
             }
-            EXPECT_EQ(translated, english) << language << ": \"" << key << "\" = \"" << value << '"';
+            EXPECT_EQ(translated, english)
+                << language << ": \"" << key << "\" = \"" << value << '"';
             EXPECT_FALSE(value.empty()) << language << ": \"" << key << "\" is empty";
         }
     }
@@ -225,7 +242,8 @@ TEST_F(TranslationCatalogue, PluralEntriesCarryTheKeysTheirLanguageNeeds) {
         for (const auto& [key, value] : table) {
             const auto [text, suffix] = splitPluralKey(key);
             if (!suffix.empty() && find(text) && find(text)->Plural) {
-                EXPECT_TRUE(table.count(text)) << language << ": \"" << key << "\" has no plain key";
+                EXPECT_TRUE(table.count(text))
+                    << language << ": \"" << key << "\" has no plain key";
             }
         }
     }
@@ -233,6 +251,9 @@ TEST_F(TranslationCatalogue, PluralEntriesCarryTheKeysTheirLanguageNeeds) {
 
 TEST_F(TranslationCatalogue, CompleteLanguagesTranslateEveryText) {
     const std::vector<std::string> complete = languagesToComplete();
+    const std::vector<std::string> names = shippedTable().GetLanguageNames();
+    for (const std::string& name : complete)
+        EXPECT_TRUE(std::count(names.begin(), names.end(), name)) << "no section [" << name << "]";
     for (const std::string& language : shippedTable().GetLanguageNames()) {
         const bool all = std::count(complete.begin(), complete.end(), language) > 0;
         const TTranslationTable& table = section(language);
@@ -276,8 +297,8 @@ TEST(TranslationKeptTexts, FindsWhatATranslationMustKeep) {
     } const cases[] = {
         {"Copy %s to %s?", "%s nach %s kopieren?", true},
         {"Copy %s to %s?", "%s kopieren?", false},
-        {"Font: %s %d", "Schrift: %d %s", false},            // order of unnumbered arguments
-        {"%0:s of %1:d", "%1:d von %0:s", true},             // numbered ones may move
+        {"Font: %s %d", "Schrift: %d %s", false}, // order of unnumbered arguments
+        {"%0:s of %1:d", "%1:d von %0:s", true},  // numbered ones may move
         {"Width %*d", "Breite %d", false},
         {"%5.2f%%", "%5.2f %%", true},
         {"&Save", "&Speichern", true},

@@ -12,7 +12,7 @@ struct TCatalogueEntry {
     std::string Text;     // the lookup key
     std::string Singular; // plural entries only
     bool Plural = false;
-    bool Name = false;    // stays English
+    bool Name = false; // stays English
 };
 
 // The entries in catalogue order; empty when the file cannot be read.
