@@ -2,8 +2,8 @@
 """Writes resources/translations/catalogue.txt: every English text the programs look up in the
 translation table, grouped by the source file that shows it first.
 
-    python3 tools/translations/catalogue.py [--check] [--english] [--source-dir DIR]
-                                            [--output FILE]
+    python3 tools/translations/catalogue.py [--check] [--english] [--prune]
+                                            [--source-dir DIR] [--output FILE]
 
 The texts come from the sources themselves: string literals passed to the translating calls
 (Translate, TranslateFormat, the plural calls), literals given to the widget calls whose texts
@@ -15,7 +15,8 @@ as the key it is looked up by: blanks around captions and their "&" marks remove
 
 With --english the [English] section of resources/LANGUAGES is rewritten from the catalogue
 as well (every text mapped to itself, a plural's "{one}" key to its singular); the other
-sections stay as they are.
+sections stay as they are. With --prune every section loses the entries whose text the
+programs no longer look up (each is printed).
 
 With --check nothing is written; the run fails when the committed catalogue differs from what
 the sources give, or when a helper or table named below is gone from its file.
@@ -511,10 +512,45 @@ def write_english(root, catalogue_text):
         f.write('\n'.join(new))
 
 
+PLURAL_SUFFIX = re.compile(r'\{(zero|one|two|few|many|-?[0-9]+)\}$')
+
+
+def prune_sections(root, catalogue_text):
+    texts, plurals = set(), set()
+    for line in catalogue_text.splitlines():
+        if not line or line.startswith(';'):
+            continue
+        kind, sep, rest = line.partition(': ')
+        if sep and kind in ('plural', 'name'):
+            text = rest.rpartition(' | ')[0]
+            (plurals if kind == 'plural' else texts).add(text)
+        else:
+            text = line
+        texts.add(text)
+    path = os.path.join(root, 'resources', 'LANGUAGES')
+    with open(path, encoding='utf-8') as f:
+        lines = f.read().split('\n')
+    kept, section = [], None
+    for line in lines:
+        if line.startswith('['):
+            section = line[1:-1]
+        elif section and '=' in line and not line.startswith(';'):
+            key = line.split('=', 1)[0].strip(' \t')
+            suffix = PLURAL_SUFFIX.search(key)
+            base = key[:suffix.start()] if suffix else key
+            if key not in texts and not (suffix and base in plurals):
+                print(f'[{section}] {key}')
+                continue
+        kept.append(line)
+    with open(path, 'w', encoding='utf-8', newline='\n') as f:
+        f.write('\n'.join(kept))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--check', action='store_true')
     parser.add_argument('--english', action='store_true')
+    parser.add_argument('--prune', action='store_true')
     parser.add_argument('--source-dir', default=ROOT)
     parser.add_argument('--output')
     options = parser.parse_args()
@@ -541,6 +577,8 @@ def main():
         f.write(text)
     if options.english:
         write_english(root, text)
+    if options.prune:
+        prune_sections(root, text)
 
 
 if __name__ == '__main__':

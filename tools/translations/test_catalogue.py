@@ -125,5 +125,35 @@ class Tables(unittest.TestCase):
         self.assertEqual(texts(source, returns=['GetKindName']), ['Masks', 'Ranges'])
 
 
+class Sections(unittest.TestCase):
+    CATALOGUE = ('; header\n' * 6 + '\n; gui/Form.cpp\nUp\n'
+                 'plural: %d days ago | %d day ago\nname: VLAN | protocol name\n')
+
+    def run_on(self, languages, action):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, 'resources'))
+            path = os.path.join(root, 'resources', 'LANGUAGES')
+            with open(path, 'w', encoding='utf-8') as f:
+                f.write(languages)
+            with mock.patch('sys.stdout'):
+                action(root, self.CATALOGUE)
+            with open(path, encoding='utf-8') as f:
+                return f.read()
+
+    def test_english_is_written_from_the_catalogue_and_the_rest_stays(self):
+        result = self.run_on('; top\n[English]\nOld = Old\n\n[German]\nUp = Aktiv\n',
+                             catalogue.write_english)
+        self.assertEqual(result, '; top\n[English]\n; gui/Form.cpp\nUp = Up\n'
+                                 '%d days ago{one} = %d day ago\n%d days ago = %d days ago\n'
+                                 'VLAN = VLAN\n\n[German]\nUp = Aktiv\n')
+
+    def test_pruning_drops_only_texts_no_longer_looked_up(self):
+        result = self.run_on('[German]\n; gui/Form.cpp\nUp = Aktiv\nGone = Weg\n'
+                             '%d days ago{one} = vor %d Tag\nUp{one} = x\nVLAN = VLAN\n',
+                             catalogue.prune_sections)
+        self.assertEqual(result, '[German]\n; gui/Form.cpp\nUp = Aktiv\n'
+                                 '%d days ago{one} = vor %d Tag\nVLAN = VLAN\n')
+
+
 if __name__ == '__main__':
     unittest.main()
