@@ -287,11 +287,12 @@ void TSymmetricAlgorithm::aeadTransform(const uint8_t* input, uint8_t* data, siz
     const size_t bs = static_cast<size_t>(BlockSize);
     AeadBegin();
     const size_t bulk = BulkBlockCount(count / bs);
-    // Bulk work goes in pieces small enough that the authenticator reads them from cache;
-    // the piece is a multiple of every bulk kernel's stride. Without a one-pass kernel each
-    // piece is copied to the output first and transformed there.
+    // A one-pass kernel takes the whole run at once. Otherwise bulk work goes in pieces small
+    // enough that the authenticator reads them from cache; the piece is a multiple of every
+    // bulk kernel's stride, and each piece is copied to the output first and transformed there.
     constexpr size_t kPieceBlocks = 256;
-    for (size_t done = 0; done < bulk; done += kPieceBlocks) {
+    const bool onePass = bulk > 0 && BulkAead(input, data, bulk, encrypting);
+    for (size_t done = onePass ? bulk : 0; done < bulk; done += kPieceBlocks) {
         const size_t blocks = bulk - done < kPieceBlocks ? bulk - done : kPieceBlocks;
         uint8_t* piece = data + done * bs;
         const uint8_t* source = input + done * bs;
