@@ -20,15 +20,16 @@
 
 namespace {
 
-// Languages that must hold a translation of every catalogue text; once every section is
-// translated, kAllComplete = true checks them all.
-const std::vector<std::string> kCompleteLanguages = {
-    "English",    "Russian",  "German",
-    "French",     "Italian",  "Spanish",
-    "Portuguese", "Japanese", "Chinese (Simplified)",
-    "Dutch",      "Danish",   "Norwegian",
-    "Swedish"};
-constexpr bool kAllComplete = false;
+// Languages whose translation is under way; every other section must hold every catalogue
+// text. Empty once all are done.
+const std::vector<std::string> kInProgress = {"Chinese (Traditional)",
+                                              "Korean",
+                                              "Indonesian",
+                                              "Thai",
+                                              "Vietnamese",
+                                              "Lithuanian",
+                                              "Latvian",
+                                              "Estonian"};
 // Groups every language holds already: the engine's report and cell texts.
 const char* const kGroupsEverywhere[] = {"engine/Common.Config.cpp", "engine/Common.HWDB.cpp",
                                          "engine/Common.Reporting.Documents.cpp",
@@ -153,7 +154,11 @@ std::vector<std::string> languagesToComplete() {
             chosen.push_back(name);
         return chosen;
     }
-    return kAllComplete ? shippedTable().GetLanguageNames() : kCompleteLanguages;
+    std::vector<std::string> complete;
+    for (const std::string& name : shippedTable().GetLanguageNames())
+        if (std::find(kInProgress.begin(), kInProgress.end(), name) == kInProgress.end())
+            complete.push_back(name);
+    return complete;
 }
 
 class TranslationCatalogue : public ::testing::Test {
