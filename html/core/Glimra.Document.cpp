@@ -14,6 +14,7 @@
 #include "Glimra.ElTextInput.h"
 #include "Glimra.ElText.h"
 #include "Glimra.Element.h"
+#include "Glimra.Engine.h"
 #include "Glimra.FontFace.h"
 #include "Glimra.HtmlParser.h"
 #include "Glimra.HtmlTag.h"
@@ -205,7 +206,9 @@ TGlimraDocument::TGlimraDocument(TGlimraContainer* container)
       AuthorSheet(std::make_unique<TGlimraStylesheet>()),
       MasterSheet(std::make_shared<TGlimraStylesheet>()),
       UserSheet(std::make_shared<TGlimraStylesheet>()),
-      FontFaces(std::make_unique<TGlimraFontFaceRegistry>()) {}
+      FontFaces(std::make_unique<TGlimraFontFaceRegistry>()) {
+    Glimra::Engine::Setup();
+}
 
 TGlimraDocument::~TGlimraDocument() {
     Hover = Active = Focused = AnchorElement = FocusElement = Root = nullptr;

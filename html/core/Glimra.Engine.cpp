@@ -1,6 +1,11 @@
 #include "Glimra.Engine.h"
 
+#include "Glimra.ElBeforeAfter.h"
+#include "Glimra.Element.h"
+#include "Glimra.RenderGrid.h"
+
 #include <cmath>
+#include <mutex>
 
 namespace {
 // Draws and measures nothing: what callers get while no backend is installed.
@@ -50,6 +55,14 @@ public:
     void DrawPolyline(const std::vector<float>&, const TGlimraWebColor&, float) override {}
 };
 } // namespace
+
+void Glimra::Engine::Setup() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Glimra::RenderGrid::Register();
+        Glimra::Element::SetPseudoElementFactory(&Glimra::ElBeforeAfter::CreatePseudoElement);
+    });
+}
 
 static Glimra::Engine::TCanvasFactory& canvasFactory() {
     static Glimra::Engine::TCanvasFactory factory;

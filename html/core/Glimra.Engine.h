@@ -1,7 +1,7 @@
 #pragma once
-// The engine's canvas factory: new canvas backends and one shared backend per thread. The
-// backend class is installed by the program (the Qt canvas in the GUI); until then canvases
-// draw and measure nothing.
+// The engine's set-up and its canvas factory: new canvas backends and one shared backend per
+// thread. The backend class is installed by the program (the Qt canvas in the GUI); until then
+// canvases draw and measure nothing.
 
 #include "Glimra.Canvas.h"
 
@@ -9,6 +9,11 @@
 #include <memory>
 
 namespace Glimra::Engine {
+
+// Binds the parts that the element base reaches through hooks: the grid render class and the
+// ::before/::after factory. Every document calls it when it is made, and so does the Qt canvas
+// install step; only the first call binds, so a hook replaced afterwards stays replaced.
+void Setup();
 
 using TCanvasFactory = std::function<std::unique_ptr<TGlimraCanvas>()>;
 

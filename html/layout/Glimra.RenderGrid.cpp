@@ -35,12 +35,7 @@ std::unique_ptr<TGlimraRenderItem> makeGrid(TGlimraElement* element) {
     return std::make_unique<TGlimraRenderGrid>(element);
 }
 
-[[maybe_unused]] const bool g_registered = (Glimra::RenderGrid::Register(), true);
-
 } // namespace
-
-// Named in the library's link options so that programs always carry the registration above.
-extern "C" const bool GlimraRenderGridLinked = true;
 
 void Glimra::RenderGrid::Register() { Glimra::Element::SetGridRenderClass(&makeGrid); }
 

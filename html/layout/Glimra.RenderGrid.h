@@ -67,6 +67,6 @@ private:
 };
 
 namespace Glimra::RenderGrid {
-// Sets the element factory's grid hook to this class; done once at start-up.
+// Sets the element factory's grid hook to this class (Glimra::Engine::Setup does).
 void Register();
 } // namespace Glimra::RenderGrid

@@ -52,13 +52,7 @@ std::string contentOf(const TGlimraStyle& declarations, const TGlimraVariableSou
     return TrimChars(Glimra::Style::ExpandVariables(text, element), kCssSpace);
 }
 
-[[maybe_unused]] const bool g_registered =
-    (Glimra::Element::SetPseudoElementFactory(&Glimra::ElBeforeAfter::CreatePseudoElement), true);
-
 } // namespace
-
-// Named in the library's link options so that programs always carry the registration above.
-extern "C" const bool GlimraElBeforeAfterLinked = true;
 
 TGlimraElement* Glimra::ElBeforeAfter::CreatePseudoElement(TGlimraDocument* document,
                                                            bool isBefore) {

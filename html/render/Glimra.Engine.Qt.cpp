@@ -7,6 +7,7 @@
 #include "Glimra.SvgRenderer.Canvas.h"
 
 void Glimra::Engine::InstallQtCanvas() {
+    Setup();
     SetCanvasFactory([] { return std::make_unique<TGlimraQtCanvas>(); });
     // Still images the engine does not decode itself (PNG, JPEG, ...) go through Qt's readers.
     Glimra::ImageDecode::Qt::InstallStillImageReader();

@@ -5,6 +5,7 @@
 // Input lines: the first byte picks the element and the attribute, the rest is the value.
 
 #include "Glimra.Document.h"
+#include "Glimra.Engine.h"
 #include "Glimra.HtmlTag.h"
 #include "Glimra.StringId.h"
 #include "Glimra.Stylesheet.h"
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto* parsed = new TGlimraStylesheet();
         parsed->ParseText(kSheet, "", 0, nullptr, true);
         parsed->Finalize();
+        Glimra::Engine::Setup(); // before the documents would bind the engine's own factory
         Glimra::Element::SetPseudoElementFactory(makeBox);
         return parsed;
     }();

@@ -5,6 +5,7 @@
 #include "Glimra.ElMisc.h"
 #include "Glimra.ElText.h"
 #include "Glimra.Element.h"
+#include "Glimra.Engine.h"
 #include "Glimra.HtmlTag.h"
 #include "Glimra.RenderItem.h"
 #include "Glimra.StringId.h"
@@ -496,6 +497,7 @@ TEST(GlimraDocumentTest, SetElementHtmlWithoutTagNameParsesAsDivContent) {
 }
 
 TEST(GlimraDocumentTest, RebuildDropsGeneratedAndAnonymousBoxes) {
+    Glimra::Engine::Setup();
     const TGlimraPseudoElementFactory programFactory = Glimra::Element::PseudoElementFactory();
     Glimra::Element::SetPseudoElementFactory([](TGlimraDocument* document, bool before) {
         auto box = std::make_unique<TGlimraHtmlTag>(document);

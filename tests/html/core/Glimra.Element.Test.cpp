@@ -2,6 +2,7 @@
 
 #include "GlimraFixture.h"
 #include "Glimra.ElText.h"
+#include "Glimra.Engine.h"
 #include "Glimra.RenderItem.h"
 #include "Glimra.StringId.h"
 
@@ -23,13 +24,16 @@ TGlimraElement* makeBox(TGlimraDocument* document, bool before) {
     return document->AddElement(std::move(box));
 }
 
-// Puts the program's own factory back afterwards.
+// Puts the program's own factory back afterwards; the engine is set up first, so that the
+// first document does not bind the program's factory over the test's.
 struct FactoryScope {
     explicit FactoryScope(TGlimraPseudoElementFactory factory) {
+        Glimra::Engine::Setup();
+        previous = Glimra::Element::PseudoElementFactory();
         Glimra::Element::SetPseudoElementFactory(factory);
     }
     ~FactoryScope() { Glimra::Element::SetPseudoElementFactory(previous); }
-    TGlimraPseudoElementFactory previous = Glimra::Element::PseudoElementFactory();
+    TGlimraPseudoElementFactory previous = nullptr;
 };
 
 } // namespace

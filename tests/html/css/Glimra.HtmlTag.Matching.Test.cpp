@@ -4,6 +4,7 @@
 #include "Glimra.CssParser.h"
 #include "Glimra.CssSelector.h"
 #include "Glimra.CssTokenizer.h"
+#include "Glimra.Engine.h"
 #include "Glimra.StringId.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +54,16 @@ TGlimraElement* makeBox(TGlimraDocument* document, bool before) {
     return document->AddElement(std::move(box));
 }
 
-// Puts the program's own factory back afterwards.
+// Puts the program's own factory back afterwards; the engine is set up first, so that the
+// first document does not bind the program's factory over the test's.
 struct FactoryScope {
-    FactoryScope() { Glimra::Element::SetPseudoElementFactory(makeBox); }
+    FactoryScope() {
+        Glimra::Engine::Setup();
+        previous = Glimra::Element::PseudoElementFactory();
+        Glimra::Element::SetPseudoElementFactory(makeBox);
+    }
     ~FactoryScope() { Glimra::Element::SetPseudoElementFactory(previous); }
-    TGlimraPseudoElementFactory previous = Glimra::Element::PseudoElementFactory();
+    TGlimraPseudoElementFactory previous = nullptr;
 };
 
 // Counts its restyles.
