@@ -42,6 +42,25 @@ const uint8_t kCat4[] = {176, 155, 140, 135, 0};
 const uint8_t kCat5[] = {180, 157, 141, 134, 130, 0};
 const uint8_t kCat6[] = {254, 254, 243, 230, 196, 177, 153, 140, 133, 130, 129, 0};
 
+// A range of 1 to 255 left after a decision, shifted up until its top bit is set: the shift
+// and the new range less one. Looked up rather than counted, as the lookup is on the critical
+// path of every decision and a table read is quicker than counting leading zeros.
+constexpr auto kNormalisation = [] {
+    struct {
+        uint8_t Shift[256] = {}, Range[256] = {};
+    } t;
+    for (int range = 1; range < 256; ++range) {
+        int shift = 0;
+        while ((range << shift) < 128)
+            ++shift;
+        t.Shift[range] = uint8_t(shift);
+        t.Range[range] = uint8_t((range << shift) - 1);
+    }
+    return t;
+}();
+constexpr const uint8_t* kNormalShift = kNormalisation.Shift;
+constexpr const uint8_t* kNormalRange = kNormalisation.Range;
+
 // The boolean entropy decoder. The window holds up to 64 bits, refilled seven bytes at a time;
 // the byte-wise decoder it stands for compares a 16-bit window and takes one byte after every
 // eighth shift. Bits past the end read as 0; the end-of-data flag is set once the shifts pass
@@ -69,9 +88,8 @@ public:
         const bool bit = value > split;
         const uint32_t range = bit ? m_range - split : split + 1;
         m_value -= bit ? uint64_t(split + 1) << m_bits : 0;
-        const int shift = __builtin_clz(range) - 24;
-        m_range = (range << shift) - 1;
-        m_bits -= shift;
+        m_range = kNormalRange[range];
+        m_bits -= kNormalShift[range];
         return bit;
     }
 
@@ -85,9 +103,8 @@ public:
         const uint32_t mask = uint32_t(int32_t(split - window) >> 31); // all ones for a 1 bit
         const uint32_t range = ((m_range - split) & mask) | ((split + 1) & ~mask);
         m_value -= uint64_t((split + 1) & mask) << m_bits;
-        const int shift = __builtin_clz(range) - 24;
-        m_range = (range << shift) - 1;
-        m_bits -= shift;
+        m_range = kNormalRange[range];
+        m_bits -= kNormalShift[range];
         return (value ^ int(mask)) - int(mask);
     }
 
