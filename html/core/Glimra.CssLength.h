@@ -80,6 +80,9 @@ struct TGlimraCssLength {
     static float ClampPixels(float x);
     // Inches, centimetres, millimetres, points and picas to px; False (px 0) for other units.
     static bool AbsoluteToPixels(float value, TGlimraCssUnits units, float& px);
+
+    // Every field alike, the hidden ones included.
+    bool operator==(const TGlimraCssLength&) const = default;
 };
 
 struct TGlimraCssSize {
@@ -89,4 +92,5 @@ struct TGlimraCssSize {
     static TGlimraCssSize Create(const TGlimraCssLength& width, const TGlimraCssLength& height) {
         return {width, height};
     }
+    bool operator==(const TGlimraCssSize&) const = default;
 };

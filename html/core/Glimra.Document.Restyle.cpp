@@ -343,7 +343,7 @@ void TGlimraDocument::restyleReplaced() {
             match(*UserSheet);
             for (TGlimraElement* child : children) {
                 if (element->HidesChild(child))
-                    child->Css().display = cdNone;
+                    child->GetCss().display = cdNone;
                 else
                     child->ComputeStyle(true);
             }

@@ -8,6 +8,7 @@
 
 #include "Glimra.Container.h"
 #include "Glimra.CssLength.h"
+#include "Glimra.CssProperties.h"
 #include "Glimra.FontDescription.h"
 #include "Glimra.Types.h"
 
@@ -192,6 +193,8 @@ public:
     TGlimraElement* Active = nullptr;
     TGlimraMediaValues Media;
     uint8_t QuirksMode = 0; // 0 no-quirks, 1 quirks, 2 limited-quirks
+    // The computed records the elements share; outlives them.
+    TGlimraCssPool CssPool;
     std::vector<std::unique_ptr<TGlimraElement>> Elements;
     std::vector<TGlimraRenderItem*> TableBoxes; // not owning
     TGlimraElement* Focused = nullptr;

@@ -44,17 +44,31 @@ std::string Glimra::Element::FormatCounter(int32_t value, std::string_view style
 
 TGlimraElement::TGlimraElement(TGlimraDocument* document) : m_document(document) {}
 
+TGlimraCssProperties& TGlimraElement::GetCss() {
+    if (m_css.use_count() != 1)
+        m_css = std::make_shared<TGlimraCssProperties>(*m_css);
+    // Only this element holds the record now; every record is made as a writable object.
+    return const_cast<TGlimraCssProperties&>(*m_css);
+}
+
+void TGlimraElement::shareCss(TGlimraCssProperties&& computed) {
+    if (m_document)
+        m_css = m_document->CssPool.Share(std::move(computed));
+    else
+        m_css = std::make_shared<TGlimraCssProperties>(std::move(computed));
+}
+
 TGlimraElement::~TGlimraElement() = default;
 
 // --- box classification ---------------------------------------------------------------------
 
 bool TGlimraElement::IsInFlow() const {
-    return m_css.display != cdNone && m_css.position != cpAbsolute &&
-           m_css.position != cpFixed;
+    return Css().display != cdNone && Css().position != cpAbsolute &&
+           Css().position != cpFixed;
 }
 
 bool TGlimraElement::IsInlineLevel() const {
-    switch (m_css.display) {
+    switch (Css().display) {
     case cdInline:
     case cdInlineBlock:
     case cdInlineTable:
@@ -68,7 +82,7 @@ bool TGlimraElement::IsInlineLevel() const {
 }
 
 bool TGlimraElement::IsAtomicInline() const {
-    switch (m_css.display) {
+    switch (Css().display) {
     case cdInlineBlock:
     case cdInlineTable:
     case cdInlineFlex:
@@ -80,7 +94,7 @@ bool TGlimraElement::IsAtomicInline() const {
 }
 
 bool TGlimraElement::IsBlockLevel() const {
-    switch (m_css.display) {
+    switch (Css().display) {
     case cdBlock:
     case cdListItem:
     case cdTable:
@@ -93,14 +107,14 @@ bool TGlimraElement::IsBlockLevel() const {
     }
 }
 
-bool TGlimraElement::IsPositioned() const { return m_css.position != cpStatic; }
+bool TGlimraElement::IsPositioned() const { return Css().position != cpStatic; }
 
-bool TGlimraElement::IsFloated() const { return m_css.floating != 0; }
+bool TGlimraElement::IsFloated() const { return Css().floating != 0; }
 
 bool TGlimraElement::EstablishesBlockContext() const {
-    uint8_t display = m_css.display;
+    uint8_t display = Css().display;
     if (display == cdBlock && m_parent) {
-        uint8_t parentDisplay = m_parent->m_css.display;
+        uint8_t parentDisplay = m_parent->Css().display;
         if (parentDisplay == cdFlex || parentDisplay == cdInlineFlex || parentDisplay == cdGrid ||
             parentDisplay == cdInlineGrid)
             return true;
@@ -118,12 +132,12 @@ bool TGlimraElement::EstablishesBlockContext() const {
     default:
         break;
     }
-    return IsRoot() || IsFloated() || m_css.position == cpAbsolute ||
-           m_css.position == cpFixed || m_css.overflow != 0;
+    return IsRoot() || IsFloated() || Css().position == cpAbsolute ||
+           Css().position == cpFixed || Css().overflow != 0;
 }
 
 bool TGlimraElement::IsSkippable() const {
-    return IsWhiteSpace() || IsComment() || m_css.display == cdNone;
+    return IsWhiteSpace() || IsComment() || Css().display == cdNone;
 }
 
 // --- generated boxes ------------------------------------------------------------------------
@@ -255,13 +269,13 @@ bool TGlimraElement::NeedsRestyle() {
 }
 
 bool TGlimraElement::UpdateStateStyles() {
-    if (m_css.display == cdInlineText)
+    if (Css().display == cdInlineText)
         return false;
     bool changed = false;
     if (NeedsRestyle()) {
         ApplyMatchedRules();
         if (m_parent && m_parent->HidesChild(this))
-            m_css.display = cdNone;
+            GetCss().display = cdNone;
         else
             ComputeStyle(true);
         changed = true;
@@ -279,7 +293,7 @@ bool TGlimraElement::UpdateStateStyles() {
 std::unique_ptr<TGlimraRenderItem> TGlimraElement::CreateRenderItem(TGlimraRenderItem* parent) {
     std::unique_ptr<TGlimraRenderItem> item;
     bool tableBox = false;
-    switch (m_css.display) {
+    switch (Css().display) {
     case cdNone:
         return nullptr;
     case cdInline:
@@ -398,7 +412,7 @@ bool TGlimraElement::OnKeyPress(std::string_view) { return false; }
 bool TGlimraElement::AcceptsInput() const { return false; }
 bool TGlimraElement::OnMouseMove(float, float) { return false; }
 bool TGlimraElement::OnMouseWheel(int32_t) { return false; }
-std::string TGlimraElement::GetCursor(float, float) { return m_css.cursor; }
+std::string TGlimraElement::GetCursor(float, float) { return Css().cursor; }
 void TGlimraElement::GetText(std::string&) {}
 void TGlimraElement::GetTransformedText(std::string& text) { text.clear(); }
 void TGlimraElement::GetTextContent(std::string& text) {

@@ -65,9 +65,14 @@ public:
     TGlimraElement(const TGlimraElement&) = delete;
     TGlimraElement& operator=(const TGlimraElement&) = delete;
 
-    TGlimraCssProperties& Css() { return m_css; }
-    const TGlimraCssProperties& Css() const { return m_css; }
-    TGlimraCssProperties& GetCss() { return m_css; }
+    // The computed record, often shared with other elements: read it here, change it through
+    // GetCss. A reference stays valid until the element's style is computed or changed again.
+    const TGlimraCssProperties& Css() const { return *m_css; }
+    // The record for changing: the element's own copy, made first when the record is shared.
+    TGlimraCssProperties& GetCss();
+    // The shared record itself, and its replacement by one computed elsewhere.
+    const TGlimraCssBlock& CssBlock() const { return m_css; }
+    void SetCssBlock(TGlimraCssBlock block) { m_css = std::move(block); }
     TGlimraElement* Parent() const { return m_parent; }
     // Sets the link only; no children list changes.
     void SetParent(TGlimraElement* parent) { m_parent = parent; }
@@ -202,7 +207,11 @@ protected:
     TGlimraElement* m_parent = nullptr;
     TGlimraDocument* m_document;
     TGlimraElementList m_children; // not owning: the document owns every element
-    TGlimraCssProperties m_css;
+    // Takes a freshly computed record: the equal one of the document's pool, or its own copy
+    // without a document.
+    void shareCss(TGlimraCssProperties&& computed);
+
+    TGlimraCssBlock m_css = TGlimraCssPool::Initial();
 
 private:
     // The element holding the nearest counter in scope, or nullptr.

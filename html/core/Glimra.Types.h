@@ -74,6 +74,7 @@ struct TGlimraFontMetrics {
         SubShift = 0.25f * Ascent;
         SuperShift = 0.35f * Ascent;
     }
+    bool operator==(const TGlimraFontMetrics&) const = default;
 };
 
 struct TGlimraMediaValues {

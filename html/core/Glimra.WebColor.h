@@ -32,6 +32,8 @@ struct TGlimraWebColor {
         return a.R == b.R && a.G == b.G && a.B == b.B && a.A == b.A;
     }
     static bool NotEqual(TGlimraWebColor a, TGlimraWebColor b) { return !Equal(a, b); }
+    // The channels and the currentcolor marker.
+    bool operator==(const TGlimraWebColor&) const = default;
 
     // "RRGGBBAA" in upper case, or "RRGGBB" when alpha is 0.
     static std::string ToHex(TGlimraWebColor color);

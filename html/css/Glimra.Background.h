@@ -113,6 +113,9 @@ public:
     std::vector<int32_t> Clips;   // 0 border-box, 1 padding-box, 2 content-box
     std::vector<int32_t> Origins; // same
 
+    // Images compare by identity; everything else by value.
+    bool operator==(const TGlimraBackground&) const = default;
+
 private:
     const TGlimraGradient* gradientAt(int32_t n) const;
 };

@@ -202,11 +202,36 @@ void TGlimraCssProperties::computeMisc(TGlimraElement&, const TGlimraValueLookup
     aspectRatio = ClampAspectRatio(get.Number(sidAspectRatio, false, &P::aspectRatio, 0));
 }
 
+// The background of elements that set none of the background properties, shared by them all.
+static const std::shared_ptr<const TGlimraBackground>& initialBackground() {
+    static const std::shared_ptr<const TGlimraBackground> initial = [] {
+        auto b = std::make_shared<TGlimraBackground>();
+        b->PositionsX.push_back(TGlimraCssLength::Create(0, cssUnitsPercentage));
+        b->PositionsY.push_back(TGlimraCssLength::Create(0, cssUnitsPercentage));
+        b->Sizes.push_back({kAuto, kAuto});
+        b->Attachments = {0};
+        b->Repeats = {0};
+        b->Clips = {0};
+        b->Origins = {1};
+        return b;
+    }();
+    return initial;
+}
+
 void TGlimraCssProperties::computeBackground(const TGlimraValueLookup& get) {
-    TGlimraBackground& b = *background;
+    auto computed = std::make_unique<TGlimraBackground>();
+    fillBackground(get, *computed);
+    if (*computed == *initialBackground())
+        background = initialBackground();
+    else if (!(background && *background == *computed))
+        background = std::move(computed);
+}
+
+void TGlimraCssProperties::fillBackground(const TGlimraValueLookup& get,
+                                          TGlimraBackground& b) const {
     const P* parent = get.parent();
-    TGlimraWebColor parentColor = parent ? parent->background->Color : TGlimraWebColor::Transparent();
-    b.Clear();
+    TGlimraWebColor parentColor =
+        parent && parent->background ? parent->background->Color : TGlimraWebColor::Transparent();
     if (const TGlimraPropertyValue* own = get.own(sidBackgroundColor)) {
         if (own->Kind == pvkColor)
             b.Color = own->Color.IsCurrentColor ? color : own->Color;
@@ -298,13 +323,14 @@ void TGlimraCssProperties::computeFlexAndGrid(const TGlimraElement& element,
         display = blockifiedItem(display);
     }
     if (isGridContainer(display)) {
-        auto tracks = [&](int32_t id, std::unique_ptr<std::vector<TGlimraCssLength>>& list) {
+        auto tracks = [&](int32_t id, TGlimraSharedPart<std::vector<TGlimraCssLength>>& list) {
             const TGlimraPropertyValue* own = get.own(id);
             if (!own || own->Kind != pvkLengthList)
                 return;
-            list = std::make_unique<std::vector<TGlimraCssLength>>(own->LengthList);
-            for (TGlimraCssLength& length : *list)
+            auto resolved = std::make_unique<std::vector<TGlimraCssLength>>(own->LengthList);
+            for (TGlimraCssLength& length : *resolved)
                 resolve(length);
+            list = std::move(resolved);
         };
         tracks(sidGridTemplateColumns, gridTemplateColumns);
         tracks(sidGridTemplateRows, gridTemplateRows);

@@ -5,7 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-TGlimraCssProperties::TGlimraCssProperties() : background(std::make_unique<TGlimraBackground>()) {
+// The empty background of records not computed yet.
+static const std::shared_ptr<const TGlimraBackground>& emptyBackground() {
+    static const std::shared_ptr<const TGlimraBackground> empty =
+        std::make_shared<const TGlimraBackground>();
+    return empty;
+}
+
+TGlimraCssProperties::TGlimraCssProperties() : background(emptyBackground()) {
     const TGlimraCssLength autoKeyword = TGlimraCssLength::CreatePredefined(0);
     const TGlimraCssLength zero = TGlimraCssLength::Create(0, cssUnitsPx);
     width = height = minWidth = minHeight = autoKeyword;

@@ -8,10 +8,12 @@
 #include "Glimra.Types.h"
 #include "Glimra.WebColor.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 enum TGlimraTransformKind : uint8_t { tkTranslate, tkScale, tkRotate, tkSkew, tkMatrix };
@@ -23,9 +25,34 @@ struct TGlimraTransformOp {
     TGlimraCssLength TranslateY;
     // scale: sx, sy; rotate: degrees; skew: x and y degrees; matrix: a .. f.
     float m[6] = {0, 0, 0, 0, 0, 0};
+
+    bool operator==(const TGlimraTransformOp&) const = default;
 };
 
 using TGlimraTransformOps = std::vector<TGlimraTransformOp>;
+
+// An immutable part of a computed record that copies of the record share; two parts are equal
+// when they are the same object or hold equal values.
+template <class T> class TGlimraSharedPart {
+public:
+    TGlimraSharedPart() = default;
+    TGlimraSharedPart(std::nullptr_t) {}
+    TGlimraSharedPart(std::shared_ptr<const T> part) : m_part(std::move(part)) {}
+    TGlimraSharedPart(std::unique_ptr<T> part) : m_part(std::move(part)) {}
+
+    const T* get() const { return m_part.get(); }
+    const T* operator->() const { return m_part.get(); }
+    const T& operator*() const { return *m_part; }
+    explicit operator bool() const { return m_part != nullptr; }
+
+    bool operator==(const TGlimraSharedPart& other) const {
+        return m_part == other.m_part || (m_part && other.m_part && *m_part == *other.m_part);
+    }
+    bool operator==(std::nullptr_t) const { return m_part == nullptr; }
+
+private:
+    std::shared_ptr<const T> m_part;
+};
 
 class TGlimraContainer;
 class TGlimraDocument;
@@ -138,17 +165,25 @@ struct TGlimraCssBorderSide {
     TGlimraCssLength width = TGlimraCssLength::Create(3, cssUnitsPx);
     uint8_t style = 0; // none
     TGlimraWebColor color;
+
+    bool operator==(const TGlimraCssBorderSide&) const = default;
 };
 
 // The computed values of one element, refilled from its declared style whenever the element's
 // style is computed. Layout, painting and the element classes read the fields directly; keyword
-// fields hold positions in the properties' keyword lists.
+// fields hold positions in the properties' keyword lists. Elements with equal values share one
+// record (TGlimraCssPool), so a record in use is never changed in place.
 class TGlimraCssProperties {
 public:
     TGlimraCssProperties();
     ~TGlimraCssProperties();
-    TGlimraCssProperties(const TGlimraCssProperties&) = delete;
-    TGlimraCssProperties& operator=(const TGlimraCssProperties&) = delete;
+    TGlimraCssProperties(const TGlimraCssProperties&) = default;
+    TGlimraCssProperties& operator=(const TGlimraCssProperties&) = default;
+    TGlimraCssProperties(TGlimraCssProperties&&) = default;
+    TGlimraCssProperties& operator=(TGlimraCssProperties&&) = default;
+
+    // Every value alike; the shared parts are compared by what they hold.
+    bool operator==(const TGlimraCssProperties&) const = default;
 
     // Fills the record from the element's declared style and its parent's record; document may
     // be nullptr (no font then, and metrics derived from the size).
@@ -203,8 +238,8 @@ public:
     TGlimraCssLength zIndex;
     TGlimraCssLength flexBasis;
     TGlimraCssLength rowGap, columnGap;
-    std::unique_ptr<std::vector<TGlimraCssLength>> gridTemplateColumns;
-    std::unique_ptr<std::vector<TGlimraCssLength>> gridTemplateRows;
+    TGlimraSharedPart<std::vector<TGlimraCssLength>> gridTemplateColumns;
+    TGlimraSharedPart<std::vector<TGlimraCssLength>> gridTemplateRows;
     TGlimraCssLength gridColumnStart, gridColumnEnd, gridRowStart, gridRowEnd;
     TGlimraCssLength marginLeft, marginRight, marginTop, marginBottom;
     TGlimraCssLength paddingLeft, paddingRight, paddingTop, paddingBottom;
@@ -230,7 +265,7 @@ public:
     uint8_t textDecorationStyle = 0;
     std::string textEmphasisStyle;
     int32_t textEmphasisPosition = 0;
-    std::unique_ptr<TGlimraBackground> background;
+    TGlimraSharedPart<TGlimraBackground> background;
     std::string listStyleImage;
     std::string listStyleImageBaseUrl;
     std::string content;
@@ -256,5 +291,37 @@ private:
     void computeLineHeight(const TGlimraValueLookup& get);
     void computeMisc(TGlimraElement& element, const TGlimraValueLookup& get);
     void computeBackground(const TGlimraValueLookup& get);
+    void fillBackground(const TGlimraValueLookup& get, TGlimraBackground& b) const;
     void computeFlexAndGrid(const TGlimraElement& element, const TGlimraValueLookup& get);
+};
+
+using TGlimraCssBlock = std::shared_ptr<const TGlimraCssProperties>;
+
+// The computed records of one document, each kept once: a computation hands its result in and
+// gets back the equal record already in use, or its own result, now pooled. Records no element
+// uses any more are dropped from time to time. One thread only, as the document.
+class TGlimraCssPool {
+public:
+    TGlimraCssBlock Share(TGlimraCssProperties&& computed);
+    size_t Count() const { return m_blocks.size(); }
+
+    // The last text run's record as derived from its parent's and its own earlier one: the
+    // other runs of that parent take it without deriving it again.
+    struct TDerived {
+        TGlimraCssBlock Parent, Before, After;
+    };
+    TDerived LastText;
+
+    // The records of new elements and new text runs: the initial values, and those with a
+    // text run's display and zero borders.
+    static const TGlimraCssBlock& Initial();
+    static const TGlimraCssBlock& InitialText();
+    // A hash of the values that tell records apart most often; equal records hash alike.
+    static size_t Hash(const TGlimraCssProperties& css);
+
+private:
+    void sweep();
+
+    std::unordered_multimap<size_t, TGlimraCssBlock> m_blocks;
+    size_t m_sweepAt = 1024;
 };

@@ -86,7 +86,7 @@ struct TDecorator {
 
 const TGlimraBackground* TGlimraHtmlTag::GetBackground(bool ownOnly) {
     const TGlimraBackground* own =
-        m_css.background && !m_css.background->IsEmpty() ? m_css.background.get() : nullptr;
+        Css().background && !Css().background->IsEmpty() ? Css().background.get() : nullptr;
     if (ownOnly)
         return own;
     if (!own) {
@@ -105,7 +105,7 @@ void TGlimraHtmlTag::DrawBackground(TGlimraDrawHandle handle, float x, float y,
                                     const TGlimraPosition* clip, TGlimraRenderItem* item) {
     if (!item || !GetContainer())
         return;
-    if (m_css.display == cdInline || m_css.display == cdTableRow)
+    if (Css().display == cdInline || Css().display == cdTableRow)
         drawInlineBackground(handle, x, y, clip, *item);
     else
         drawBlockBackground(handle, x, y, clip, *item);
@@ -133,7 +133,7 @@ void TGlimraHtmlTag::drawBlockBackground(TGlimraDrawHandle handle, float x, floa
         source.ContentBox = box;
         source.Padding = item.Padding;
         source.Borders = item.Borders;
-        source.CornerRadii = m_css.cornerRadii;
+        source.CornerRadii = Css().cornerRadii;
         source.IsRoot = isRoot;
         source.Clip = clip;
         source.Intrinsics = [&container](const std::string& url, const std::string& baseUrl) {
@@ -160,28 +160,28 @@ void TGlimraHtmlTag::drawBlockBackground(TGlimraDrawHandle handle, float x, floa
                 tile.x = area.x + area.width - tile.width;
             if (area.height >= tile.height && tile.y + tile.height > area.y + area.height)
                 tile.y = area.y + area.height - tile.height;
-            background->DrawLayer(handle, n, layer, container, m_css.color);
+            background->DrawLayer(handle, n, layer, container, Css().color);
         }
     }
 
-    if (m_css.IsBorderVisible()) {
+    if (Css().IsBorderVisible()) {
         TGlimraPosition rect = borderBox;
         rect.RoundToPixels();
-        TGlimraBorders borders = m_css.BordersFromComputed();
-        borders.radius = Glimra::CssProperties::ResolveBorderRadii(m_css.cornerRadii,
+        TGlimraBorders borders = Css().BordersFromComputed();
+        borders.radius = Glimra::CssProperties::ResolveBorderRadii(Css().cornerRadii,
                                                                    rect.width, rect.height);
         container.DrawBorders(handle, borders, rect, isRoot);
     }
 
-    const float w = m_css.outlineWidth;
-    if (m_css.outlineStyle != kOutlineNone && m_css.outlineStyle != kOutlineHidden && w > 0) {
+    const float w = Css().outlineWidth;
+    if (Css().outlineStyle != kOutlineNone && Css().outlineStyle != kOutlineHidden && w > 0) {
         TGlimraBorders outline =
-            TGlimraBorders::CreateUniform(w, m_css.outlineStyle, m_css.outlineColor);
+            TGlimraBorders::CreateUniform(w, Css().outlineStyle, Css().outlineColor);
         TGlimraPosition rect{borderBox.x - w, borderBox.y - w, borderBox.width + 2 * w,
                              borderBox.height + 2 * w};
         rect.RoundToPixels();
         TGlimraBorderRadii radii = Glimra::CssProperties::ResolveBorderRadii(
-            m_css.cornerRadii, borderBox.width, borderBox.height);
+            Css().cornerRadii, borderBox.width, borderBox.height);
         if (radii.IsRounded()) {
             radii.Inflate({w, w, w, w});
             outline.radius = radii;
@@ -203,7 +203,7 @@ void TGlimraHtmlTag::drawInlineBackground(TGlimraDrawHandle handle, float x, flo
     const TGlimraMargins& margins = item.Margins;
     const TGlimraMargins& borderWidths = item.Borders;
     const TGlimraMargins& padding = item.Padding;
-    const TGlimraBorders computed = m_css.BordersFromComputed();
+    const TGlimraBorders computed = Css().BordersFromComputed();
     for (size_t i = 0; i < fragments.size(); ++i) {
         const bool first = i == 0;
         const bool last = i + 1 == fragments.size();
@@ -219,7 +219,7 @@ void TGlimraHtmlTag::drawInlineBackground(TGlimraDrawHandle handle, float x, flo
 
         TGlimraBorders borders = computed;
         TGlimraCssLength radii[8];
-        std::copy(std::begin(m_css.cornerRadii), std::end(m_css.cornerRadii), radii);
+        std::copy(std::begin(Css().cornerRadii), std::end(Css().cornerRadii), radii);
         if (!first) {
             borders.left.Clear();
             radii[0] = radii[1] = radii[6] = radii[7] = TGlimraCssLength();
@@ -246,7 +246,7 @@ void TGlimraHtmlTag::drawInlineBackground(TGlimraDrawHandle handle, float x, flo
                 layer.BorderBox.RoundToPixels();
                 layer.ClipBox.RoundToPixels();
                 layer.TileRect.RoundToPixels();
-                background->DrawLayer(handle, n, layer, container, m_css.color);
+                background->DrawLayer(handle, n, layer, container, Css().color);
             }
         }
 
@@ -257,10 +257,10 @@ void TGlimraHtmlTag::drawInlineBackground(TGlimraDrawHandle handle, float x, flo
             container.DrawBorders(handle, borders, rect, false);
         }
 
-        if (hasContent && m_css.textDecorationLine != 0) {
-            TGlimraWebColor color = m_css.textDecorationColor.IsCurrentColor
-                                        ? m_css.color
-                                        : m_css.textDecorationColor;
+        if (hasContent && Css().textDecorationLine != 0) {
+            TGlimraWebColor color = Css().textDecorationColor.IsCurrentColor
+                                        ? Css().color
+                                        : Css().textDecorationColor;
             TDecorator decorator{*this,     container, handle,    content,
                                  color,     x,         y,         content.x,
                                  content.x + content.width};
@@ -274,20 +274,20 @@ void TGlimraHtmlTag::Draw(TGlimraDrawHandle handle, float x, float y, const TGli
                           TGlimraRenderItem* item) {
     DrawBackground(handle, x, y, clip, item);
     TGlimraContainer* container = GetContainer();
-    if (!item || !container || m_css.display != cdListItem)
+    if (!item || !container || Css().display != cdListItem)
         return;
-    if (m_css.listStyleType == kListStyleNone && m_css.listStyleImage.empty())
+    if (Css().listStyleType == kListStyleNone && Css().listStyleImage.empty())
         return;
     TGlimraPosition box = item->Pos;
     box.x += x;
     box.y += y;
-    const bool clipped = m_css.overflow != 0;
+    const bool clipped = Css().overflow != 0;
     if (clipped) {
         TGlimraPosition borderBox = box;
         borderBox.Inflate(item->Padding);
         borderBox.Inflate(item->Borders);
         TGlimraBorderRadii radii = Glimra::CssProperties::ResolveBorderRadii(
-            m_css.cornerRadii, borderBox.width, borderBox.height);
+            Css().cornerRadii, borderBox.width, borderBox.height);
         radii.Deflate(item->Borders);
         radii.Deflate(item->Padding);
         container->SetClip(box, radii);
@@ -300,16 +300,16 @@ void TGlimraHtmlTag::Draw(TGlimraDrawHandle handle, float x, float y, const TGli
 void TGlimraHtmlTag::paintListMarker(TGlimraDrawHandle handle, const TGlimraPosition& box,
                                      TGlimraRenderItem& item) {
     TGlimraContainer& container = *GetContainer();
-    const float s = m_css.GetFontSize();
-    const float lineHeight = m_css.usedLineHeight;
-    const TGlimraFontMetrics& metrics = m_css.fontMetrics;
+    const float s = Css().GetFontSize();
+    const float lineHeight = Css().usedLineHeight;
+    const TGlimraFontMetrics& metrics = Css().fontMetrics;
     TGlimraListMarker marker;
     marker.Pos.x = box.x;
     marker.Pos.width = s / 3;
     TGlimraSize image;
-    if (!m_css.listStyleImage.empty())
-        container.GetImageSize(m_css.listStyleImage, m_css.listStyleImageBaseUrl, image);
-    const bool bullet = m_css.listStyleType < kFirstNumberedType;
+    if (!Css().listStyleImage.empty())
+        container.GetImageSize(Css().listStyleImage, Css().listStyleImageBaseUrl, image);
+    const bool bullet = Css().listStyleType < kFirstNumberedType;
     if (bullet) {
         marker.Pos.height = s / 3;
         marker.Pos.y = box.y + lineHeight * 0.5f - (s / 3) * 0.5f;
@@ -328,8 +328,8 @@ void TGlimraHtmlTag::paintListMarker(TGlimraDrawHandle handle, const TGlimraPosi
         marker.Pos.width = image.width;
         marker.Pos.height = image.height;
     }
-    const TGlimraFontHandle font = m_css.font;
-    if (m_css.listStylePosition != kListInside) {
+    const TGlimraFontHandle font = Css().font;
+    if (Css().listStylePosition != kListInside) {
         if (bullet) {
             marker.Pos.x = box.x - s;
         } else if (font) {
@@ -340,10 +340,10 @@ void TGlimraHtmlTag::paintListMarker(TGlimraDrawHandle handle, const TGlimraPosi
             marker.Pos.width = 0;
         }
     }
-    marker.ImageUrl = m_css.listStyleImage;
-    marker.ImageBaseUrl = m_css.listStyleImage.empty() ? "" : m_css.listStyleImageBaseUrl;
-    marker.MarkerType = m_css.listStyleType;
-    marker.Color = m_css.color;
+    marker.ImageUrl = Css().listStyleImage;
+    marker.ImageBaseUrl = Css().listStyleImage.empty() ? "" : Css().listStyleImageBaseUrl;
+    marker.MarkerType = Css().listStyleType;
+    marker.Color = Css().color;
     marker.Font = font;
     if (bullet) {
         container.DrawListMarker(handle, marker);
@@ -362,5 +362,5 @@ void TGlimraHtmlTag::paintListMarker(TGlimraDrawHandle handle, const TGlimraPosi
     TGlimraPosition rect{marker.Pos.x + marker.Pos.width - width, marker.Pos.y, width,
                          marker.Pos.height};
     rect.RoundToPixels();
-    container.DrawText(handle, text, font, m_css.color, rect);
+    container.DrawText(handle, text, font, Css().color, rect);
 }

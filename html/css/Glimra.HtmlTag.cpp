@@ -177,14 +177,19 @@ std::string TGlimraHtmlTag::GetDebugName() const {
 // --- style ----------------------------------------------------------------------------------
 
 void TGlimraHtmlTag::ComputeStyle(bool recursive) {
-    uint8_t oldDisplay = m_css.display;
+    const uint8_t oldDisplay = Css().display;
     auto inlineStyle = Attributes.find("style");
     if (inlineStyle != Attributes.end() && !inlineStyle->second.empty())
         Style.Parse(inlineStyle->second, std::string());
     if (Style.HasVariables())
         Style.ResolveVariables(*this);
-    m_css.Compute(*this, m_document);
-    if (m_css.display != oldDisplay && m_document)
+    {
+        // Filled from the current values: what this computation does not reach stays.
+        TGlimraCssProperties computed = Css();
+        computed.Compute(*this, m_document);
+        shareCss(std::move(computed));
+    }
+    if (Css().display != oldDisplay && m_document)
         m_document->RequestLayout();
     if (recursive)
         for (TGlimraElement* child : m_children)
@@ -219,7 +224,7 @@ const TGlimraVariableSource* TGlimraHtmlTag::ParentSource() const {
 
 void TGlimraHtmlTag::GetContentSize(TGlimraSize& size, float availableWidth) {
     size.height = 0;
-    size.width = m_css.display == cdBlock ? availableWidth : 0;
+    size.width = Css().display == cdBlock ? availableWidth : 0;
 }
 
 void TGlimraHtmlTag::GetText(std::string& text) {
@@ -236,7 +241,7 @@ void TGlimraHtmlTag::SetText(std::string_view text) {
 }
 
 void TGlimraHtmlTag::FormatListMarker(std::string& text, int32_t number) const {
-    text = Glimra::ListNumbering::GetListMarkerText(number, m_css.listStyleType);
+    text = Glimra::ListNumbering::GetListMarkerText(number, Css().listStyleType);
 }
 
 // --- interaction ----------------------------------------------------------------------------

@@ -84,7 +84,7 @@ void TGlimraRenderGrid::BuildItems() {
 
 void TGlimraRenderGrid::BuildTracks() {
     const TGlimraCssProperties& css = Element->Css();
-    auto build = [](const std::unique_ptr<std::vector<TGlimraCssLength>>& source,
+    auto build = [](const TGlimraSharedPart<std::vector<TGlimraCssLength>>& source,
                     std::vector<TGlimraGridTrack>& tracks) {
         tracks.clear();
         if (!source)

@@ -115,7 +115,7 @@ float TGlimraRenderImage::LayoutSelf(float x, float y, const TGlimraLayoutConstr
     }
 
     // The line of an image scaled by CSS is as tall as the scaled picture, not the file.
-    element.Css().usedLineHeight = float(double(height) + VerticalExtras());
+    element.GetCss().usedLineHeight = float(double(height) + VerticalExtras());
 
     Pos = {float(double(x) + Margins.left + Padding.left + Borders.left),
            float(double(y) + Margins.top + Padding.top + Borders.top), width, height};

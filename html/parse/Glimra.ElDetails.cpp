@@ -12,7 +12,7 @@ void TGlimraElDetails::ComputeStyle(bool recursive) {
         return;
     for (TGlimraElement* child : m_children) {
         if (HidesChild(child))
-            child->Css().display = cdNone;
+            child->GetCss().display = cdNone;
         else
             child->ComputeStyle(true);
     }

@@ -21,7 +21,7 @@ bool overlaps(const TGlimraPosition& a, const TGlimraPosition& b) {
 } // namespace
 
 TGlimraElImage::TGlimraElImage(TGlimraDocument* document) : TGlimraHtmlTag(document) {
-    m_css.display = cdInlineBlock;
+    GetCss().display = cdInlineBlock;
 }
 
 TGlimraElImage::~TGlimraElImage() { StopAnimation(); }
@@ -72,7 +72,7 @@ void TGlimraElImage::ComputeStyle(bool recursive) {
         return;
     }
     if (TGlimraContainer* container = GetContainer()) {
-        const bool sizeFixed = !m_css.width.IsPredefined && !m_css.height.IsPredefined;
+        const bool sizeFixed = !Css().width.IsPredefined && !Css().height.IsPredefined;
         container->LoadImage(Src, std::string(), sizeFixed);
     }
     UpdateAnimation();
@@ -113,7 +113,7 @@ void TGlimraElImage::StopAnimation() {
 std::string TGlimraElImage::WrapAltText(float maxWidth, int32_t& lineCount) const {
     lineCount = 1;
     TGlimraContainer* container = GetContainer();
-    const TGlimraFontHandle font = m_css.font;
+    const TGlimraFontHandle font = Css().font;
     if (!container || container->TextWidth(Alt, font) <= maxWidth)
         return Alt;
     // A line's width grows by each joined word's, so a long text is measured once, not once
@@ -161,25 +161,25 @@ void TGlimraElImage::GetContentSize(TGlimraSize& size, float availableWidth) {
         container->GetImageSize(Src, std::string(), size);
     if (size.width != 0 || size.height != 0)
         return;
-    if (Alt.empty() || !m_css.font)
+    if (Alt.empty() || !Css().font)
         return;
-    const float lineHeight = m_css.fontMetrics.LineHeight;
-    size = {container->TextWidth(Alt, m_css.font), lineHeight};
+    const float lineHeight = Css().fontMetrics.LineHeight;
+    size = {container->TextWidth(Alt, Css().font), lineHeight};
     auto toPixels = [&](const TGlimraCssLength& length, float base) {
-        return m_document ? m_document->ToPixels(length, m_css.fontMetrics, base)
+        return m_document ? m_document->ToPixels(length, Css().fontMetrics, base)
                           : length.Resolve(base);
     };
-    const bool widthAuto = m_css.width.IsPredefined, heightAuto = m_css.height.IsPredefined;
+    const bool widthAuto = Css().width.IsPredefined, heightAuto = Css().height.IsPredefined;
     if (!widthAuto && heightAuto) {
-        const float width = toPixels(m_css.width, availableWidth);
+        const float width = toPixels(Css().width, availableWidth);
         if (width > 0)
             size.width = width;
-    } else if (!heightAuto && widthAuto && !m_css.height.UsesPercent()) {
-        const float height = toPixels(m_css.height, 0);
+    } else if (!heightAuto && widthAuto && !Css().height.UsesPercent()) {
+        const float height = toPixels(Css().height, 0);
         if (height > 0)
             size.height = height;
-    } else if (widthAuto && heightAuto && !m_css.maxWidth.IsPredefined) {
-        const float limit = toPixels(m_css.maxWidth, availableWidth);
+    } else if (widthAuto && heightAuto && !Css().maxWidth.IsPredefined) {
+        const float limit = toPixels(Css().maxWidth, availableWidth);
         if (limit > 0 && limit < size.width) {
             int32_t lines = 1;
             WrapAltText(limit, lines);
@@ -211,7 +211,7 @@ void TGlimraElImage::Draw(TGlimraDrawHandle handle, float x, float y, const TGli
         layer.ClipBox.Inflate(item->Padding);
         layer.ClipBox.Inflate(item->Borders);
         layer.Radii = Glimra::CssProperties::ResolveBorderRadii(
-            m_css.cornerRadii, layer.ClipBox.width, layer.ClipBox.height);
+            Css().cornerRadii, layer.ClipBox.width, layer.ClipBox.height);
         layer.Repeat = kNoRepeat;
         TGlimraImageHandle frame = nullptr;
         double time = 0;
@@ -223,19 +223,19 @@ void TGlimraElImage::Draw(TGlimraDrawHandle handle, float x, float y, const TGli
         container->DrawImage(handle, layer, Src, std::string(), frame, time);
         return;
     }
-    if (Alt.empty() || !m_css.font)
+    if (Alt.empty() || !Css().font)
         return;
     container->SetClip(rect, TGlimraBorderRadii{});
     int32_t lines = 1;
     const std::string text = WrapAltText(item->Pos.width + 1, lines);
-    const float lineHeight = m_css.fontMetrics.LineHeight;
+    const float lineHeight = Css().fontMetrics.LineHeight;
     TGlimraPosition line = {rect.x, rect.y, rect.width, lineHeight};
     size_t start = 0;
     for (;;) {
         size_t end = text.find('\n', start);
         const std::string_view piece =
             std::string_view(text).substr(start, end == std::string::npos ? end : end - start);
-        container->DrawText(handle, piece, m_css.font, m_css.color, line);
+        container->DrawText(handle, piece, Css().font, Css().color, line);
         if (end == std::string::npos)
             break;
         start = end + 1;
@@ -245,7 +245,7 @@ void TGlimraElImage::Draw(TGlimraDrawHandle handle, float x, float y, const TGli
 }
 
 std::unique_ptr<TGlimraRenderItem> TGlimraElImage::CreateRenderItem(TGlimraRenderItem* parent) {
-    if (m_css.display == cdNone)
+    if (Css().display == cdNone)
         return nullptr;
     auto item = std::make_unique<TGlimraRenderImage>(this);
     item->Parent = parent;

@@ -290,19 +290,19 @@ std::string TGlimraElButton::Caption(bool defaultCaption) {
     std::string caption = trimControlCharacters(text);
     if (caption.empty() && defaultCaption)
         caption = "Button";
-    if (!caption.empty() && m_css.textTransform != kTextTransformNone)
+    if (!caption.empty() && Css().textTransform != kTextTransformNone)
         if (TGlimraContainer* container = GetContainer())
-            container->TransformText(caption, m_css.textTransform);
+            container->TransformText(caption, Css().textTransform);
     return caption;
 }
 
 bool TGlimraElButton::HasAuthorBackground() const {
-    return (m_css.background && m_css.background->Color.A != 0) ||
+    return (Css().background && Css().background->Color.A != 0) ||
            Style.GetProperty(sidBackgroundColor).Kind != pvkNone;
 }
 
 bool TGlimraElButton::HasAuthorBorder() const {
-    return (m_css.borderLeft.style != kBorderNone && m_css.borderLeft.style != kBorderHidden) ||
+    return (Css().borderLeft.style != kBorderNone && Css().borderLeft.style != kBorderHidden) ||
            Style.GetProperty(sidBorderLeftStyle).Kind != pvkNone;
 }
 
@@ -310,10 +310,10 @@ void TGlimraElButton::GetContentSize(TGlimraSize& size, float) {
     const std::string caption = Caption(true);
     float width;
     if (TGlimraCanvas* canvas = Glimra::ElInput::GetNativeCanvas(*this))
-        width = canvas->TextWidth(caption, m_css.font);
+        width = canvas->TextWidth(caption, Css().font);
     else
-        width = float(double(caption.size()) * m_css.fontMetrics.ChWidth);
-    size = TGlimraSize::Create(width, m_css.GetLineHeight());
+        width = float(double(caption.size()) * Css().fontMetrics.ChWidth);
+    size = TGlimraSize::Create(width, Css().GetLineHeight());
 }
 
 void TGlimraElButton::Draw(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition* clip,
@@ -332,9 +332,9 @@ void TGlimraElButton::Draw(TGlimraDrawHandle handle, float x, float y, const TGl
     const bool authorBorder = HasAuthorBorder();
     const bool disabled = IsDisabled();
     const TGlimraWebColor background =
-        m_css.background ? m_css.background->Color : TGlimraWebColor::Transparent();
-    const TGlimraWebColor borderColor = m_css.borderLeft.color;
-    TGlimraWebColor fill, outline, text = m_css.color;
+        Css().background ? Css().background->Color : TGlimraWebColor::Transparent();
+    const TGlimraWebColor borderColor = Css().borderLeft.color;
+    TGlimraWebColor fill, outline, text = Css().color;
     if (disabled) {
         fill = authorBackground ? background : rgb(239, 239, 239);
         outline = authorBorder ? borderColor : rgb(206, 206, 206);
@@ -354,13 +354,13 @@ void TGlimraElButton::Draw(TGlimraDrawHandle handle, float x, float y, const TGl
     }
 
     TGlimraBorderRadii radii;
-    if (m_css.cornerRadii[0].IsPredefined) {
+    if (Css().cornerRadii[0].IsPredefined) {
         radii = allRadii(2);
     } else {
-        radii = Glimra::CssProperties::ResolveBorderRadii(m_css.cornerRadii, p.width, p.height);
+        radii = Glimra::CssProperties::ResolveBorderRadii(Css().cornerRadii, p.width, p.height);
     }
     const float outlineWidth =
-        authorBorder ? std::max(1.0f, m_css.borderLeft.width.GetValue()) : 1.0f;
+        authorBorder ? std::max(1.0f, Css().borderLeft.width.GetValue()) : 1.0f;
 
     if (disabled || (!authorBackground && !authorBorder)) {
         canvas->FillRoundedRect(p.x, p.y, p.width, p.height, radii, outline);
@@ -371,10 +371,10 @@ void TGlimraElButton::Draw(TGlimraDrawHandle handle, float x, float y, const TGl
     const std::string caption = Caption(!authorBackground && !authorBorder);
     if (caption.empty())
         return;
-    const float textWidth = canvas->TextWidth(caption, m_css.font);
+    const float textWidth = canvas->TextWidth(caption, Css().font);
     float left = p.x + (p.width - textWidth) / 2;
     if (Style.GetProperty(sidTextAlign).Kind != pvkNone) {
-        switch (m_css.textAlign) {
+        switch (Css().textAlign) {
         case kAlignLeft:
         case kAlignJustify:
         case kAlignWebkitLeft:
@@ -390,9 +390,9 @@ void TGlimraElButton::Draw(TGlimraDrawHandle handle, float x, float y, const TGl
             break;
         }
     }
-    left += m_css.textIndent.Resolve(p.width);
-    const float top = p.y + (p.height - m_css.fontMetrics.LineHeight) / 2;
-    canvas->DrawText(caption, m_css.font, text, left, top, p.width, p.height);
+    left += Css().textIndent.Resolve(p.width);
+    const float top = p.y + (p.height - Css().fontMetrics.LineHeight) / 2;
+    canvas->DrawText(caption, Css().font, text, left, top, p.width, p.height);
 }
 
 std::unique_ptr<TGlimraRenderItem> TGlimraElButton::CreateRenderItem(TGlimraRenderItem* parent) {

@@ -77,9 +77,9 @@ bool parseSignedInteger(std::string_view text, int32_t& value) {
 
 void TGlimraElBody::ComputeStyle(bool recursive) {
     TGlimraHtmlTag::ComputeStyle(recursive);
-    if (m_css.overflow != kOverflowVisible && m_parent &&
+    if (Css().overflow != kOverflowVisible && m_parent &&
         m_parent->Css().overflow == kOverflowVisible)
-        m_css.overflow = kOverflowVisible;
+        GetCss().overflow = kOverflowVisible;
 }
 
 void TGlimraElBody::ApplyPresentationalAttributes() {
@@ -186,7 +186,7 @@ void TGlimraElStyle::SetAttribute(std::string_view name, std::string_view value)
         Media = value;
 }
 
-void TGlimraElStyle::ComputeStyle(bool) { m_css.display = cdNone; }
+void TGlimraElStyle::ComputeStyle(bool) { GetCss().display = cdNone; }
 
 bool TGlimraElScript::AppendChild(TGlimraElement* child) {
     if (child)

@@ -61,7 +61,7 @@ void Glimra::ElSvg::InsertNamespace(std::string& text) {
 }
 
 TGlimraElSvg::TGlimraElSvg(TGlimraDocument* document) : TGlimraHtmlTag(document) {
-    m_css.display = cdInlineBlock;
+    GetCss().display = cdInlineBlock;
 }
 
 TGlimraElSvg::~TGlimraElSvg() {
@@ -158,7 +158,7 @@ void TGlimraElSvg::Draw(TGlimraDrawHandle handle, float x, float y, const TGlimr
     rect.RoundToPixels();
     if ((clip && !intersects(rect, *clip)) || !(rect.width > 0) || !(rect.height > 0))
         return;
-    Renderer->SetCurrentColor(m_css.color);
+    Renderer->SetCurrentColor(Css().color);
     // The container's owner answers a timed playback cursor.
     if (AnimationCursor)
         Renderer->SetTime(
@@ -168,7 +168,7 @@ void TGlimraElSvg::Draw(TGlimraDrawHandle handle, float x, float y, const TGlimr
 }
 
 std::unique_ptr<TGlimraRenderItem> TGlimraElSvg::CreateRenderItem(TGlimraRenderItem* parent) {
-    if (m_css.display == cdNone)
+    if (Css().display == cdNone)
         return nullptr;
     auto item = std::make_unique<TGlimraRenderImage>(this);
     item->Parent = parent;

@@ -40,11 +40,7 @@ bool removeAll(std::string& text, char code) {
 
 TGlimraElText::TGlimraElText(std::string_view text, TGlimraDocument* document)
     : TGlimraElement(document), Text(text) {
-    m_css.display = cdInlineText;
-    // Borders without a style are 0 wide once computed; text is never computed from a sheet.
-    for (TGlimraCssBorderSide* side :
-         {&m_css.borderLeft, &m_css.borderTop, &m_css.borderRight, &m_css.borderBottom})
-        side->width = TGlimraCssLength::Create(0, cssUnitsPx);
+    m_css = TGlimraCssPool::InitialText();
     size_t position = 1;
     uint32_t first = Glimra::Utf8::DecodeCodePoint(Text, position);
     FirstBreakClass = uint8_t(Glimra::Utf8::GetCjkBreakClass(first));
@@ -59,49 +55,63 @@ TGlimraElText::TGlimraElText(std::string_view text, TGlimraDocument* document)
 void TGlimraElText::ComputeStyle(bool) {
     if (!m_parent)
         return;
-    const TGlimraCssProperties& parent = m_parent->Css();
-    m_css.lineHeight = parent.lineHeight;
-    m_css.usedLineHeight = parent.usedLineHeight;
-    m_css.font = parent.font;
-    m_css.fontMetrics = parent.fontMetrics;
-    m_css.whiteSpace = parent.whiteSpace;
-    m_css.overflowWrap = parent.overflowWrap;
-    m_css.textTransform = parent.textTransform;
-    m_css.fontSize = parent.fontSize;
-    m_css.userSelect = parent.userSelect;
-    m_css.cursor = parent.cursor;
-    m_css.display = cdInlineText;
-
+    deriveCss();
     auto* tag = dynamic_cast<TGlimraHtmlTag*>(m_parent);
     TGlimraContainer* container = tag ? tag->GetContainer() : nullptr;
     buildDisplayText(container);
 
-    if (parent.position == cpRelative) {
-        m_css.position = cpRelative;
-        m_css.left = parent.left;
-        m_css.top = parent.top;
-        m_css.right = parent.right;
-        m_css.bottom = parent.bottom;
-    } else {
-        m_css.position = cpStatic;
-    }
-
     Width = 0;
     Height = 0;
-    if (!IsLineBreak() && m_css.font) {
-        Height = m_css.fontMetrics.LineHeight;
+    if (!IsLineBreak() && Css().font) {
+        Height = Css().fontMetrics.LineHeight;
         const std::string& measured = DisplayedText();
         if (!measured.empty() && container)
-            Width = container->TextWidth(measured, m_css.font);
+            Width = container->TextWidth(measured, Css().font);
     }
-    DrawSpaces = m_css.fontMetrics.Valid;
+    DrawSpaces = Css().fontMetrics.Valid;
+}
+
+// The record from the parent's text properties. Every run of one parent ends with the same
+// record, so the document remembers the last derivation and the next run takes its result.
+void TGlimraElText::deriveCss() {
+    TGlimraCssPool::TDerived* last = m_document ? &m_document->CssPool.LastText : nullptr;
+    if (last && last->Parent == m_parent->CssBlock() && last->Before == m_css) {
+        m_css = last->After;
+        return;
+    }
+    const TGlimraCssProperties& parent = m_parent->Css();
+    TGlimraCssProperties css = Css();
+    css.lineHeight = parent.lineHeight;
+    css.usedLineHeight = parent.usedLineHeight;
+    css.font = parent.font;
+    css.fontMetrics = parent.fontMetrics;
+    css.whiteSpace = parent.whiteSpace;
+    css.overflowWrap = parent.overflowWrap;
+    css.textTransform = parent.textTransform;
+    css.fontSize = parent.fontSize;
+    css.userSelect = parent.userSelect;
+    css.cursor = parent.cursor;
+    css.display = cdInlineText;
+    if (parent.position == cpRelative) {
+        css.position = cpRelative;
+        css.left = parent.left;
+        css.top = parent.top;
+        css.right = parent.right;
+        css.bottom = parent.bottom;
+    } else {
+        css.position = cpStatic;
+    }
+    TGlimraCssBlock before = m_css;
+    shareCss(std::move(css));
+    if (last)
+        *last = {m_parent->CssBlock(), std::move(before), m_css};
 }
 
 void TGlimraElText::buildDisplayText(TGlimraContainer* container) {
-    if (m_css.textTransform != 0) {
+    if (Css().textTransform != 0) {
         DisplayText = Text;
         if (container)
-            container->TransformText(DisplayText, m_css.textTransform);
+            container->TransformText(DisplayText, Css().textTransform);
         UseDisplayText = true;
     } else {
         UseDisplayText = false;
@@ -121,7 +131,7 @@ void TGlimraElText::buildDisplayText(TGlimraContainer* container) {
         DisplayText = std::move(expanded);
         UseDisplayText = true;
     }
-    if (m_css.whiteSpace == kWhiteSpaceNormal) {
+    if (Css().whiteSpace == kWhiteSpaceNormal) {
         if (removeAll(DisplayText, '\n'))
             UseDisplayText = true;
         if (removeAll(DisplayText, '\r'))

@@ -43,6 +43,7 @@ public:
     uint8_t LastBreakClass = 0;
 
 private:
+    void deriveCss();
     void buildDisplayText(TGlimraContainer* container);
 };
 

@@ -65,12 +65,12 @@ void chainOffset(const TGlimraRenderItem* box, float& x, float& y) {
 float TGlimraElTextBase::textWidth(TGlimraCanvas& canvas, std::string_view text) const {
     if (text.empty())
         return 0;
-    return canvas.TextWidth(std::string(text), m_css.font);
+    return canvas.TextWidth(std::string(text), Css().font);
 }
 
 float TGlimraElTextBase::LineHeightPx() const {
-    float used = m_css.usedLineHeight;
-    return used > 0 ? used : m_css.fontMetrics.LineHeight;
+    float used = Css().usedLineHeight;
+    return used > 0 ? used : Css().fontMetrics.LineHeight;
 }
 
 std::string TGlimraElTextBase::GetDisplayValue() const {
@@ -103,7 +103,7 @@ float TGlimraElTextBase::AlignOffset(std::string_view text) const {
     float free = box->Pos.width - textWidth(*canvas, text);
     if (!(free > 0))
         return 0;
-    switch (m_css.textAlign) {
+    switch (Css().textAlign) {
     case kAlignRight:
     case kAlignWebkitRight:
         return free;
@@ -141,7 +141,7 @@ bool TGlimraElTextBase::GetCaretPosition(float& x, float& y, float& height) cons
     chainOffset(box, boxX, boxY);
     x += boxX;
     y += boxY;
-    height = m_css.fontMetrics.LineHeight;
+    height = Css().fontMetrics.LineHeight;
     return true;
 }
 
@@ -239,39 +239,39 @@ void TGlimraElTextBase::Draw(TGlimraDrawHandle handle, float x, float y,
 void TGlimraElTextBase::PaintEditor(TGlimraCanvas& canvas, const TGlimraPosition& r,
                                     const TGlimraMargins& padding, bool focused) {
     const float lineHeight = LineHeightPx();
-    const float v = (lineHeight - m_css.fontMetrics.LineHeight) / 2;
+    const float v = (lineHeight - Css().fontMetrics.LineHeight) / 2;
     const TGlimraPosition p =
         TGlimraPosition::Create(r.x - padding.left, r.y - padding.top,
                                 float(double(r.width) + padding.left + padding.right),
                                 float(double(r.height) + padding.top + padding.bottom));
     const bool authorBorder =
-        (m_css.borderLeft.style != kBorderNone && m_css.borderLeft.style != kBorderHidden) ||
+        (Css().borderLeft.style != kBorderNone && Css().borderLeft.style != kBorderHidden) ||
         Style.GetProperty(sidBorderLeftStyle).Kind != pvkNone;
-    const bool authorBackground = (m_css.background && m_css.background->Color.A != 0) ||
+    const bool authorBackground = (Css().background && Css().background->Color.A != 0) ||
                                   Style.GetProperty(sidBackgroundColor).Kind != pvkNone;
     const bool disabled = IsDisabled();
     const TGlimraWebColor background =
         authorBackground
-            ? (m_css.background ? m_css.background->Color : TGlimraWebColor::Transparent())
+            ? (Css().background ? Css().background->Color : TGlimraWebColor::Transparent())
         : disabled ? rgb(245, 245, 245)
                    : rgb(255, 255, 255);
-    const TGlimraWebColor outline = authorBorder ? m_css.borderLeft.color
+    const TGlimraWebColor outline = authorBorder ? Css().borderLeft.color
                                     : disabled   ? rgb(204, 204, 204)
                                                  : rgb(153, 153, 153);
-    const TGlimraWebColor textColor = disabled ? rgb(153, 153, 153) : m_css.color;
+    const TGlimraWebColor textColor = disabled ? rgb(153, 153, 153) : Css().color;
 
     if (disabled || (!authorBorder && !authorBackground)) {
         TGlimraBorderRadii radii;
-        if (m_css.cornerRadii[0].IsPredefined) {
+        if (Css().cornerRadii[0].IsPredefined) {
             radii = allRadii(3);
         } else {
-            const TGlimraCssLength* c = m_css.cornerRadii;
+            const TGlimraCssLength* c = Css().cornerRadii;
             radii = {c[0].Resolve(p.width),  c[1].Resolve(p.height), c[2].Resolve(p.width),
                      c[3].Resolve(p.height), c[4].Resolve(p.width),  c[5].Resolve(p.height),
                      c[6].Resolve(p.width),  c[7].Resolve(p.height)};
         }
         const float outlineWidth =
-            authorBorder ? std::max(1.0f, m_css.borderLeft.width.GetValue()) : 1.0f;
+            authorBorder ? std::max(1.0f, Css().borderLeft.width.GetValue()) : 1.0f;
         if (focused && !disabled) {
             canvas.FillRoundedRect(p.x, p.y, p.width, p.height, radii, rgb(0, 112, 201));
             const TGlimraPosition in = inset(p, 2);
@@ -302,7 +302,7 @@ void TGlimraElTextBase::PaintEditor(TGlimraCanvas& canvas, const TGlimraPosition
         const float caretX =
             r.x + cx + AlignOffset(IsMultiLine ? GetLine(line) : GetDisplayValue());
         const float top = r.y + cy + v;
-        canvas.DrawDecorationLine(caretX, top + 1, caretX, top + m_css.fontMetrics.LineHeight - 1,
+        canvas.DrawDecorationLine(caretX, top + 1, caretX, top + Css().fontMetrics.LineHeight - 1,
                                   textColor, 1, 0);
     }
 
@@ -322,7 +322,7 @@ void TGlimraElTextBase::paintSelection(TGlimraCanvas& canvas, std::string_view t
     const float x = left + w1;
     const float lineHeight = LineHeightPx();
     canvas.FillRect(x, top, w2 - w1, lineHeight, rgb(51, 102, 204));
-    canvas.DrawText(std::string(text.substr(size_t(from), size_t(to - from))), m_css.font,
+    canvas.DrawText(std::string(text.substr(size_t(from), size_t(to - from))), Css().font,
                     rgb(255, 255, 255), x, top + v, w2 - w1 + 100, lineHeight);
 }
 
@@ -330,7 +330,7 @@ void TGlimraElTextBase::paintLines(TGlimraCanvas& canvas, const TGlimraPosition&
                                    float v, const TGlimraWebColor& textColor) {
     const float lineHeight = LineHeightPx();
     if (Value.empty() && !Placeholder.empty()) {
-        canvas.DrawText(Placeholder, m_css.font, rgb(153, 153, 153), r.x + AlignOffset(Placeholder),
+        canvas.DrawText(Placeholder, Css().font, rgb(153, 153, 153), r.x + AlignOffset(Placeholder),
                         r.y + v, r.width, lineHeight);
         return;
     }
@@ -348,12 +348,12 @@ void TGlimraElTextBase::paintLines(TGlimraCanvas& canvas, const TGlimraPosition&
         if (top + lineHeight >= r.y) {
             const std::string_view text(data + start, end - start);
             const float left = r.x - ScrollX + AlignOffset(text);
-            canvas.DrawText(std::string(text), m_css.font, textColor, left, top + v,
+            canvas.DrawText(std::string(text), Css().font, textColor, left, top + v,
                             ScrollX + r.width + 100, lineHeight);
             if (selecting && selFrom < int32_t(end) && selTo > int32_t(start)) {
                 const int32_t a = std::max(selFrom, int32_t(start)) - int32_t(start);
                 const int32_t b = std::min(selTo, int32_t(end)) - int32_t(start);
-                const float extension = selTo > int32_t(end) ? m_css.fontMetrics.ChWidth / 2 : 0.0f;
+                const float extension = selTo > int32_t(end) ? Css().fontMetrics.ChWidth / 2 : 0.0f;
                 paintSelection(canvas, text, a, b, left, top, extension, v);
             }
         }
@@ -369,12 +369,12 @@ void TGlimraElTextBase::paintSingleLine(TGlimraCanvas& canvas, const TGlimraPosi
     const std::string text = GetDisplayValue();
     if (text.empty()) {
         if (!Placeholder.empty())
-            canvas.DrawText(Placeholder, m_css.font, rgb(153, 153, 153),
+            canvas.DrawText(Placeholder, Css().font, rgb(153, 153, 153),
                             r.x + AlignOffset(Placeholder), r.y + v, r.width, lineHeight);
         return;
     }
     const float left = r.x - ScrollX + AlignOffset(text);
-    canvas.DrawText(text, m_css.font, textColor, left, r.y + v, ScrollX + r.width + 100,
+    canvas.DrawText(text, Css().font, textColor, left, r.y + v, ScrollX + r.width + 100,
                     lineHeight);
     if (!focused || !HasSelection())
         return;

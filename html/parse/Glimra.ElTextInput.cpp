@@ -167,10 +167,10 @@ void TGlimraElTextInput::GetContentSize(TGlimraSize& size, float) {
     int32_t count = ParseCount(GetAttribute("size", ""), 20);
     float width = 0;
     if (TGlimraCanvas* canvas = Glimra::ElInput::GetNativeCanvas(*this))
-        width = canvas->TextWidth(std::string(size_t(count), '0'), m_css.font);
+        width = canvas->TextWidth(std::string(size_t(count), '0'), Css().font);
     else
-        width = float(double(count) * m_css.fontMetrics.ChWidth);
-    size = TGlimraSize::Create(width, m_css.GetLineHeight());
+        width = float(double(count) * Css().fontMetrics.ChWidth);
+    size = TGlimraSize::Create(width, Css().GetLineHeight());
 }
 
 std::string TGlimraElTextInput::GetDebugName() const {
@@ -211,8 +211,8 @@ void TGlimraElTextArea::ApplyPresentationalAttributes() {
 void TGlimraElTextArea::GetContentSize(TGlimraSize& size, float) {
     float width = 0;
     if (TGlimraCanvas* canvas = Glimra::ElInput::GetNativeCanvas(*this))
-        width = canvas->TextWidth(std::string(size_t(Cols), '0'), m_css.font);
+        width = canvas->TextWidth(std::string(size_t(Cols), '0'), Css().font);
     else
-        width = float(double(Cols) * m_css.fontMetrics.ChWidth);
+        width = float(double(Cols) * Css().fontMetrics.ChWidth);
     size = TGlimraSize::Create(width, float(double(Rows) * LineHeightPx()));
 }

@@ -57,9 +57,11 @@ void BM_Table10k_Parse_Ours(benchmark::State& state) {
 // Parsing, elements, styles and the render tree.
 void BM_Table10k_ParseAndStyle_Ours(benchmark::State& state) {
     TGlimraFakeContainer container;
+    const int rows = int(state.range(0));
+    const std::string text = rows == 10000 ? table10k() : tablePage(rows);
     for (auto _ : state)
-        benchmark::DoNotOptimize(TGlimraDocument::CreateFromString(table10k(), &container, "", ""));
-    state.SetItemsProcessed(state.iterations() * 210000);
+        benchmark::DoNotOptimize(TGlimraDocument::CreateFromString(text, &container, "", ""));
+    state.SetItemsProcessed(state.iterations() * rows * 21);
 }
 
 void BM_TableLayout_Ours(benchmark::State& state) {
@@ -120,7 +122,7 @@ void BM_TableNested_Chromium(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Table10k_Parse_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Table10k_ParseAndStyle_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Table10k_ParseAndStyle_Ours)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableLayout_Ours)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableLayout_Chromium)
     ->Arg(10000)

@@ -51,7 +51,7 @@ struct TFocusTree {
             make(name, true);
         root = make("root", false);
         hidden = make("hidden", false);
-        hidden->Css().display = cdNone;
+        hidden->GetCss().display = cdNone;
         box = make("box", false);
         link(root, {byName("f"), hidden, byName("c"), box, byName("e")});
         link(hidden, {byName("d")});
@@ -62,7 +62,7 @@ struct TFocusTree {
     TFocusElement* make(const std::string& name, bool input) {
         auto* element = static_cast<TFocusElement*>(
             document.AddElement(std::make_unique<TFocusElement>(&document, name, input)));
-        element->Css().display = cdBlock;
+        element->GetCss().display = cdBlock;
         return element;
     }
     static void link(TGlimraElement* parent, std::vector<TGlimraElement*> children) {

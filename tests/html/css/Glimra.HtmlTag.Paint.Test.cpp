@@ -145,7 +145,7 @@ TEST(GlimraHtmlTagPaintTest, TableRowPaintsItsBackgroundPerCell) {
 TEST(GlimraHtmlTagPaintTest, UnderlineStopsAtReplacedChildren) {
     TPage page("<p><span id=s style='text-decoration:underline'>ab cd</span></p>");
     TGlimraHtmlTag& span = page.element("s");
-    span.Css().fontMetrics.Ascent = 12;
+    span.GetCss().fontMetrics.Ascent = 12;
     TGlimraRenderItem& item = page.item("s");
     item.Fragments = {{0, 0, 200, 20}};
     TGlimraElement* image = page.document->AddElement(std::make_unique<TReplaced>(page.document.get()));
@@ -215,10 +215,10 @@ TEST(GlimraHtmlTagPaintTest, ListMarkers) {
         SCOPED_TRACE(c.name);
         TPage page(c.html);
         TGlimraHtmlTag& li = page.element("l");
-        li.Css().font = 1;
-        li.Css().fontMetrics.Ascent = 13;
-        li.Css().fontMetrics.LineHeight = 19;
-        li.Css().usedLineHeight = 16;
+        li.GetCss().font = 1;
+        li.GetCss().fontMetrics.Ascent = 13;
+        li.GetCss().fontMetrics.LineHeight = 19;
+        li.GetCss().usedLineHeight = 16;
         TGlimraRenderItem& item = page.item("l");
         item.Pos = {100, 10, 200, 20};
         li.Draw(0, 0, 0, nullptr, &item);

@@ -86,7 +86,7 @@ std::vector<std::string> paint(std::string_view body, std::string_view css, bool
     TGlimraSize extent;
     page.Root->BuildScrollViews(extent, 0, 0);
     if (sDisplay)
-        page.Box("s")->Element->Css().display = sDisplay;
+        page.Box("s")->Element->GetCss().display = sDisplay;
     if (scrollY)
         page.Box("s")->ScrollView->ScrollByY(scrollY);
     TRecordingContainer recorder;

@@ -220,7 +220,7 @@ TEST(GlimraRenderPositionedTest, ReplacedBoxesKeepTheirSizeAndGiveTheRestToAutoM
         TGlimraRenderItem* a = page.Box("a");
         ASSERT_EQ(a->Pos.width, 330);
         // the flow gave the image 330 px; from here on its width is auto, as for an image
-        TGlimraCssLength& width = a->Element->Css().width;
+        TGlimraCssLength& width = a->Element->GetCss().width;
         width.IsPredefined = true;
         width.Keyword = 0;
         runPositioned(page);

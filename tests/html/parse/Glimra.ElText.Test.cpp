@@ -48,7 +48,7 @@ struct TTextFixture {
     TTextFixture() : Document(&Container) {
         Parent = static_cast<TGlimraHtmlTag*>(
             Document.AddElement(std::make_unique<TGlimraHtmlTag>(&Document)));
-        TGlimraCssProperties& css = Parent->Css();
+        TGlimraCssProperties& css = Parent->GetCss();
         css.display = cdBlock;
         css.font = 1;
         css.fontMetrics = {10, 12, 8, 2, 5, 10, 2, 2.8f, true};
@@ -57,7 +57,7 @@ struct TTextFixture {
     T* Add(std::string_view text, uint8_t whiteSpace = kNormal) {
         auto* element =
             static_cast<T*>(Document.AddElement(std::make_unique<T>(text, &Document)));
-        Parent->Css().whiteSpace = whiteSpace;
+        Parent->GetCss().whiteSpace = whiteSpace;
         element->SetParent(Parent);
         element->ComputeStyle(false);
         return element;
@@ -145,7 +145,7 @@ TEST(GlimraElTextTest, DisplayTextFollowsWhiteSpace) {
 
 TEST(GlimraElTextTest, TextTransformGoesThroughTheContainerWhenOneIsReachable) {
     TTextFixture f;
-    f.Parent->Css().textTransform = 2; // uppercase
+    f.Parent->GetCss().textTransform = 2; // uppercase
     TGlimraElText* text = f.Add<TGlimraElText>("mixed");
     std::string shown;
     text->GetTransformedText(shown);
@@ -154,8 +154,8 @@ TEST(GlimraElTextTest, TextTransformGoesThroughTheContainerWhenOneIsReachable) {
 
     // A parent that is no tag reaches no container: the text stays, still marked displayed.
     TGlimraElement plain(&f.Document);
-    plain.Css().textTransform = 2;
-    plain.Css().font = 1;
+    plain.GetCss().textTransform = 2;
+    plain.GetCss().font = 1;
     TGlimraElText orphan("mixed", &f.Document);
     orphan.SetParent(&plain);
     orphan.ComputeStyle(false);
@@ -166,7 +166,7 @@ TEST(GlimraElTextTest, TextTransformGoesThroughTheContainerWhenOneIsReachable) {
 
 TEST(GlimraElTextTest, CopiesTheParentsTextPropertiesAndOnlyARelativePosition) {
     TTextFixture f;
-    TGlimraCssProperties& parent = f.Parent->Css();
+    TGlimraCssProperties& parent = f.Parent->GetCss();
     parent.overflowWrap = 2;
     parent.userSelect = 2;
     parent.lineHeight = TGlimraCssLength::Create(30, cssUnitsPx);
@@ -186,7 +186,7 @@ TEST(GlimraElTextTest, CopiesTheParentsTextPropertiesAndOnlyARelativePosition) {
     EXPECT_EQ(css.fontMetrics.Ascent, 8);
 
     parent.position = cpAbsolute;
-    text->Css().position = cpAbsolute;
+    text->GetCss().position = cpAbsolute;
     text->ComputeStyle(false);
     EXPECT_EQ(text->Css().position, cpStatic);
 }
@@ -305,7 +305,7 @@ TEST(GlimraElTextTest, DrawsDecorationLinesUnlessAnInlineParentDoes) {
     TGlimraElText* text = f.Add<TGlimraElText>("abc");
     TGlimraRenderText run(text);
     run.Pos = {0, 0, 30, 12};
-    f.Parent->Css().textDecorationLine = 1 | 2 | 4;
+    f.Parent->GetCss().textDecorationLine = 1 | 2 | 4;
     text->Draw(0, 0, 0, nullptr, &run);
     ASSERT_EQ(f.Container.Lines.size(), 3u);
     EXPECT_EQ(f.Container.Lines[0].y, 10);  // ascent + 2
@@ -314,7 +314,7 @@ TEST(GlimraElTextTest, DrawsDecorationLinesUnlessAnInlineParentDoes) {
     EXPECT_EQ(f.Container.Lines[2].width, 30);
 
     f.Container.Lines.clear();
-    f.Parent->Css().display = cdInline;
+    f.Parent->GetCss().display = cdInline;
     text->Draw(0, 0, 0, nullptr, &run);
     EXPECT_TRUE(f.Container.Lines.empty());
 
