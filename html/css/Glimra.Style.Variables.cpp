@@ -174,16 +174,16 @@ void TGlimraStyle::reparse(int32_t id, const TGlimraCssTokenList& tokens,
 }
 
 void TGlimraStyle::ResolveVariables(const TGlimraVariableSource& element) {
-    if (!m_hasVariables)
+    if (!HasVariables())
         return;
     std::vector<int32_t> ids;
-    for (const auto& [id, value] : m_properties)
+    for (const auto& [id, value] : own().Properties)
         if (value.Kind == pvkTokens && value.HasVariables)
             ids.push_back(id);
     std::sort(ids.begin(), ids.end());
     for (int32_t id : ids) {
-        auto found = m_properties.find(id);
-        if (found == m_properties.end() || found->second.Kind != pvkTokens ||
+        auto found = own().Properties.find(id);
+        if (found == m_store->Properties.end() || found->second.Kind != pvkTokens ||
             !found->second.HasVariables)
             continue;
         TGlimraPropertyValue& stored = found->second;
@@ -197,10 +197,10 @@ void TGlimraStyle::ResolveVariables(const TGlimraVariableSource& element) {
 }
 
 void TGlimraStyle::ResolveDeferred(const TGlimraCalcContext& context) {
-    if (!m_hasDeferred)
+    if (!HasDeferred())
         return;
     std::vector<int32_t> ids;
-    for (const auto& entry : m_properties)
+    for (const auto& entry : own().Properties)
         ids.push_back(entry.first);
     std::sort(ids.begin(), ids.end());
     for (int32_t id : ids)
@@ -208,8 +208,11 @@ void TGlimraStyle::ResolveDeferred(const TGlimraCalcContext& context) {
 }
 
 void TGlimraStyle::ResolveDeferredProperty(int32_t propertyId, const TGlimraCalcContext& context) {
-    auto found = m_properties.find(propertyId);
-    if (found == m_properties.end() || !found->second.Deferred || found->second.Kind != pvkTokens)
+    if (!m_store)
+        return;
+    auto found = m_store->Properties.find(propertyId);
+    if (found == m_store->Properties.end() || !found->second.Deferred ||
+        found->second.Kind != pvkTokens)
         return;
     const TGlimraPropertyValue& stored = found->second;
     TGlimraCssTokenList tokens;

@@ -291,12 +291,19 @@ std::span<const int32_t> Glimra::Style::ShorthandLonghands(int32_t propertyId) {
 
 // --- the block --------------------------------------------------------------------------------
 
-void TGlimraStyle::Clear() {
-    m_properties.clear();
-    std::fill(std::begin(m_present), std::end(m_present), 0);
-    m_orderCounter = 0;
-    m_hasVariables = false;
-    m_hasDeferred = false;
+void TGlimraStyle::Clear() { m_store.reset(); }
+
+TGlimraStyle::TStore& TGlimraStyle::own() {
+    if (!m_store)
+        m_store = std::make_shared<TStore>();
+    else if (m_store.use_count() != 1)
+        m_store = std::make_shared<TStore>(*m_store);
+    return *m_store;
+}
+
+const std::unordered_map<int32_t, TGlimraPropertyValue>& TGlimraStyle::Properties() const {
+    static const std::unordered_map<int32_t, TGlimraPropertyValue> none;
+    return m_store ? m_store->Properties : none;
 }
 
 void TGlimraStyle::Parse(std::string_view text, const std::string& baseUrl) {
@@ -324,26 +331,78 @@ void TGlimraStyle::AddDeclarations(const TGlimraCssTokenList& componentValues,
     }
 }
 
+namespace {
+
+// The last changes made to blocks, for the elements after the first that match the same rules
+// and have the same attributes: they take the result instead of changing their block again.
+// An entry keeps the blocks it names alive, so an address is never mistaken for a later
+// block's; the key is the block changed and what was added (a block or a value text).
+template <class TStore, class TKey> struct ChangeMemo {
+    struct Entry {
+        std::shared_ptr<TStore> Into;
+        TKey Key;
+        std::shared_ptr<TStore> Result;
+        bool Used = false;
+    };
+    static constexpr size_t kEntries = 32;
+    Entry Entries[kEntries];
+    size_t Next = 0;
+
+    const Entry* find(const std::shared_ptr<TStore>& into, const TKey& key) const {
+        for (const Entry& entry : Entries)
+            if (entry.Used && entry.Into == into && entry.Key == key)
+                return &entry;
+        return nullptr;
+    }
+    void remember(std::shared_ptr<TStore> into, TKey key, std::shared_ptr<TStore> result) {
+        Entries[Next] = {std::move(into), std::move(key), std::move(result), true};
+        Next = (Next + 1) % kEntries;
+    }
+};
+
+// A value text added to a block: property, text, base URL, importance.
+struct AddedText {
+    int32_t PropertyId = 0;
+    std::string Text, BaseUrl;
+    bool Important = false;
+    bool operator==(const AddedText&) const = default;
+};
+
+} // namespace
+
 void TGlimraStyle::AddPropertyText(int32_t propertyId, std::string_view valueText,
                                    const std::string& baseUrl, bool important) {
+    static thread_local ChangeMemo<TStore, AddedText> memo;
+    AddedText added{propertyId, std::string(valueText), baseUrl, important};
+    // Under a calc context the same text may parse differently.
+    const bool memoUsable = m_fixedOrder == 0 && !CurrentCalcContext();
+    if (memoUsable)
+        if (const auto* entry = memo.find(m_store, added)) {
+            m_store = entry->Result;
+            return;
+        }
+    std::shared_ptr<TStore> into = m_store;
     TGlimraCssTokenList value = Glimra::CssParser::ParseComponentValueList(
         valueText, Glimra::CssParser::kBuildComponentValues | Glimra::CssParser::kRemoveWhitespace);
     ParseProperty(propertyId, value, baseUrl, important);
+    if (memoUsable)
+        memo.remember(std::move(into), std::move(added), m_store);
 }
 
 void TGlimraStyle::AddProperty(int32_t propertyId, TGlimraPropertyValue value) {
-    int32_t order = m_fixedOrder != 0 ? m_fixedOrder : ++m_orderCounter;
+    int32_t order = m_fixedOrder != 0 ? m_fixedOrder : ++own().OrderCounter;
     SetProperty(propertyId, std::move(value), order);
 }
 
 void TGlimraStyle::SetProperty(int32_t propertyId, TGlimraPropertyValue value, int32_t order) {
     value.Order = order;
-    m_hasVariables = m_hasVariables || value.HasVariables;
-    m_hasDeferred = m_hasDeferred || value.Deferred;
-    auto found = m_properties.find(propertyId);
-    if (found == m_properties.end()) {
-        m_properties.emplace(propertyId, std::move(value));
-        m_present[maskBit(propertyId) >> 6] |= uint64_t(1) << (maskBit(propertyId) & 63);
+    TStore& store = own();
+    store.HasVariables = store.HasVariables || value.HasVariables;
+    store.HasDeferred = store.HasDeferred || value.Deferred;
+    auto found = store.Properties.find(propertyId);
+    if (found == store.Properties.end()) {
+        store.Properties.emplace(propertyId, std::move(value));
+        store.Present[maskBit(propertyId) >> 6] |= uint64_t(1) << (maskBit(propertyId) & 63);
         return;
     }
     const TGlimraPropertyValue& stored = found->second;
@@ -368,16 +427,31 @@ const TGlimraPropertyValue& TGlimraStyle::GetProperty(int32_t propertyId) const 
     static const TGlimraPropertyValue none;
     if (!mayHold(propertyId))
         return none;
-    auto found = m_properties.find(propertyId);
-    return found == m_properties.end() ? none : found->second;
+    auto found = m_store->Properties.find(propertyId);
+    return found == m_store->Properties.end() ? none : found->second;
 }
 
 void TGlimraStyle::Merge(const TGlimraStyle& other) {
-    if (&other == this)
+    if (&other == this || !other.m_store)
         return;
-    for (const auto& [id, value] : other.m_properties)
-        SetProperty(id, value, m_orderCounter + value.Order);
-    m_orderCounter += other.m_orderCounter;
+    if (!m_store && m_fixedOrder == 0) {
+        // Into an empty block a merge gives the other block's values and orders unchanged.
+        m_store = other.m_store;
+        return;
+    }
+    static thread_local ChangeMemo<TStore, std::shared_ptr<TStore>> memo;
+    if (m_fixedOrder == 0)
+        if (const auto* entry = memo.find(m_store, other.m_store)) {
+            m_store = entry->Result;
+            return;
+        }
+    std::shared_ptr<TStore> into = m_store;
+    const int32_t base = own().OrderCounter;
+    for (const auto& [id, value] : other.m_store->Properties)
+        SetProperty(id, value, base + value.Order);
+    m_store->OrderCounter += other.m_store->OrderCounter;
+    if (m_fixedOrder == 0)
+        memo.remember(std::move(into), other.m_store, m_store);
 }
 
 // --- interpreting one declaration -------------------------------------------------------------

@@ -133,11 +133,9 @@ public:
     void ResolveDeferred(const TGlimraCalcContext& context);
     void ResolveDeferredProperty(int32_t propertyId, const TGlimraCalcContext& context);
 
-    bool HasVariables() const { return m_hasVariables; }
-    bool HasDeferred() const { return m_hasDeferred; }
-    const std::unordered_map<int32_t, TGlimraPropertyValue>& Properties() const {
-        return m_properties;
-    }
+    bool HasVariables() const { return m_store && m_store->HasVariables; }
+    bool HasDeferred() const { return m_store && m_store->HasDeferred; }
+    const std::unordered_map<int32_t, TGlimraPropertyValue>& Properties() const;
 
 private:
     bool parseKeywordProperty(int32_t id, const TGlimraCssTokenList& value, bool important);
@@ -148,17 +146,25 @@ private:
 
     static size_t maskBit(int32_t id) { return size_t(uint32_t(id)) & 255; }
     bool mayHold(int32_t id) const {
-        return (m_present[maskBit(id) >> 6] >> (maskBit(id) & 63)) & 1;
+        return m_store && (m_store->Present[maskBit(id) >> 6] >> (maskBit(id) & 63)) & 1;
     }
 
-    std::unordered_map<int32_t, TGlimraPropertyValue> m_properties;
-    // A bit per id modulo 256 for every stored property: most look-ups ask for a property
-    // the block does not hold, and are answered without hashing.
-    uint64_t m_present[4] = {0, 0, 0, 0};
-    int32_t m_orderCounter = 0;
+    // The values, shared between copies of a block (the elements that match the same rules
+    // share one) until one of them changes.
+    struct TStore {
+        std::unordered_map<int32_t, TGlimraPropertyValue> Properties;
+        // A bit per id modulo 256 for every stored property: most look-ups ask for a property
+        // the block does not hold, and are answered without hashing.
+        uint64_t Present[4] = {0, 0, 0, 0};
+        int32_t OrderCounter = 0;
+        bool HasVariables = false;
+        bool HasDeferred = false;
+    };
+    // The store for changing: this block's own, copied first when it is shared.
+    TStore& own();
+
+    std::shared_ptr<TStore> m_store; // nullptr while empty
     int32_t m_fixedOrder = 0;
-    bool m_hasVariables = false;
-    bool m_hasDeferred = false;
 };
 
 // A borrowed run of component values.
