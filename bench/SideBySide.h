@@ -135,6 +135,29 @@ inline void Compare(const std::vector<TRow>& rows, int rounds = 7) {
     std::fflush(stdout);
 }
 
+// Ours against a reference time measured outside this process on this machine (a tools/
+// generator's figure): samples of ours only, printed as a row of the same table; a negative
+// reference skips the row with a note.
+inline void CompareToMeasured(const TRow& row, double referenceMs, int rounds = 5) {
+    if (referenceMs < 0) {
+        std::printf("%-34s %-9s not measured on this machine\n", row.Name.c_str(),
+                    row.Reference.c_str());
+        return;
+    }
+    std::vector<double> ours;
+    for (int round = 0; round < rounds; ++round)
+        ours.push_back(timeMs(row.Ours, 1));
+    const TSpread a = spread(ours);
+    const double ratio = a.Median / referenceMs;
+    char oursText[64], theirText[64];
+    std::snprintf(oursText, sizeof oursText, "%.1f [%.1f-%.1f]", a.Median, a.Low, a.High);
+    std::snprintf(theirText, sizeof theirText, "%.1f [measured]", referenceMs);
+    std::printf("%-34s %-9s %26s %26s %6.2fx %5.2fx %s\n", row.Name.c_str(),
+                row.Reference.c_str(), oursText, theirText, ratio, row.Goal,
+                ratio <= row.Goal ? "met" : "NOT MET");
+    std::fflush(stdout);
+}
+
 // Resident kibibytes of this process: the current figure, or the peak since the last reset.
 inline long residentKiB(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -145,9 +168,9 @@ inline long residentKiB(const char* field) {
     return -1;
 }
 
-// Peak growth of the resident set in MiB while work runs once, in a forked child; -1 when it
-// cannot be measured.
-inline double PeakGrowthMiB(const std::function<void()>& work) {
+// Peak growth of the resident set in MiB while work runs once, in a forked child (with total,
+// the peak resident set itself); -1 when it cannot be measured.
+inline double PeakGrowthMiB(const std::function<void()>& work, bool total = false) {
     std::fflush(stdout);
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -160,7 +183,7 @@ inline double PeakGrowthMiB(const std::function<void()>& work) {
         const long before = residentKiB("VmRSS:");
         if (before >= 0 && residentKiB("VmHWM:") <= before + 1024) {
             work();
-            growth = residentKiB("VmHWM:") - before;
+            growth = residentKiB("VmHWM:") - (total ? 0 : before);
         }
         ssize_t written = write(pipeFds[1], &growth, sizeof growth);
         _exit(written == sizeof growth ? 0 : 1);

@@ -14,14 +14,14 @@
 
 namespace ChromiumTimings {
 
-// The milliseconds of "timing NAME", or a negative number when the file is missing, was
-// measured on another machine or has no such line.
-inline double Measured(const std::string& name) {
+// The milliseconds of "timing NAME" (or the figure of "KIND NAME"), or a negative number when
+// the file is missing, was measured on another machine or has no such line.
+inline double Measured(const std::string& name, const std::string& kind = "timing") {
     const char* path = std::getenv("VELMORA_CHROMIUM_TIMINGS");
     std::ifstream in(path && *path ? path : VELMORA_CHROMIUM_TIMINGS);
     char host[256] = {};
     gethostname(host, sizeof host - 1);
-    std::string line, key = "timing " + name + " ";
+    std::string line, key = kind + " " + name + " ";
     bool here = false;
     while (std::getline(in, line)) {
         if (line.rfind("machine ", 0) == 0)
