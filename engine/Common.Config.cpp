@@ -166,6 +166,61 @@ void TXMLIniFile::dropLayoutText(TXmlNode* node) {
     }
 }
 
+void TXMLIniFile::TKeyIndex::Clear() {
+    m_slots.clear();
+    m_count = 0;
+    m_repeatedNames = false;
+    m_lastFound = nullptr;
+}
+
+void TXMLIniFile::TKeyIndex::Reserve(size_t count) {
+    size_t size = 16;
+    while (size < 2 * count)
+        size *= 2;
+    if (size <= m_slots.size())
+        return;
+    std::vector<TSlot> old(size);
+    old.swap(m_slots);
+    for (const TSlot& slot : old)
+        if (slot.Node)
+            m_slots[slotOf(slot.Hash, slot.Node->Name)] = slot;
+}
+
+size_t TXMLIniFile::TKeyIndex::slotOf(size_t hash, std::string_view name) const {
+    const size_t mask = m_slots.size() - 1;
+    size_t at = hash & mask;
+    while (m_slots[at].Node && (m_slots[at].Hash != hash || m_slots[at].Node->Name != name))
+        at = (at + 1) & mask;
+    return at;
+}
+
+void TXMLIniFile::TKeyIndex::Add(TXmlNode* node) {
+    Reserve(m_count + 1);
+    const std::string_view name = node->Name;
+    const size_t hash = std::hash<std::string_view>{}(name);
+    TSlot& slot = m_slots[slotOf(hash, name)];
+    if (slot.Node) {
+        m_repeatedNames = true;
+        return;
+    }
+    slot = {hash, node};
+    ++m_count;
+}
+
+TXmlNode* TXMLIniFile::TKeyIndex::Find(std::string_view name) const {
+    if (m_lastFound && !m_repeatedNames) {
+        TXmlNode* next = m_lastFound->NextElement();
+        if (next && next->Name == name)
+            return m_lastFound = next;
+    }
+    if (m_slots.empty())
+        return nullptr;
+    TXmlNode* found = m_slots[slotOf(std::hash<std::string_view>{}(name), name)].Node;
+    if (found)
+        m_lastFound = found;
+    return found;
+}
+
 void TXMLIniFile::indexSections() const {
     if (m_sectionsIndexed)
         return;
@@ -191,14 +246,13 @@ TXmlNode* TXMLIniFile::findKey(const std::string& section, const std::string& ke
     if (!index)
         return nullptr;
     if (!index->KeysIndexed) {
-        index->Keys.clear();
-        index->Keys.reserve(size_t(index->Node->ChildCount()));
+        index->Keys.Clear();
+        index->Keys.Reserve(size_t(index->Node->ChildCount()));
         for (TXmlNode* node = index->Node->FirstElement(); node; node = node->NextElement())
-            index->Keys.try_emplace(node->Name, node);
+            index->Keys.Add(node);
         index->KeysIndexed = true;
     }
-    auto found = index->Keys.find(key);
-    return found == index->Keys.end() ? nullptr : found->second;
+    return index->Keys.Find(key);
 }
 
 size_t TXMLIniFile::keyCountBound(const std::string& section) const {
@@ -223,7 +277,7 @@ void TXMLIniFile::WriteString(const std::string& section, const std::string& key
             index->KeysIndexed = true;
         }
         keyNode = index->Node->AddElement(key);
-        index->Keys.try_emplace(keyNode->Name, keyNode);
+        index->Keys.Add(keyNode);
     }
     keyNode->SetText(value);
 }

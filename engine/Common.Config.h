@@ -96,12 +96,37 @@ protected:
     size_t keyCountBound(const std::string& section) const override;
 
 private:
-    // Sections and keys are found through maps built on first use, so a load reading every key
-    // of a large file stays linear. The first element of a name is the one found.
+    // A section's keys by name, the first element of a name kept: open addressing in one
+    // array, so indexing hundreds of thousands of keys allocates once. Loads read the keys in
+    // the order they were written, so a lookup first tries the element after the last one
+    // found, which is exact while no name appears twice.
+    class TKeyIndex {
+    public:
+        void Clear();
+        void Reserve(size_t count);
+        // Keeps an earlier node of the same name.
+        void Add(TXmlNode* node);
+        TXmlNode* Find(std::string_view name) const;
+
+    private:
+        struct TSlot {
+            size_t Hash = 0;
+            TXmlNode* Node = nullptr; // null: free
+        };
+        size_t slotOf(size_t hash, std::string_view name) const;
+
+        std::vector<TSlot> m_slots; // a power of two, at most half used
+        size_t m_count = 0;
+        bool m_repeatedNames = false;
+        mutable TXmlNode* m_lastFound = nullptr;
+    };
+
+    // Sections and keys are found through indexes built on first use, so a load reading every
+    // key of a large file stays linear. The first element of a name is the one found.
     struct TSectionIndex {
         TXmlNode* Node = nullptr;
         bool KeysIndexed = false;
-        std::unordered_map<std::string_view, TXmlNode*> Keys; // views of the nodes' names
+        TKeyIndex Keys;
     };
 
     static void dropLayoutText(TXmlNode* node);

@@ -245,6 +245,49 @@ TEST(CommonConfigTest, LookupsFollowTheDocumentThroughChanges) {
     EXPECT_EQ(sections, (std::vector<std::string>{"A", "B"}));
 }
 
+// Reads, writes and deletions in random order, with names that repeat in the file, find what a
+// walk of the section in document order finds: the first key of the name.
+TEST(CommonConfigTest, LookupsAgreeWithAWalkOfTheSection) {
+    TestSupport::TTempDir dir;
+    const std::string path = dir.File("Velmora.xml");
+    std::mt19937 random(79);
+    auto name = [&] { return "K" + std::to_string(random() % 12); };
+    for (bool repeated : {false, true}) {
+        SCOPED_TRACE(repeated ? "names repeat" : "names are unique");
+        std::string xml = "<Configuration><A>";
+        for (int i = 0; i < 40; ++i) {
+            const std::string tag = repeated ? name() : "K" + std::to_string(i);
+            xml += "<" + tag + ">v" + std::to_string(i) + "</" + tag + ">";
+        }
+        TestSupport::WriteFile(path, xml + "</A></Configuration>");
+        TXMLIniFile ini(path);
+        auto walked = [&](const std::string& key) {
+            std::vector<std::string> keys, values;
+            ini.ReadSection("A", keys);
+            ini.ReadSectionValues("A", values);
+            for (size_t i = 0; i < keys.size(); ++i)
+                if (keys[i] == key)
+                    return values[i];
+            return std::string("absent");
+        };
+        for (int step = 0; step < 2000; ++step) {
+            // Mostly the next key in order, as loads read, else any key.
+            const std::string key = step % 5 ? "K" + std::to_string(step % 45) : name();
+            switch (random() % 8) {
+            case 0:
+                ini.WriteString("A", key, "w" + std::to_string(step));
+                break;
+            case 1:
+                ini.DeleteKey("A", key);
+                break;
+            default:
+                break;
+            }
+            ASSERT_EQ(ini.ReadString("A", key, "absent"), walked(key)) << key << " at " << step;
+        }
+    }
+}
+
 // A count is cut at the other keys of its section, so a damaged one cannot drive a long load.
 TEST(CommonConfigTest, CountsAreBoundByTheKeysPresent) {
     struct Case {
