@@ -22,7 +22,7 @@ namespace {
 
 // Languages whose translation is under way; every other section must hold every catalogue
 // text. Empty once all are done.
-const std::vector<std::string> kInProgress = {"Thai"};
+const std::vector<std::string> kInProgress = {};
 // Groups every language holds already: the engine's report and cell texts.
 const char* const kGroupsEverywhere[] = {"engine/Common.Config.cpp", "engine/Common.HWDB.cpp",
                                          "engine/Common.Reporting.Documents.cpp",
