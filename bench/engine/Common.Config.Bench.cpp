@@ -44,7 +44,7 @@ static void OpenOnly(benchmark::State& state) {
 }
 BENCHMARK(OpenOnly)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(LoadDevices)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadDevices)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 static void SaveDevices(benchmark::State& state) {
     TestSupport::TTempDir dir;
