@@ -245,17 +245,20 @@ bool ChaChaBlockAvx512(uint8_t* Block, const uint32_t* State) {
     return Corvane::Crypto::Cpu::ChaCha20BlockAvx512(&args) == 0;
 }
 
-bool ChaChaBlocks4(uint8_t* Data, uint32_t* State, uint64_t Blocks) {
-    TCorvaneChaChaBlocksArgs args{Data, State, Blocks / 4};
+bool ChaChaBlocks4(uint8_t* Data, const uint8_t* Input, uint32_t* State, uint64_t Blocks) {
+    TCorvaneChaChaBlocksArgs args{Data, State, Blocks / 4, Input};
     return Corvane::Crypto::Cpu::ChaCha20Blocks4Sse2(&args) == 0;
 }
 
-bool ChaChaBlocks8(uint8_t* Data, uint32_t* State, uint64_t Blocks) {
-    TCorvaneChaChaBlocksArgs args{Data, State, Blocks / 8};
+bool ChaChaBlocks8(uint8_t* Data, const uint8_t* Input, uint32_t* State, uint64_t Blocks) {
+    TCorvaneChaChaBlocksArgs args{Data, State, Blocks / 8, Input};
     return Corvane::Crypto::Cpu::ChaCha20Blocks8Avx2(&args) == 0;
 }
 
-bool ChaChaBlocks16(uint8_t* Data, uint32_t* State, uint64_t Blocks) {
+bool ChaChaBlocks16(uint8_t* Data, const uint8_t* Input, uint32_t* State, uint64_t Blocks) {
+    // This kernel works in place.
+    if (Input != Data)
+        std::memcpy(Data, Input, size_t(64 * Blocks));
     TCorvaneChaChaRunArgs args{Data, State, Blocks};
     return Corvane::Crypto::Cpu::ChaCha20Blocks16Avx512(&args) == 0;
 }

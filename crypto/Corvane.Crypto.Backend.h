@@ -135,7 +135,9 @@ using TX25519Kernel = bool (*)(uint8_t* Out, const uint8_t* Scalar, const uint8_
 using TSha32BlocksKernel = bool (*)(uint32_t* State, const uint8_t* Data, uint64_t Blocks);
 using TSha64BlocksKernel = bool (*)(uint64_t* State, const uint8_t* Data, uint64_t Blocks);
 using TChaChaBlockKernel = bool (*)(uint8_t* Block, const uint32_t* State);
-using TChaChaBulkKernel = bool (*)(uint8_t* Data, uint32_t* State, uint64_t Blocks);
+// Data = Input XOR keystream; Input is Data or lies apart from it.
+using TChaChaBulkKernel = bool (*)(uint8_t* Data, const uint8_t* Input, uint32_t* State,
+                                   uint64_t Blocks);
 
 // The feature record the choices rest on: the processor's, copied once; all flags clear when
 // the environment variable VELMORA_CRYPTO_KERNELS is "off" (so tests can run the portable code).
@@ -192,10 +194,10 @@ bool Sha512Blocks(uint64_t* State, const uint8_t* Data, uint64_t Blocks);
 bool ChaChaBlock(uint8_t* Block, const uint32_t* State);
 // The one-block kernel with AVX-512 rotations.
 bool ChaChaBlockAvx512(uint8_t* Block, const uint32_t* State);
-bool ChaChaBlocks4(uint8_t* Data, uint32_t* State, uint64_t Blocks);
-bool ChaChaBlocks8(uint8_t* Data, uint32_t* State, uint64_t Blocks);
+bool ChaChaBlocks4(uint8_t* Data, const uint8_t* Input, uint32_t* State, uint64_t Blocks);
+bool ChaChaBlocks8(uint8_t* Data, const uint8_t* Input, uint32_t* State, uint64_t Blocks);
 // Sixteen blocks per step, and any number of blocks in all.
-bool ChaChaBlocks16(uint8_t* Data, uint32_t* State, uint64_t Blocks);
+bool ChaChaBlocks16(uint8_t* Data, const uint8_t* Input, uint32_t* State, uint64_t Blocks);
 
 // Poly1305 in 26-bit limbs. A limb key is r0..r4 followed by 5*r1..5*r4.
 using TPoly1305Limbs = uint32_t[5];

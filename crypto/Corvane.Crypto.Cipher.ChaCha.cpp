@@ -107,6 +107,31 @@ size_t TCipher_Chacha20Poly1305::BulkBlockCount(size_t n) {
 }
 
 void TCipher_Chacha20Poly1305::BulkProcess(uint8_t* data, size_t blocks, bool incrementFirst) {
+    bulkXor(data, data, blocks, incrementFirst);
+}
+
+bool TCipher_Chacha20Poly1305::BulkAead(const uint8_t* input, uint8_t* output, size_t blocks,
+                                        bool encrypting) {
+    if (BulkKernel == nullptr || BulkStride == 0)
+        return false;
+    // In pieces small enough that the authenticator reads them from cache.
+    constexpr size_t kPieceBlocks = 256;
+    for (size_t done = 0; done < blocks; done += kPieceBlocks) {
+        const size_t piece = blocks - done < kPieceBlocks ? blocks - done : kPieceBlocks;
+        const uint8_t* source = input + 64 * done;
+        uint8_t* target = output + 64 * done;
+        if (!encrypting)
+            AuthUpdate(source, 64 * piece);
+        bulkXor(target, source, piece, true);
+        if (encrypting)
+            AuthUpdate(target, 64 * piece);
+    }
+    return true;
+}
+
+// data = input XOR the keystream of blocks blocks; input is data or apart from it.
+void TCipher_Chacha20Poly1305::bulkXor(uint8_t* data, const uint8_t* input, size_t blocks,
+                                       bool incrementFirst) {
     if (incrementFirst)
         IncrementCounter();
     size_t processed = 0;
@@ -116,16 +141,16 @@ void TCipher_Chacha20Poly1305::BulkProcess(uint8_t* data, size_t blocks, bool in
         for (int i = 0; i < 16; ++i)
             state[i] = GetUInt32LE(IV.data(), 4 * size_t(i));
         const size_t whole = blocks / stride * stride;
-        if (whole == 0 || BulkKernel(data, state, whole))
+        if (whole == 0 || BulkKernel(data, input, state, whole))
             processed = whole;
         if (processed == whole && whole < blocks) {
             // The last few blocks run as one full group in a scratch buffer, of which only
             // they are kept.
             const size_t rest = blocks - whole;
             uint8_t spare[8 * 64] = {};
-            std::memcpy(spare, data + 64 * whole, 64 * rest);
+            std::memcpy(spare, input + 64 * whole, 64 * rest);
             const uint32_t first = state[12];
-            if (BulkKernel(spare, state, stride)) {
+            if (BulkKernel(spare, spare, state, stride)) {
                 std::memcpy(data + 64 * whole, spare, 64 * rest);
                 state[12] = first + uint32_t(rest);
                 processed = blocks;
@@ -140,6 +165,9 @@ void TCipher_Chacha20Poly1305::BulkProcess(uint8_t* data, size_t blocks, bool in
         if (incrementFirst)
             IncrementCounter();
     }
+    // The rest block by block in place.
+    if (input != data)
+        std::memcpy(data + 64 * processed, input + 64 * processed, 64 * (blocks - processed));
     for (size_t b = processed; b < blocks; ++b) {
         if (incrementFirst && b > processed)
             IncrementCounter();

@@ -105,9 +105,11 @@ protected:
     void AuthFinish(uint64_t messageLength) override;
     size_t BulkBlockCount(size_t n) override;
     void BulkProcess(uint8_t* data, size_t blocks, bool incrementFirst) override;
+    bool BulkAead(const uint8_t* input, uint8_t* output, size_t blocks, bool encrypting) override;
     void IncrementCounter() override;
 
 private:
     void setCounter(uint32_t value);
     void polyBlocks(const uint8_t* data, size_t count);
+    void bulkXor(uint8_t* data, const uint8_t* input, size_t blocks, bool incrementFirst);
 };

@@ -66,7 +66,8 @@ VELMORA_SSE2 uint32_t ChaCha20BlockSse2(const TCorvaneChaChaBlockArgs* Args) {
 VELMORA_SSE2 uint32_t ChaCha20Blocks4Sse2(const TCorvaneChaChaBlocksArgs* Args) {
     uint32_t* state = Args->State;
     uint8_t* data = Args->Data;
-    for (uint64_t group = 0; group < Args->Groups; ++group, data += 256) {
+    const uint8_t* input = Args->Input;
+    for (uint64_t group = 0; group < Args->Groups; ++group, data += 256, input += 256) {
         __m128i x[16], in[16];
         for (int i = 0; i < 16; ++i)
             in[i] = _mm_set1_epi32(int(state[i]));
@@ -91,8 +92,10 @@ VELMORA_SSE2 uint32_t ChaCha20Blocks4Sse2(const TCorvaneChaChaBlocksArgs* Args) 
             transpose(x[4 * q], x[4 * q + 1], x[4 * q + 2], x[4 * q + 3]);
         for (int blockIndex = 0; blockIndex < 4; ++blockIndex) {
             for (int q = 0; q < 4; ++q) {
-                auto* p = reinterpret_cast<__m128i*>(data + 64 * blockIndex + 16 * q);
-                _mm_storeu_si128(p, _mm_xor_si128(_mm_loadu_si128(p), x[4 * q + blockIndex]));
+                const size_t at = size_t(64 * blockIndex + 16 * q);
+                const auto* in = reinterpret_cast<const __m128i*>(input + at);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(data + at),
+                                 _mm_xor_si128(_mm_loadu_si128(in), x[4 * q + blockIndex]));
             }
         }
         state[12] += 4;

@@ -111,9 +111,10 @@ struct TCorvaneChaChaBlockArgs {
 };
 
 struct TCorvaneChaChaBlocksArgs {
-    uint8_t* Data;   // XORed in place, 256 or 512 bytes per group
+    uint8_t* Data;   // Input XOR keystream, 256 or 512 bytes per group
     uint32_t* State; // 16 words; word 12 advances by 4 or 8 per group
     uint64_t Groups;
+    const uint8_t* Input; // Data itself, or bytes apart from it
 };
 
 // Any number of whole blocks: Data ^= keystream of counters c, c + 1, ...; word 12 advances by

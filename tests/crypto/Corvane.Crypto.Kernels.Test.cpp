@@ -364,11 +364,20 @@ TEST_F(KernelTest, ChaChaKernelsMatchTheReferenceAcrossTheCounterWrap) {
                         want[size_t(1 + 64 * b + k)] ^= ks[k];
                     ++ref[12];
                 }
-                uint32_t s[16];
-                std::memcpy(s, state, sizeof s);
-                ASSERT_TRUE(c.kernel(data.data() + 1, s, blocks));
+                // In place, then from a copy into a buffer of its own.
+                const Bytes input = data;
+                Bytes apart(data.size(), 0x5c);
+                apart.front() = data.front();
+                apart.back() = data.back();
+                for (uint8_t* out : {data.data(), apart.data()}) {
+                    uint32_t s[16];
+                    std::memcpy(s, state, sizeof s);
+                    const uint8_t* in = out == data.data() ? out : input.data();
+                    ASSERT_TRUE(c.kernel(out + 1, in + 1, s, blocks));
+                    ASSERT_EQ(s[12], uint32_t(counter + blocks));
+                }
                 ASSERT_EQ(data, want); // the bytes around the run stay as they were
-                ASSERT_EQ(s[12], uint32_t(counter + blocks));
+                ASSERT_EQ(apart, want);
             }
         }
     }
