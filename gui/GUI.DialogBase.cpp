@@ -32,12 +32,29 @@ QRect workAreaOf(const QWidget* form) {
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-// Window frame around the client area; nothing before the window exists.
-QSize frameExtent(const QWidget* form) {
-    if (!form->testAttribute(Qt::WA_WState_Created))
-        return {0, 0};
-    const QSize extent = form->frameGeometry().size() - form->size();
-    return {std::max(extent.width(), 0), std::max(extent.height(), 0)};
+// The frame the window system has drawn around Window; none before it exists or is framed.
+QMargins ownFrameMargins(const QWidget* window) {
+    if (!window->testAttribute(Qt::WA_WState_Created))
+        return {};
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    return {std::max(inner.left() - outer.left(), 0), std::max(inner.top() - outer.top(), 0),
+            std::max(outer.right() - inner.right(), 0),
+            std::max(outer.bottom() - inner.bottom(), 0)};
+}
+
+// The frame Form has or will get: its own once the window manager framed it, else its owner's,
+// as one window manager frames a program's windows alike.
+QMargins frameMarginsOf(const QWidget* form) {
+    const QMargins own = ownFrameMargins(form);
+    if (!own.isNull() || form->windowFlags().testFlag(Qt::FramelessWindowHint) ||
+        !form->parentWidget())
+        return own;
+    return ownFrameMargins(form->parentWidget()->window());
+}
+
+QSize frameExtent(const QMargins& frame) {
+    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
 }
 
 QSize preferredSize(const QWidget* widget) {
@@ -252,7 +269,7 @@ int32_t Scale(int32_t pixels, const QWidget* widget) {
 }
 
 void SetMinFormWidth(QWidget* form, int32_t width) {
-    const int32_t largest = workAreaOf(form).width() - frameExtent(form).width();
+    const int32_t largest = workAreaOf(form).width() - frameExtent(frameMarginsOf(form)).width();
     width = std::min(width, largest);
     const int32_t oldWidth = form->width();
     form->setMinimumWidth(width);
@@ -273,21 +290,27 @@ void FitToolBarWidth(QWidget* form, QToolBar* toolBar) {
 
 void KeepInWorkArea(QWidget* form, bool autoSize) {
     const QRect work = workAreaOf(form);
-    const QSize frame = frameExtent(form);
-    const QSize largest = (work.size() - frame).expandedTo({1, 1});
+    const QMargins frame = frameMarginsOf(form);
+    const QSize largest = (work.size() - frameExtent(frame)).expandedTo({1, 1});
     form->setMinimumSize(form->minimumSize().boundedTo(largest));
+    // Until the window manager has framed a created window, a move places its client area, so
+    // the frame it is about to get lies above and left of that corner.
+    const QPoint byClient = form->testAttribute(Qt::WA_WState_Created) &&
+                                    ownFrameMargins(form).isNull()
+                                ? QPoint(frame.left(), frame.top())
+                                : QPoint();
+    QRect outer(form->pos() - byClient, form->size().grownBy(frame));
     if (autoSize) {
         form->setMaximumSize(largest);
     } else if (form->width() > largest.width() || form->height() > largest.height()) {
         form->resize(form->size().boundedTo(largest));
-        form->move(work.center() - QPoint(form->width() / 2, form->height() / 2));
+        outer.setSize(form->size().grownBy(frame));
+        outer.moveCenter(work.center());
     }
     // Inside the work area; the left and top edges win when it does not fit.
-    QPoint position = form->pos();
-    const QSize outer = form->size() + frame;
-    position.setX(std::max(work.left(), std::min(position.x(), work.right() + 1 - outer.width())));
-    position.setY(std::max(work.top(), std::min(position.y(), work.bottom() + 1 - outer.height())));
-    form->move(position);
+    outer.moveLeft(std::max(work.left(), std::min(outer.left(), work.right() + 1 - outer.width())));
+    outer.moveTop(std::max(work.top(), std::min(outer.top(), work.bottom() + 1 - outer.height())));
+    form->move(outer.topLeft() + byClient);
 }
 
 } // namespace GUI::DialogBase

@@ -3,6 +3,7 @@
 
 #include "GUI.AppStart.h"
 #include "GUI.BaseDialogWithButtons.h"
+#include "GUI.DialogBase.h"
 #include "GUI.DialogButtons.h"
 #include "GUI.Types.h"
 #include "GuiTestSupport.h"
@@ -215,6 +216,34 @@ TEST(DialogBaseGui, OversizedDialogsStayInsideTheWorkArea) {
         EXPECT_TRUE(work.contains(dialog.frameGeometry()));
         EXPECT_EQ(dialog.maximumSize(),
                   work.size() - (dialog.frameGeometry().size() - dialog.size()));
+    }
+}
+
+TEST(DialogBaseGui, AWindowNotFramedYetCountsItsOwnersFrame) {
+    GuiTestSupport::Application();
+    QWidget owner;
+    owner.setGeometry(200, 200, 400, 300);
+    owner.show();
+    const QMargins frame(owner.geometry().left() - owner.frameGeometry().left(),
+                         owner.geometry().top() - owner.frameGeometry().top(),
+                         owner.frameGeometry().right() - owner.geometry().right(),
+                         owner.frameGeometry().bottom() - owner.geometry().bottom());
+    ASSERT_FALSE(frame.isNull()) << "this platform draws no window frames";
+    const QRect work = workArea(owner);
+    // Placed before its window exists, flush with a corner of the work area by its client
+    // area: the frame it gets still lies inside, touching that corner.
+    for (const bool bottomRight : {true, false}) {
+        SCOPED_TRACE(bottomRight ? "bottom right" : "top left");
+        QWidget form(&owner, Qt::Window);
+        form.resize(300, 200);
+        form.move(bottomRight ? work.bottomRight() - QPoint(299, 199) : work.topLeft());
+        GUI::DialogBase::KeepInWorkArea(&form, false);
+        form.show();
+        const QRect outer = form.frameGeometry();
+        EXPECT_TRUE(work.contains(outer)) << outer.left() << "," << outer.top() << " .. "
+                                          << outer.right() << "," << outer.bottom();
+        EXPECT_EQ(bottomRight ? outer.bottomRight() : outer.topLeft(),
+                  bottomRight ? work.bottomRight() : work.topLeft());
     }
 }
 
