@@ -10,6 +10,7 @@
 #include "GUI.ExtApps.h"
 #include "GUI.MessageBox.h"
 #include "GUI.Platform.Qt.h"
+#include "GUI.TreeFit.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -20,6 +21,13 @@
 
 using GUI::AppStart::Translate;
 using GUI::AppStart::TranslateFormat;
+
+namespace {
+
+// The widest the name column grows to fit a name (96-dpi pixels).
+const int32_t kNameMaxWidth = 320;
+
+} // namespace
 
 TfmDeviceManager::TfmDeviceManager(QWidget* owner) : TfmBaseDialogWithDevices(owner) {
     setObjectName("fmDeviceManager");
@@ -108,6 +116,7 @@ TfmDeviceManager::TfmDeviceManager(QWidget* owner) : TfmBaseDialogWithDevices(ow
         stDevicesStructureChange();
         UpdateActions();
     };
+    fitNames();
     UpdateActions();
 }
 
@@ -127,6 +136,7 @@ QAction* TfmDeviceManager::newAction(const char* caption, const char* name,
     action->setObjectName(name);
     connect(action, &QAction::triggered, this, [this, execute] {
         GUI::Platform::Qt::Guarded([this, execute] { (this->*execute)(); });
+        fitNames();
         UpdateActions();
     });
     return action;
@@ -135,6 +145,18 @@ QAction* TfmDeviceManager::newAction(const char* caption, const char* name,
 PArborixNode TfmDeviceManager::singleSelectedDevice() {
     PArborixNode node = FirstSelectedNode();
     return SingleItemSelected() && IsDeviceNode(node) ? node : nullptr;
+}
+
+void TfmDeviceManager::fitNames() {
+    TArborixStringTree& tree = Tree();
+    std::vector<TArborixFitTree::TFitText> names;
+    for (PArborixNode node = tree.GetFirst(); node; node = tree.GetNext(node)) {
+        if (const TGroupItem* group = GetGroupItem(node))
+            names.push_back({group->Name, int32_t(tree.LevelOf(node))});
+        else if (const TDeviceItem* device = GetDeviceItem(node))
+            names.push_back({device->Name, int32_t(tree.LevelOf(node))});
+    }
+    stDevices->SetFitSamples(0, std::move(names), true, kNameMaxWidth);
 }
 
 void TfmDeviceManager::UpdateActions() {

@@ -71,4 +71,6 @@ public:
 private:
     QAction* newAction(const char* caption, const char* name, void (TfmDeviceManager::*execute)());
     PArborixNode singleSelectedDevice();
+    // The name column's width takes the widest group or device name shown.
+    void fitNames();
 };

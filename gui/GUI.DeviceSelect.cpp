@@ -3,6 +3,7 @@
 #include "Arborix.Platform.Qt.h"
 #include "Common.Lang.h"
 #include "GUI.DialogButtons.h"
+#include "GUI.TreeFit.h"
 #include "GUI.Types.h"
 
 #include <QPushButton>

@@ -6,6 +6,7 @@
 #include "GUI.DataMod.h"
 #include "GUI.DialogBase.h"
 #include "GUI.Platform.Qt.h"
+#include "GUI.TreeFit.h"
 #include "General.Lang.h"
 #include "NaturalCompare.h"
 
@@ -38,7 +39,7 @@ TfmBaseDialogWithDevices::TfmBaseDialogWithDevices(QWidget* owner)
     : TfmBaseDialogWithButtons(owner) {
     auto* layout = new QVBoxLayout(ClientArea);
     layout->setContentsMargins(0, 0, 0, 0);
-    stDevices = new TArborixQtTree(ClientArea);
+    stDevices = new TArborixFitTree(ClientArea);
     stDevices->setObjectName("stDevices");
     layout->addWidget(stDevices);
     try {

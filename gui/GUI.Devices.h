@@ -14,7 +14,7 @@
 #include <vector>
 
 class TArborixImageList;
-class TArborixQtTree;
+class TArborixFitTree;
 class TArborixStringTree;
 class TBaseArborixTree;
 
@@ -80,7 +80,7 @@ public:
     void stDevicesFreeNode(PArborixNode node);
     void stDevicesStructureChange();
 
-    TArborixQtTree* stDevices;
+    TArborixFitTree* stDevices;
 
 protected:
     TDeviceNodeData* nodeData(PArborixNode node);

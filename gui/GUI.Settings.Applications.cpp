@@ -26,6 +26,9 @@ namespace {
 
 enum : int32_t { kUrlPicture = 0, kProgramPicture = 1 };
 
+// The widest the name column grows to fit a name (96-dpi pixels).
+const int32_t kNameMaxWidth = 320;
+
 // A globe for links, a terminal window for programs.
 QImage applicationPicture(int32_t size, bool url) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -107,6 +110,7 @@ QWidget* TfmSettings::createApplicationsPage() {
     const TExtAppList& list = GUI::ExtApps::ExtApps();
     for (size_t i = 0; i < list.Count(); ++i)
         addApplicationNode(std::make_unique<TExtAppItem>(list[i]));
+    fitApplicationNames();
     UpdateApplicationActions();
     return page;
 }
@@ -202,6 +206,13 @@ TExtAppItem* TfmSettings::nodeItem(TArborixNode* node) {
     return data ? *data : nullptr;
 }
 
+void TfmSettings::fitApplicationNames() {
+    std::vector<TArborixFitTree::TFitText> names;
+    for (const TExtAppItem* item : Applications())
+        names.push_back({Translate(item->Name), 0});
+    stApplications->SetFitSamples(0, std::move(names), true, kNameMaxWidth);
+}
+
 void TfmSettings::addApplicationNode(std::unique_ptr<TExtAppItem> item) {
     TExtAppItem* raw = item.get();
     m_applications[raw] = std::move(item);
@@ -234,8 +245,10 @@ void TfmSettings::UpdateApplicationActions() {
 
 void TfmSettings::acAddApplicationExecute() {
     auto item = std::make_unique<TExtAppItem>();
-    if (EditApplication && EditApplication(*item))
+    if (EditApplication && EditApplication(*item)) {
         addApplicationNode(std::move(item));
+        fitApplicationNames();
+    }
     UpdateApplicationActions();
 }
 
@@ -250,6 +263,7 @@ void TfmSettings::acEditApplicationExecute() {
     if (EditApplication && EditApplication(edited)) {
         *item = edited;
         tree.InvalidateNode(node);
+        fitApplicationNames();
     }
 }
 

@@ -138,6 +138,8 @@ private:
     QWidget* createApplicationsPage();
     void setUpApplicationsTree();
     void addApplicationNode(std::unique_ptr<TExtAppItem> item);
+    // The name column's width takes the widest name shown.
+    void fitApplicationNames();
     TExtAppItem* nodeItem(TArborixNode* node);
     uint32_t selectedApplications();
     void updateFontLabel();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -31,6 +32,16 @@ bool stretchesWithParent(const QWidget* widget) {
     if (qobject_cast<const QSplitter*>(parent))
         return true; // the splitter hands out its width itself
     return parent && parent->layout() && parent->layout()->indexOf(widget) >= 0;
+}
+
+// The most sample texts of one column that a fit measures: the longest in characters.
+const size_t kMaxMeasuredSamples = 256;
+
+size_t characterCount(const std::string& text) {
+    // Every byte but the continuation bytes of UTF-8 starts a character.
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 int32_t formPpi(const QWidget* form) {
@@ -108,13 +119,31 @@ void TArborixFitTree::resolutionChanged() {
 
 void TArborixFitTree::SetFitSamples(int32_t Column, const std::string& Sample, bool IconFlag,
                                     int32_t MaxWidth) {
+    SetFitSamples(Column, std::vector<TFitText>{{Sample, 0}}, IconFlag, MaxWidth);
+}
+
+void TArborixFitTree::SetFitSamples(int32_t Column, std::vector<TFitText> Samples, bool IconFlag,
+                                    int32_t MaxWidth) {
     if (Column < 0)
         return;
     const size_t count = std::max<size_t>(size_t(Tree().Header().Columns().Count()),
                                           size_t(Column) + 1);
     if (m_samples.size() < count)
         m_samples.resize(count);
-    m_samples[size_t(Column)] = {{Sample}, IconFlag, MaxWidth};
+    if (Samples.size() > kMaxMeasuredSamples) {
+        std::vector<std::pair<size_t, size_t>> lengths; // characters, index
+        lengths.reserve(Samples.size());
+        for (size_t i = 0; i < Samples.size(); ++i)
+            lengths.emplace_back(characterCount(Samples[i].Text), i);
+        std::nth_element(lengths.begin(), lengths.begin() + kMaxMeasuredSamples - 1,
+                         lengths.end(), std::greater<>());
+        std::vector<TFitText> longest;
+        longest.reserve(kMaxMeasuredSamples);
+        for (size_t i = 0; i < kMaxMeasuredSamples; ++i)
+            longest.push_back(std::move(Samples[lengths[i].second]));
+        Samples = std::move(longest);
+    }
+    m_samples[size_t(Column)] = {std::move(Samples), IconFlag, MaxWidth};
     if (!m_fitPending)
         AutoFitColumns();
 }
@@ -136,32 +165,43 @@ std::string TArborixFitTree::columnSignature() {
     return signature;
 }
 
-int32_t TArborixFitTree::textWidth(const std::string& text, bool bold, bool headerFont) {
+TGlimraDrawingCanvas& TArborixFitTree::measuringFont(bool bold, bool headerFont) {
     TArborixStringTree& tree = Tree();
     TArborixFont font = headerFont ? tree.Header().Font : tree.Font;
     if (bold)
         font.Style.Include(fsBold);
     TGlimraDrawingCanvas& canvas = measuringCanvas();
     Arborix::Painting::AssignFont(canvas, font, this);
-    return int32_t(std::ceil(canvas.TextWidth(text)));
+    return canvas;
+}
+
+int32_t TArborixFitTree::textWidth(const std::string& text, bool bold, bool headerFont) {
+    return int32_t(std::ceil(measuringFont(bold, headerFont).TextWidth(text)));
 }
 
 int32_t TArborixFitTree::sampleWidth(int32_t column) {
     if (column < 0 || size_t(column) >= m_samples.size())
         return 0;
     const TFitSample& sample = m_samples[size_t(column)];
+    if (sample.Texts.empty())
+        return 0;
     TArborixStringTree& tree = Tree();
     const int32_t margins = 2 * int32_t(tree.TextMargin) +
                             2 * tree.Header().Columns()[column].Margin() + 2;
+    // In the main column a row's text starts one indent in per level, and one more for the
+    // root rows when they show buttons.
+    const bool indents = column == tree.Header().MainColumn();
+    const int32_t rootIndent = tree.TreeOptions.PaintOptions.Contains(toShowRoot) ? 1 : 0;
+    TGlimraDrawingCanvas& canvas = measuringFont(false, false);
     int32_t result = 0;
-    for (const std::string& text : sample.Texts)
-        result = std::max(result, textWidth(text, false, false) + margins);
+    for (const TFitText& text : sample.Texts) {
+        int32_t width = int32_t(std::ceil(canvas.TextWidth(text.Text))) + margins;
+        if (indents)
+            width += (std::max(text.Level, 0) + rootIndent) * int32_t(tree.Indent);
+        result = std::max(result, width);
+    }
     if (result > 0 && sample.Icon)
         result += (tree.Images ? tree.Images->Width() : 0) + 2;
-    // In the main column a root row's text starts one indent in when the roots show buttons.
-    if (result > 0 && column == tree.Header().MainColumn() &&
-        tree.TreeOptions.PaintOptions.Contains(toShowRoot))
-        result += int32_t(tree.Indent);
     if (sample.MaxWidth > 0)
         result = std::min(result, sample.MaxWidth * FontPixelsPerInch() / 96);
     return result;

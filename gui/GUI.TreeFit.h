@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class TGlimraDrawingCanvas;
+
 class TArborixFitTree : public TArborixQtTree {
 public:
     explicit TArborixFitTree(QWidget* parent = nullptr);
@@ -17,6 +19,14 @@ public:
     // One sample text for Column; IconFlag adds the image width and 2 px, MaxWidth (96-dpi
     // pixels, 0 = none) caps the sample width. Refits unless the first fit is still pending.
     void SetFitSamples(int32_t Column, const std::string& Sample, bool IconFlag, int32_t MaxWidth);
+    // A sample text and how many levels below the root rows its row sits (main column only).
+    struct TFitText {
+        std::string Text;
+        int32_t Level = 0;
+    };
+    // Several sample texts for Column, the widest of which counts; as above otherwise.
+    void SetFitSamples(int32_t Column, std::vector<TFitText> Samples, bool IconFlag,
+                       int32_t MaxWidth);
     void AutoFitColumns();
     // Widens the form so that every column fits, inside the work area of its screen.
     void WidenFormToFit();
@@ -34,7 +44,7 @@ protected:
 
 private:
     struct TFitSample {
-        std::vector<std::string> Texts;
+        std::vector<TFitText> Texts;
         bool Icon = false;
         int32_t MaxWidth = 0;
     };
@@ -44,6 +54,8 @@ private:
     void columnsUpdated();
     std::string columnSignature();
     int32_t sampleWidth(int32_t column);
+    // The shared measuring facade with the tree's (or header's) font assigned.
+    TGlimraDrawingCanvas& measuringFont(bool bold, bool headerFont);
     int32_t textWidth(const std::string& text, bool bold, bool headerFont);
     int32_t totalColumnWidth(int32_t autoSizeColumn);
     int32_t fitAutoSizeColumn();

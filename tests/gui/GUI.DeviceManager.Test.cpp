@@ -7,9 +7,11 @@
 #include "DeviceDialogSupport.h"
 #include "GUI.AppStart.h"
 #include "GUI.DeviceEdit.h"
+#include "GUI.DialogBase.h"
 #include "GUI.DialogButtons.h"
 #include "GUI.ExtApps.h"
 #include "GUI.MessageBox.h"
+#include "GUI.TreeFit.h"
 #include "GuiTestSupport.h"
 #include "MainWindowFixture.h"
 
@@ -91,6 +93,49 @@ TEST(DeviceManagerGui, SaveStoresGroupsTogetherAndCancelKeepsTheList) {
     EXPECT_EQ(manager.result(), QDialog::Accepted);
     EXPECT_EQ(scope.DeviceNames(),
               (TNames{{"lab-1", "Lab"}, {"lab-2", "Lab"}, {"Core", ""}, {"Edge", ""}}));
+}
+
+TEST(DeviceManagerGui, NamesShowWholeInTheDefaultWidthUpToItsLimit) {
+    GuiTestSupport::Application();
+    TDeviceDataScope scope;
+    std::vector<std::unique_ptr<TDeviceItem>> devices;
+    devices.push_back(MakeDevice("Distribution WMW-01", "", "10.0.0.2"));
+    // The widest name sits in a group, one level further in.
+    devices.push_back(MakeDevice("Access switch MWM-02, room 12", "Wiring closets", "10.0.0.3"));
+    scope.SetDevices(std::move(devices));
+    TfmDeviceManager manager;
+    TArborixStringTree& tree = manager.Tree();
+    tree.ExpandSubtree(tree.RootNode());
+    std::vector<std::string> shortened;
+    tree.OnShortenString = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode,
+                               TColumnIndex column, const std::string& text, int32_t,
+                               std::string&, bool&) {
+        if (column == 0)
+            shortened.push_back(text);
+    };
+    const auto paintedCuts = [&] {
+        shortened.clear();
+        manager.stDevices->viewport()->grab();
+        return shortened;
+    };
+    manager.show();
+    QApplication::processEvents();
+    EXPECT_EQ(paintedCuts(), std::vector<std::string>{});
+
+    // Names added later widen the column too, up to its limit.
+    for (const std::string& name :
+         {std::string("Core MMM-WWW-03, WMW basement, MWM"), std::string(200, 'W')}) {
+        WhenModal<TfmDeviceEdit>([name](TfmDeviceEdit& editor) {
+            editor.edDeviceName->setText(QString::fromStdString(name));
+            editor.fmSwitchInfo->edHostName->setText("10.0.0.5");
+            editor.fmSwitchInfo->edCommunity->setText("public");
+            editor.OKButtonClick();
+        });
+        manager.acAddDevice->trigger();
+        ASSERT_NE(deviceNode(manager, name), nullptr);
+    }
+    EXPECT_EQ(paintedCuts(), std::vector<std::string>{std::string(200, 'W')});
+    EXPECT_LE(tree.Header().Columns()[0].Width(), GUI::DialogBase::Scale(320, &manager));
 }
 
 TEST(DeviceManagerGui, ACloneLandsAtTheRootWithoutGroupOrLinks) {

@@ -274,6 +274,48 @@ TEST(SettingsGui, ApplicationsChangeTheProgramsListOnlyOnOK) {
     }
 }
 
+TEST(SettingsGui, ApplicationNamesShowWholeInTheDefaultWidth) {
+    GuiTestSupport::Application();
+    TAppsFixture apps;
+    TExtAppList& list = GUI::ExtApps::ExtApps();
+    list.Clear();
+    list.Add("As Secure Web (HTTPS)", "https://%0", 0);
+    list.Add("Remote Desktop (WMW console)", "x-terminal-emulator -e rdesktop %0", 0);
+    TfmSettings form;
+    showForm(form);
+    form.SelectPage(3);
+    TArborixStringTree& tree = form.stApplications->Tree();
+    std::vector<std::string> shortened;
+    tree.OnShortenString = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode,
+                               TColumnIndex column, const std::string& text, int32_t,
+                               std::string&, bool&) {
+        if (column == 0)
+            shortened.push_back(text);
+    };
+    form.stApplications->viewport()->grab();
+    EXPECT_EQ(shortened, std::vector<std::string>{});
+    // Added and edited names widen the column as well.
+    for (const bool add : {true, false}) {
+        SCOPED_TRACE(add ? "added" : "edited");
+        form.EditApplication = [add](TExtAppItem& item) {
+            item.Name =
+                add ? "Secure Shell (SSH) in a WMW terminal" : "Web (HTTP) WMWMW MWMWM MWMWM";
+            item.ExecPath = "x-terminal-emulator -e ssh %0";
+            return true;
+        };
+        if (add) {
+            form.acAddApplication->trigger();
+        } else {
+            tree.ClearSelection();
+            tree.SetSelected(tree.GetFirst(), true);
+            form.acEditApplication->trigger();
+        }
+        shortened.clear();
+        form.stApplications->viewport()->grab();
+        EXPECT_EQ(shortened, std::vector<std::string>{});
+    }
+}
+
 TEST(SettingsGui, EditingKeepsTheItemUntilConfirmed) {
     GuiTestSupport::Application();
     TAppsFixture apps;
