@@ -11,6 +11,7 @@
 #include "GUI.MessageBox.h"
 #include "GUI.Platform.Qt.h"
 #include "GUI.TreeFit.h"
+#include "GUI.Types.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -145,6 +146,18 @@ QAction* TfmDeviceManager::newAction(const char* caption, const char* name,
 PArborixNode TfmDeviceManager::singleSelectedDevice() {
     PArborixNode node = FirstSelectedNode();
     return SingleItemSelected() && IsDeviceNode(node) ? node : nullptr;
+}
+
+void TfmDeviceManager::showEvent(QShowEvent* event) {
+    TfmBaseDialogWithDevices::showEvent(event);
+    if (m_widened)
+        return;
+    m_widened = true;
+    // Once the columns have their first fit and the tree its place.
+    GUI::Types::QueueCall(this, [this] {
+        layout()->activate();
+        stDevices->WidenFormToFit();
+    });
 }
 
 void TfmDeviceManager::fitNames() {

@@ -68,9 +68,15 @@ public:
     QMenu* pmiOpenSwitch;
     QMenu* pmiOpenRouter;
 
+protected:
+    // The first show widens the window, inside the work area, so that every column fits.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QAction* newAction(const char* caption, const char* name, void (TfmDeviceManager::*execute)());
     PArborixNode singleSelectedDevice();
     // The name column's width takes the widest group or device name shown.
     void fitNames();
+
+    bool m_widened = false;
 };

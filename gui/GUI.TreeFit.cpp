@@ -316,7 +316,9 @@ void TArborixFitTree::WidenFormToFit() {
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const int32_t room = area.width() - m_form->width();
+    // The form's width counts its frame, which must stay on the work area too.
+    const int32_t frame = std::max(m_form->frameGeometry().width() - m_form->width(), 0);
+    const int32_t room = area.width() - m_form->width() - frame;
     const int32_t grow = std::min(need, room);
     if (grow < 1)
         return;
@@ -330,7 +332,7 @@ void TArborixFitTree::WidenFormToFit() {
     }
     const int32_t newWidth = m_form->width() + grow;
     int32_t left = m_form->x() - grow / 2;
-    left = std::min(left, area.x() + area.width() - newWidth);
+    left = std::min(left, area.x() + area.width() - newWidth - frame);
     left = std::max(left, area.x());
     m_form->move(left, m_form->y());
     m_form->resize(newWidth, m_form->height());

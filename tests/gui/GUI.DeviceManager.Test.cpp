@@ -21,6 +21,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -121,6 +122,15 @@ TEST(DeviceManagerGui, NamesShowWholeInTheDefaultWidthUpToItsLimit) {
     manager.show();
     QApplication::processEvents();
     EXPECT_EQ(paintedCuts(), std::vector<std::string>{});
+    // The window widened so that the other columns are not pushed out of sight.
+    const TArborixTreeColumns& columns = tree.Header().Columns();
+    EXPECT_LE(columns[0].Width() + columns[1].Width() + columns[2].Width(),
+              manager.stDevices->viewport()->width());
+    const QRect work = manager.screen()->availableGeometry();
+    EXPECT_TRUE(work.contains(manager.frameGeometry()))
+        << manager.frameGeometry().left() << "," << manager.frameGeometry().top() << " "
+        << manager.frameGeometry().width() << "x" << manager.frameGeometry().height() << " in "
+        << work.width() << "x" << work.height();
 
     // Names added later widen the column too, up to its limit.
     for (const std::string& name :

@@ -231,17 +231,24 @@ TEST(TreeFitGui, WidenFormToFitStaysInTheWorkArea) {
     GuiTestSupport::Application();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const int32_t right = area.x() + area.width();
+    // The window frame's width on this platform: the frame must stay on the work area too.
+    int32_t frame = 0;
+    {
+        FitForm probe({{"A", 50, ""}});
+        probe.show();
+        frame = probe.form.frameGeometry().width() - probe.form.width();
+    }
     struct Case {
         const char* name;
-        int32_t left; // of the 300-pixel form
+        int32_t left; // of the 300-pixel form's frame
         int32_t need; // beyond the tree's client width
         int32_t expectedLeft;
-        int32_t expectedWidth;
+        int32_t expectedWidth; // of the client area
     };
     const Case cases[] = {
         {"shifts left by half the growth", area.x() + 200, 100, area.x() + 150, 400},
-        {"grows only up to the work area", area.x() + 100, 5000, area.x(), area.width()},
-        {"keeps the right edge inside", right - 320, 100, right - 400, 400},
+        {"grows only up to the work area", area.x() + 100, 5000, area.x(), area.width() - frame},
+        {"keeps the right edge inside", right - 320, 100, right - 400 - frame, 400},
         {"nothing to do", area.x() + 200, 0, area.x() + 200, 300},
     };
     for (const Case& c : cases) {
@@ -256,6 +263,7 @@ TEST(TreeFitGui, WidenFormToFitStaysInTheWorkArea) {
         f.tree->WidenFormToFit();
         EXPECT_EQ(f.form.x(), c.expectedLeft);
         EXPECT_EQ(f.form.width(), c.expectedWidth);
+        EXPECT_TRUE(area.contains(f.form.frameGeometry()));
         EXPECT_EQ(f.form.y(), area.y() + 50) << "the top stays";
     }
 }
