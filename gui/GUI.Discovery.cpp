@@ -635,6 +635,8 @@ void TfmDiscoveryExtended::SetGroups(const std::vector<std::string>& names) {
     cmbAssignGroup->clear();
     for (const std::string& name : names)
         cmbAssignGroup->addItem(qs(name));
+    // Offered, not chosen: found devices join a group only when the user names one.
+    cmbAssignGroup->setCurrentIndex(-1);
 }
 
 std::string TfmDiscoveryExtended::GetTargetGroup() const {

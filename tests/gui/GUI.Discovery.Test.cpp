@@ -238,7 +238,9 @@ TEST(DiscoveryGui, SingleSelectionWantsOneSelectedRow) {
 TEST(DiscoveryGui, ExtendedDevicesGetTheGroupAndTheChosenRouter) {
     GuiTestSupport::Application();
     TSavedDiscoverySettings state;
-    for (const bool withRouter : {true, false}) {
+    // A target group left alone is none: the known groups are only offered.
+    for (const auto& [withRouter, group] : {std::pair<bool, std::string>{true, "Lab"},
+                                            std::pair<bool, std::string>{false, ""}}) {
         SCOPED_TRACE(withRouter);
         TDeviceList devices;
         const TfmDiscovery::TFactory factory = [&](QWidget* owner) {
@@ -251,7 +253,9 @@ TEST(DiscoveryGui, ExtendedDevicesGetTheGroupAndTheChosenRouter) {
             auto* form = dynamic_cast<TfmDiscoveryExtended*>(QApplication::activeModalWidget());
             ASSERT_NE(form, nullptr);
             EXPECT_EQ(form->cmbAssignGroup->count(), 2);
-            form->cmbAssignGroup->setEditText("Lab");
+            EXPECT_EQ(form->cmbAssignGroup->currentText().toStdString(), "");
+            if (!group.empty())
+                form->cmbAssignGroup->setEditText(QString::fromStdString(group));
             ASSERT_EQ(form->cmbAssignRouter->count(), 3);
             EXPECT_EQ(form->cmbAssignRouter->itemText(0), "Not Selected");
             form->cmbAssignRouter->setCurrentIndex(withRouter ? 2 : 0);
@@ -262,7 +266,7 @@ TEST(DiscoveryGui, ExtendedDevicesGetTheGroupAndTheChosenRouter) {
         ASSERT_EQ(devices.Count(), 1u);
         const TDeviceItem& device = devices[0];
         EXPECT_EQ(device.Name, "core Rack 1");
-        EXPECT_EQ(device.Group, "Lab");
+        EXPECT_EQ(device.Group, group);
         EXPECT_EQ(device.Switch.HostName, "10.0.0.2");
         EXPECT_EQ(device.Switch.Version, snmpV2c);
         EXPECT_EQ(device.Router.HostName, withRouter ? "10.0.0.1" : "");
