@@ -36,6 +36,36 @@ using TGlimraRenderGridClass = std::unique_ptr<TGlimraRenderItem> (*)(TGlimraEle
 // declines.
 using TGlimraPseudoElementFactory = TGlimraElement* (*)(TGlimraDocument* document, bool before);
 
+// The boxes of an element in the last render-tree build, not owned: nearly always one, which
+// is kept without a heap block of its own.
+class TGlimraRenderItemList {
+public:
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    TGlimraRenderItem* operator[](size_t i) const { return i == 0 ? m_first : (*m_more)[i - 1]; }
+    TGlimraRenderItem* front() const { return m_first; }
+    void push_back(TGlimraRenderItem* item) {
+        if (m_count == 0) {
+            m_first = item;
+        } else {
+            if (!m_more)
+                m_more = std::make_unique<std::vector<TGlimraRenderItem*>>();
+            m_more->push_back(item);
+        }
+        ++m_count;
+    }
+    void clear() {
+        m_first = nullptr;
+        m_more.reset();
+        m_count = 0;
+    }
+
+private:
+    TGlimraRenderItem* m_first = nullptr;
+    std::unique_ptr<std::vector<TGlimraRenderItem*>> m_more;
+    size_t m_count = 0;
+};
+
 namespace Glimra::Element {
 // Match result bits.
 inline constexpr int32_t kMatched = 1;
@@ -196,8 +226,7 @@ public:
     virtual std::string GetDebugName() const;
 
     bool IsAnonymous = false;
-    // Not owning.
-    std::vector<TGlimraRenderItem*> RenderItems;
+    TGlimraRenderItemList RenderItems;
     // Created on demand by the element class.
     std::unique_ptr<std::vector<TGlimraUsedSelector>> MatchedRules;
     // Counter id to value; created on first use.

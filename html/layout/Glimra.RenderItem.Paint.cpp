@@ -172,8 +172,7 @@ bool TGlimraRenderItem::PaintExtent(float& top, float& bottom) const {
         } else {
             low = 1, high = 0; // nothing painted
         }
-        m_childBottoms.clear();
-        m_childTops.clear();
+        m_childBands.reset();
         m_extentBounded = bounded;
         m_extentTop = float(low);
         m_extentBottom = float(high);
@@ -192,10 +191,13 @@ void TGlimraRenderItem::childrenMeeting(double top, double bottom, size_t& first
         return;
     float unused = 0;
     PaintExtent(unused, unused); // refreshes the lists below with the pass
-    if (m_childBottoms.size() != Children.size()) {
+    if (!m_childBands || m_childBands->Bottoms.size() != Children.size()) {
         const size_t n = Children.size();
-        m_childBottoms.assign(n, 0);
-        m_childTops.assign(n, 0);
+        m_childBands = std::make_unique<TChildBands>();
+        std::vector<float>& bottoms = m_childBands->Bottoms;
+        std::vector<float>& tops = m_childBands->Tops;
+        bottoms.assign(n, 0);
+        tops.assign(n, 0);
         constexpr float kFar = 3.0e38f;
         for (size_t i = 0; i < n; ++i) {
             float childTop = -kFar, childBottom = kFar;
@@ -203,19 +205,21 @@ void TGlimraRenderItem::childrenMeeting(double top, double bottom, size_t& first
                 childTop = -kFar, childBottom = kFar;
             else if (childTop > childBottom)
                 childTop = kFar, childBottom = -kFar; // paints nothing
-            m_childBottoms[i] = std::max(childBottom, i ? m_childBottoms[i - 1] : -kFar);
-            m_childTops[i] = childTop;
+            bottoms[i] = std::max(childBottom, i ? bottoms[i - 1] : -kFar);
+            tops[i] = childTop;
         }
         for (size_t i = n - 1; i-- > 0;)
-            m_childTops[i] = std::min(m_childTops[i], m_childTops[i + 1]);
+            tops[i] = std::min(tops[i], tops[i + 1]);
     }
     // Before first every child ends above the rows; from last on every child starts below.
-    first = size_t(std::lower_bound(m_childBottoms.begin(), m_childBottoms.end(), top,
+    const std::vector<float>& bottoms = m_childBands->Bottoms;
+    const std::vector<float>& tops = m_childBands->Tops;
+    first = size_t(std::lower_bound(bottoms.begin(), bottoms.end(), top,
                                     [](float value, double limit) { return value < limit; }) -
-                   m_childBottoms.begin());
-    last = size_t(std::upper_bound(m_childTops.begin(), m_childTops.end(), bottom,
+                   bottoms.begin());
+    last = size_t(std::upper_bound(tops.begin(), tops.end(), bottom,
                                    [](double limit, float value) { return limit < value; }) -
-                  m_childTops.begin());
+                  tops.begin());
     last = std::max(first, last);
 }
 

@@ -211,9 +211,12 @@ private:
     mutable float m_extentTop = 0;
     mutable float m_extentBottom = 0;
     // For many children, in the same pass: the largest bottom of the children up to each one
-    // and the smallest top from each one on, to find the children that meet a clip.
-    mutable std::vector<float> m_childBottoms;
-    mutable std::vector<float> m_childTops;
+    // and the smallest top from each one on, to find the children that meet a clip. Made on
+    // first need: most boxes have few children or none.
+    struct TChildBands {
+        std::vector<float> Bottoms, Tops;
+    };
+    mutable std::unique_ptr<TChildBands> m_childBands;
     // The children from first to last that may meet the rows top to bottom.
     void childrenMeeting(double top, double bottom, size_t& first, size_t& last) const;
     // Resolves a style length into a constraint entry; keywords leave it unchanged.
