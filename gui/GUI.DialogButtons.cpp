@@ -240,9 +240,18 @@ bool TDialogButtonRow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TDialogButtonRow::event(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    switch (event->type()) {
+    // A child's new caption posts LayoutRequest to the row while it is visible; a caption
+    // changed while hidden is seen when the row shows.
+    case QEvent::LayoutRequest:
+    case QEvent::Show:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
         updateGeometry();
         placeChildren();
+        break;
+    default:
+        break;
     }
     return QWidget::event(event);
 }

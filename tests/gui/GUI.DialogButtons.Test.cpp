@@ -6,7 +6,9 @@
 #include "Glimra.ControlBase.h"
 #include "GuiTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -121,5 +123,36 @@ TEST(DialogButtonsGui, ShortButtonsAreWidenedWithTheScreenDensity) {
         window.show();
         EXPECT_EQ(row->OKButton()->width(), c.width);
         EXPECT_EQ(row->sizeHint().width(), c.width);
+    }
+}
+
+TEST(DialogButtonsGui, LongerCaptionsSetLaterAreReplacedAtTheirWidth) {
+    GuiTestSupport::Application();
+    const QString longer = QStringLiteral("Alle/keine auswählen und noch etwas mehr");
+    for (const bool whileShown : {false, true}) {
+        SCOPED_TRACE(whileShown ? "caption set while shown" : "caption set before showing");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* row = new TDialogButtonRow(&window);
+        layout->addWidget(row);
+        auto* extra = row->AddButton("Mark");
+        window.resize(800, 100);
+        if (whileShown) {
+            window.show();
+            QApplication::processEvents();
+        }
+        extra->setText(longer);
+        row->OKButton()->setText(QStringLiteral("Übernehmen und schließen"));
+        window.show();
+        QApplication::processEvents();
+
+        for (const QPushButton* button : {static_cast<const QPushButton*>(extra),
+                                          static_cast<const QPushButton*>(row->OKButton())}) {
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()));
+            EXPECT_GE(button->x(), 0);
+        }
+        EXPECT_LE(extra->geometry().right() + 8, row->OKButton()->x());
+        EXPECT_LE(row->CancelButton()->geometry().right(), row->width());
     }
 }
