@@ -89,6 +89,29 @@ std::string TerminalSafe(const std::string& text) {
     return out;
 }
 
+size_t DisplayWidth(const std::string& text) {
+    // East Asian wide and fullwidth blocks.
+    static const struct {
+        char32_t first, last;
+    } kWide[] = {
+        {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
+        {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xA960, 0xA97F},   {0xAC00, 0xD7A3},
+        {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},
+        {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD},
+        {0x30000, 0x3FFFD},
+    };
+    size_t width = 0;
+    for (size_t i = 0; i < text.size();) {
+        const XmlJson::Common::TTextUnit unit = XmlJson::Common::ReadTextUnit(text, i);
+        const bool wide = std::any_of(std::begin(kWide), std::end(kWide), [&unit](const auto& r) {
+            return unit.Code >= r.first && unit.Code <= r.last;
+        });
+        width += wide ? 2 : 1;
+        i += unit.Bytes;
+    }
+    return width;
+}
+
 void PrintTable(const TMappingTree& tree, const TLimitColumns& filter, const TShownColumns& shown,
                 std::ostream& out) {
     out << "\n";
@@ -109,14 +132,14 @@ void PrintTable(const TMappingTree& tree, const TLimitColumns& filter, const TSh
     std::vector<std::vector<std::string>> rows;
     std::vector<size_t> widths;
     for (int32_t column : columns)
-        widths.push_back(ColumnCaption(column).size());
+        widths.push_back(DisplayWidth(ColumnCaption(column)));
     for (const TMappingLinePair& line : lines) {
         for (int32_t row = 0; row < line.second->Count(); ++row) {
             std::vector<std::string> cells;
             bool anyText = false;
             for (size_t i = 0; i < columns.size(); ++i) {
                 cells.push_back(TerminalSafe(tree.GetCellText(line, row, columns[i])));
-                widths[i] = std::max(widths[i], cells.back().size());
+                widths[i] = std::max(widths[i], DisplayWidth(cells.back()));
                 anyText = anyText || !cells.back().empty();
             }
             if (anyText)
@@ -125,8 +148,8 @@ void PrintTable(const TMappingTree& tree, const TLimitColumns& filter, const TSh
     }
     auto printCells = [&out, &widths](const std::vector<std::string>& cells) {
         for (size_t i = 0; i < cells.size(); ++i) {
-            out << std::string(widths[i] > cells[i].size() ? widths[i] - cells[i].size() : 0, ' ')
-                << cells[i] << ' ';
+            const size_t width = DisplayWidth(cells[i]);
+            out << std::string(widths[i] > width ? widths[i] - width : 0, ' ') << cells[i] << ' ';
         }
         out << "\n";
     };

@@ -43,6 +43,10 @@ bool IsColumnShown(int32_t column, const TShownColumns& shown);
 // is not part of well-formed UTF-8 become "?".
 std::string TerminalSafe(const std::string& text);
 
+// Columns a terminal gives the text: one a code point, two for East Asian wide and fullwidth
+// characters.
+size_t DisplayWidth(const std::string& text);
+
 // The port table: English headers right-aligned to the widest cell, a rule, one line per
 // device row that has a shown cell.
 void PrintTable(const TMappingTree& tree, const TLimitColumns& filter, const TShownColumns& shown,

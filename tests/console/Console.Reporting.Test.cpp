@@ -97,6 +97,37 @@ TEST(ConsoleReportingTest, DeviceTextCannotDriveTheTerminal) {
     EXPECT_NE(table(*tree, {"/column:Port name"}, {}).find("evil?]0;title?"), std::string::npos);
 }
 
+TEST(ConsoleReportingTest, ColumnsLineUpByDisplayWidth) {
+    const struct {
+        const char* text;
+        size_t width;
+    } cases[] = {
+        {"", 0},           {"Port 1", 6},          {"Порт 1", 6},     {"ポート 1", 8},
+        {"交换机", 6},     {"\xEF\xBC\xA1", 2}, {"\xEF\xBD\xA1", 1}, {"포트", 4},
+        {"\xF0\x9F\x98\x80", 2}, {"\xF0\xA0\x80\x80", 2}, {"\xE2\x82\xAC", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DisplayWidth(c.text), c.width);
+    }
+    auto tree = ReportingFixture::MakeTree();
+    tree->Find({TGUID{}, 256})->IfDescr = "Восходящий порт";
+    tree->Find({TGUID{}, 1})->IfDescr = "アップリンク";
+    tree->Find({TGUID{}, 2})->IfDescr = "Порт";
+    const std::string text = table(*tree, {"/column:Port name,Port ID"}, {});
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    size_t count = 0;
+    while (std::getline(lines, line)) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(DisplayWidth(line), 15u + 1 + 7 + 1);
+        ++count;
+    }
+    EXPECT_GE(count, 5u);
+    EXPECT_NE(text.find("\n   アップリンク       1 \n"), std::string::npos);
+}
+
 TEST(ConsoleReportingTest, ReportFileFollowsTheExtension) {
     TestSupport::TTempDir dir;
     const struct {

@@ -1,4 +1,5 @@
 #include "Common.Lang.h"
+#include "Console.Reporting.h"
 #include "TestSupport.h"
 #include "VelmoraCli.h"
 #include "XmlJson.Common.h"
@@ -284,10 +285,24 @@ TConsoleTable parseConsoleTable(const std::string& text) {
         extents.emplace_back(at, end - at);
         at = end;
     }
+    // Cells are padded by terminal columns, not bytes.
     const auto cells = [&](const std::string& line) {
+        std::vector<size_t> byteAt; // byte offset of each terminal column
+        for (size_t i = 0; i < line.size();) {
+            const size_t bytes = XmlJson::Common::ReadTextUnit(line, i).Bytes;
+            byteAt.insert(byteAt.end(), VelmoraCli::DisplayWidth(line.substr(i, bytes)), i);
+            i += bytes;
+        }
+        byteAt.push_back(line.size());
         std::vector<std::string> row;
-        for (const auto& [at, size] : extents)
-            row.push_back(at < line.size() ? trimmedCell(line.substr(at, size)) : std::string());
+        for (const auto& [at, size] : extents) {
+            if (at + 1 >= byteAt.size()) {
+                row.emplace_back();
+                continue;
+            }
+            const size_t from = byteAt[at], to = byteAt[std::min(at + size, byteAt.size() - 1)];
+            row.push_back(trimmedCell(line.substr(from, to - from)));
+        }
         return row;
     };
     table.Headings = cells(lines[1]);
