@@ -311,7 +311,10 @@ void TfmMain::setUpResultsTree() {
     };
     tree.OnGetText = [this](TBaseArborixTree*, PArborixNode node, TColumnIndex column,
                             TVSTTextType, std::string& text) {
-        text = GUI::MainView::DisplayText(GetCellText(node, column));
+        text = GetCellText(node, column);
+        // The marker stays English in reports and filters; only the cell shows it translated.
+        text = isDeviceColumn(column) && text == kMultiple ? GUI::AppStart::Translate(kMultiple)
+                                                           : GUI::MainView::DisplayText(text);
     };
     tree.OnPaintText = [this](TBaseArborixTree*, TGlimraDrawingCanvas& canvas, PArborixNode node,
                               TColumnIndex column, TVSTTextType) {

@@ -6,6 +6,7 @@
 
 #include "Arborix.Platform.Qt.h"
 #include "GUI.TreeFit.h"
+#include "GUI.AppStart.h"
 #include "GUI.QuickConnectFrame.h"
 #include "GUI.WaitDialog.h"
 #include "NetUtil.h"
@@ -131,6 +132,24 @@ TEST_F(MainViewResultsGui, EveryColumnShowsTheReportTextOfItsRow) {
             }
         EXPECT_EQ(row, 2);
     }
+}
+
+TEST_F(MainViewResultsGui, SeveralDevicesShowTheTranslatedMarkerButFilterOnTheEnglishOne) {
+    Create();
+    BuildModel();
+    TLanguage german;
+    german.LoadFromText("[German]\n(multiple) = (mehrere)\n");
+    german.SetLanguage("German");
+    GUI::AppStart::InstallTranslator(&german, "Velmora");
+    PArborixNode ten = Root(10);
+    ASSERT_NE(ten, nullptr);
+    for (int32_t column : {rcMacAddress, rcHostname, rcMacVlan}) {
+        SCOPED_TRACE(ColumnCaption(column));
+        EXPECT_EQ(Tree().CellText(ten, column), "(mehrere)");
+        EXPECT_EQ(Window->GetCellText(ten, column), "(multiple)");
+    }
+    GUI::AppStart::InstallTranslator(nullptr, "Velmora");
+    EXPECT_EQ(Tree().CellText(ten, rcMacAddress), "(multiple)");
 }
 
 TEST_F(MainViewResultsGui, TheWidestPortIdsMacsAndAddressesShowWholeInTheDefaultWidths) {

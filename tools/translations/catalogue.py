@@ -78,7 +78,8 @@ HELPERS = {
 
 # Tables whose entries are translated where they are shown: file -> {table: row fields}, where
 # None takes every literal of the table and a list takes those fields of each row (a field
-# that is no literal is computed and left out). A name may stand for several tables of a file.
+# that is no literal is computed and left out). A name may stand for several tables of a file,
+# or for one text constant (None).
 TABLES = {
     'gui/GUI.Devices.cpp': {'columns': [0]},
     'gui/GUI.DialogButtons.cpp': {'kinds': [1]},
@@ -92,7 +93,7 @@ TABLES = {
                                           'kFormats': None},
     'gui/GUI.About.cpp': {'kKinds': None},
     'gui/GUI.MainView.Commands.cpp': {'spacingNames': None},
-    'gui/GUI.MainView.Results.cpp': {'kColumns': [2]},
+    'gui/GUI.MainView.Results.cpp': {'kColumns': [2], 'kMultiple': None},
     'gui/GUI.Settings.cpp': {'kPageTable': [1, 2], 'kMacFormatNames': None},
     'gui/GUI.Settings.Applications.cpp': {'kColumns': [0]},
     'gui/GUI.Filters.cpp': {'kActionNames': None},
@@ -339,6 +340,11 @@ def take_table(catalogue, group, tokens, name, fields, path):
             j = closing(tokens, j) + 1
         if j < len(tokens) and tokens[j][1] == '=':
             j += 1
+            if fields is None and j < len(tokens) and tokens[j][0] == 'str':
+                # A single text constant.
+                found = True
+                catalogue.add(group, text_key(tokens[j][1]), f'{path}:{tokens[j][2]}')
+                continue
         if j >= len(tokens) or tokens[j][1] != '{':
             continue
         end = closing(tokens, j)
