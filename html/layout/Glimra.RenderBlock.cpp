@@ -64,6 +64,10 @@ std::unique_ptr<TGlimraRenderItem> TGlimraRenderBlock::CloneForElement() const {
     return std::make_unique<TGlimraRenderBlock>(Element);
 }
 
+bool TGlimraRenderBlock::layoutIsReusable() const {
+    return Element && Element->EstablishesBlockContext();
+}
+
 float TGlimraRenderBlock::LayoutContent(float, float, bool, const TGlimraLayoutConstraints&,
                                         TGlimraFormattingContext*) {
     return 0;

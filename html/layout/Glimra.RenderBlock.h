@@ -40,6 +40,10 @@ public:
                             const TGlimraLayoutConstraints& constraints,
                             TGlimraFormattingContext* context);
 
+protected:
+    // A box that starts its own formatting context.
+    bool layoutIsReusable() const override;
+
 private:
     void numberListItems();
     void splitInlineChildren();

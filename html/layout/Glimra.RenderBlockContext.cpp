@@ -179,6 +179,7 @@ float TGlimraRenderBlockContext::LayoutContent(float, float, bool secondPass,
 }
 
 void TGlimraRenderBlockContext::AlignContentVertically() {
+    SettleLayout();
     if (Children.empty())
         return;
     double bottom = 0;
@@ -192,9 +193,11 @@ void TGlimraRenderBlockContext::AlignContentVertically() {
         shift = float((Pos.height - bottom) * 0.5);
     else if (align == kVerticalAlignBottom)
         shift = float(Pos.height - bottom);
-    if (shift != 0)
-        for (auto& child : Children)
-            child->ShiftY(shift);
+    if (shift == 0)
+        return;
+    for (auto& child : Children)
+        child->ShiftY(shift);
+    forgetLayoutState();
 }
 
 float TGlimraRenderBlockContext::baselineOf(const TGlimraRenderItem& child, bool first) const {
@@ -203,6 +206,7 @@ float TGlimraRenderBlockContext::baselineOf(const TGlimraRenderItem& child, bool
 }
 
 float TGlimraRenderBlockContext::FirstBaseline() const {
+    SettleLayout();
     for (const auto& child : Children)
         if (child->Element && child->Element->Css().display != cdNone &&
             !isOutOfFlow(*child->Element))
@@ -211,6 +215,7 @@ float TGlimraRenderBlockContext::FirstBaseline() const {
 }
 
 float TGlimraRenderBlockContext::LastBaseline() const {
+    SettleLayout();
     for (auto it = Children.rbegin(); it != Children.rend(); ++it)
         if ((*it)->Element && (*it)->Element->Css().display != cdNone &&
             !isOutOfFlow(*(*it)->Element))

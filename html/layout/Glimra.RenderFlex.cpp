@@ -352,6 +352,7 @@ void TGlimraRenderFlex::placeLines(double free) {
 }
 
 float TGlimraRenderFlex::baseline(bool first) const {
+    SettleLayout();
     if (!Lines.empty()) {
         const TGlimraFlexLine& line = *Lines.front();
         if (isRow(Element->Css()) && line.HasBaseline())

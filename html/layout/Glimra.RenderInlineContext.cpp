@@ -296,6 +296,7 @@ void TGlimraRenderInlineContext::FloatPlaced(uint8_t side, const TGlimraLayoutCo
 }
 
 void TGlimraRenderInlineContext::AlignContentVertically() {
+    SettleLayout();
     if (LineBoxes.empty())
         return;
     float bottom = LineBoxes.back()->Bottom();
@@ -312,6 +313,7 @@ void TGlimraRenderInlineContext::AlignContentVertically() {
     for (auto& line : LineBoxes)
         line->ShiftY(shift);
     ShiftInlineBoxes(*this, shift);
+    forgetLayoutState();
 }
 
 void TGlimraRenderInlineContext::ShiftInlineBoxes(TGlimraRenderItem& box, float dy) {
@@ -329,6 +331,7 @@ void TGlimraRenderInlineContext::ShiftInlineBoxes(TGlimraRenderItem& box, float 
 }
 
 float TGlimraRenderInlineContext::FirstBaseline() const {
+    SettleLayout();
     if (LineBoxes.empty())
         return float(double(OuterHeight()) - Margins.bottom);
     const TGlimraLineBox& line = *LineBoxes.front();
@@ -336,6 +339,7 @@ float TGlimraRenderInlineContext::FirstBaseline() const {
 }
 
 float TGlimraRenderInlineContext::LastBaseline() const {
+    SettleLayout();
     if (LineBoxes.empty())
         return OuterHeight();
     const TGlimraLineBox& line = *LineBoxes.back();

@@ -114,12 +114,8 @@ TGlimraRenderItem* TGlimraRenderItem::AddChild(std::unique_ptr<TGlimraRenderItem
     return Children.back().get();
 }
 
-float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints& constraints,
-                                TGlimraFormattingContext* context, bool secondPass) {
-    ++LayoutCount;
-    LastConstraints = constraints;
-    if (!Parent)
-        NewLayoutPass();
+float TGlimraRenderItem::layoutNow(float x, float y, const TGlimraLayoutConstraints& constraints,
+                                   TGlimraFormattingContext* context, bool secondPass) {
     if (constraints.SizeMode & TGlimraLayoutConstraints::kMeasuring)
         ResolveBoxEdges(0);
     else if (!(constraints.SizeMode & 3))

@@ -15,6 +15,7 @@
 
 class TGlimraElement;
 class TGlimraFormattingContext;
+struct TGlimraLayoutMemo;
 struct TGlimraMatrix;
 
 class TGlimraRenderItem;
@@ -131,9 +132,16 @@ public:
     // Appends the item, taking it, and sets its parent; returns it.
     TGlimraRenderItem* AddChild(std::unique_ptr<TGlimraRenderItem> child);
     // Returns what LayoutSelf returns (the block box: its outer width). Records the call in
-    // LayoutCount and LastConstraints.
+    // LayoutCount and LastConstraints. Within one pass (the outermost call on this thread and
+    // everything it lays out) a box that keeps to its own formatting context and holds a flex,
+    // grid or table box answers a request it has answered before from what that layout left;
+    // its subtree is laid out for real again only when something reads it (SettleLayout).
     float Layout(float x, float y, const TGlimraLayoutConstraints& constraints,
                  TGlimraFormattingContext* context, bool secondPass);
+    // Brings the subtree in line with the request last answered, when that answer came from
+    // an earlier layout while the subtree shows another one; keeps the box's own rectangle and
+    // edges. Whatever reads or moves the subtree of a box it has just laid out calls it first.
+    void SettleLayout() const;
     void CollectFragments(std::vector<TGlimraPosition>& fragments) const {
         GetFragments(fragments);
     }
@@ -204,7 +212,24 @@ public:
     // becomes best when there is none yet or its score is strictly lower.
     virtual void SearchNearestText(float x, float y, TGlimraElement*& best, double& bestScore);
 
+protected:
+    // True when the layout neither reads nor changes the formatting context it is given, so a
+    // result can be reused wherever the box is laid out; the base says no.
+    virtual bool layoutIsReusable() const { return false; }
+    // A caller moved the subtree after the last layout: no kept layout shows it any more.
+    void forgetLayoutState();
+
 private:
+    // The layouts this box made in the current pass (see Layout); nullptr outside a pass.
+    TGlimraLayoutMemo* m_memo = nullptr;
+    // Whether a flex, grid or table box is at or below this one, as found in pass m_holdsPass.
+    mutable uint32_t m_holdsPass = 0;
+    mutable bool m_holdsMultiPass = false;
+    // Layout without the pass's memo.
+    float layoutNow(float x, float y, const TGlimraLayoutConstraints& constraints,
+                    TGlimraFormattingContext* context, bool secondPass);
+    bool reusesLayouts() const;
+    bool holdsMultiPassBox() const;
     // What PaintExtent worked out, and in which layout pass.
     mutable uint32_t m_extentPass = 0;
     mutable bool m_extentBounded = false;
@@ -223,6 +248,11 @@ private:
     void resolveConstraintValue(TGlimraTypedValue& value, const TGlimraCssLength& length,
                                 float base) const;
 };
+
+namespace Glimra::RenderItem {
+// Off: every request is laid out, as when nothing is kept; tests compare both ways. On by default.
+void SetLayoutReuse(bool enabled);
+} // namespace Glimra::RenderItem
 
 // Code that makes boxes by display reaches the inline and block boxes through this header.
 #include "Glimra.RenderInline.h"

@@ -54,6 +54,10 @@ public:
     float HorizontalSpacing = 0;
     float VerticalSpacing = 0;
 
+protected:
+    // The cells and captions start formatting contexts of their own: the table uses none.
+    bool layoutIsReusable() const override { return Element != nullptr; }
+
 private:
     struct TColumnWalk;
     void walkColumnsOf(TGlimraRenderItem& parent, TColumnWalk& walk);
