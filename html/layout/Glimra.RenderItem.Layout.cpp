@@ -144,6 +144,9 @@ struct TKeptLayout {
     float Y = 0;
     // The content origin follows x, y by the edges, so another x, y can be answered too.
     bool Movable = false;
+    // A second pass leaves the out-of-flow children as the last first pass left them: the
+    // kept first-pass layout that came before, or -1 when it is not kept.
+    int32_t After = -1;
     TOwnFields Fields;
     float Result = 0;
 };
@@ -156,8 +159,14 @@ struct TGlimraLayoutMemo {
     // The box's pointer to this memo, cleared when the pass ends.
     TGlimraLayoutMemo** Slot = nullptr;
     std::vector<TKeptLayout> Layouts;
-    // The kept layout the subtree shows, -1 for none.
+    // The kept layouts the subtree shows: the last one, and the last first pass, which placed
+    // the out-of-flow children; -1 for none.
     int32_t Shown = -1;
+    int32_t ShownFirst = -1;
+    // The last first-pass request answered, at FirstX, FirstY; -1 when it is not kept.
+    int32_t First = -1;
+    float FirstX = 0;
+    float FirstY = 0;
     // The kept layout last answered while the subtree shows another, -1 for none; at Wanted.
     int32_t Wanted = -1;
     float WantedX = 0;
@@ -166,10 +175,16 @@ struct TGlimraLayoutMemo {
     int32_t Find(const TRequest& request, float x, float y) const {
         for (size_t i = 0; i < Layouts.size(); ++i) {
             const TKeptLayout& kept = Layouts[i];
-            if (kept.Request == request && (kept.Movable || (same(kept.X, x) && same(kept.Y, y))))
+            if (kept.Request == request &&
+                (kept.Movable || (same(kept.X, x) && same(kept.Y, y))) &&
+                (!request.SecondPass || (kept.After >= 0 && kept.After == First)))
                 return int32_t(i);
         }
         return -1;
+    }
+    // The subtree shows what the requests answered last would leave.
+    bool ShowsAnswered(int32_t answered) const {
+        return Shown == answered && ShownFirst == First;
     }
 };
 
@@ -268,7 +283,12 @@ float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints
                 Pos.x = contentX(*this, x);
                 Pos.y = contentY(*this, y);
             }
-            if (memo->Shown == found) {
+            if (!secondPass) {
+                memo->First = found;
+                memo->FirstX = x;
+                memo->FirstY = y;
+            }
+            if (memo->ShowsAnswered(found)) {
                 memo->Wanted = -1;
             } else {
                 if (memo->Wanted < 0)
@@ -279,25 +299,49 @@ float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints
             }
             return kept.Result;
         }
+        // A second pass over out-of-flow children that show another first pass.
+        if (secondPass && memo->ShownFirst != memo->First && memo->First >= 0) {
+            const TOwnFields fields = TOwnFields::Of(*this);
+            replayLayout(memo->First, memo->FirstX, memo->FirstY);
+            fields.ApplyTo(*this);
+        }
     }
     const size_t mark = t_pass->Unsettled.size();
     const float result = layoutNow(x, y, constraints, context, secondPass);
     settleFrom(mark);
     if (memo) {
-        memo->Wanted = -1;
-        memo->Shown = -1;
+        int32_t index = -1;
         if (memo->Layouts.size() < kMaxKeptLayouts) {
             TKeptLayout& kept = memo->Layouts.emplace_back();
             kept.Request = request;
             kept.X = x;
             kept.Y = y;
             kept.Movable = same(Pos.x, contentX(*this, x)) && same(Pos.y, contentY(*this, y));
+            kept.After = secondPass ? memo->First : -1;
             kept.Fields = TOwnFields::Of(*this);
             kept.Result = result;
-            memo->Shown = int32_t(memo->Layouts.size() - 1);
+            index = int32_t(memo->Layouts.size() - 1);
+        }
+        memo->Wanted = -1;
+        memo->Shown = index;
+        if (!secondPass) {
+            memo->ShownFirst = memo->First = index;
+            memo->FirstX = x;
+            memo->FirstY = y;
         }
     }
     return result;
+}
+
+void TGlimraRenderItem::replayLayout(int32_t kept, float x, float y) {
+    const TRequest request = m_memo->Layouts[size_t(kept)].Request;
+    request.RestoreEdges(*this);
+    const size_t mark = t_pass->Unsettled.size();
+    layoutNow(x, y, request.Constraints, nullptr, request.SecondPass);
+    settleFrom(mark);
+    m_memo->Shown = kept;
+    if (!request.SecondPass)
+        m_memo->ShownFirst = kept;
 }
 
 void TGlimraRenderItem::SettleLayout() const {
@@ -307,17 +351,13 @@ void TGlimraRenderItem::SettleLayout() const {
     auto& box = const_cast<TGlimraRenderItem&>(*this);
     const int32_t wanted = memo->Wanted;
     memo->Wanted = -1;
-    const TKeptLayout kept = memo->Layouts[size_t(wanted)];
+    // The caller may have moved the box or changed its margins since it was answered.
     const TOwnFields fields = TOwnFields::Of(box);
     const int32_t count = LayoutCount;
     const TGlimraLayoutConstraints last = LastConstraints;
-    kept.Request.RestoreEdges(box);
-    const size_t mark = t_pass->Unsettled.size();
-    box.layoutNow(memo->WantedX, memo->WantedY, kept.Request.Constraints, nullptr,
-                  kept.Request.SecondPass);
-    settleFrom(mark);
-    memo->Shown = wanted;
-    // The caller may have moved the box or changed its margins since it was answered.
+    if (memo->Layouts[size_t(wanted)].Request.SecondPass && memo->ShownFirst != memo->First)
+        box.replayLayout(memo->First, memo->FirstX, memo->FirstY);
+    box.replayLayout(wanted, memo->WantedX, memo->WantedY);
     fields.ApplyTo(box);
     box.LayoutCount = count;
     box.LastConstraints = last;
@@ -325,5 +365,5 @@ void TGlimraRenderItem::SettleLayout() const {
 
 void TGlimraRenderItem::forgetLayoutState() {
     if (m_memo)
-        m_memo->Shown = -1;
+        m_memo->Shown = m_memo->ShownFirst = -1;
 }

@@ -230,6 +230,9 @@ private:
                     TGlimraFormattingContext* context, bool secondPass);
     bool reusesLayouts() const;
     bool holdsMultiPassBox() const;
+    // Lays the subtree out for real as the kept request asked, edges included; the box's own
+    // fields are what that layout leaves.
+    void replayLayout(int32_t kept, float x, float y);
     // What PaintExtent worked out, and in which layout pass.
     mutable uint32_t m_extentPass = 0;
     mutable bool m_extentBounded = false;

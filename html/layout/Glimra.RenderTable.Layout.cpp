@@ -307,10 +307,12 @@ float TGlimraRenderTable::LayoutSelf(float x, float y, const TGlimraLayoutConstr
     TopInset = grid.TopCaptionHeight;
     BottomInset = grid.BottomCaptionHeight;
 
-    // Row, row group and column boxes.
-    if (columns > 0 && rows > 0) {
-        const float left = grid.GetColumn(0).Left;
-        const float width = float(double(grid.GetColumn(columns - 1).Right) - left);
+    // Row, row group and column boxes. Rows without cells get their place too, or the shift
+    // above would move them further down on every layout.
+    if (rows > 0) {
+        const float left = columns > 0 ? grid.GetColumn(0).Left : 0;
+        const float width =
+            columns > 0 ? float(double(grid.GetColumn(columns - 1).Right) - left) : 0;
         for (const TGlimraTableRow& row : grid.Rows)
             if (row.Box)
                 row.Box->Pos = {left, sum(row.Top, above), width,
