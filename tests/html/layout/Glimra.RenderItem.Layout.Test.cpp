@@ -1,0 +1,174 @@
+// Layouts answered from what a box kept earlier in the pass: the same geometry as laying every
+// request out, and nested flex, grid and table boxes asked a bounded number of times.
+#include "Glimra.RenderItem.h"
+
+#include "Glimra.Document.h"
+#include "Glimra.Element.h"
+#include "GlimraFakeContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string repeat(const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+std::string page(const std::string& css, const std::string& body) {
+    return "<!DOCTYPE html><html><head><style>" + css + "</style></head><body>" + body +
+           "</body></html>";
+}
+
+// Every visible box's rectangle, edges, fragments and scroll range, floats in hex.
+void describe(const TGlimraRenderItem& box, std::string& out, int depth) {
+    char line[400];
+    if (box.Excluded) { // collapsed white space: neither painted nor hit-tested
+        out += std::to_string(depth) + " excluded\n";
+        return;
+    }
+    std::snprintf(line, sizeof line,
+                  "%d pos %a %a %a %a margins %a %a %a %a padding %a %a %a %a borders %a %a\n",
+                  depth, box.Pos.x, box.Pos.y, box.Pos.width, box.Pos.height, box.Margins.left,
+                  box.Margins.right, box.Margins.top, box.Margins.bottom, box.Padding.left,
+                  box.Padding.right, box.Padding.top, box.Padding.bottom, box.Borders.left,
+                  box.Borders.right);
+    out += line;
+    std::vector<TGlimraPosition> fragments;
+    box.CollectFragments(fragments);
+    for (const TGlimraPosition& f : fragments) {
+        std::snprintf(line, sizeof line, "  fragment %a %a %a %a\n", f.x, f.y, f.width, f.height);
+        out += line;
+    }
+    if (box.ScrollView) {
+        std::snprintf(line, sizeof line, "  scrolls %a %a\n", box.ScrollView->MaxScrollX(),
+                      box.ScrollView->MaxScrollY());
+        out += line;
+    }
+    for (const auto& child : box.Children)
+        describe(*child, out, depth + 1);
+}
+
+std::string layOut(const std::string& html, bool reuse) {
+    Glimra::RenderItem::SetLayoutReuse(reuse);
+    TGlimraFakeContainer container;
+    auto document = TGlimraDocument::CreateFromString(html, &container, "", "");
+    std::string out;
+    for (float width : {800.0f, 300.0f, 120.0f}) {
+        document->Render(width);
+        out += "width " + std::to_string(width) + "\n";
+        if (const TGlimraRenderItem* root = document->GetRenderRoot())
+            describe(*root, out, 0);
+    }
+    Glimra::RenderItem::SetLayoutReuse(true);
+    return out;
+}
+
+struct TPage {
+    const char* name;
+    std::string html;
+};
+
+TEST(GlimraRenderItemLayoutTest, KeptLayoutsGiveTheGeometryOfFreshOnes) {
+    const TPage pages[] = {
+        {"flex rows with percentage edges, auto margins and baselines",
+         page("div{display:flex;align-items:baseline;padding:5%;margin:0 auto;border:1px solid}"
+              "span{display:inline-block;padding:10%}",
+              repeat("<div>a <span>b c</span>", 4) + "long words here" + repeat("</div>", 4))},
+        {"flex columns that wrap under a max-height",
+         page("div{display:flex;flex-direction:column;flex-wrap:wrap;max-height:90px}"
+              "p{height:20px;margin:3px}",
+              repeat("<div><p>x</p><p>y</p>", 4) + repeat("</div>", 4))},
+        {"tables with middle cells, captions and empty rows",
+         page("td{vertical-align:middle;padding:2px}caption{height:7px}",
+              repeat("<table><caption>c</caption><tr></tr><tr><td>a<td>", 4) + "b" +
+                  repeat("</table>", 4))},
+        {"second passes over out-of-flow children",
+         page("", "<div style='display:table'><div style='display:flex'><div style='display:"
+                  "table;flex-basis:30%'><span style='display:flex'><p><span><div>x</div>x"
+                  "</span><div style='position:absolute;margin:10%'>x</div></p></span></div>"
+                  "</div></div>")},
+        {"grids with fixed columns and percentage margins in flex items",
+         page(".f{display:flex}.g{display:grid;grid-template-columns:40px 1fr auto}"
+              ".g>div{margin:5%;justify-self:center}",
+              repeat("<div class=f><div class=g><div>a</div><div>b b</div>", 3) + "c" +
+                  repeat("</div></div>", 3))},
+        {"inline blocks holding flex boxes on lines",
+         page(".i{display:inline-block;vertical-align:baseline}.f{display:flex;"
+              "align-items:center}",
+              repeat("x <div class=i><div class=f>y ", 4) + "z" + repeat("</div></div>", 4))},
+        {"floats and shrinking boxes around grids and flex boxes",
+         page(".l{float:left;max-width:60%}.g{display:inline-grid}.f{display:flex;"
+              "width:fit-content}",
+              repeat("<div class=l><div class=g><div class=f>word ", 3) + "end" +
+                  repeat("</div></div></div>", 3) + "<p>text beside the floats</p>")},
+        {"positioned and scrolling boxes inside cells",
+         page("td{vertical-align:bottom}.a{position:absolute;left:10%;width:30%}"
+              ".s{overflow:auto;height:30px;display:flex}",
+              repeat("<table><tr><td><div class=s><div class=a>a</div>b<br>c<br>d", 3) +
+                  repeat("</div></table>", 3))},
+    };
+    for (const TPage& p : pages) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(layOut(p.html, true), layOut(p.html, false));
+    }
+}
+
+TEST(GlimraRenderItemLayoutTest, NestedContainersAskTheirInnermostBoxBoundedTimes) {
+    struct TCase {
+        const char* name;
+        std::string css;
+        std::string open;
+        std::string close;
+    };
+    const TCase cases[] = {
+        {"flex rows", "div{display:flex}", "<div>", "</div>"},
+        {"flex columns", "div{display:flex;flex-direction:column}", "<div>", "</div>"},
+        {"wrapping flex", "div{display:flex;flex-wrap:wrap}", "<div>", "</div>"},
+        {"inline flex", "div{display:inline-flex}", "<div>", "</div>"},
+        {"grids", "div{display:grid;grid-template-columns:auto 1fr}", "<div>", "</div>"},
+        {"inline grids", "div{display:inline-grid}", "<div>", "</div>"},
+        {"tables", "", "<table><tr><td>", "</td></tr></table>"},
+        {"display tables", "div{display:table}", "<div>", "</div>"},
+        {"table cells", "div{display:table-cell}", "<div>", "</div>"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGlimraFakeContainer container;
+        auto document = TGlimraDocument::CreateFromString(
+            page(c.css, repeat(c.open, 20) + "<p id=inner>x</p>" + repeat(c.close, 20)),
+            &container, "", "");
+        document->Render(800);
+        const TGlimraElement* inner = document->GetElementById("inner");
+        ASSERT_NE(inner, nullptr);
+        ASSERT_FALSE(inner->RenderItems.empty());
+        // Laid out afresh on every request it would be asked several times per level: 4^20.
+        EXPECT_LT(inner->RenderItems.front()->LayoutCount, 2000);
+    }
+}
+
+TEST(GlimraRenderItemLayoutTest, RowsWithoutCellsKeepTheirPlaceBelowTheCaption) {
+    TGlimraFakeContainer container;
+    auto document = TGlimraDocument::CreateFromString(
+        page("caption{height:50px}", "<table id=t><caption>c</caption><tr></tr></table>"),
+        &container, "", "");
+    std::vector<float> tops;
+    for (float width : {800.0f, 300.0f, 800.0f}) {
+        document->Render(width);
+        const TGlimraElement* table = document->GetElementById("t");
+        ASSERT_TRUE(table && !table->RenderItems.empty());
+        const auto* box = dynamic_cast<const TGlimraRenderTable*>(table->RenderItems.front());
+        ASSERT_TRUE(box && box->Grid && box->Grid->RowCount == 1 && box->Grid->GetRow(0).Box);
+        tops.push_back(box->Grid->GetRow(0).Box->Pos.y);
+    }
+    EXPECT_EQ(tops, std::vector<float>(3, tops.front()));
+    EXPECT_GE(tops.front(), 50);
+}
+
+} // namespace
