@@ -1,6 +1,7 @@
 // Expansion, filtering, row heights, density, scaling and the position cache.
 #include "Arborix.Core.h"
 #include "ArborixTestSupport.h"
+#include "RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -331,4 +332,22 @@ TEST(ArborixCoreHeightsTest, VisibleTopLevelIndexSkipsHiddenNodes) {
     PArborixNode last = tree.RootNode()->LastChild;
     EXPECT_EQ(tree.VisibleTopLevelIndex(last), 2u);
     EXPECT_EQ(tree.VisibleTopLevelIndex(tree.RootNode()->FirstChild->NextSibling), 0u);
+}
+
+TEST(ArborixCoreHeightsTest, TreeMeasuresOnTheInstalledBackend) {
+    TGlimraCanvas* made = nullptr;
+    Glimra::Engine::SetCanvasFactory([&made] {
+        auto canvas = std::make_unique<TRecordingCanvas>();
+        made = canvas.get();
+        return canvas;
+    });
+    {
+        TBaseArborixTree tree;
+        EXPECT_NE(made, nullptr);
+        EXPECT_EQ(tree.MeasuringCanvas().Canvas(), made);
+    }
+    Glimra::Engine::SetCanvasFactory(nullptr);
+    auto first = Glimra::Engine::CreateCanvas();
+    auto second = Glimra::Engine::CreateCanvas();
+    EXPECT_EQ(second->Id, first->Id + 1);
 }

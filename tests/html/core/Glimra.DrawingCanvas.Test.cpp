@@ -1,5 +1,4 @@
-// The drawing facade and canvas factory as the tree control relies on them.
-#include "Arborix.Core.h"
+// The drawing facade as the tree control relies on it.
 #include "Glimra.DrawingCanvas.h"
 
 #include "RecordingCanvas.h"
@@ -32,24 +31,6 @@ TEST(GlimraDrawingCanvasTest, FacadeStartsWithTheListedDefaults) {
     facade.SetFont(nullptr, 11.0f, true, {0, 0, 0, 255});
     EXPECT_EQ(facade.Font.Family, "sans-serif");
     EXPECT_EQ(facade.Font.Style, 1);
-}
-
-TEST(GlimraDrawingCanvasTest, TreeMeasuresOnTheInstalledBackend) {
-    TGlimraCanvas* made = nullptr;
-    Glimra::Engine::SetCanvasFactory([&made] {
-        auto canvas = std::make_unique<TTestCanvas>();
-        made = canvas.get();
-        return canvas;
-    });
-    {
-        TBaseArborixTree tree;
-        EXPECT_NE(made, nullptr);
-        EXPECT_EQ(tree.MeasuringCanvas().Canvas(), made);
-    }
-    Glimra::Engine::SetCanvasFactory(nullptr);
-    auto first = Glimra::Engine::CreateCanvas();
-    auto second = Glimra::Engine::CreateCanvas();
-    EXPECT_EQ(second->Id, first->Id + 1);
 }
 
 TEST(GlimraDrawingCanvasTest, ShapesFollowPenAndBrush) {
