@@ -239,8 +239,10 @@ TEST(DiscoveryGui, ExtendedDevicesGetTheGroupAndTheChosenRouter) {
     GuiTestSupport::Application();
     TSavedDiscoverySettings state;
     // A target group left alone is none: the known groups are only offered.
-    for (const auto& [withRouter, group] : {std::pair<bool, std::string>{true, "Lab"},
-                                            std::pair<bool, std::string>{false, ""}}) {
+    for (const auto& row : {std::pair<bool, std::string>{true, "Lab"},
+                            std::pair<bool, std::string>{false, ""}}) {
+        const bool withRouter = row.first; // named, not bound: lambdas below capture them
+        const std::string& group = row.second;
         SCOPED_TRACE(withRouter);
         TDeviceList devices;
         const TfmDiscovery::TFactory factory = [&](QWidget* owner) {
