@@ -274,7 +274,14 @@ void TfmMain::FormShow() {
                 acStartStop->trigger();
         };
     }
-    setMinimumWidth(tbMain->sizeHint().width());
+    // What the tool bar needs, but never wider than the work area: the rest folds behind the
+    // tool bar's extension button.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    int32_t leastWidth = tbMain->sizeHint().width();
+    if (screen)
+        leastWidth = std::min(leastWidth, screen->availableGeometry().width() -
+                                              (frameGeometry().width() - width()));
+    setMinimumWidth(leastWidth);
     LoadSettings(*Settings);
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         centreOnScreen(); // at the size the settings gave

@@ -349,6 +349,16 @@ TEST_F(MainCommandsGui, TheWindowOpensCentredOnItsScreensWorkArea) {
         << area.height();
 }
 
+TEST_F(MainCommandsGui, TheToolBarWidensTheWindowOnlyUpToTheWorkArea) {
+    TfmMain& window = Create();
+    const int32_t area = window.screen()->availableGeometry().width();
+    const int32_t wanted = window.tbMain->sizeHint().width();
+    const int32_t frame = window.frameGeometry().width() - window.width();
+    // The offscreen screen is narrower than the tool bar, as a 1280-pixel one is in Russian.
+    EXPECT_GT(wanted, area);
+    EXPECT_EQ(window.minimumWidth(), std::min(wanted, area - frame)) << wanted << " in " << area;
+}
+
 TEST_F(MainCommandsGui, SaveWritesTheChosenFormat) {
     TfmMain& window = CreateWithReport();
     const std::string folder = m_dir.Path();
