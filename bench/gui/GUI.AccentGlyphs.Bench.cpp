@@ -1,6 +1,7 @@
 // Rendering every button glyph at every size in the accent colour and in grey through our SVG
 // path (the engine's canvas, as the image lists are filled), next to QSvgRenderer drawing the
 // same SVG texts into images of the same sizes. Run offscreen.
+#include "GuiBench.h"
 #include "GUI.AccentGlyphs.h"
 
 #include "GUI.DataMod.h"
@@ -85,13 +86,8 @@ BENCHMARK(BM_QSvgRendererGlyphs)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_QPA_PLATFORMTHEME", "", 1);
-    ::setenv("QT_SCALE_FACTOR", "1", 1);
+    GuiBench::UseOffscreenQt(false);
     int qtArgc = 1;
     QGuiApplication application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return GuiBench::RunBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // private namespaces) with the discovery dialog, next to xargs -P 64 running ping -c1 and then
 // snmpget for sysName over the same 254 addresses.
 
+#include "GuiBench.h"
 #include "Arborix.Platform.Qt.h"
 #include "DemoLan.h"
 #include "GUI.AppStart.h"
@@ -70,14 +71,8 @@ BENCHMARK(BM_XargsPingSnmpget)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 int main(int argc, char** argv) {
     if (!DemoLan::Inside())
         return DemoLan::RunInside(argc, argv);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_QPA_PLATFORMTHEME", "", 1);
-    ::setenv("QT_STYLE_OVERRIDE", "Fusion", 1);
-    ::setenv("QT_SCALE_FACTOR", "1", 1);
+    GuiBench::UseOffscreenQt();
     int qtArgc = 1;
     TVelmoraApplication application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return GuiBench::RunBenchmarks(argc, argv);
 }

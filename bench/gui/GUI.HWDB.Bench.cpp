@@ -1,5 +1,6 @@
 // Finding "aabb" among 100,000 MACs of a history database the engine wrote, in the MAC address
 // database window, next to sqlite3 answering the same search on the same file. Run offscreen.
+#include "GuiBench.h"
 #include "GUI.HWDB.h"
 
 #include "Arborix.Platform.Qt.h"
@@ -89,16 +90,10 @@ BENCHMARK(BM_Sqlite3Find)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     TestSupport::TTempDir dir;
     ::setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_QPA_PLATFORMTHEME", "", 1);
-    ::setenv("QT_STYLE_OVERRIDE", "Fusion", 1);
-    ::setenv("QT_SCALE_FACTOR", "1", 1);
+    GuiBench::UseOffscreenQt();
     int qtArgc = 1;
     TVelmoraApplication application(qtArgc, argv);
     g_file = dir.File("history.db");
     writeFixture(g_file);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return GuiBench::RunBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Filtering ("Any Column" "Contains" "10.") and then sorting by host name a 100,000-row result
 // in the main window's tree, next to a QSortFilterProxyModel over a QStandardItemModel holding
 // the same cell texts. Run offscreen.
+#include "GuiBench.h"
 #include "GUI.MainView.h"
 #include "GUI.AppStart.h"
 
@@ -112,14 +113,8 @@ BENCHMARK(BM_QSortFilterProxyModelFilterAndSort)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     TestSupport::TTempDir settings; // a private settings folder
     ::setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_QPA_PLATFORMTHEME", "", 1);
-    ::setenv("QT_STYLE_OVERRIDE", "Fusion", 1);
-    ::setenv("QT_SCALE_FACTOR", "1", 1);
+    GuiBench::UseOffscreenQt();
     int qtArgc = 1;
     TVelmoraApplication application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return GuiBench::RunBenchmarks(argc, argv);
 }

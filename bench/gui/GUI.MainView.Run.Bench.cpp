@@ -2,6 +2,7 @@
 // namespaces) with the desktop window's run, next to VelmoraCli mapping the same agents with
 // the same tables and name resolution.
 
+#include "GuiBench.h"
 #include "DemoLan.h"
 #include "GUI.AppStart.h"
 #include "GUI.MainView.h"
@@ -66,14 +67,8 @@ int main(int argc, char** argv) {
         return DemoLan::RunInside(argc, argv);
     TestSupport::TTempDir settings; // a private settings folder and history
     ::setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_QPA_PLATFORMTHEME", "", 1);
-    ::setenv("QT_STYLE_OVERRIDE", "Fusion", 1);
-    ::setenv("QT_SCALE_FACTOR", "1", 1);
+    GuiBench::UseOffscreenQt();
     int qtArgc = 1;
     TVelmoraApplication application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return GuiBench::RunBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Starting the main window (construction, settings load, first show) with a device list of
 // 0 to 20,000 devices in its settings file; the times should grow linearly with the list.
 // Run offscreen.
+#include "GuiBench.h"
 #include "GUI.AppStart.h"
 #include "GUI.MainView.h"
 
@@ -65,14 +66,8 @@ int main(int argc, char** argv) {
     TestSupport::TTempDir settings; // a private settings folder
     g_settingsFolder = settings.Path();
     ::setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_QPA_PLATFORMTHEME", "", 1);
-    ::setenv("QT_STYLE_OVERRIDE", "Fusion", 1);
-    ::setenv("QT_SCALE_FACTOR", "1", 1);
+    GuiBench::UseOffscreenQt();
     int qtArgc = 1;
     TVelmoraApplication application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return GuiBench::RunBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The topology window repainting a 500-node, 800-link map (a 25 x 20 grid at zoom about 0.5,
 // port labels shown) into a 1200 x 800 image, next to a QGraphicsView rendering the same rounded
 // boxes, lines, captions and labels at the same places. Run offscreen.
+#include "GuiBench.h"
 #include "GUI.TopologyView.h"
 #include "Glimra.PaintBox.h"
 
@@ -125,14 +126,8 @@ BENCHMARK(BM_QGraphicsViewRepaint)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_QPA_PLATFORMTHEME", "", 1);
-    ::setenv("QT_STYLE_OVERRIDE", "Fusion", 1);
-    ::setenv("QT_SCALE_FACTOR", "1", 1);
+    GuiBench::UseOffscreenQt();
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return GuiBench::RunBenchmarks(argc, argv);
 }
