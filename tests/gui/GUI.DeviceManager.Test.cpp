@@ -107,17 +107,8 @@ TEST(DeviceManagerGui, NamesShowWholeInTheDefaultWidthUpToItsLimit) {
     TfmDeviceManager manager;
     TArborixStringTree& tree = manager.Tree();
     tree.ExpandSubtree(tree.RootNode());
-    std::vector<std::string> shortened;
-    tree.OnShortenString = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode,
-                               TColumnIndex column, const std::string& text, int32_t,
-                               std::string&, bool&) {
-        if (column == 0)
-            shortened.push_back(text);
-    };
     const auto paintedCuts = [&] {
-        shortened.clear();
-        manager.stDevices->viewport()->grab();
-        return shortened;
+        return GuiTestSupport::ShortenedTexts(tree, *manager.stDevices->viewport(), 0);
     };
     manager.show();
     QApplication::processEvents();

@@ -285,15 +285,8 @@ TEST(SettingsGui, ApplicationNamesShowWholeInTheDefaultWidth) {
     showForm(form);
     form.SelectPage(3);
     TArborixStringTree& tree = form.stApplications->Tree();
-    std::vector<std::string> shortened;
-    tree.OnShortenString = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode,
-                               TColumnIndex column, const std::string& text, int32_t,
-                               std::string&, bool&) {
-        if (column == 0)
-            shortened.push_back(text);
-    };
-    form.stApplications->viewport()->grab();
-    EXPECT_EQ(shortened, std::vector<std::string>{});
+    EXPECT_EQ(GuiTestSupport::ShortenedTexts(tree, *form.stApplications->viewport(), 0),
+              std::vector<std::string>{});
     // Added and edited names widen the column as well.
     for (const bool add : {true, false}) {
         SCOPED_TRACE(add ? "added" : "edited");
@@ -310,9 +303,8 @@ TEST(SettingsGui, ApplicationNamesShowWholeInTheDefaultWidth) {
             tree.SetSelected(tree.GetFirst(), true);
             form.acEditApplication->trigger();
         }
-        shortened.clear();
-        form.stApplications->viewport()->grab();
-        EXPECT_EQ(shortened, std::vector<std::string>{});
+        EXPECT_EQ(GuiTestSupport::ShortenedTexts(tree, *form.stApplications->viewport(), 0),
+                  std::vector<std::string>{});
     }
 }
 

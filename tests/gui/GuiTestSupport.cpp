@@ -49,6 +49,21 @@ int32_t EscapeResult(QDialog& dialog) {
     return dialog.isVisible() ? -1 : dialog.result();
 }
 
+std::vector<std::string> ShortenedTexts(TArborixStringTree& tree, QWidget& viewport,
+                                        TColumnIndex column) {
+    std::vector<std::string> shortened;
+    const TArborixStringTree::TShortenStringEvent previous = tree.OnShortenString;
+    tree.OnShortenString = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode,
+                               TColumnIndex shortenedColumn, const std::string& text, int32_t,
+                               std::string&, bool&) {
+        if (shortenedColumn == column)
+            shortened.push_back(text);
+    };
+    viewport.grab();
+    tree.OnShortenString = previous;
+    return shortened;
+}
+
 QWidget* NextTabStop(QWidget* widget) {
     for (QWidget* next = widget->nextInFocusChain(); next && next != widget;
          next = next->nextInFocusChain())

@@ -1,6 +1,7 @@
 #pragma once
 // The one QApplication of the GUI test binary, offscreen, and small event-loop helpers.
 
+#include "Arborix.StringTree.h"
 #include "GUI.Common.Messages.h"
 
 #include <chrono>
@@ -30,6 +31,10 @@ QWidget* NextTabStop(QWidget* widget);
 // Shows Dialog active, presses Escape in its focused control (the dialog itself when none has
 // the focus) and returns the modal result it closed with, or -1 when it is still open.
 int32_t EscapeResult(QDialog& dialog);
+
+// The texts of Column that Tree shortens when Viewport is painted now.
+std::vector<std::string> ShortenedTexts(TArborixStringTree& tree, QWidget& viewport,
+                                        TColumnIndex column);
 
 // One box the wrappers asked for.
 struct TShownBox {
