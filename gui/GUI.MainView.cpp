@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QMoveEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -361,10 +362,27 @@ void TfmMain::centreOnScreen() {
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    QRect placed(QPoint(0, 0), size());
+    // Until the window manager has framed the window only its client size is known.
+    const QSize outer = frameGeometry().size();
+    m_centreWhenFramed = outer == size();
+    QRect placed(QPoint(0, 0), outer);
     placed.moveCenter(area.center());
     // A window larger than the work area keeps its top left corner on it.
-    move(std::max(placed.left(), area.left()), std::max(placed.top(), area.top()));
+    m_centredAt = QPoint(std::max(placed.left(), area.left()), std::max(placed.top(), area.top()));
+    move(m_centredAt);
+}
+
+void TfmMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (!m_centreWhenFramed || frameGeometry().size() == size())
+        return;
+    // The window manager puts the frame or the client area at the requested corner; anywhere
+    // else is a passing state of the framing, or a place the window was moved to.
+    if (pos() != m_centredAt && geometry().topLeft() != m_centredAt)
+        return;
+    m_centreWhenFramed = false;
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        centreOnScreen();
 }
 
 void TfmMain::showEvent(QShowEvent* event) {

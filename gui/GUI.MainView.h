@@ -509,8 +509,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Moves the window to the middle of its screen's work area.
+    // Moves the window, with its frame once the window manager has framed it, to the middle of
+    // its screen's work area.
     void centreOnScreen();
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -587,4 +589,8 @@ private:
     bool m_keptLoaded = false;
     bool m_shown = false;
     bool m_destroyed = false;
+    // Centred by the client size before the window had a frame: centred again once framed at
+    // m_centredAt.
+    bool m_centreWhenFramed = false;
+    QPoint m_centredAt;
 };

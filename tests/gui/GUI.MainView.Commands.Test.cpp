@@ -359,6 +359,25 @@ TEST_F(MainCommandsGui, TheToolBarWidensTheWindowOnlyUpToTheWorkArea) {
     EXPECT_EQ(window.minimumWidth(), std::min(wanted, area - frame)) << wanted << " in " << area;
 }
 
+TEST_F(MainCommandsGui, TheFramedWindowIsCentredNotItsClientArea) {
+    TfmMain& window = Create();
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    ASSERT_GT(frame.height(), client.height()) << "the window has a frame";
+    const QRect area = window.screen()->availableGeometry();
+    ASSERT_LT(frame.height(), area.height());
+    const int32_t above = frame.top() - area.top();
+    const int32_t below = area.bottom() - frame.bottom();
+    EXPECT_LE(std::abs(above - below), 1) << above << " above, " << below << " below";
+    if (frame.width() < area.width()) {
+        const int32_t left = frame.left() - area.left();
+        const int32_t right = area.right() - frame.right();
+        EXPECT_LE(std::abs(left - right), 1) << left << " left, " << right << " right";
+    } else {
+        EXPECT_EQ(frame.left(), area.left()) << "wider than the work area";
+    }
+}
+
 TEST_F(MainCommandsGui, SaveWritesTheChosenFormat) {
     TfmMain& window = CreateWithReport();
     const std::string folder = m_dir.Path();
