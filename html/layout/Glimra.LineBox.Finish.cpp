@@ -42,11 +42,19 @@ const TGlimraFontMetrics& metricsOf(const TGlimraRenderItem& box,
     return box.Element ? box.Element->Css().fontMetrics : fallback;
 }
 
+// A top- or bottom-aligned inline box on the line and the extent of its subtree, found in the
+// first pass for its start or continue marker and read in the second.
+struct TEdgeBox {
+    const TGlimraRenderItem* Box;
+    float ExtentTop = 0;
+    float ExtentBottom = 0;
+};
+
 struct TVaContext {
     float LineHeight = 0;
     float Baseline = 0;
     TGlimraFontMetrics Metrics;
-    TGlimraLineBoxItem* Marker = nullptr;
+    int32_t Marker = -1; // the edge box in force, an index into the line's list; -1 for none
 
     // The baseline of a child with this vertical-align, font metrics m and bounds t, b.
     float BaselineFor(uint8_t align, const TGlimraFontMetrics& m, float t, float b) const {
@@ -100,11 +108,11 @@ void moveRectangleBy(TGlimraLineBoxItem& item, float dx, float dy) {
 } // namespace
 
 void TGlimraLineBox::removeItem(size_t index) {
-    float width = Items[index]->Width();
-    Items[index]->Box->Excluded = true;
+    float width = Items[index].Width();
+    Items[index].Box->Excluded = true;
     UsedWidth = float(double(UsedWidth) - width);
     for (size_t i = index + 1; i < Items.size(); ++i)
-        moveRectangleBy(*Items[i], -width, 0);
+        moveRectangleBy(Items[i], -width, 0);
     Items.erase(Items.begin() + ptrdiff_t(index));
 }
 
@@ -113,7 +121,7 @@ bool TGlimraLineBox::justificationAllowed(bool lastLine) const {
         return false;
     if (TextAlign == kAlignJustify)
         for (const auto& item : Items)
-            if (!item->IsMarker() && IsNonClearingBreak(item->Box))
+            if (!item.IsMarker() && IsNonClearingBreak(item.Box))
                 return false;
     return true;
 }
@@ -121,7 +129,7 @@ bool TGlimraLineBox::justificationAllowed(bool lastLine) const {
 void TGlimraLineBox::trim(bool lastLine, TGlimraLineItems& carried) {
     if (lastLine) {
         for (size_t i = Items.size(); i-- > 0;) {
-            TGlimraLineBoxItem& item = *Items[i];
+            TGlimraLineBoxItem& item = Items[i];
             if (item.IsMarker())
                 continue;
             if (!item.Box->Element || !item.Box->Element->IsCollapsibleSpace())
@@ -132,10 +140,10 @@ void TGlimraLineBox::trim(bool lastLine, TGlimraLineItems& carried) {
     }
     TGlimraLineItems starts;
     while (!Items.empty()) {
-        TGlimraLineBoxItem& last = *Items.back();
+        TGlimraLineBoxItem& last = Items.back();
         if (last.Kind() == TGlimraLineBoxItem::kStart) {
             UsedWidth = float(double(UsedWidth) - last.Width());
-            starts.insert(starts.begin(), std::move(Items.back()));
+            starts.insert(starts.begin(), Items.back());
             Items.pop_back();
             continue;
         }
@@ -147,7 +155,7 @@ void TGlimraLineBox::trim(bool lastLine, TGlimraLineItems& carried) {
         removeItem(Items.size() - 1);
     }
     for (auto& start : starts)
-        carried.push_back(std::move(start));
+        carried.push_back(start);
 }
 
 TGlimraLineItems TGlimraLineBox::Finish(bool lastLine, const TGlimraLayoutConstraints& k) {
@@ -162,8 +170,8 @@ TGlimraLineItems TGlimraLineBox::Finish(bool lastLine, const TGlimraLayoutConstr
             Height = 0;
             BaselineToBottom = 0;
             for (const auto& item : Items) {
-                if (!item->IsMarker() && item->Box->Element && item->Box->Element->IsLineBreak()) {
-                    const TGlimraCssProperties& css = item->Box->Element->Css();
+                if (!item.IsMarker() && item.Box->Element && item.Box->Element->IsLineBreak()) {
+                    const TGlimraCssProperties& css = item.Box->Element->Css();
                     Height = css.usedLineHeight;
                     BaselineToBottom = css.fontMetrics.Descent;
                     break;
@@ -195,8 +203,9 @@ TGlimraLineItems TGlimraLineBox::Finish(bool lastLine, const TGlimraLayoutConstr
     double gap = Items.size() >= 2 ? double(extra) / double(Items.size() - 1) : 0;
 
     // First pass: horizontal positions, vertical positions relative to the baseline, extents.
-    TVaContext context{ComputedLineHeight, 0, Metrics, nullptr};
+    TVaContext context{ComputedLineHeight, 0, Metrics, -1};
     std::vector<TVaContext> stack;
+    std::vector<TEdgeBox> edges;
     TGlimraLineExtent m, n, o, p;
     bool f = !LineHeight.IsPredefined;
     float g = f ? ComputedLineHeight : 0;
@@ -204,7 +213,7 @@ TGlimraLineItems TGlimraLineBox::Finish(bool lastLine, const TGlimraLayoutConstr
     double offset = 0;
     bool alignLast = (TextAlign == kAlignRight && shift != 0) || extra != 0;
     for (size_t d = 0; d < Items.size(); ++d) {
-        TGlimraLineBoxItem& item = *Items[d];
+        TGlimraLineBoxItem& item = Items[d];
         TGlimraRenderItem& box = *item.Box;
         ContentWidth = sum(ContentWidth, item.Advance());
         TGlimraPosition rect = item.GetPosition();
@@ -224,11 +233,13 @@ TGlimraLineItems TGlimraLineBox::Finish(bool lastLine, const TGlimraLayoutConstr
             stack.push_back(context);
             if (isTopOrBottom(align)) {
                 context.Baseline = 0;
-                context.Marker = &item;
-                item.ExtentTop = item.ExtentBottom = 0;
+                context.Marker = int32_t(edges.size());
+                edges.push_back({&box});
             } else {
-                float t = context.Marker ? context.Marker->ExtentTop : m.Top;
-                float b = context.Marker ? context.Marker->ExtentBottom : m.Bottom;
+                const TEdgeBox* marker =
+                    context.Marker >= 0 ? &edges[size_t(context.Marker)] : nullptr;
+                float t = marker ? marker->ExtentTop : m.Top;
+                float b = marker ? marker->ExtentBottom : m.Bottom;
                 context.Baseline = context.BaselineFor(align, boxMetrics, t, b);
             }
             context.Metrics = boxMetrics;
@@ -276,8 +287,8 @@ TGlimraLineItems TGlimraLineBox::Finish(bool lastLine, const TGlimraLayoutConstr
 
         if (edge) {
             (align == kVaTop ? n : o).Add(item);
-        } else if (context.Marker) {
-            TGlimraLineBoxItem& marker = *context.Marker;
+        } else if (context.Marker >= 0) {
+            TEdgeBox& marker = edges[size_t(context.Marker)];
             marker.ExtentTop = std::min(marker.ExtentTop, item.Top());
             marker.ExtentBottom = std::max(marker.ExtentBottom, item.Bottom());
             (verticalAlignOf(*marker.Box) == kVaTop ? n : o).Add(item);
@@ -355,11 +366,11 @@ TGlimraLineItems TGlimraLineBox::Finish(bool lastLine, const TGlimraLayoutConstr
     BaselineToBottom = float(b);
 
     // Second pass: final positions and the inline boxes' fragments.
-    context = TVaContext{ComputedLineHeight, 0, Metrics, nullptr};
+    context = TVaContext{ComputedLineHeight, 0, Metrics, -1};
     stack.clear();
+    size_t nextEdge = 0;
     std::vector<TInlineItemBox> open;
-    for (auto& owned : Items) {
-        TGlimraLineBoxItem& item = *owned;
+    for (TGlimraLineBoxItem& item : Items) {
         TGlimraRenderItem& box = *item.Box;
         int32_t kind = item.Kind();
         uint8_t align = verticalAlignOf(box);
@@ -368,11 +379,11 @@ TGlimraLineItems TGlimraLineBox::Finish(bool lastLine, const TGlimraLayoutConstr
             stack.push_back(context);
             context.Metrics = metricsOf(box, Metrics);
             if (align == kVaTop) {
-                context.Baseline = float(double(Top) - item.ExtentTop);
-                context.Marker = &item;
+                context.Baseline = float(double(Top) - edges[nextEdge].ExtentTop);
+                context.Marker = int32_t(nextEdge++);
             } else if (align == kVaBottom) {
-                context.Baseline = float(double(Top) + Height - item.ExtentBottom);
-                context.Marker = &item;
+                context.Baseline = float(double(Top) + Height - edges[nextEdge].ExtentBottom);
+                context.Marker = int32_t(nextEdge++);
             }
         } else if (kind == TGlimraLineBoxItem::kEnd && !stack.empty()) {
             context = stack.back();
@@ -380,7 +391,7 @@ TGlimraLineItems TGlimraLineBox::Finish(bool lastLine, const TGlimraLayoutConstr
         }
 
         TGlimraPosition rect = item.GetPosition();
-        if (context.Marker) {
+        if (context.Marker >= 0) {
             rect.y = float(double(context.Baseline) - box.LastBaseline() + TopExtras(box));
         } else if (item.IsMarker() || !alignsToLineEdge(item)) {
             rect.y = float(double(rect.y) + Top + w);
@@ -416,11 +427,11 @@ TGlimraLineItems TGlimraLineBox::Finish(bool lastLine, const TGlimraLayoutConstr
     }
 
     // Inline boxes still open continue on the next line, outermost first.
-    float lastRight = Items.empty() ? Left : Items.back()->Right();
+    float lastRight = Items.empty() ? Left : Items.back().Right();
     for (auto it = open.rbegin(); it != open.rend(); ++it) {
         it->Fragment.width = float(double(lastRight) - it->Fragment.x);
         it->Box->AddFragment(it->Fragment);
-        carried.insert(carried.begin(), std::make_unique<TGlimraLbiContinue>(it->Box));
+        carried.insert(carried.begin(), TGlimraLbiContinue(it->Box));
     }
     return carried;
 }

@@ -44,40 +44,102 @@ bool Glimra::LineBox::IsNonClearingBreak(const TGlimraRenderItem* box) {
 
 // --- items ---------------------------------------------------------------------------------
 
-TGlimraPosition TGlimraLineBoxItem::GetPosition() const { return Box->Pos; }
-
-void TGlimraLineBoxItem::MoveRectangle(float x, float y) { Box->Pos.MoveTo(x, y); }
-
-void TGlimraLineBoxItem::SetPosition(float x, float y) {
-    Box->Pos.x = sum(x, LeftExtras(*Box));
-    Box->Pos.y = sum(y, TopExtras(*Box));
-}
-
-float TGlimraLineBoxItem::Width() const { return Box->OuterWidth(); }
-float TGlimraLineBoxItem::Height() const { return Box->OuterHeight(); }
-float TGlimraLineBoxItem::Top() const { return float(double(Box->Pos.y) - TopExtras(*Box)); }
-float TGlimraLineBoxItem::Bottom() const { return sum(Top(), Box->OuterHeight()); }
-float TGlimraLineBoxItem::Left() const { return float(double(Box->Pos.x) - LeftExtras(*Box)); }
-float TGlimraLineBoxItem::Right() const { return sum(Left(), Box->OuterWidth()); }
-void TGlimraLineBoxItem::ShiftY(float dy) { Box->ShiftY(dy); }
-float TGlimraLineBoxItem::MinWidth() const { return Box->PreferredWidth(); }
-
-TGlimraLbiStart::TGlimraLbiStart(TGlimraRenderItem* inlineBox) : TGlimraLineBoxItem(inlineBox) {
-    Rect.width = LeftExtras(*inlineBox);
+TGlimraLineBoxItem::TGlimraLineBoxItem(TGlimraRenderItem* inlineBox, int32_t kind)
+    : Box(inlineBox), KindValue(uint8_t(kind)) {
     Rect.height = inlineBox->Element ? inlineBox->Element->Css().fontMetrics.LineHeight : 0;
 }
 
-void TGlimraLbiStart::SetPosition(float x, float y) { Rect.MoveTo(sum(x, LeftExtras(*Box)), y); }
+TGlimraLbiStart::TGlimraLbiStart(TGlimraRenderItem* inlineBox)
+    : TGlimraLineBoxItem(inlineBox, kStart) {
+    Rect.width = LeftExtras(*inlineBox);
+}
 
-float TGlimraLbiStart::Left() const { return float(double(Rect.x) - LeftExtras(*Box)); }
-
-TGlimraLbiEnd::TGlimraLbiEnd(TGlimraRenderItem* inlineBox) : TGlimraLbiStart(inlineBox) {
+TGlimraLbiEnd::TGlimraLbiEnd(TGlimraRenderItem* inlineBox) : TGlimraLineBoxItem(inlineBox, kEnd) {
     Rect.width = RightExtras(*inlineBox);
 }
 
 TGlimraLbiContinue::TGlimraLbiContinue(TGlimraRenderItem* inlineBox)
-    : TGlimraLbiStart(inlineBox) {
-    Rect.width = 0;
+    : TGlimraLineBoxItem(inlineBox, kContinue) {}
+
+TGlimraPosition TGlimraLineBoxItem::GetPosition() const { return IsMarker() ? Rect : Box->Pos; }
+
+void TGlimraLineBoxItem::MoveRectangle(float x, float y) {
+    (IsMarker() ? Rect : Box->Pos).MoveTo(x, y);
+}
+
+void TGlimraLineBoxItem::SetPosition(float x, float y) {
+    switch (KindValue) {
+    case kBox:
+        Box->Pos.x = sum(x, LeftExtras(*Box));
+        Box->Pos.y = sum(y, TopExtras(*Box));
+        break;
+    case kStart:
+        Rect.MoveTo(sum(x, LeftExtras(*Box)), y);
+        break;
+    default:
+        Rect.MoveTo(x, y);
+        break;
+    }
+}
+
+float TGlimraLineBoxItem::Width() const {
+    switch (KindValue) {
+    case kBox:
+        return Box->OuterWidth();
+    case kContinue:
+        return 0;
+    default:
+        return Rect.width;
+    }
+}
+
+float TGlimraLineBoxItem::Height() const { return IsMarker() ? Rect.height : Box->OuterHeight(); }
+
+float TGlimraLineBoxItem::Top() const {
+    return IsMarker() ? Rect.y : float(double(Box->Pos.y) - TopExtras(*Box));
+}
+
+float TGlimraLineBoxItem::Bottom() const {
+    return IsMarker() ? Rect.y + Rect.height : sum(Top(), Box->OuterHeight());
+}
+
+float TGlimraLineBoxItem::Left() const {
+    switch (KindValue) {
+    case kBox:
+        return float(double(Box->Pos.x) - LeftExtras(*Box));
+    case kStart:
+        return float(double(Rect.x) - LeftExtras(*Box));
+    default:
+        return Rect.x;
+    }
+}
+
+float TGlimraLineBoxItem::Right() const {
+    switch (KindValue) {
+    case kBox:
+        return sum(Left(), Box->OuterWidth());
+    case kEnd:
+        return Rect.x + Rect.width;
+    default:
+        return Rect.x;
+    }
+}
+
+void TGlimraLineBoxItem::ShiftY(float dy) {
+    switch (KindValue) {
+    case kBox:
+        Box->ShiftY(dy);
+        break;
+    case kEnd:
+        break;
+    default:
+        Rect.y += dy;
+        break;
+    }
+}
+
+float TGlimraLineBoxItem::MinWidth() const {
+    return IsMarker() ? Advance() : Box->PreferredWidth();
 }
 
 // --- the line ------------------------------------------------------------------------------
@@ -93,27 +155,27 @@ TGlimraLineBox::TGlimraLineBox(float top, float left, float right,
 float TGlimraLineBox::SumOfMinWidths() const {
     double total = 0;
     for (const auto& item : Items)
-        total += item->MinWidth();
+        total += item.MinWidth();
     return float(total);
 }
 
 TGlimraRenderItem* TGlimraLineBox::FirstItemBox() const {
     for (const auto& item : Items)
-        if (!item->IsMarker())
-            return item->Box;
+        if (!item.IsMarker())
+            return item.Box;
     return nullptr;
 }
 
 TGlimraRenderItem* TGlimraLineBox::LastItemBox() const {
     for (auto it = Items.rbegin(); it != Items.rend(); ++it)
-        if (!(*it)->IsMarker())
-            return (*it)->Box;
+        if (!it->IsMarker())
+            return it->Box;
     return nullptr;
 }
 
 bool TGlimraLineBox::IsEmpty() const {
     for (const auto& item : Items)
-        if (!item->IsMarker() && !item->Box->Excluded && !isLineBreak(item->Box))
+        if (!item.IsMarker() && !item.Box->Excluded && !isLineBreak(item.Box))
             return false;
     return true;
 }
@@ -126,11 +188,11 @@ bool TGlimraLineBox::EndsWithSpaceOrBreak() const {
 bool TGlimraLineBox::HoldsOnlyBreaks() const {
     bool anyBreak = false;
     for (auto it = Items.rbegin(); it != Items.rend(); ++it) {
-        if ((*it)->IsMarker())
+        if (it->IsMarker())
             continue;
-        if (isLineBreak((*it)->Box))
+        if (isLineBreak(it->Box))
             anyBreak = true;
-        else if (!(*it)->Box->Excluded)
+        else if (!it->Box->Excluded)
             return false;
     }
     return anyBreak;
@@ -138,17 +200,17 @@ bool TGlimraLineBox::HoldsOnlyBreaks() const {
 
 bool TGlimraLineBox::EndsWithNonClearingBreak() const { return IsNonClearingBreak(LastItemBox()); }
 
-void TGlimraLineBox::AddItem(std::unique_ptr<TGlimraLineBoxItem> item) {
-    item->Box->Excluded = false;
-    if (!item->IsMarker() && isCollapsibleSpace(item->Box) &&
+void TGlimraLineBox::AddItem(const TGlimraLineBoxItem& item) {
+    item.Box->Excluded = false;
+    if (!item.IsMarker() && isCollapsibleSpace(item.Box) &&
         (IsEmpty() || EndsWithSpaceOrBreak())) {
-        item->Box->Excluded = true; // collapsed
+        item.Box->Excluded = true; // collapsed
         return;
     }
-    item->SetPosition(sum(Left, UsedWidth), Top);
-    UsedWidth = sum(UsedWidth, item->Width());
-    Height = std::max(Height, item->Box->OuterHeight());
-    Items.push_back(std::move(item));
+    TGlimraLineBoxItem& added = Items.emplace_back(item);
+    added.SetPosition(sum(Left, UsedWidth), Top);
+    UsedWidth = sum(UsedWidth, added.Width());
+    Height = std::max(Height, added.Box->OuterHeight());
 }
 
 bool TGlimraLineBox::CanAdd(const TGlimraLineBoxItem& item, uint8_t whiteSpace) const {
@@ -182,7 +244,7 @@ bool TGlimraLineBox::BreakAtLastOpportunity(const TGlimraLineBoxItem& item,
     bool found = false, stopped = false;
     size_t c = 0;
     for (size_t i = Items.size(); i-- > BreakFloor;) {
-        const TGlimraLineBoxItem& previous = *Items[i];
+        const TGlimraLineBoxItem& previous = Items[i];
         const TGlimraElement* element = previous.Box->Element;
         if (previous.IsMarker()) {
             if (element && element->GetTagId() == sidWbr) {
@@ -203,7 +265,7 @@ bool TGlimraLineBox::BreakAtLastOpportunity(const TGlimraLineBoxItem& item,
         return false;
     bool boxBefore = false;
     for (size_t i = 0; i < c && !boxBefore; ++i)
-        boxBefore = !Items[i]->IsMarker();
+        boxBefore = !Items[i].IsMarker();
     if (!stopped || !boxBefore) {
         BreakFloor = Items.size(); // the glued run starts the line and stays
         return true;
@@ -213,11 +275,12 @@ bool TGlimraLineBox::BreakAtLastOpportunity(const TGlimraLineBoxItem& item,
 }
 
 void TGlimraLineBox::TakeItemsFrom(size_t index, TGlimraLineItems& out) {
+    index = std::min(index, Items.size());
     for (size_t i = index; i < Items.size(); ++i) {
-        UsedWidth = float(double(UsedWidth) - Items[i]->Width());
-        out.push_back(std::move(Items[i]));
+        UsedWidth = float(double(UsedWidth) - Items[i].Width());
+        out.push_back(Items[i]);
     }
-    Items.resize(std::min(index, Items.size()));
+    Items.erase(Items.begin() + ptrdiff_t(index), Items.end());
     BreakFloor = 0;
 }
 
@@ -227,8 +290,8 @@ void TGlimraLineBox::Reposition(float top, float left, float right) {
     Right = right;
     double x = left;
     for (auto& item : Items) {
-        item->SetPosition(float(x), top);
-        x += item->Width();
+        item.SetPosition(float(x), top);
+        x += item.Width();
     }
 }
 
@@ -242,14 +305,13 @@ TGlimraLineItems TGlimraLineBox::Reflow(float left, float right) {
     UsedWidth = 0;
     bool first = true;
     for (size_t i = 0; i < Items.size(); ++i) {
-        TGlimraLineBoxItem& item = *Items[i];
+        TGlimraLineBoxItem& item = Items[i];
         if (!item.IsMarker() && item.Box->Excluded)
             continue;
         float width = item.IsMarker() ? item.Width() : item.Box->OuterWidth();
         if (!first && !Fits(width)) {
-            for (size_t j = i; j < Items.size(); ++j)
-                out.push_back(std::move(Items[j]));
-            Items.resize(i);
+            out.assign(Items.begin() + ptrdiff_t(i), Items.end());
+            Items.erase(Items.begin() + ptrdiff_t(i), Items.end());
             break;
         }
         TGlimraPosition rect = item.GetPosition();
@@ -263,5 +325,5 @@ TGlimraLineItems TGlimraLineBox::Reflow(float left, float right) {
 void TGlimraLineBox::ShiftY(float dy) {
     Top = sum(Top, dy);
     for (auto& item : Items)
-        item->ShiftY(dy);
+        item.ShiftY(dy);
 }

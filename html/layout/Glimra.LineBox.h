@@ -9,88 +9,64 @@
 #include "Glimra.Types.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class TGlimraRenderItem;
 
+// A value: the line's list holds its items in place, one heap block per line. The marker
+// classes only set the kind and the rectangle; they add no data, so they copy into the list.
 class TGlimraLineBoxItem {
 public:
     static constexpr int32_t kBox = 0, kStart = 1, kContinue = 2, kEnd = 3;
 
     explicit TGlimraLineBoxItem(TGlimraRenderItem* box) : Box(box) {}
-    virtual ~TGlimraLineBoxItem() = default;
-    TGlimraLineBoxItem(const TGlimraLineBoxItem&) = delete;
-    TGlimraLineBoxItem& operator=(const TGlimraLineBoxItem&) = delete;
 
-    virtual int32_t Kind() const { return kBox; }
+    int32_t Kind() const { return KindValue; }
     // The box's content rectangle; a marker's own rectangle.
-    virtual TGlimraPosition GetPosition() const;
+    TGlimraPosition GetPosition() const;
     // Moves the rectangle GetPosition answers to (x, y).
-    virtual void MoveRectangle(float x, float y);
+    void MoveRectangle(float x, float y);
     // x, y is the margin-box corner.
-    virtual void SetPosition(float x, float y);
-    virtual float Width() const;
-    virtual float Height() const;
-    virtual float Top() const;
-    virtual float Bottom() const;
-    virtual float Right() const;
-    virtual float Left() const;
-    virtual void ShiftY(float dy);
-    virtual float Advance() const { return AdvanceValue; }
+    void SetPosition(float x, float y);
+    float Width() const;
+    float Height() const;
+    float Top() const;
+    float Bottom() const;
+    float Right() const;
+    float Left() const;
+    void ShiftY(float dy);
+    float Advance() const { return IsMarker() ? Width() : AdvanceValue; }
     void SetAdvance(float width) { AdvanceValue = width; }
-    virtual float MinWidth() const;
-    bool IsMarker() const { return Kind() != kBox; }
+    float MinWidth() const;
+    bool IsMarker() const { return KindValue != kBox; }
 
     TGlimraRenderItem* Box; // not owned
     float AdvanceValue = 0;
-    float ExtentTop = 0;
-    float ExtentBottom = 0;
+    TGlimraPosition Rect; // markers only
+
+protected:
+    TGlimraLineBoxItem(TGlimraRenderItem* inlineBox, int32_t kind);
+
+private:
+    uint8_t KindValue = kBox;
 };
 
 class TGlimraLbiStart : public TGlimraLineBoxItem {
 public:
     explicit TGlimraLbiStart(TGlimraRenderItem* inlineBox);
-
-    int32_t Kind() const override { return kStart; }
-    TGlimraPosition GetPosition() const override { return Rect; }
-    void MoveRectangle(float x, float y) override { Rect.MoveTo(x, y); }
-    void SetPosition(float x, float y) override;
-    float Width() const override { return Rect.width; }
-    float Height() const override { return Rect.height; }
-    float Top() const override { return Rect.y; }
-    float Bottom() const override { return Rect.y + Rect.height; }
-    float Right() const override { return Rect.x; }
-    float Left() const override;
-    void ShiftY(float dy) override { Rect.y += dy; }
-    float Advance() const override { return Width(); }
-    float MinWidth() const override { return Advance(); }
-
-    TGlimraPosition Rect;
 };
 
-class TGlimraLbiEnd : public TGlimraLbiStart {
+class TGlimraLbiEnd : public TGlimraLineBoxItem {
 public:
     explicit TGlimraLbiEnd(TGlimraRenderItem* inlineBox);
-
-    int32_t Kind() const override { return kEnd; }
-    void SetPosition(float x, float y) override { Rect.MoveTo(x, y); }
-    float Right() const override { return Rect.x + Rect.width; }
-    float Left() const override { return Rect.x; }
-    void ShiftY(float) override {}
 };
 
-class TGlimraLbiContinue : public TGlimraLbiStart {
+class TGlimraLbiContinue : public TGlimraLineBoxItem {
 public:
     explicit TGlimraLbiContinue(TGlimraRenderItem* inlineBox);
-
-    int32_t Kind() const override { return kContinue; }
-    void SetPosition(float x, float y) override { Rect.MoveTo(x, y); }
-    float Width() const override { return 0; }
-    float Left() const override { return Rect.x; }
 };
 
-using TGlimraLineItems = std::vector<std::unique_ptr<TGlimraLineBoxItem>>;
+using TGlimraLineItems = std::vector<TGlimraLineBoxItem>;
 
 struct TGlimraLineSlot {
     float StartTop = 0;
@@ -122,8 +98,8 @@ public:
     bool HoldsOnlyBreaks() const;
     bool EndsWithNonClearingBreak() const;
 
-    // Takes the item, or frees it when it is collapsible white space the line refuses.
-    void AddItem(std::unique_ptr<TGlimraLineBoxItem> item);
+    // Takes the item, or drops it when it is collapsible white space the line refuses.
+    void AddItem(const TGlimraLineBoxItem& item);
     bool CanAdd(const TGlimraLineBoxItem& item, uint8_t whiteSpace) const;
     // Finds where a break may fall before the refused item; out receives the items that move
     // to the next line.

@@ -86,11 +86,11 @@ float TGlimraRenderInlineContext::LayoutContent(float, float, bool,
 void TGlimraRenderInlineContext::AddWalkedItem(TGlimraRenderItem& child, int32_t event) {
     if (event == kEnter) {
         child.ClearFragments();
-        AddItem(std::make_unique<TGlimraLbiStart>(&child), false);
+        AddItem(TGlimraLbiStart(&child), false);
         return;
     }
     if (event == kLeave) {
-        AddItem(std::make_unique<TGlimraLbiEnd>(&child), false);
+        AddItem(TGlimraLbiEnd(&child), false);
         return;
     }
     if (CollapseSpaces && child.Element) {
@@ -104,18 +104,17 @@ void TGlimraRenderInlineContext::AddWalkedItem(TGlimraRenderItem& child, int32_t
             AfterSpace = child.Element->IsLineBreak();
         }
     }
-    AddItem(std::make_unique<TGlimraLineBoxItem>(&child), false);
+    AddItem(TGlimraLineBoxItem(&child), false);
 }
 
-void TGlimraRenderInlineContext::AddItem(std::unique_ptr<TGlimraLineBoxItem> item,
-                                         bool forcedNewLine) {
-    TGlimraRenderItem& box = *item->Box;
+void TGlimraRenderInlineContext::AddItem(TGlimraLineBoxItem item, bool forcedNewLine) {
+    TGlimraRenderItem& box = *item.Box;
     const TGlimraElement* element = box.Element;
     if (!element || element->Css().display == cdNone)
         return;
     const TGlimraLayoutConstraints& k = Constraints;
     const float r = k.RenderWidth.Value;
-    if (!item->IsMarker() && element->IsFloated()) {
+    if (!item.IsMarker() && element->IsFloated()) {
         float y = 0;
         if (!LineBoxes.empty()) {
             const TGlimraLineBox& last = *LineBoxes.back();
@@ -127,7 +126,7 @@ void TGlimraRenderInlineContext::AddItem(std::unique_ptr<TGlimraLineBoxItem> ite
     }
 
     TGlimraLineSlot slot = slotAt(LineBoxes.empty() ? 0 : LineBoxes.back()->Top);
-    if (!item->IsMarker()) {
+    if (!item.IsMarker()) {
         if (!isTextRun(box)) {
             float w = box.Layout(slot.Left, slot.Top, TGlimraLayoutConstraints::WithWidth(k, slot.Right, 0),
                                  Context, false);
@@ -135,14 +134,14 @@ void TGlimraRenderInlineContext::AddItem(std::unique_ptr<TGlimraLineBoxItem> ite
             if (box.OuterWidth() > w && width.IsPredefined && width.Keyword == kAutoKeyword)
                 box.Layout(slot.Left, slot.Top, TGlimraLayoutConstraints::WithWidth(k, w, 0),
                            Context, false);
-            item->SetAdvance(w);
+            item.SetAdvance(w);
         } else if (auto* run = dynamic_cast<TGlimraRenderText*>(&box); run && run->IsWhole()) {
             TGlimraSize size;
             box.Element->GetContentSize(size, slot.Right);
             box.Pos.width = size.width;
             box.Pos.height = size.height;
             box.RelativeApplied = false; // runs are not laid out: the offset is applied anew
-            item->SetAdvance(size.width);
+            item.SetAdvance(size.width);
         }
     }
 
@@ -150,18 +149,18 @@ void TGlimraRenderInlineContext::AddItem(std::unique_ptr<TGlimraLineBoxItem> ite
     if (!forcedNewLine && !LineBoxes.empty()) {
         TGlimraLineBox& line = *LineBoxes.back();
         TGlimraLineItems moved;
-        if (line.CanAdd(*item, Element->Css().whiteSpace)) {
+        if (line.CanAdd(item, Element->Css().whiteSpace)) {
             newLine = false;
-        } else if (line.BreakAtLastOpportunity(*item, moved)) {
+        } else if (line.BreakAtLastOpportunity(item, moved)) {
             if (!moved.empty()) {
-                AddItem(std::move(moved.front()), true);
+                AddItem(moved.front(), true);
                 for (size_t i = 1; i < moved.size(); ++i)
-                    AddItem(std::move(moved[i]), false);
-                AddItem(std::move(item), false);
+                    AddItem(moved[i], false);
+                AddItem(item, false);
                 return;
             }
-            float used = float(double(line.UsedWidth) + item->Width());
-            if (measuring(k) && !CanBreakInsideWord(*item)) {
+            float used = float(double(line.UsedWidth) + item.Width());
+            if (measuring(k) && !CanBreakInsideWord(item)) {
                 newLine = false; // overflows the line
             } else if (used <= r) {
                 float y = Context->FindSpaceY(line.Top, used, r);
@@ -174,19 +173,19 @@ void TGlimraRenderInlineContext::AddItem(std::unique_ptr<TGlimraLineBoxItem> ite
             }
         }
         if (!newLine && element->EstablishesBlockContext() &&
-            item->Advance() > double(line.Right) - line.Left)
+            item.Advance() > double(line.Right) - line.Left)
             newLine = true;
     }
     if (newLine)
-        StartNewLine(*item);
+        StartNewLine(item);
 
-    std::unique_ptr<TGlimraLineBoxItem> rest = TrySplitText(*item, *LineBoxes.back());
-    LineBoxes.back()->AddItem(std::move(item));
+    std::optional<TGlimraLineBoxItem> rest = TrySplitText(item, *LineBoxes.back());
+    LineBoxes.back()->AddItem(item);
     while (rest) {
         StartNewLine(*rest);
-        std::unique_ptr<TGlimraLineBoxItem> next = TrySplitText(*rest, *LineBoxes.back());
-        LineBoxes.back()->AddItem(std::move(rest));
-        rest = std::move(next);
+        std::optional<TGlimraLineBoxItem> next = TrySplitText(*rest, *LineBoxes.back());
+        LineBoxes.back()->AddItem(*rest);
+        rest = next;
     }
 }
 
@@ -220,8 +219,8 @@ float TGlimraRenderInlineContext::StartNewLine(TGlimraLineBoxItem& item) {
     LineBoxes.push_back(std::make_unique<TGlimraLineBox>(
         slot.Top, float(double(slot.Left) + offsets), slot.Right, css.lineHeight,
         css.usedLineHeight, css.fontMetrics, css.textAlign, QuirksCell));
-    for (auto& moved : carried)
-        LineBoxes.back()->AddItem(std::move(moved));
+    for (const TGlimraLineBoxItem& moved : carried)
+        LineBoxes.back()->AddItem(moved);
     return slot.Top;
 }
 
@@ -230,10 +229,12 @@ TGlimraLineItems TGlimraRenderInlineContext::FinishLastLine(bool lastLine) {
         return {};
     TGlimraLineBox& line = *LineBoxes.back();
     TGlimraLineItems carried = line.Finish(lastLine, Constraints);
-    if (lastLine && line.IsEmpty() && !line.HoldsOnlyBreaks())
+    if (lastLine && line.IsEmpty() && !line.HoldsOnlyBreaks()) {
         LineBoxes.pop_back();
-    else
+    } else {
         ContentWidth = std::max(ContentWidth, float(double(line.Left) + line.ContentWidth));
+        line.Items.shrink_to_fit(); // the line keeps its items until the next layout
+    }
     return carried;
 }
 
@@ -248,20 +249,20 @@ bool TGlimraRenderInlineContext::CanBreakInsideWord(const TGlimraLineBoxItem& it
     return css.overflowWrap == kWrapAnywhere || !measuring(Constraints);
 }
 
-std::unique_ptr<TGlimraLineBoxItem> TGlimraRenderInlineContext::TrySplitText(
+std::optional<TGlimraLineBoxItem> TGlimraRenderInlineContext::TrySplitText(
     TGlimraLineBoxItem& item, TGlimraLineBox& line) {
     if (!CanBreakInsideWord(item))
-        return nullptr;
+        return std::nullopt;
     auto* run = dynamic_cast<TGlimraRenderText*>(item.Box);
     if (!run || (run->IsWhole() && line.Fits(item.Width())) || line.FirstItemBox())
-        return nullptr;
+        return std::nullopt;
     TGlimraRenderText* rest = run->SplitRun(line.FreeWidth());
     item.SetAdvance(run->OuterWidth());
     if (!rest)
-        return nullptr;
+        return std::nullopt;
     Continuations.push_back(rest);
-    auto restItem = std::make_unique<TGlimraLineBoxItem>(rest);
-    restItem->SetAdvance(rest->OuterWidth());
+    TGlimraLineBoxItem restItem(rest);
+    restItem.SetAdvance(rest->OuterWidth());
     return restItem;
 }
 
@@ -284,15 +285,15 @@ void TGlimraRenderInlineContext::FloatPlaced(uint8_t side, const TGlimraLayoutCo
     if (clear == ecBoth || (side == efLeft && clear == ecLeft) ||
         (side == efRight && clear == ecRight)) {
         TGlimraLineItems taken = line.Reflow(float(double(newLeft) + offsets), newRight);
-        for (auto& item : taken)
-            AddItem(std::move(item), false);
+        for (const TGlimraLineBoxItem& item : taken)
+            AddItem(item, false);
         return;
     }
     TGlimraLineItems items;
     items.swap(line.Items);
     LineBoxes.pop_back(); // frees the line, which no longer holds items
-    for (auto& item : items)
-        AddItem(std::move(item), false);
+    for (const TGlimraLineBoxItem& item : items)
+        AddItem(item, false);
 }
 
 void TGlimraRenderInlineContext::AlignContentVertically() {

@@ -9,6 +9,7 @@
 #include "Glimra.RenderBlock.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TGlimraFormattingContext;
@@ -31,13 +32,12 @@ public:
     // The walk's callback: markers for inline boxes, box items for leaves, white space
     // collapsed between them.
     void AddWalkedItem(TGlimraRenderItem& child, int32_t event);
-    void AddItem(std::unique_ptr<TGlimraLineBoxItem> item, bool forcedNewLine);
+    void AddItem(TGlimraLineBoxItem item, bool forcedNewLine);
     // Finishes the last line and opens one below it; the new line's top.
     float StartNewLine(TGlimraLineBoxItem& item);
     TGlimraLineItems FinishLastLine(bool lastLine);
-    // Cuts a run that must break inside a word at the line's free width; the rest, or nullptr.
-    std::unique_ptr<TGlimraLineBoxItem> TrySplitText(TGlimraLineBoxItem& item,
-                                                     TGlimraLineBox& line);
+    // Cuts a run that must break inside a word at the line's free width; the rest, or none.
+    std::optional<TGlimraLineBoxItem> TrySplitText(TGlimraLineBoxItem& item, TGlimraLineBox& line);
     bool CanBreakInsideWord(const TGlimraLineBoxItem& item) const;
     // Merges every continuation run back, last cut first.
     void ResetContinuations();

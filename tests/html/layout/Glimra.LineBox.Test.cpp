@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,14 @@ struct TLineFixture {
                                   : TGlimraCssLength::Create(20, cssUnitsPx),
                lineHeight.empty() ? 10 : 20, Page.ById("d")->Css().fontMetrics, 0, quirksCell) {}
 
-    std::unique_ptr<TGlimraLineBoxItem> Item(TGlimraRenderItem* box, float width = -1) {
+    TGlimraLineBoxItem Item(TGlimraRenderItem* box, float width = -1) {
         if (width >= 0)
             box->Pos.width = width;
-        auto item = std::make_unique<TGlimraLineBoxItem>(box);
-        item->SetAdvance(box->OuterWidth());
+        TGlimraLineBoxItem item(box);
+        item.SetAdvance(box->OuterWidth());
         return item;
     }
-    std::unique_ptr<TGlimraLineBoxItem> Word(std::string_view word, size_t n = 0) {
+    TGlimraLineBoxItem Word(std::string_view word, size_t n = 0) {
         return Item(&Page.Run(word, n));
     }
     TGlimraRenderItem* Space(size_t n = 0) {
@@ -51,13 +50,13 @@ TEST(GlimraLineBoxTest, FitsWithHalfAPixelOfTolerance) {
     EXPECT_TRUE(f.Line.Fits(80.5f));
     EXPECT_FALSE(f.Line.Fits(80.6f));
     auto wide = f.Word("bb");
-    wide->Box->Pos.width = 80.4f;
-    EXPECT_TRUE(f.Line.CanAdd(*wide, 0));
-    wide->Box->Pos.width = 80.6f;
-    EXPECT_FALSE(f.Line.CanAdd(*wide, 0));
-    EXPECT_TRUE(f.Line.CanAdd(*wide, 1)); // nowrap
-    EXPECT_TRUE(f.Line.CanAdd(*wide, 2)); // pre
-    EXPECT_FALSE(f.Line.CanAdd(*wide, 4));
+    wide.Box->Pos.width = 80.4f;
+    EXPECT_TRUE(f.Line.CanAdd(wide, 0));
+    wide.Box->Pos.width = 80.6f;
+    EXPECT_FALSE(f.Line.CanAdd(wide, 0));
+    EXPECT_TRUE(f.Line.CanAdd(wide, 1)); // nowrap
+    EXPECT_TRUE(f.Line.CanAdd(wide, 2)); // pre
+    EXPECT_FALSE(f.Line.CanAdd(wide, 4));
 }
 
 TEST(GlimraLineBoxTest, RefusesLeadingAndDoubledCollapsibleSpace) {
@@ -81,7 +80,7 @@ TEST(GlimraLineBoxTest, RefusesLeadingAndDoubledCollapsibleSpace) {
     TLineFixture pre("<div id=d style='white-space:pre-wrap'> aa</div>");
     pre.Line.AddItem(pre.Item(pre.Space()));
     EXPECT_EQ(pre.Line.Items.size(), 1u);
-    EXPECT_TRUE(pre.Line.CanAdd(*pre.Item(pre.Space(), 500), 4));
+    EXPECT_TRUE(pre.Line.CanAdd(pre.Item(pre.Space(), 500), 4));
 }
 
 TEST(GlimraLineBoxTest, LineBreaksEndTheLine) {
@@ -93,13 +92,13 @@ TEST(GlimraLineBoxTest, LineBreaksEndTheLine) {
     ASSERT_EQ(breaks.size(), 2u);
     auto plain = f.Item(breaks[0]);
     auto clearing = f.Item(breaks[1]);
-    EXPECT_TRUE(f.Line.CanAdd(*plain, 0)); // a line without box items takes anything inline
-    EXPECT_FALSE(f.Line.CanAdd(*clearing, 0)); // a clearing break starts a line itself
+    EXPECT_TRUE(f.Line.CanAdd(plain, 0)); // a line without box items takes anything inline
+    EXPECT_FALSE(f.Line.CanAdd(clearing, 0)); // a clearing break starts a line itself
     f.Line.AddItem(f.Word("aa"));
-    EXPECT_TRUE(f.Line.CanAdd(*plain, 0));
-    f.Line.AddItem(std::move(plain));
+    EXPECT_TRUE(f.Line.CanAdd(plain, 0));
+    f.Line.AddItem(plain);
     EXPECT_TRUE(f.Line.EndsWithNonClearingBreak());
-    EXPECT_FALSE(f.Line.CanAdd(*f.Word("bb"), 1)); // not even under nowrap
+    EXPECT_FALSE(f.Line.CanAdd(f.Word("bb"), 1)); // not even under nowrap
     EXPECT_FALSE(f.Line.HoldsOnlyBreaks());
 
     TLineFixture only("<div id=d><br></div>");
@@ -133,13 +132,13 @@ TEST(GlimraLineBoxTest, BreakAtLastOpportunityMovesGluedPieces) {
         TGlimraLineBox& laidOut = *f.Page.Context("d").LineBoxes[0];
         TGlimraLineItems items;
         items.swap(laidOut.Items);
-        std::unique_ptr<TGlimraLineBoxItem> last = std::move(items.back());
+        TGlimraLineBoxItem last = items.back();
         items.pop_back();
-        for (auto& item : items)
-            f.Line.AddItem(std::move(item));
+        for (const TGlimraLineBoxItem& item : items)
+            f.Line.AddItem(item);
         size_t before = f.Line.Items.size();
         TGlimraLineItems moved;
-        EXPECT_EQ(f.Line.BreakAtLastOpportunity(*last, moved), c.result);
+        EXPECT_EQ(f.Line.BreakAtLastOpportunity(last, moved), c.result);
         EXPECT_EQ(moved.size(), c.moved);
         EXPECT_EQ(f.Line.Items.size(), before - c.moved);
         EXPECT_EQ(f.Line.BreakFloor, c.breakFloor);
@@ -160,7 +159,7 @@ TEST(GlimraLineBoxTest, RepositionAndReflowMoveTheItems) {
 
     TGlimraLineItems out = f.Line.Reflow(45, 100);
     ASSERT_EQ(out.size(), 2u); // the space after bb and cc no longer fit
-    EXPECT_EQ(out[1]->Box, &f.Page.Run("cc"));
+    EXPECT_EQ(out[1].Box, &f.Page.Run("cc"));
     EXPECT_EQ(f.Page.Run("aa").Pos.x, 45);
     EXPECT_EQ(f.Page.Run("bb").Pos.x, 75);
     EXPECT_EQ(f.Line.UsedWidth, 50);
@@ -194,8 +193,8 @@ TEST(GlimraLineBoxTest, QuirksCellsHaveNoStrut) {
         TLineFixture f(c.html, 100, c.quirks, c.lineHeight);
         TGlimraRenderItem* box = f.Page.Box("i");
         if (box->Element->Css().display == cdInline) {
-            f.Line.AddItem(std::make_unique<TGlimraLbiStart>(box));
-            f.Line.AddItem(std::make_unique<TGlimraLbiEnd>(box));
+            f.Line.AddItem(TGlimraLbiStart(box));
+            f.Line.AddItem(TGlimraLbiEnd(box));
         } else {
             f.Line.AddItem(f.Item(box));
         }
@@ -208,15 +207,15 @@ TEST(GlimraLineBoxTest, OpenInlineBoxesContinueOnTheNextLine) {
     TLineFixture f("<div id=d><b id=b><i id=i>aa </i></b></div>");
     TGlimraRenderItem* b = f.Page.Box("b");
     TGlimraRenderItem* i = f.Page.Box("i");
-    f.Line.AddItem(std::make_unique<TGlimraLbiStart>(b));
-    f.Line.AddItem(std::make_unique<TGlimraLbiStart>(i));
+    f.Line.AddItem(TGlimraLbiStart(b));
+    f.Line.AddItem(TGlimraLbiStart(i));
     f.Line.AddItem(f.Word("aa"));
     f.Line.AddItem(f.Item(f.Space()));
     TGlimraLineItems next = f.Line.Finish(false, TGlimraLayoutConstraints::Init());
     ASSERT_EQ(next.size(), 2u);
-    EXPECT_EQ(next[0]->Kind(), TGlimraLineBoxItem::kContinue);
-    EXPECT_EQ(next[0]->Box, b); // outermost first
-    EXPECT_EQ(next[1]->Box, i);
+    EXPECT_EQ(next[0].Kind(), TGlimraLineBoxItem::kContinue);
+    EXPECT_EQ(next[0].Box, b); // outermost first
+    EXPECT_EQ(next[1].Box, i);
     EXPECT_EQ(f.Line.UsedWidth, 20); // the trailing space went
     std::vector<TGlimraPosition> fragments;
     i->GetFragments(fragments);

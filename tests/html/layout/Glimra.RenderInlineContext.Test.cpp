@@ -119,7 +119,7 @@ TEST(GlimraRenderInlineContextTest, InlineBoxesGetOneFragmentPerLine) {
     EXPECT_EQ(fragments[1].width, 20);
     // The second line starts with the span's continue marker.
     const TGlimraLineBox& second = *page.Context("d").LineBoxes[1];
-    EXPECT_EQ(second.Items.front()->Kind(), TGlimraLineBoxItem::kContinue);
+    EXPECT_EQ(second.Items.front().Kind(), TGlimraLineBoxItem::kContinue);
     EXPECT_EQ(positions(page, {"aa", "bb", "cc"}), "aa@3,0 bb@33,0 cc@0,10");
 
     // A glued piece that moves takes its inline box along: its fragment starts on line two.
