@@ -124,8 +124,8 @@ void TGlimraHtmlTag::drawBlockBackground(TGlimraDrawHandle handle, float x, floa
     if (clip && !isRoot && !intersects(borderBox, *clip))
         return;
     for (TGlimraPosition* rect : {&box, &borderBox}) {
-        rect->y += item.TopInset;
-        rect->height -= item.TopInset + item.BottomInset;
+        rect->y += item.TopInset();
+        rect->height -= item.TopInset() + item.BottomInset();
     }
 
     if (const TGlimraBackground* background = GetBackground(false)) {

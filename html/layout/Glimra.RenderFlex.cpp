@@ -262,7 +262,7 @@ double TGlimraRenderFlex::measureLines(const TGlimraLayoutConstraints& k,
                                        bool fromContent, float& available, double& crossSum) {
     const TGlimraCssProperties& css = Element->Css();
     const bool reversed = css.flexDirection == 1 || css.flexDirection == 3;
-    PreferredWidthValue = 0;
+    SetPreferredWidthValue(0);
     double result = 0;
     float largestMain = 0;
     for (const auto& line : Lines) {
@@ -274,7 +274,7 @@ double TGlimraRenderFlex::measureLines(const TGlimraLayoutConstraints& k,
                                                   : std::max(minimum, double(item->MinMainSize));
             if (css.flexWrap == kNoWrap)
                 minimum += line->GapTotal();
-            PreferredWidthValue = std::max(PreferredWidthValue, single(minimum));
+            SetPreferredWidthValue(std::max(PreferredWidthValue(), single(minimum)));
         }
         const bool skip = fromContent && available == line->MainSize;
         line->Measure(available, skip, row, k, context);

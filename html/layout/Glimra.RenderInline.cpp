@@ -36,14 +36,15 @@ std::unique_ptr<TGlimraRenderItem> TGlimraRenderInline::CloneForElement() const 
 }
 
 void TGlimraRenderInline::GetFragments(std::vector<TGlimraPosition>& fragments) const {
-    fragments = Fragments;
+    fragments = Fragments();
 }
 
 void TGlimraRenderInline::ShiftY(float dy) {
     if (Element && Element->Css().display == cdInlineText)
         TGlimraRenderItem::ShiftY(dy);
-    for (TGlimraPosition& fragment : Fragments)
-        fragment.y += dy;
+    if (std::vector<TGlimraPosition>* fragments = fragmentsToMove())
+        for (TGlimraPosition& fragment : *fragments)
+            fragment.y += dy;
 }
 
 std::unique_ptr<TGlimraRenderItem> TGlimraRenderText::CloneForElement() const {

@@ -114,17 +114,19 @@ struct TOwnFields {
     bool RelativeApplied = false;
 
     static TOwnFields Of(const TGlimraRenderItem& box) {
-        return {box.Pos,          box.Margins,  box.Padding,     box.Borders,
-                box.PreferredWidthValue, box.TopInset, box.BottomInset, box.RelativeApplied};
+        return {box.Pos,         box.Margins,
+                box.Padding,     box.Borders,
+                box.PreferredWidthValue(), box.TopInset(),
+                box.BottomInset(), box.RelativeApplied};
     }
     void ApplyTo(TGlimraRenderItem& box) const {
         box.Pos = Pos;
         box.Margins = Margins;
         box.Padding = Padding;
         box.Borders = Borders;
-        box.PreferredWidthValue = PreferredWidthValue;
-        box.TopInset = TopInset;
-        box.BottomInset = BottomInset;
+        box.SetPreferredWidthValue(PreferredWidthValue);
+        box.SetTopInset(TopInset);
+        box.SetBottomInset(BottomInset);
         box.RelativeApplied = RelativeApplied;
     }
 };
@@ -234,13 +236,16 @@ private:
 void Glimra::RenderItem::SetLayoutReuse(bool enabled) { g_reuse = enabled; }
 
 bool TGlimraRenderItem::holdsMultiPassBox() const {
-    if (m_holdsPass == t_pass->Serial)
-        return m_holdsMultiPass;
+    if (Children.empty())
+        return isMultiPass(*this); // nothing below to remember
+    TRareFields& kept = rare();
+    if (kept.HoldsPass == t_pass->Serial)
+        return kept.HoldsMultiPass;
     bool holds = isMultiPass(*this);
     for (size_t i = 0; !holds && i < Children.size(); ++i)
         holds = Children[i]->holdsMultiPassBox();
-    m_holdsPass = t_pass->Serial;
-    m_holdsMultiPass = holds;
+    kept.HoldsPass = t_pass->Serial;
+    kept.HoldsMultiPass = holds;
     return holds;
 }
 
@@ -263,18 +268,19 @@ void settleFrom(size_t mark) {
 float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints& constraints,
                                 TGlimraFormattingContext* context, bool secondPass) {
     ++LayoutCount;
-    LastConstraints = constraints;
+    rare().LastConstraints = constraints;
     TPassScope scope;
     if (!Parent)
         NewLayoutPass();
     TGlimraLayoutMemo* memo = nullptr;
     TRequest request;
     if (reusesLayouts()) {
-        if (!m_memo) {
-            m_memo = &t_pass->Memos.emplace_back();
-            m_memo->Slot = &m_memo;
+        TGlimraLayoutMemo*& slot = rare().Memo;
+        if (!slot) {
+            slot = &t_pass->Memos.emplace_back();
+            slot->Slot = &slot;
         }
-        memo = m_memo;
+        memo = slot;
         request = TRequest::Of(*this, constraints, secondPass);
         if (const int32_t found = memo->Find(request, x, y); found >= 0) {
             const TKeptLayout& kept = memo->Layouts[size_t(found)];
@@ -334,18 +340,19 @@ float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints
 }
 
 void TGlimraRenderItem::replayLayout(int32_t kept, float x, float y) {
-    const TRequest request = m_memo->Layouts[size_t(kept)].Request;
+    TGlimraLayoutMemo* const own = memo();
+    const TRequest request = own->Layouts[size_t(kept)].Request;
     request.RestoreEdges(*this);
     const size_t mark = t_pass->Unsettled.size();
     layoutNow(x, y, request.Constraints, nullptr, request.SecondPass);
     settleFrom(mark);
-    m_memo->Shown = kept;
+    own->Shown = kept;
     if (!request.SecondPass)
-        m_memo->ShownFirst = kept;
+        own->ShownFirst = kept;
 }
 
 void TGlimraRenderItem::SettleLayout() const {
-    TGlimraLayoutMemo* memo = m_memo;
+    TGlimraLayoutMemo* memo = this->memo();
     if (!memo || memo->Wanted < 0)
         return;
     auto& box = const_cast<TGlimraRenderItem&>(*this);
@@ -354,16 +361,16 @@ void TGlimraRenderItem::SettleLayout() const {
     // The caller may have moved the box or changed its margins since it was answered.
     const TOwnFields fields = TOwnFields::Of(box);
     const int32_t count = LayoutCount;
-    const TGlimraLayoutConstraints last = LastConstraints;
+    const TGlimraLayoutConstraints last = LastConstraints();
     if (memo->Layouts[size_t(wanted)].Request.SecondPass && memo->ShownFirst != memo->First)
         box.replayLayout(memo->First, memo->FirstX, memo->FirstY);
     box.replayLayout(wanted, memo->WantedX, memo->WantedY);
     fields.ApplyTo(box);
     box.LayoutCount = count;
-    box.LastConstraints = last;
+    box.rare().LastConstraints = last;
 }
 
 void TGlimraRenderItem::forgetLayoutState() {
-    if (m_memo)
-        m_memo->Shown = m_memo->ShownFirst = -1;
+    if (TGlimraLayoutMemo* kept = memo())
+        kept->Shown = kept->ShownFirst = -1;
 }

@@ -137,49 +137,59 @@ void TGlimraRenderItem::NewLayoutPass() {
         g_layoutPass.fetch_add(1);
 }
 
-bool TGlimraRenderItem::PaintExtent(float& top, float& bottom) const {
-    const uint32_t pass = g_layoutPass.load(std::memory_order_relaxed);
-    if (m_extentPass != pass) {
-        m_extentPass = pass;
-        m_extentBounded = false;
-        double low = 0, high = 0;
-        bool bounded = hidden(*this);
-        if (!bounded) {
-            const TGlimraCssProperties& css = Element->Css();
-            bounded = !css.HasTransform() && css.position == cpStatic &&
-                      css.outlineWidth <= 0 && css.display != cdListItem;
-            // Glyphs and decorations may reach past the line: one font size each way.
-            const double slack = std::max(0.0f, css.GetFontSize());
-            low = double(Pos.y) - Padding.top - Borders.top - slack;
-            high = double(Pos.y) + Pos.height + Padding.bottom + Borders.bottom + slack;
-            for (const TGlimraPosition& fragment : Fragments) {
-                low = std::min(low, double(fragment.y) - Padding.top - Borders.top - slack);
-                high = std::max(high, double(fragment.y) + fragment.height + Padding.bottom +
-                                          Borders.bottom + slack);
-            }
-            // A box that clips its overflow vertically paints nothing of it outside.
-            const double shift = double(Pos.y) - (ScrollView ? ScrollView->GetScrollY() : 0);
-            for (size_t i = 0; bounded && css.overflow == kOverflowVisible && i < Children.size();
-                 ++i) {
-                float childTop = 0, childBottom = 0;
-                if (!Children[i]->PaintExtent(childTop, childBottom))
-                    bounded = false;
-                else if (childTop <= childBottom) {
-                    low = std::min(low, shift + childTop);
-                    high = std::max(high, shift + childBottom);
-                }
-            }
-        } else {
-            low = 1, high = 0; // nothing painted
-        }
-        m_childBands.reset();
-        m_extentBounded = bounded;
-        m_extentTop = float(low);
-        m_extentBottom = float(high);
+bool TGlimraRenderItem::workOutPaintExtent(double& low, double& high) const {
+    if (hidden(*this)) {
+        low = 1, high = 0; // nothing painted
+        return true;
     }
-    top = m_extentTop;
-    bottom = m_extentBottom;
-    return m_extentBounded;
+    const TGlimraCssProperties& css = Element->Css();
+    bool bounded = !css.HasTransform() && css.position == cpStatic && css.outlineWidth <= 0 &&
+                   css.display != cdListItem;
+    // Glyphs and decorations may reach past the line: one font size each way.
+    const double slack = std::max(0.0f, css.GetFontSize());
+    low = double(Pos.y) - Padding.top - Borders.top - slack;
+    high = double(Pos.y) + Pos.height + Padding.bottom + Borders.bottom + slack;
+    for (const TGlimraPosition& fragment : Fragments()) {
+        low = std::min(low, double(fragment.y) - Padding.top - Borders.top - slack);
+        high = std::max(high, double(fragment.y) + fragment.height + Padding.bottom +
+                                  Borders.bottom + slack);
+    }
+    // A box that clips its overflow vertically paints nothing of it outside.
+    const double shift = double(Pos.y) - (ScrollView ? ScrollView->GetScrollY() : 0);
+    for (size_t i = 0; bounded && css.overflow == kOverflowVisible && i < Children.size(); ++i) {
+        float childTop = 0, childBottom = 0;
+        if (!Children[i]->PaintExtent(childTop, childBottom))
+            bounded = false;
+        else if (childTop <= childBottom) {
+            low = std::min(low, shift + childTop);
+            high = std::max(high, shift + childBottom);
+        }
+    }
+    return bounded;
+}
+
+bool TGlimraRenderItem::PaintExtent(float& top, float& bottom) const {
+    double low = 0, high = 0;
+    if (Children.empty()) { // cheap enough to work out each time
+        const bool bounded = workOutPaintExtent(low, high);
+        top = float(low);
+        bottom = float(high);
+        return bounded;
+    }
+    TRareFields& kept = rare();
+    const uint32_t pass = g_layoutPass.load(std::memory_order_relaxed);
+    if (kept.ExtentPass != pass) {
+        kept.ExtentPass = pass;
+        kept.ExtentBounded = false;
+        const bool bounded = workOutPaintExtent(low, high);
+        kept.ChildBands.reset();
+        kept.ExtentBounded = bounded;
+        kept.ExtentTop = float(low);
+        kept.ExtentBottom = float(high);
+    }
+    top = kept.ExtentTop;
+    bottom = kept.ExtentBottom;
+    return kept.ExtentBounded;
 }
 
 void TGlimraRenderItem::childrenMeeting(double top, double bottom, size_t& first,
@@ -191,11 +201,12 @@ void TGlimraRenderItem::childrenMeeting(double top, double bottom, size_t& first
         return;
     float unused = 0;
     PaintExtent(unused, unused); // refreshes the lists below with the pass
-    if (!m_childBands || m_childBands->Bottoms.size() != Children.size()) {
+    std::unique_ptr<TChildBands>& bands = rare().ChildBands;
+    if (!bands || bands->Bottoms.size() != Children.size()) {
         const size_t n = Children.size();
-        m_childBands = std::make_unique<TChildBands>();
-        std::vector<float>& bottoms = m_childBands->Bottoms;
-        std::vector<float>& tops = m_childBands->Tops;
+        bands = std::make_unique<TChildBands>();
+        std::vector<float>& bottoms = bands->Bottoms;
+        std::vector<float>& tops = bands->Tops;
         bottoms.assign(n, 0);
         tops.assign(n, 0);
         constexpr float kFar = 3.0e38f;
@@ -212,8 +223,8 @@ void TGlimraRenderItem::childrenMeeting(double top, double bottom, size_t& first
             tops[i] = std::min(tops[i], tops[i + 1]);
     }
     // Before first every child ends above the rows; from last on every child starts below.
-    const std::vector<float>& bottoms = m_childBands->Bottoms;
-    const std::vector<float>& tops = m_childBands->Tops;
+    const std::vector<float>& bottoms = bands->Bottoms;
+    const std::vector<float>& tops = bands->Tops;
     first = size_t(std::lower_bound(bottoms.begin(), bottoms.end(), top,
                                     [](float value, double limit) { return value < limit; }) -
                    bottoms.begin());

@@ -75,7 +75,40 @@ float TGlimraRenderItem::LayoutSelf(float, float, const TGlimraLayoutConstraints
 }
 
 float TGlimraRenderItem::PreferredWidth() const {
-    return PreferredWidthValue > 0 ? PreferredWidthValue : Pos.width;
+    const float preferred = PreferredWidthValue();
+    return preferred > 0 ? preferred : Pos.width;
+}
+
+TGlimraRenderItem::TRareFields& TGlimraRenderItem::rare() const {
+    auto& box = const_cast<TGlimraRenderItem&>(*this);
+    if (!box.m_rare)
+        box.m_rare = std::make_unique<TRareFields>();
+    return *box.m_rare;
+}
+
+void TGlimraRenderItem::SetPreferredWidthValue(float value) {
+    if (m_rare || value != 0)
+        rare().PreferredWidthValue = value;
+}
+
+void TGlimraRenderItem::SetTopInset(float value) {
+    if (m_rare || value != 0)
+        rare().TopInset = value;
+}
+
+void TGlimraRenderItem::SetBottomInset(float value) {
+    if (m_rare || value != 0)
+        rare().BottomInset = value;
+}
+
+const std::vector<TGlimraPosition>& TGlimraRenderItem::Fragments() const {
+    static const std::vector<TGlimraPosition> none;
+    return m_rare ? m_rare->Fragments : none;
+}
+
+const TGlimraLayoutConstraints& TGlimraRenderItem::LastConstraints() const {
+    static const TGlimraLayoutConstraints none = TGlimraLayoutConstraints::Init();
+    return m_rare ? m_rare->LastConstraints : none;
 }
 
 std::unique_ptr<TGlimraRenderItem> TGlimraRenderItem::BuildChildren() {
@@ -103,7 +136,8 @@ std::unique_ptr<TGlimraRenderItem> TGlimraRenderItem::CloneForElement() const {
 }
 
 void TGlimraRenderItem::GetFragments(std::vector<TGlimraPosition>& fragments) const {
-    fragments.insert(fragments.end(), Fragments.begin(), Fragments.end());
+    const std::vector<TGlimraPosition>& own = Fragments();
+    fragments.insert(fragments.end(), own.begin(), own.end());
 }
 
 TGlimraRenderItem* TGlimraRenderItem::AddChild(std::unique_ptr<TGlimraRenderItem> child) {

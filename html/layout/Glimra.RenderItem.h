@@ -49,8 +49,13 @@ public:
     // Appends the box's fragment rectangles (one per line of an inline box, one per cell of a
     // row); the base hands out Fragments.
     virtual void GetFragments(std::vector<TGlimraPosition>& fragments) const;
-    virtual void AddFragment(const TGlimraPosition& rectangle) { Fragments.push_back(rectangle); }
-    virtual void ClearFragments() { Fragments.clear(); }
+    virtual void AddFragment(const TGlimraPosition& rectangle) {
+        rare().Fragments.push_back(rectangle);
+    }
+    virtual void ClearFragments() {
+        if (m_rare)
+            m_rare->Fragments.clear();
+    }
     virtual float CaptionHeightAbove() const { return 0; }
     virtual float CaptionHeightBelow() const { return 0; }
     virtual void ShiftY(float dy) { Pos.y += dy; }
@@ -179,32 +184,39 @@ public:
 
     TGlimraRenderItem* Parent = nullptr;
     std::vector<std::unique_ptr<TGlimraRenderItem>> Children;
-    // False: the children are left alone when this item is freed (someone else frees them).
-    bool OwnsChildren = true;
     TGlimraElement* Element;
     TGlimraMargins Margins;
     TGlimraMargins Padding;
     TGlimraMargins Borders;
     // The content rectangle, relative to the parent's content origin.
     TGlimraPosition Pos;
-    bool Excluded = false;
-    bool Positioned = false;
     TGlimraPoint StickyOffset;
-    bool RelativeApplied = false;
     // Not owning; created on first registration.
     std::unique_ptr<std::vector<TGlimraRenderItem*>> PositionedList;
     // Made the first time the box is found scrollable; kept after it stops scrolling.
     std::unique_ptr<TGlimraScrollView> ScrollView;
-    float PreferredWidthValue = 0;
-    // What the background and border box leaves out at its top and bottom (tables only).
-    float TopInset = 0;
-    float BottomInset = 0;
-    // What GetFragments hands out.
-    std::vector<TGlimraPosition> Fragments;
-    // Records of the calls to Layout and Paint.
+    // Records of the calls to Layout and Paint (the constraints: LastConstraints).
     int32_t LayoutCount = 0;
-    TGlimraLayoutConstraints LastConstraints = TGlimraLayoutConstraints::Init();
     int32_t PaintCount = 0;
+    // False: the children are left alone when this item is freed (someone else frees them).
+    bool OwnsChildren = true;
+    bool Excluded = false;
+    bool Positioned = false;
+    bool RelativeApplied = false;
+
+    // The fields below live in a record of their own, made on the first write that changes
+    // one: most boxes (a text run above all) never set them.
+    float PreferredWidthValue() const { return m_rare ? m_rare->PreferredWidthValue : 0; }
+    void SetPreferredWidthValue(float value);
+    // What the background and border box leaves out at its top and bottom (tables only).
+    float TopInset() const { return m_rare ? m_rare->TopInset : 0; }
+    float BottomInset() const { return m_rare ? m_rare->BottomInset : 0; }
+    void SetTopInset(float value);
+    void SetBottomInset(float value);
+    // What GetFragments hands out.
+    const std::vector<TGlimraPosition>& Fragments() const;
+    // The constraints of the last call to Layout.
+    const TGlimraLayoutConstraints& LastConstraints() const;
     // Starts a new layout of a tree: every PaintExtent is worked out again.
     static void NewLayoutPass();
 
@@ -218,13 +230,37 @@ protected:
     virtual bool layoutIsReusable() const { return false; }
     // A caller moved the subtree after the last layout: no kept layout shows it any more.
     void forgetLayoutState();
+    // The fragments to change in place; nullptr when there are none.
+    std::vector<TGlimraPosition>* fragmentsToMove() { return m_rare ? &m_rare->Fragments : nullptr; }
 
 private:
-    // The layouts this box made in the current pass (see Layout); nullptr outside a pass.
-    TGlimraLayoutMemo* m_memo = nullptr;
-    // Whether a flex, grid or table box is at or below this one, as found in pass m_holdsPass.
-    mutable uint32_t m_holdsPass = 0;
-    mutable bool m_holdsMultiPass = false;
+    // For many children, in the same pass: the largest bottom of the children up to each one
+    // and the smallest top from each one on, to find the children that meet a clip.
+    struct TChildBands {
+        std::vector<float> Bottoms, Tops;
+    };
+    struct TRareFields {
+        float PreferredWidthValue = 0;
+        float TopInset = 0;
+        float BottomInset = 0;
+        std::vector<TGlimraPosition> Fragments;
+        TGlimraLayoutConstraints LastConstraints = TGlimraLayoutConstraints::Init();
+        // The layouts this box made in the current pass (see Layout); nullptr outside a pass.
+        TGlimraLayoutMemo* Memo = nullptr;
+        // Whether a flex, grid or table box is at or below this one, as found in HoldsPass.
+        uint32_t HoldsPass = 0;
+        bool HoldsMultiPass = false;
+        // What PaintExtent worked out, and in which layout pass.
+        bool ExtentBounded = false;
+        uint32_t ExtentPass = 0;
+        float ExtentTop = 0;
+        float ExtentBottom = 0;
+        // Made on first need: most boxes have few children or none.
+        std::unique_ptr<TChildBands> ChildBands;
+    };
+    std::unique_ptr<TRareFields> m_rare;
+    TRareFields& rare() const;
+    TGlimraLayoutMemo* memo() const { return m_rare ? m_rare->Memo : nullptr; }
     // Layout without the pass's memo.
     float layoutNow(float x, float y, const TGlimraLayoutConstraints& constraints,
                     TGlimraFormattingContext* context, bool secondPass);
@@ -233,18 +269,8 @@ private:
     // Lays the subtree out for real as the kept request asked, edges included; the box's own
     // fields are what that layout leaves.
     void replayLayout(int32_t kept, float x, float y);
-    // What PaintExtent worked out, and in which layout pass.
-    mutable uint32_t m_extentPass = 0;
-    mutable bool m_extentBounded = false;
-    mutable float m_extentTop = 0;
-    mutable float m_extentBottom = 0;
-    // For many children, in the same pass: the largest bottom of the children up to each one
-    // and the smallest top from each one on, to find the children that meet a clip. Made on
-    // first need: most boxes have few children or none.
-    struct TChildBands {
-        std::vector<float> Bottoms, Tops;
-    };
-    mutable std::unique_ptr<TChildBands> m_childBands;
+    // PaintExtent without the kept answer.
+    bool workOutPaintExtent(double& top, double& bottom) const;
     // The children from first to last that may meet the rows top to bottom.
     void childrenMeeting(double top, double bottom, size_t& first, size_t& last) const;
     // Resolves a style length into a constraint entry; keywords leave it unchanged.

@@ -304,8 +304,8 @@ float TGlimraRenderTable::LayoutSelf(float x, float y, const TGlimraLayoutConstr
         below += caption->OuterHeight();
     }
     grid.BottomCaptionHeight = float(below);
-    TopInset = grid.TopCaptionHeight;
-    BottomInset = grid.BottomCaptionHeight;
+    SetTopInset(grid.TopCaptionHeight);
+    SetBottomInset(grid.BottomCaptionHeight);
 
     // Row, row group and column boxes. Rows without cells get their place too, or the shift
     // above would move them further down on every layout.

@@ -134,22 +134,22 @@ TEST(GlimraDocumentRenderTest, RenderAndMeasureDriveTheRootBox) {
     // The root box answers the width its content needs: the 10 px word and the body's 8 px
     // margins here.
     EXPECT_EQ(document->MeasureWidth(0), 26);
-    EXPECT_EQ(root->LastConstraints.Width.Value, 800);
-    EXPECT_EQ(root->LastConstraints.SizeMode, TGlimraLayoutConstraints::kMeasuring);
-    EXPECT_EQ(root->LastConstraints.Height.Value, 600);
-    EXPECT_EQ(root->LastConstraints.Height.Kind, 0);
+    EXPECT_EQ(root->LastConstraints().Width.Value, 800);
+    EXPECT_EQ(root->LastConstraints().SizeMode, TGlimraLayoutConstraints::kMeasuring);
+    EXPECT_EQ(root->LastConstraints().Height.Value, 600);
+    EXPECT_EQ(root->LastConstraints().Height.Kind, 0);
     document->MeasureWidth(300);
-    EXPECT_EQ(root->LastConstraints.Width.Value, 300);
+    EXPECT_EQ(root->LastConstraints().Width.Value, 300);
     document->MeasureWidth(NAN);
-    EXPECT_TRUE(std::isnan(root->LastConstraints.Width.Value));
+    EXPECT_TRUE(std::isnan(root->LastConstraints().Width.Value));
     document->Render(0);
-    EXPECT_EQ(root->LastConstraints.Width.Value, 0); // not replaced by the viewport width
+    EXPECT_EQ(root->LastConstraints().Width.Value, 0); // not replaced by the viewport width
     document->Render(-5);
-    EXPECT_EQ(root->LastConstraints.Width.Value, -5);
+    EXPECT_EQ(root->LastConstraints().Width.Value, -5);
     EXPECT_EQ(document->Render(640), 26);
-    EXPECT_EQ(root->LastConstraints.Width.Value, 640);
-    EXPECT_EQ(root->LastConstraints.SizeMode, 0);
-    EXPECT_EQ(root->LastConstraints.Width.Kind, 0);
+    EXPECT_EQ(root->LastConstraints().Width.Value, 640);
+    EXPECT_EQ(root->LastConstraints().SizeMode, 0);
+    EXPECT_EQ(root->LastConstraints().Width.Kind, 0);
     EXPECT_EQ(root->LayoutCount, 6);
     document->Draw(0, 0, -10, {0, 0, 800, 600});
     EXPECT_EQ(root->PaintCount, 1);

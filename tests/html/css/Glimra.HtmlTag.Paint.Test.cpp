@@ -81,6 +81,12 @@ struct TPage {
 
 using Calls = std::vector<std::string>;
 
+void setFragments(TGlimraRenderItem& item, std::initializer_list<TGlimraPosition> fragments) {
+    item.ClearFragments();
+    for (const TGlimraPosition& fragment : fragments)
+        item.AddFragment(fragment);
+}
+
 } // namespace
 
 TEST(GlimraHtmlTagPaintTest, BodyBackgroundPropagatesToTheRoot) {
@@ -122,7 +128,7 @@ TEST(GlimraHtmlTagPaintTest, InlineBoxOverThreeLinesGetsItsSidesOnTheEnds) {
     TPage page("<p><span id=s style='border:2px solid; border-radius:4px'>a b c</span></p>");
     TGlimraRenderItem& item = page.item("s");
     item.Borders = {2, 2, 2, 2};
-    item.Fragments = {{10, 0, 50, 20}, {0, 20, 80, 20}, {0, 40, 30, 20}};
+    setFragments(item, {{10, 0, 50, 20}, {0, 20, 80, 20}, {0, 40, 30, 20}});
     page.element("s").Draw(0, 0, 0, nullptr, &item);
     EXPECT_EQ(page.container.Calls, (Calls{"borders 10,0 50x20 w2,2,0,2 r4,0,0,4",
                                            "borders 0,20 80x20 w0,2,0,2 r0,0,0,0",
@@ -147,7 +153,7 @@ TEST(GlimraHtmlTagPaintTest, UnderlineStopsAtReplacedChildren) {
     TGlimraHtmlTag& span = page.element("s");
     span.GetCss().fontMetrics.Ascent = 12;
     TGlimraRenderItem& item = page.item("s");
-    item.Fragments = {{0, 0, 200, 20}};
+    setFragments(item, {{0, 0, 200, 20}});
     TGlimraElement* image = page.document->AddElement(std::make_unique<TReplaced>(page.document.get()));
     // Replace the laid-out children by word, image, word.
     item.Children.clear();
@@ -172,7 +178,7 @@ TEST(GlimraHtmlTagPaintTest, UnderlineStopsAtReplacedChildren) {
 TEST(GlimraHtmlTagPaintTest, UnderlineNeedsContentOtherThanSpaceOrImages) {
     TPage page("<p><span id=s style='text-decoration:underline'> </span></p>");
     TGlimraRenderItem& item = page.item("s");
-    item.Fragments = {{0, 0, 50, 20}};
+    setFragments(item, {{0, 0, 50, 20}});
     page.element("s").Draw(0, 0, 0, nullptr, &item);
     EXPECT_EQ(page.container.Calls, Calls{});
 }

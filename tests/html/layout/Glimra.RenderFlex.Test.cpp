@@ -474,7 +474,7 @@ TEST(GlimraRenderFlexTest, EmptyContainer) {
     const TGlimraRenderFlex& flex = flexBox(page, "f");
     EXPECT_TRUE(flex.Lines.empty());
     EXPECT_EQ(flex.Children.size(), 1u);
-    EXPECT_EQ(flex.PreferredWidthValue, 0);
+    EXPECT_EQ(flex.PreferredWidthValue(), 0);
     EXPECT_EQ(flex.Pos.height, 0);
     EXPECT_EQ(flex.FirstBaseline(), 10);
     EXPECT_EQ(flex.LastBaseline(), 10);

@@ -112,8 +112,8 @@ TEST(GlimraRenderPositionedTest, ChangedBoxesAreLaidOutAgainWithTheirImposedSize
     runPositioned(page);
     TGlimraRenderItem* a = page.Box("a");
     EXPECT_EQ(a->LayoutCount, before + 1);
-    EXPECT_EQ(a->LastConstraints.SizeMode, 3);
-    EXPECT_EQ(a->LastConstraints.Width.Value, 290);
+    EXPECT_EQ(a->LastConstraints().SizeMode, 3);
+    EXPECT_EQ(a->LastConstraints().Width.Value, 290);
     // the children follow the new width; the box keeps the rectangle placed here
     EXPECT_EQ(page.Box("k")->Pos.width, 290);
     expectRect(page.Border("a"), {17, 5, 290, kAny});

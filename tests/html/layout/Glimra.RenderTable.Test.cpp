@@ -200,7 +200,7 @@ TEST(GlimraRenderTableTest, RoundedExtentsAndExactWidths) {
                         "<tr><td id=s colspan=2></td></tr></table>",
                         std::string("#t { table-layout: fixed } td { padding: 0 } ") + c.css);
         TGlimraRenderItem& cell = *page.Box("s");
-        EXPECT_NEAR(cell.LastConstraints.Width.Value, c.laidOut, 1e-4);
+        EXPECT_NEAR(cell.LastConstraints().Width.Value, c.laidOut, 1e-4);
         EXPECT_EQ(cell.Pos.width, 100);
     }
 }
