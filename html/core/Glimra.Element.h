@@ -36,34 +36,33 @@ using TGlimraRenderGridClass = std::unique_ptr<TGlimraRenderItem> (*)(TGlimraEle
 // declines.
 using TGlimraPseudoElementFactory = TGlimraElement* (*)(TGlimraDocument* document, bool before);
 
-// The boxes of an element in the last render-tree build, not owned: nearly always one, which
-// is kept without a heap block of its own.
+// The boxes of an element in the last render-tree build, not owned and never null: nearly
+// always one, which is kept without a heap block of its own.
 class TGlimraRenderItemList {
 public:
-    size_t size() const { return m_count; }
-    bool empty() const { return m_count == 0; }
+    size_t size() const { return m_first ? 1 + (m_more ? m_more->size() : 0) : 0; }
+    bool empty() const { return !m_first; }
     TGlimraRenderItem* operator[](size_t i) const { return i == 0 ? m_first : (*m_more)[i - 1]; }
     TGlimraRenderItem* front() const { return m_first; }
     void push_back(TGlimraRenderItem* item) {
-        if (m_count == 0) {
+        if (!item)
+            return;
+        if (!m_first) {
             m_first = item;
         } else {
             if (!m_more)
                 m_more = std::make_unique<std::vector<TGlimraRenderItem*>>();
             m_more->push_back(item);
         }
-        ++m_count;
     }
     void clear() {
         m_first = nullptr;
         m_more.reset();
-        m_count = 0;
     }
 
 private:
     TGlimraRenderItem* m_first = nullptr;
     std::unique_ptr<std::vector<TGlimraRenderItem*>> m_more;
-    size_t m_count = 0;
 };
 
 namespace Glimra::Element {
@@ -225,7 +224,6 @@ public:
     virtual bool HidesChild(const TGlimraElement* child) const;
     virtual std::string GetDebugName() const;
 
-    bool IsAnonymous = false;
     TGlimraRenderItemList RenderItems;
     // Created on demand by the element class.
     std::unique_ptr<std::vector<TGlimraUsedSelector>> MatchedRules;
@@ -241,6 +239,10 @@ protected:
     void shareCss(TGlimraCssProperties&& computed);
 
     TGlimraCssBlock m_css = TGlimraCssPool::Initial();
+
+public:
+    // Last, so that the small fields of a subclass can follow it without a gap.
+    bool IsAnonymous = false;
 
 private:
     // The element holding the nearest counter in scope, or nullptr.

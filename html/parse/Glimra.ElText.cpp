@@ -107,38 +107,52 @@ void TGlimraElText::deriveCss() {
         *last = {m_parent->CssBlock(), std::move(before), m_css};
 }
 
+const std::string& TGlimraElText::DisplayText() const {
+    static const std::string space = " ", empty;
+    return m_displaySpace ? space : m_displayText ? *m_displayText : empty;
+}
+
 void TGlimraElText::buildDisplayText(TGlimraContainer* container) {
+    m_displaySpace = false;
+    m_displayText.reset();
+    std::string display;
     if (Css().textTransform != 0) {
-        DisplayText = Text;
+        display = Text;
         if (container)
-            container->TransformText(DisplayText, Css().textTransform);
+            container->TransformText(display, Css().textTransform);
         UseDisplayText = true;
     } else {
         UseDisplayText = false;
     }
     if (IsCollapsibleSpace()) {
-        DisplayText = " ";
+        m_displaySpace = true;
         UseDisplayText = true;
         return;
     }
+    // Only a text that differs from Text is kept; Text stands for itself otherwise.
+    const bool changes = UseDisplayText || Text.find_first_of(
+        Css().whiteSpace == kWhiteSpaceNormal ? std::string_view("\t\n\r", 3)
+                                              : std::string_view("\t", 1)) != std::string::npos;
+    if (!changes)
+        return;
     if (!UseDisplayText)
-        DisplayText = Text;
-    if (DisplayText.find('\t') != std::string::npos) {
+        display = Text;
+    if (display.find('\t') != std::string::npos) {
         std::string expanded;
-        expanded.reserve(DisplayText.size() + 8);
-        for (char code : DisplayText)
+        expanded.reserve(display.size() + 8);
+        for (char code : display)
             expanded += code == '\t' ? std::string_view("    ") : std::string_view(&code, 1);
-        DisplayText = std::move(expanded);
+        display = std::move(expanded);
         UseDisplayText = true;
     }
     if (Css().whiteSpace == kWhiteSpaceNormal) {
-        if (removeAll(DisplayText, '\n'))
+        if (removeAll(display, '\n'))
             UseDisplayText = true;
-        if (removeAll(DisplayText, '\r'))
+        if (removeAll(display, '\r'))
             UseDisplayText = true;
     }
-    if (!UseDisplayText)
-        DisplayText.clear(); // Text stands for itself; no second copy
+    if (UseDisplayText && !display.empty())
+        m_displayText = std::make_unique<std::string>(std::move(display));
 }
 
 bool TGlimraElText::CanMergeWith(const TGlimraElement* previous) const {

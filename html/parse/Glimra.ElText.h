@@ -29,20 +29,29 @@ public:
     std::string GetDebugName() const override;
 
     // The text as laid out, without a copy.
-    const std::string& DisplayedText() const { return UseDisplayText ? DisplayText : Text; }
+    const std::string& DisplayedText() const { return UseDisplayText ? DisplayText() : Text; }
+    // Built by ComputeStyle; empty while Text stands for itself.
+    const std::string& DisplayText() const;
 
-    std::string Text;
-    std::string DisplayText;
-    float Width = 0;
-    float Height = 0;
+    // The small fields first: they fill the end of the element base.
     bool UseDisplayText = false;
     bool DrawSpaces = true;
     bool FirstNoBreakBefore = false;
     bool LastNoBreakAfter = false;
     uint8_t FirstBreakClass = 0;
     uint8_t LastBreakClass = 0;
+private:
+    // The display text is one space (a collapsed white-space run), held by no string.
+    bool m_displaySpace = false;
+public:
+    float Width = 0;
+    float Height = 0;
+    std::string Text;
 
 private:
+    // The display text when it is neither empty nor one space; most words have none.
+    std::unique_ptr<std::string> m_displayText;
+
     void deriveCss();
     void buildDisplayText(TGlimraContainer* container);
 };

@@ -160,7 +160,7 @@ TEST(GlimraElTextTest, TextTransformGoesThroughTheContainerWhenOneIsReachable) {
     orphan.SetParent(&plain);
     orphan.ComputeStyle(false);
     EXPECT_TRUE(orphan.UseDisplayText);
-    EXPECT_EQ(orphan.DisplayText, "mixed");
+    EXPECT_EQ(orphan.DisplayText(), "mixed");
     EXPECT_EQ(orphan.Width, 0);
 }
 
