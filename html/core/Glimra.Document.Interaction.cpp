@@ -168,7 +168,7 @@ bool TGlimraDocument::MouseWheel(float x, float y, int32_t delta) {
         return true;
     const float amount = float(delta) / kWheelNotch * -kWheelStep;
     for (TGlimraRenderItem* box = hit->FirstRenderItem(); box; box = box->Parent) {
-        TGlimraScrollView* view = box->ScrollView.get();
+        TGlimraScrollView* view = box->ScrollView();
         if (!view)
             continue;
         if (view->CanScrollByY(amount)) {
@@ -206,8 +206,8 @@ namespace {
 void fragmentOrigin(const TGlimraRenderItem& box, double& x, double& y) {
     x = y = 0;
     for (const TGlimraRenderItem* step = box.Parent; step; step = step->Parent) {
-        x += step->Pos.x - (step->ScrollView ? step->ScrollView->GetScrollX() : 0);
-        y += step->Pos.y - (step->ScrollView ? step->ScrollView->GetScrollY() : 0);
+        x += step->Pos.x - (step->ScrollView() ? step->ScrollView()->GetScrollX() : 0);
+        y += step->Pos.y - (step->ScrollView() ? step->ScrollView()->GetScrollY() : 0);
     }
 }
 
@@ -221,7 +221,7 @@ int32_t TGlimraDocument::CharOffsetAtPoint(TGlimraElement* text, float x, float 
     // The fragment whose line holds y, else the one vertically nearest.
     const TGlimraRenderText* best = nullptr;
     double bestDistance = 0, bestOriginX = 0;
-    for (const TGlimraRenderText* run = first; run; run = run->NextRun) {
+    for (const TGlimraRenderText* run = first; run; run = run->NextRun()) {
         double originX = 0, originY = 0;
         fragmentOrigin(*run, originX, originY);
         double top = originY + run->Pos.y, bottom = top + run->Pos.height;

@@ -174,7 +174,7 @@ void rebuildBox(TGlimraDocument& document, const TBoxToBuild& build) {
     }
     // What the last layout kept above the box may point into it.
     for (TGlimraRenderItem* step = parent; step; step = step->Parent) {
-        step->PositionedList.reset();
+        step->DropPositionedList();
         if (auto* flex = dynamic_cast<TGlimraRenderFlex*>(step))
             flex->Lines.clear();
     }

@@ -152,6 +152,12 @@ size_t TGlimraRenderText::FindBreakFit(std::string_view text, size_t from, size_
     return fit;
 }
 
+TGlimraRenderText::TLinks& TGlimraRenderText::links() {
+    if (!m_links)
+        m_links = std::make_unique<TLinks>();
+    return *m_links;
+}
+
 TGlimraRenderText* TGlimraRenderText::SplitRun(float maximum) {
     std::string scratch;
     std::string_view text = transformedText(scratch);
@@ -169,23 +175,24 @@ TGlimraRenderText* TGlimraRenderText::SplitRun(float maximum) {
     rest->Pos.width = std::max(0.0f, float(double(oldWidth) - Pos.width));
     rest->Pos.height = Pos.height;
     rest->RelativeApplied = RelativeApplied;
-    rest->PreviousRun = this;
-    rest->NextRun = NextRun;
-    if (NextRun)
-        NextRun->PreviousRun = rest.get();
-    NextRun = rest.get();
+    TGlimraRenderText* next = NextRun();
+    rest->links() = {this, next};
+    if (next)
+        next->links().Previous = rest.get();
+    links().Next = rest.get();
     End = newEnd;
     return static_cast<TGlimraRenderText*>(Parent->AddChild(std::move(rest)));
 }
 
 void TGlimraRenderText::MergeBack() {
-    TGlimraRenderText* previous = PreviousRun;
+    TGlimraRenderText* previous = PreviousRun();
     if (!previous || !Parent)
         return;
+    TGlimraRenderText* next = NextRun();
     previous->End = End;
-    previous->NextRun = NextRun;
-    if (NextRun)
-        NextRun->PreviousRun = previous;
+    previous->links().Next = next;
+    if (next)
+        next->links().Previous = previous;
     auto& siblings = Parent->Children;
     for (size_t i = siblings.size(); i-- > 0;) {
         if (siblings[i].get() == this) {
@@ -198,7 +205,7 @@ void TGlimraRenderText::MergeBack() {
 TGlimraRenderText* TGlimraRenderText::NearestFragmentAt(float x) {
     TGlimraRenderText* best = nullptr;
     double bestDistance = 0;
-    for (TGlimraRenderText* run = this; run; run = run->NextRun) {
+    for (TGlimraRenderText* run = this; run; run = run->NextRun()) {
         double distance = std::fabs(double(run->Pos.x) + run->Pos.width * 0.5 - x);
         if (!best || distance < bestDistance) {
             best = run;

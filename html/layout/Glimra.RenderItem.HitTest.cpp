@@ -40,16 +40,16 @@ bool skipped(const TGlimraRenderItem& child) {
 void childPoint(const TGlimraRenderItem& child, float& x, float& y) {
     const TGlimraCssProperties& css = child.Element->Css();
     if (css.position == cpSticky) {
-        x = float(double(x) - child.StickyOffset.x);
-        y = float(double(y) - child.StickyOffset.y);
+        x = float(double(x) - child.StickyOffset().x);
+        y = float(double(y) - child.StickyOffset().y);
     }
     if (css.HasTransform() && css.position != cpFixed)
         child.InverseTransformPoint(x, y);
 }
 
 void localPoint(const TGlimraRenderItem& box, float x, float y, float& lx, float& ly) {
-    float scrollX = box.ScrollView ? box.ScrollView->GetScrollX() : 0;
-    float scrollY = box.ScrollView ? box.ScrollView->GetScrollY() : 0;
+    float scrollX = box.ScrollView() ? box.ScrollView()->GetScrollX() : 0;
+    float scrollY = box.ScrollView() ? box.ScrollView()->GetScrollY() : 0;
     lx = float(double(x) - box.Pos.x + scrollX);
     ly = float(double(y) - box.Pos.y + scrollY);
 }
@@ -61,8 +61,8 @@ TGlimraElement* TGlimraRenderItem::HitTest(float x, float y, float cx, float cy,
     if (hidden(*this))
         return nullptr;
     std::vector<int32_t> levels;
-    if (PositionedList)
-        for (const TGlimraRenderItem* box : *PositionedList)
+    if (PositionedList())
+        for (const TGlimraRenderItem* box : *PositionedList())
             if (box->Element)
                 levels.push_back(box->Element->Css().GetZIndex());
     std::sort(levels.begin(), levels.end());

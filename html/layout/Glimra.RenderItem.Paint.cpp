@@ -106,12 +106,12 @@ void TGlimraRenderItem::Paint(TGlimraDrawHandle target, float x, float y,
     ++PaintCount;
     if (hidden(*this))
         return;
-    if (!withLayers || !PositionedList || PositionedList->empty()) {
+    if (!withLayers || !PositionedList() || PositionedList()->empty()) {
         for (int phase = kPhaseBlocks; phase <= kPhaseInline; ++phase)
             PaintChildren(target, x, y, clip, phase, 0);
         return;
     }
-    paintLevels(*this, target, x, y, clip, zLevels(*PositionedList, nullptr, nullptr));
+    paintLevels(*this, target, x, y, clip, zLevels(*PositionedList(), nullptr, nullptr));
 }
 
 void TGlimraRenderItem::PaintStackingContext(TGlimraDrawHandle target, float x, float y,
@@ -120,8 +120,8 @@ void TGlimraRenderItem::PaintStackingContext(TGlimraDrawHandle target, float x, 
     while (root && !root->Positioned && root->Parent)
         root = root->Parent;
     std::vector<int32_t> levels;
-    if (root && root->PositionedList)
-        levels = zLevels(*root->PositionedList, this, root);
+    if (root && root->PositionedList())
+        levels = zLevels(*root->PositionedList(), this, root);
     paintLevels(*this, target, x, y, clip, levels);
 }
 
@@ -155,7 +155,7 @@ bool TGlimraRenderItem::workOutPaintExtent(double& low, double& high) const {
                                   Borders.bottom + slack);
     }
     // A box that clips its overflow vertically paints nothing of it outside.
-    const double shift = double(Pos.y) - (ScrollView ? ScrollView->GetScrollY() : 0);
+    const double shift = double(Pos.y) - (ScrollView() ? ScrollView()->GetScrollY() : 0);
     for (size_t i = 0; bounded && css.overflow == kOverflowVisible && i < Children.size(); ++i) {
         float childTop = 0, childBottom = 0;
         if (!Children[i]->PaintExtent(childTop, childBottom))
@@ -240,8 +240,8 @@ void TGlimraRenderItem::PaintChildren(TGlimraDrawHandle target, float x, float y
         return;
     TGlimraContainer* container = containerOf(*this);
     const TGlimraCssProperties& css = Element->Css();
-    float scrollX = ScrollView ? ScrollView->GetScrollX() : 0;
-    float scrollY = ScrollView ? ScrollView->GetScrollY() : 0;
+    float scrollX = ScrollView() ? ScrollView()->GetScrollX() : 0;
+    float scrollY = ScrollView() ? ScrollView()->GetScrollY() : 0;
     const float cx = float(double(x) + Pos.x - scrollX);
     const float cy = float(double(y) + Pos.y - scrollY);
 
@@ -296,7 +296,7 @@ void TGlimraRenderItem::PaintChildren(TGlimraDrawHandle target, float x, float y
                                          : 0;
         } else if (style.position == cpSticky && phase == kPhasePositioned) {
             child.GetStickyOffset(container, cx, cy, dx, dy);
-            child.StickyOffset = {dx, dy};
+            child.SetStickyOffset({dx, dy});
         }
         const TGlimraPosition saved = child.Pos;
         child.Pos.x = sum(child.Pos.x, dx);
@@ -382,7 +382,7 @@ void TGlimraRenderItem::PaintChildren(TGlimraDrawHandle target, float x, float y
 
     if (clipped)
         container->DelClip();
-    if (phase == kPhaseInline && ScrollView && container)
+    if (phase == kPhaseInline && ScrollView() && container)
         PaintScrollbars(target, container,
                         {float(double(x) + Pos.x), float(double(y) + Pos.y), Pos.width,
                          Pos.height});
@@ -523,7 +523,7 @@ void TGlimraRenderItem::ThumbGeometry(float track, float range, float offset, fl
 
 void TGlimraRenderItem::PaintScrollbars(TGlimraDrawHandle target, TGlimraContainer* container,
                                         const TGlimraPosition& content) const {
-    if (!ScrollView || !container)
+    if (!ScrollView() || !container)
         return;
     auto fill = [&](const TGlimraPosition& thumb) {
         TGlimraBackgroundLayer layer;
@@ -534,15 +534,15 @@ void TGlimraRenderItem::PaintScrollbars(TGlimraDrawHandle target, TGlimraContain
         container->DrawSolidFill(target, layer, TGlimraWebColor::Create(128, 128, 128, 160));
     };
     float position = 0, length = 0;
-    float rangeY = ScrollView->MaxScrollY();
+    float rangeY = ScrollView()->MaxScrollY();
     if (rangeY > 0) {
-        ThumbGeometry(content.height, rangeY, ScrollView->GetScrollY(), position, length);
+        ThumbGeometry(content.height, rangeY, ScrollView()->GetScrollY(), position, length);
         fill({float(double(content.x) + content.width - kThumbInset),
               sum(content.y, position), kThumbThickness, length});
     }
-    float rangeX = ScrollView->MaxScrollX();
+    float rangeX = ScrollView()->MaxScrollX();
     if (rangeX > 0) {
-        ThumbGeometry(content.width, rangeX, ScrollView->GetScrollX(), position, length);
+        ThumbGeometry(content.width, rangeX, ScrollView()->GetScrollX(), position, length);
         fill({sum(content.x, position),
               float(double(content.y) + content.height - kThumbInset), length,
               kThumbThickness});

@@ -143,8 +143,8 @@ void unite(TGlimraPosition& r, double x, double y, double width, double height) 
 } // namespace
 
 bool TGlimraRenderItem::CollectPositioned() {
-    if (PositionedList)
-        PositionedList->clear();
+    if (PositionedList())
+        PositionedList()->clear();
     bool found = false;
     for (auto& child : Children) {
         uint8_t position = positionOf(*child);
@@ -164,9 +164,9 @@ void TGlimraRenderItem::RegisterPositioned(TGlimraRenderItem* box) {
         Parent->RegisterPositioned(box);
         return;
     }
-    if (!PositionedList)
-        PositionedList = std::make_unique<std::vector<TGlimraRenderItem*>>();
-    PositionedList->push_back(box);
+    if (!PositionedList())
+        rare().PositionedList = std::make_unique<std::vector<TGlimraRenderItem*>>();
+    PositionedList()->push_back(box);
 }
 
 void TGlimraRenderItem::StaticOffset(const TGlimraRenderItem& box, float& dx, float& dy) const {
@@ -245,9 +245,9 @@ float TGlimraRenderItem::OuterHeightFor(float height, float containingHeight) co
 void TGlimraRenderItem::LayoutPositioned(int32_t which) {
     if (!Parent)
         NewLayoutPass();
-    if (!PositionedList)
+    if (!PositionedList())
         return;
-    std::vector<TGlimraRenderItem*>& list = *PositionedList;
+    std::vector<TGlimraRenderItem*>& list = *PositionedList();
     for (TGlimraRenderItem* b : list) {
         const TGlimraCssProperties& css = b->Element->Css();
         bool fixed = css.position == cpFixed;

@@ -48,10 +48,10 @@ void TGlimraRenderItem::BuildScrollViews(TGlimraSize& extent, float x, float y) 
         TGlimraSize content;
         for (auto& child : Children)
             child->BuildScrollViews(content, 0, 0);
-        if (!ScrollView)
-            ScrollView = std::make_unique<TGlimraScrollView>(Pos, content);
+        if (!ScrollView())
+            rare().ScrollView = std::make_unique<TGlimraScrollView>(Pos, content);
         else
-            ScrollView->Update(Pos, content);
+            ScrollView()->Update(Pos, content);
     } else if (css.overflow == kOverflowVisible && css.display != cdTable) {
         float childX = float(double(x) + Pos.x), childY = float(double(y) + Pos.y);
         for (auto& child : Children)

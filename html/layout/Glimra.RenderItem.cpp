@@ -6,6 +6,8 @@
 #include "Glimra.FormattingContext.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -47,6 +49,9 @@ bool isFlex(uint8_t display) { return display == cdFlex || display == cdInlineFl
 
 float sum(double a, double b) { return float(a + b); }
 
+// What a field without its record reads: +0 exactly.
+bool isZero(float value) { return std::bit_cast<uint32_t>(value) == 0; }
+
 } // namespace
 
 TGlimraRenderItem::TGlimraRenderItem(TGlimraElement* element) : Element(element) {
@@ -86,18 +91,28 @@ TGlimraRenderItem::TRareFields& TGlimraRenderItem::rare() const {
     return *box.m_rare;
 }
 
+void TGlimraRenderItem::SetStickyOffset(TGlimraPoint offset) {
+    if (m_rare || !isZero(offset.x) || !isZero(offset.y))
+        rare().StickyOffset = offset;
+}
+
+void TGlimraRenderItem::DropPositionedList() {
+    if (m_rare)
+        m_rare->PositionedList.reset();
+}
+
 void TGlimraRenderItem::SetPreferredWidthValue(float value) {
-    if (m_rare || value != 0)
+    if (m_rare || !isZero(value))
         rare().PreferredWidthValue = value;
 }
 
 void TGlimraRenderItem::SetTopInset(float value) {
-    if (m_rare || value != 0)
+    if (m_rare || !isZero(value))
         rare().TopInset = value;
 }
 
 void TGlimraRenderItem::SetBottomInset(float value) {
-    if (m_rare || value != 0)
+    if (m_rare || !isZero(value))
         rare().BottomInset = value;
 }
 

@@ -190,11 +190,14 @@ public:
     TGlimraMargins Borders;
     // The content rectangle, relative to the parent's content origin.
     TGlimraPosition Pos;
-    TGlimraPoint StickyOffset;
-    // Not owning; created on first registration.
-    std::unique_ptr<std::vector<TGlimraRenderItem*>> PositionedList;
-    // Made the first time the box is found scrollable; kept after it stops scrolling.
-    std::unique_ptr<TGlimraScrollView> ScrollView;
+
+private:
+    struct TRareFields;
+    // The fields most boxes (a text run above all) never set, made on the first write that
+    // changes one; reached through the accessors below.
+    std::unique_ptr<TRareFields> m_rare;
+
+public:
     // Records of the calls to Layout and Paint (the constraints: LastConstraints).
     int32_t LayoutCount = 0;
     int32_t PaintCount = 0;
@@ -204,8 +207,16 @@ public:
     bool Positioned = false;
     bool RelativeApplied = false;
 
-    // The fields below live in a record of their own, made on the first write that changes
-    // one: most boxes (a text run above all) never set them.
+    // The offset a sticky box was painted at last; hit testing subtracts it.
+    TGlimraPoint StickyOffset() const { return m_rare ? m_rare->StickyOffset : TGlimraPoint{}; }
+    void SetStickyOffset(TGlimraPoint offset);
+    // The positioned boxes registered here, not owned; nullptr before the first registration.
+    std::vector<TGlimraRenderItem*>* PositionedList() const {
+        return m_rare ? m_rare->PositionedList.get() : nullptr;
+    }
+    void DropPositionedList();
+    // Made the first time the box is found scrollable; kept after it stops scrolling.
+    TGlimraScrollView* ScrollView() const { return m_rare ? m_rare->ScrollView.get() : nullptr; }
     float PreferredWidthValue() const { return m_rare ? m_rare->PreferredWidthValue : 0; }
     void SetPreferredWidthValue(float value);
     // What the background and border box leaves out at its top and bottom (tables only).
@@ -240,6 +251,9 @@ private:
         std::vector<float> Bottoms, Tops;
     };
     struct TRareFields {
+        TGlimraPoint StickyOffset;
+        std::unique_ptr<std::vector<TGlimraRenderItem*>> PositionedList;
+        std::unique_ptr<TGlimraScrollView> ScrollView;
         float PreferredWidthValue = 0;
         float TopInset = 0;
         float BottomInset = 0;
@@ -258,7 +272,6 @@ private:
         // Made on first need: most boxes have few children or none.
         std::unique_ptr<TChildBands> ChildBands;
     };
-    std::unique_ptr<TRareFields> m_rare;
     TRareFields& rare() const;
     TGlimraLayoutMemo* memo() const { return m_rare ? m_rare->Memo : nullptr; }
     // Layout without the pass's memo.

@@ -104,8 +104,8 @@ void TGlimraRenderTable::PaintChildren(TGlimraDrawHandle handle, float x, float 
     if (!Grid || !Element)
         return;
     TGlimraTableGrid& grid = *Grid;
-    const float scrollX = ScrollView ? ScrollView->GetScrollX() : 0;
-    const float scrollY = ScrollView ? ScrollView->GetScrollY() : 0;
+    const float scrollX = ScrollView() ? ScrollView()->GetScrollX() : 0;
+    const float scrollY = ScrollView() ? ScrollView()->GetScrollY() : 0;
     const float ox = float(double(x) + Pos.x - scrollX);
     const float oy = float(double(y) + Pos.y - scrollY);
 
@@ -159,8 +159,8 @@ TGlimraElement* TGlimraRenderTable::HitTestContent(float x, float y, float cx, f
     if (!Grid || clipsPoint(x, y))
         return nullptr;
     TGlimraTableGrid& grid = *Grid;
-    const float lx = float(double(x) - Pos.x + (ScrollView ? ScrollView->GetScrollX() : 0));
-    const float ly = float(double(y) - Pos.y + (ScrollView ? ScrollView->GetScrollY() : 0));
+    const float lx = float(double(x) - Pos.x + (ScrollView() ? ScrollView()->GetScrollX() : 0));
+    const float ly = float(double(y) - Pos.y + (ScrollView() ? ScrollView()->GetScrollY() : 0));
     for (auto caption = grid.CaptionList.rbegin(); caption != grid.CaptionList.rend();
          ++caption) {
         float px = lx, py = ly;
@@ -189,8 +189,8 @@ TGlimraElement* TGlimraRenderTable::HitTestBox(float x, float y) {
     if (hidden(*this) || !Grid || clipsPoint(x, y))
         return nullptr;
     TGlimraTableGrid& grid = *Grid;
-    const float lx = float(double(x) - Pos.x + (ScrollView ? ScrollView->GetScrollX() : 0));
-    const float ly = float(double(y) - Pos.y + (ScrollView ? ScrollView->GetScrollY() : 0));
+    const float lx = float(double(x) - Pos.x + (ScrollView() ? ScrollView()->GetScrollX() : 0));
+    const float ly = float(double(y) - Pos.y + (ScrollView() ? ScrollView()->GetScrollY() : 0));
     for (auto caption = grid.CaptionList.rbegin(); caption != grid.CaptionList.rend();
          ++caption) {
         float px = lx, py = ly;
@@ -218,8 +218,8 @@ void TGlimraRenderTable::SearchNearestText(float x, float y, TGlimraElement*& be
     if (hidden(*this) || !Grid || clipsPoint(x, y))
         return;
     TGlimraTableGrid& grid = *Grid;
-    const float lx = float(double(x) - Pos.x + (ScrollView ? ScrollView->GetScrollX() : 0));
-    const float ly = float(double(y) - Pos.y + (ScrollView ? ScrollView->GetScrollY() : 0));
+    const float lx = float(double(x) - Pos.x + (ScrollView() ? ScrollView()->GetScrollX() : 0));
+    const float ly = float(double(y) - Pos.y + (ScrollView() ? ScrollView()->GetScrollY() : 0));
     auto search = [&](TGlimraRenderItem& child, TGlimraElement*& found, double& score) {
         float px = lx, py = ly;
         mapIntoChild(child, px, py);

@@ -238,9 +238,9 @@ private:
 };
 
 void scrollAll(TGlimraRenderItem& box, float delta) {
-    if (box.ScrollView) {
-        box.ScrollView->ScrollByY(delta);
-        box.ScrollView->ScrollByX(-delta / 2);
+    if (box.ScrollView()) {
+        box.ScrollView()->ScrollByY(delta);
+        box.ScrollView()->ScrollByX(-delta / 2);
     }
     for (auto& child : box.Children)
         scrollAll(*child, delta);

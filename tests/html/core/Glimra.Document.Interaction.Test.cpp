@@ -243,8 +243,8 @@ TEST(GlimraDocumentInteractionTest, PressOutsideAnInputClearsTheFocus) {
 
 TEST(GlimraDocumentInteractionTest, WheelScrollsTheNearestBoxThatCanMove) {
     TMouseDocument fixture;
-    TGlimraScrollView* vertical = fixture.byId("s")->FirstRenderItem()->ScrollView.get();
-    TGlimraScrollView* sideways = fixture.byId("h")->FirstRenderItem()->ScrollView.get();
+    TGlimraScrollView* vertical = fixture.byId("s")->FirstRenderItem()->ScrollView();
+    TGlimraScrollView* sideways = fixture.byId("h")->FirstRenderItem()->ScrollView();
     ASSERT_NE(vertical, nullptr);
     ASSERT_NE(sideways, nullptr);
     struct Case {

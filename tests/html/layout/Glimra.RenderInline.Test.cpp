@@ -96,8 +96,8 @@ TEST(GlimraRenderInlineTest, SplitRunCutsAndMergeBackRestores) {
     EXPECT_EQ(rest->End, TGlimraRenderText::kToEnd);
     EXPECT_EQ(rest->Pos.width, 60);
     EXPECT_EQ(rest->Pos.height, run.Pos.height);
-    EXPECT_EQ(rest->PreviousRun, &run);
-    EXPECT_EQ(run.NextRun, rest);
+    EXPECT_EQ(rest->PreviousRun(), &run);
+    EXPECT_EQ(run.NextRun(), rest);
     EXPECT_EQ(parent->Children.back().get(), rest);
     EXPECT_FALSE(run.IsWhole());
 
@@ -107,7 +107,7 @@ TEST(GlimraRenderInlineTest, SplitRunCutsAndMergeBackRestores) {
     EXPECT_EQ(third->GetText(), "ghij");
     EXPECT_EQ(third->GetTextStart(), 6);
     EXPECT_EQ(rest->SplitRun(100), nullptr); // everything fits: nothing cut
-    EXPECT_EQ(rest->NextRun, third);
+    EXPECT_EQ(rest->NextRun(), third);
 
     // The chain answers selection's nearest-run question; a tie goes to the earlier run.
     run.Pos.x = 0;
@@ -121,7 +121,7 @@ TEST(GlimraRenderInlineTest, SplitRunCutsAndMergeBackRestores) {
     third->MergeBack();
     rest->MergeBack();
     EXPECT_TRUE(run.IsWhole());
-    EXPECT_EQ(run.NextRun, nullptr);
+    EXPECT_EQ(run.NextRun(), nullptr);
     EXPECT_EQ(parent->Children.size(), 1u);
     EXPECT_EQ(run.GetText(), "abcdefghij");
 }
@@ -150,7 +150,7 @@ TEST(GlimraRenderInlineTest, CutsNeverSplitAGraphemeCluster) {
             last = next;
         }
         std::string joined;
-        for (TGlimraRenderText* step = &run; step; step = step->NextRun)
+        for (TGlimraRenderText* step = &run; step; step = step->NextRun())
             joined += step->GetText();
         EXPECT_EQ(joined, text);
         for (auto it = cuts.rbegin(); it != cuts.rend(); ++it)

@@ -111,7 +111,7 @@ TEST(GlimraRenderHitTestTest, FixedStickyScrolledAndFiltered) {
                      300);
     TGlimraRenderItem* root = page.Document->GetRenderRoot();
     EXPECT_EQ(hit(page, 5, 5), "k1");
-    page.Box("s")->ScrollView->ScrollByY(20);
+    page.Box("s")->ScrollView()->ScrollByY(20);
     EXPECT_EQ(hit(page, 5, 5), "k2");
     // The fixed box answers at its view position whatever the document point.
     EXPECT_EQ(nameOf(root->HitTest(205, 500, 205, 5)), "f");
@@ -126,7 +126,7 @@ TEST(GlimraRenderHitTestTest, StickyBoxesAreHitWhereTheyWerePainted) {
                      "top:0; height:20px'></div></div>",
                      300);
     TGlimraRenderItem* sticky = page.Box("st");
-    sticky->StickyOffset = {0, 100}; // as painting left it after a scroll
+    sticky->SetStickyOffset({0, 100}); // as painting left it after a scroll
     EXPECT_EQ(hit(page, 5, 105), "st");
     EXPECT_EQ(hit(page, 5, 5), "p");
 }

@@ -46,9 +46,9 @@ void describe(const TGlimraRenderItem& box, std::string& out, int depth) {
         std::snprintf(line, sizeof line, "  fragment %a %a %a %a\n", f.x, f.y, f.width, f.height);
         out += line;
     }
-    if (box.ScrollView) {
-        std::snprintf(line, sizeof line, "  scrolls %a %a\n", box.ScrollView->MaxScrollX(),
-                      box.ScrollView->MaxScrollY());
+    if (box.ScrollView()) {
+        std::snprintf(line, sizeof line, "  scrolls %a %a\n", box.ScrollView()->MaxScrollX(),
+                      box.ScrollView()->MaxScrollY());
         out += line;
     }
     for (const auto& child : box.Children)

@@ -88,7 +88,7 @@ std::vector<std::string> paint(std::string_view body, std::string_view css, bool
     if (sDisplay)
         page.Box("s")->Element->GetCss().display = sDisplay;
     if (scrollY)
-        page.Box("s")->ScrollView->ScrollByY(scrollY);
+        page.Box("s")->ScrollView()->ScrollByY(scrollY);
     TRecordingContainer recorder;
     page.Tree.Document->Container = &recorder;
     TDrawLogTag::WithOrigin = withOrigin;

@@ -48,7 +48,7 @@ public:
 };
 
 std::vector<TGlimraRenderItem*> listOf(const TGlimraRenderItem* box) {
-    return box->PositionedList ? *box->PositionedList : std::vector<TGlimraRenderItem*>{};
+    return box->PositionedList() ? *box->PositionedList() : std::vector<TGlimraRenderItem*>{};
 }
 
 } // namespace

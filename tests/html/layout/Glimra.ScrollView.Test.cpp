@@ -109,7 +109,7 @@ TEST(GlimraScrollViewTest, ScrollableBoxesMeasureTheirContent) {
         TLayoutPage page("<!DOCTYPE html><div id=s><div id=in></div></div>",
                          std::string(kScrollCss) + " #s { " + c.overflow + " }");
         TGlimraSize extent = walk(page);
-        TGlimraScrollView* view = page.Box("s")->ScrollView.get();
+        TGlimraScrollView* view = page.Box("s")->ScrollView();
         ASSERT_EQ(view != nullptr, c.scrolls);
         if (view) {
             EXPECT_EQ(view->ContentWidth, 140);
@@ -132,12 +132,12 @@ TEST(GlimraScrollViewTest, OffsetsSurviveARelayoutClampedToTheNewRange) {
                      std::string(kScrollCss) + " #s { overflow: auto }");
     walk(page);
     TGlimraRenderItem* box = page.Box("s");
-    TGlimraScrollView* view = box->ScrollView.get();
+    TGlimraScrollView* view = box->ScrollView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->ScrollByY(250), 250);
     box->Children[0]->Pos.height = 300; // the content shrank to 307 px
     walk(page);
-    EXPECT_EQ(box->ScrollView.get(), view);
+    EXPECT_EQ(box->ScrollView(), view);
     EXPECT_EQ(view->GetScrollY(), 107);
 }
 

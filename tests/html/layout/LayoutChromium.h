@@ -134,9 +134,9 @@ void CompareWithChromium(const std::string& fixturesFile, const std::string& gol
             for (int i = 0; i < 4; ++i)
                 EXPECT_NEAR(got[i], want.Rect[i], 0.5f) << names[i];
             // Only scrolling boxes keep an extent; hidden ones clip without one.
-            if (want.HasScroll && box->ScrollView) {
-                EXPECT_NEAR(box->ScrollView->ContentWidth, want.Scroll[0], 0.5f);
-                EXPECT_NEAR(box->ScrollView->ContentHeight, want.Scroll[1], 0.5f);
+            if (want.HasScroll && box->ScrollView()) {
+                EXPECT_NEAR(box->ScrollView()->ContentWidth, want.Scroll[0], 0.5f);
+                EXPECT_NEAR(box->ScrollView()->ContentHeight, want.Scroll[1], 0.5f);
             }
         }
     }
