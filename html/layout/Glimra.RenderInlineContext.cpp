@@ -292,8 +292,12 @@ void TGlimraRenderInlineContext::FloatPlaced(uint8_t side, const TGlimraLayoutCo
     TGlimraLineItems items;
     items.swap(line.Items);
     LineBoxes.pop_back(); // frees the line, which no longer holds items
+    // The line's continue markers stood for inline boxes the line before left open; that line
+    // still holds them open and hands out new markers when it is finished again, so placing
+    // these as well would open the boxes twice, and double them at every float.
     for (const TGlimraLineBoxItem& item : items)
-        AddItem(item, false);
+        if (item.Kind() != TGlimraLineBoxItem::kContinue)
+            AddItem(item, false);
 }
 
 void TGlimraRenderInlineContext::AlignContentVertically() {

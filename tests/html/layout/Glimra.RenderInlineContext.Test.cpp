@@ -379,6 +379,24 @@ TEST(GlimraRenderInlineContextTest, HostileInputLaysOutInBoundedWork) {
         EXPECT_EQ(lineCount(page, "d"), 2u);
         EXPECT_EQ(positions(page, {"aa", "bb"}), "aa@0,0 bb@0,10");
     }
+    // Each float placed after an inline box that wraps sends the line's items back through
+    // placing; the box must stay open once, not once more at every float.
+    for (int floats : {8, 60}) {
+        SCOPED_TRACE(floats);
+        std::string html = "<div id=d>aaa <span id=s>bbbbb c</span>";
+        for (int i = 0; i < floats; ++i)
+            html += " <span style='float:left;width:12px;height:14px'></span>gg";
+        TInlinePage page(html + "</div>", 100);
+        for (const auto& line : page.Context("d").LineBoxes) {
+            size_t continues = 0;
+            for (const TGlimraLineBoxItem& item : line->Items)
+                continues += item.Kind() == TGlimraLineBoxItem::kContinue;
+            ASSERT_LE(continues, 1u);
+        }
+        std::vector<TGlimraPosition> fragments;
+        page.Box("s")->GetFragments(fragments);
+        EXPECT_EQ(fragments.size(), page.At("bbbbb").y == page.At("c").y ? 1u : 2u);
+    }
 }
 
 TEST(GlimraRenderInlineContextTest, CellAlignmentShiftsLinesAndFragments) {
