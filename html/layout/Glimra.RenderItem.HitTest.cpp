@@ -7,9 +7,12 @@
 #include "Glimra.ScrollView.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace {
+
+std::atomic<bool> g_bands{true};
 
 constexpr uint8_t kOverflowVisible = 0;
 constexpr int32_t kAutoKeyword = 0;
@@ -54,7 +57,18 @@ void localPoint(const TGlimraRenderItem& box, float x, float y, float& lx, float
     ly = float(double(y) - box.Pos.y + scrollY);
 }
 
+// The extents of the box's children, for the band helpers.
+TGlimraExtentOf childExtents(const TGlimraRenderItem& box) {
+    return [&box](size_t i, float& top, float& bottom) {
+        return box.Children[i]->PaintExtent(top, bottom);
+    };
+}
+
 } // namespace
+
+void Glimra::RenderItem::SetHitTestBands(bool enabled) { g_bands = enabled; }
+
+bool Glimra::RenderItem::HitTestBands() { return g_bands.load(std::memory_order_relaxed); }
 
 TGlimraElement* TGlimraRenderItem::HitTest(float x, float y, float cx, float cy,
                                            const TGlimraHitFilter& filter) {
@@ -91,9 +105,16 @@ TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, fl
         return nullptr;
     float lx = 0, ly = 0;
     localPoint(*this, x, y, lx, ly);
-    for (auto it = Children.rbegin(); it != Children.rend(); ++it) {
-        TGlimraRenderItem& child = **it;
-        if (skipped(child) || child.Element->Css().display == cdInlineText)
+    // Only the children whose extent holds the row can be hit.
+    const bool bands = Glimra::RenderItem::HitTestBands();
+    const TGlimraExtentOf extent = childExtents(*this);
+    size_t first = 0, last = Children.size();
+    if (bands)
+        childrenMeeting(ly, ly, first, last);
+    for (size_t index = last; index-- > first;) {
+        TGlimraRenderItem& child = *Children[index];
+        if (skipped(child) || child.Element->Css().display == cdInlineText ||
+            (bands && Glimra::ExtentBands::Misses(extent, index, ly)))
             continue;
         const TGlimraElement& element = *child.Element;
         const TGlimraCssProperties& css = element.Css();
@@ -189,9 +210,14 @@ TGlimraElement* TGlimraRenderItem::HitTestBox(float x, float y) {
         return nullptr;
     float lx = 0, ly = 0;
     localPoint(*this, x, y, lx, ly);
-    for (auto it = Children.rbegin(); it != Children.rend(); ++it) {
-        TGlimraRenderItem& child = **it;
-        if (skipped(child))
+    const bool bands = Glimra::RenderItem::HitTestBands();
+    const TGlimraExtentOf extent = childExtents(*this);
+    size_t first = 0, last = Children.size();
+    if (bands)
+        childrenMeeting(ly, ly, first, last);
+    for (size_t index = last; index-- > first;) {
+        TGlimraRenderItem& child = *Children[index];
+        if (skipped(child) || (bands && Glimra::ExtentBands::Misses(extent, index, ly)))
             continue;
         float px = lx, py = ly;
         if (child.Element->Css().HasTransform())
@@ -219,27 +245,34 @@ void TGlimraRenderItem::SearchNearestText(float x, float y, TGlimraElement*& bes
         return;
     float lx = 0, ly = 0;
     localPoint(*this, x, y, lx, ly);
-    for (auto& owned : Children) {
-        TGlimraRenderItem& child = *owned;
+    auto visit = [&](size_t index, TGlimraElement*& found, double& score) {
+        TGlimraRenderItem& child = *Children[index];
         if (skipped(child))
-            continue;
+            return;
         float px = lx, py = ly;
         if (child.Element->Css().HasTransform())
             child.InverseTransformPoint(px, py);
         if (child.Element->Css().display != cdInlineText) {
-            child.SearchNearestText(px, py, best, bestScore);
-            continue;
+            child.SearchNearestText(px, py, found, score);
+            return;
         }
         if (!child.IsPaintVisible())
-            continue;
+            return;
         const TGlimraPosition& r = child.Pos;
         double right = double(r.x) + r.width, bottom = double(r.y) + r.height;
         double dx = px < r.x ? double(r.x) - px : px > right ? px - right : 0;
         double dy = py < r.y ? double(r.y) - py : py > bottom ? py - bottom : 0;
-        double score = dx + dy * 10000;
-        if (!best || score < bestScore) {
-            best = child.Element;
-            bestScore = score;
+        double candidate = dx + dy * 10000;
+        if (!found || candidate < score) {
+            found = child.Element;
+            score = candidate;
         }
+    };
+    if (!Glimra::RenderItem::HitTestBands()) {
+        for (size_t index = 0; index < Children.size(); ++index)
+            visit(index, best, bestScore);
+        return;
     }
+    Glimra::ExtentBands::SearchNearest(Children.size(), childBands(), childExtents(*this), ly,
+                                       best, bestScore, visit);
 }

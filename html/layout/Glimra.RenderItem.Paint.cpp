@@ -43,6 +43,13 @@ bool hidden(const TGlimraRenderItem& item) {
     return item.Excluded || !item.Element || item.Element->Css().display == cdNone;
 }
 
+// Table boxes whose children are placed in the table's content coordinates.
+bool isTablePart(uint8_t display) {
+    return display == cdTableRowGroup || display == cdTableHeaderGroup ||
+           display == cdTableFooterGroup || display == cdTableRow ||
+           display == cdTableColumn || display == cdTableColumnGroup;
+}
+
 // The distinct z-index values of the listed boxes, ascending.
 std::vector<int32_t> zLevels(const std::vector<TGlimraRenderItem*>& boxes,
                              const TGlimraRenderItem* inside, const TGlimraRenderItem* root) {
@@ -137,6 +144,8 @@ void TGlimraRenderItem::NewLayoutPass() {
         g_layoutPass.fetch_add(1);
 }
 
+uint32_t TGlimraRenderItem::LayoutPass() { return g_layoutPass.load(std::memory_order_relaxed); }
+
 bool TGlimraRenderItem::workOutPaintExtent(double& low, double& high) const {
     if (hidden(*this)) {
         low = 1, high = 0; // nothing painted
@@ -154,18 +163,27 @@ bool TGlimraRenderItem::workOutPaintExtent(double& low, double& high) const {
         high = std::max(high, double(fragment.y) + fragment.height + Padding.bottom +
                                   Borders.bottom + slack);
     }
-    // A box that clips its overflow vertically paints nothing of it outside.
-    const double shift = double(Pos.y) - (ScrollView() ? ScrollView()->GetScrollY() : 0);
-    for (size_t i = 0; bounded && css.overflow == kOverflowVisible && i < Children.size(); ++i) {
+    // A box that clips its overflow vertically paints nothing of it outside (an inline box
+    // clips nothing). Rows and row groups hold boxes in the table's coordinates. A scroll view
+    // may be scrolled anywhere in its range before the next layout.
+    const bool clips = css.overflow != kOverflowVisible && css.display != cdInline;
+    const bool tablePart = isTablePart(css.display);
+    const double shift = tablePart ? 0 : double(Pos.y);
+    const double range = ScrollView() && !tablePart ? ScrollView()->MaxScrollY() : 0;
+    for (size_t i = 0; bounded && !clips && i < Children.size(); ++i) {
         float childTop = 0, childBottom = 0;
         if (!Children[i]->PaintExtent(childTop, childBottom))
             bounded = false;
         else if (childTop <= childBottom) {
-            low = std::min(low, shift + childTop);
+            low = std::min(low, shift - range + childTop);
             high = std::max(high, shift + childBottom);
         }
     }
-    return bounded;
+    // Room for the rounding of points mapped down the tree.
+    const double room = 1e-5 * (std::fabs(low) + std::fabs(high) + std::fabs(shift) + range);
+    low -= room;
+    high += room;
+    return bounded && std::isfinite(low) && std::isfinite(high);
 }
 
 bool TGlimraRenderItem::PaintExtent(float& top, float& bottom) const {
@@ -177,7 +195,7 @@ bool TGlimraRenderItem::PaintExtent(float& top, float& bottom) const {
         return bounded;
     }
     TRareFields& kept = rare();
-    const uint32_t pass = g_layoutPass.load(std::memory_order_relaxed);
+    const uint32_t pass = LayoutPass();
     if (kept.ExtentPass != pass) {
         kept.ExtentPass = pass;
         kept.ExtentBounded = false;
@@ -192,46 +210,28 @@ bool TGlimraRenderItem::PaintExtent(float& top, float& bottom) const {
     return kept.ExtentBounded;
 }
 
+const TGlimraExtentBands* TGlimraRenderItem::childBands() const {
+    constexpr size_t kMany = 32; // fewer children are simply each tested
+    if (Children.size() < kMany)
+        return nullptr;
+    float unused = 0;
+    PaintExtent(unused, unused); // refreshes the bands below with the pass
+    std::unique_ptr<TGlimraExtentBands>& bands = rare().ChildBands;
+    if (!bands || !bands->Built(Children.size())) {
+        bands = std::make_unique<TGlimraExtentBands>();
+        bands->Build(Children.size(), [this](size_t i, float& top, float& bottom) {
+            return Children[i]->PaintExtent(top, bottom);
+        });
+    }
+    return bands.get();
+}
+
 void TGlimraRenderItem::childrenMeeting(double top, double bottom, size_t& first,
                                         size_t& last) const {
     first = 0;
     last = Children.size();
-    constexpr size_t kMany = 32; // fewer children are simply each tested
-    if (Children.size() < kMany)
-        return;
-    float unused = 0;
-    PaintExtent(unused, unused); // refreshes the lists below with the pass
-    std::unique_ptr<TChildBands>& bands = rare().ChildBands;
-    if (!bands || bands->Bottoms.size() != Children.size()) {
-        const size_t n = Children.size();
-        bands = std::make_unique<TChildBands>();
-        std::vector<float>& bottoms = bands->Bottoms;
-        std::vector<float>& tops = bands->Tops;
-        bottoms.assign(n, 0);
-        tops.assign(n, 0);
-        constexpr float kFar = 3.0e38f;
-        for (size_t i = 0; i < n; ++i) {
-            float childTop = -kFar, childBottom = kFar;
-            if (!Children[i]->PaintExtent(childTop, childBottom))
-                childTop = -kFar, childBottom = kFar;
-            else if (childTop > childBottom)
-                childTop = kFar, childBottom = -kFar; // paints nothing
-            bottoms[i] = std::max(childBottom, i ? bottoms[i - 1] : -kFar);
-            tops[i] = childTop;
-        }
-        for (size_t i = n - 1; i-- > 0;)
-            tops[i] = std::min(tops[i], tops[i + 1]);
-    }
-    // Before first every child ends above the rows; from last on every child starts below.
-    const std::vector<float>& bottoms = bands->Bottoms;
-    const std::vector<float>& tops = bands->Tops;
-    first = size_t(std::lower_bound(bottoms.begin(), bottoms.end(), top,
-                                    [](float value, double limit) { return value < limit; }) -
-                   bottoms.begin());
-    last = size_t(std::upper_bound(tops.begin(), tops.end(), bottom,
-                                   [](double limit, float value) { return limit < value; }) -
-                  tops.begin());
-    last = std::max(first, last);
+    if (const TGlimraExtentBands* bands = childBands())
+        bands->Meeting(top, bottom, Children.size(), first, last);
 }
 
 void TGlimraRenderItem::PaintChildren(TGlimraDrawHandle target, float x, float y,

@@ -5,6 +5,7 @@
 
 #include "Glimra.Container.h"
 #include "Glimra.CssLength.h"
+#include "Glimra.ExtentBands.h"
 #include "Glimra.ScrollView.h"
 #include "Glimra.Types.h"
 
@@ -230,6 +231,8 @@ public:
     const TGlimraLayoutConstraints& LastConstraints() const;
     // Starts a new layout of a tree: every PaintExtent is worked out again.
     static void NewLayoutPass();
+    // The current layout pass (never 0), for what is kept with the extents.
+    static uint32_t LayoutPass();
 
     // The nearest-text search below this box at (x, y) in its parent's coordinates: a text run
     // becomes best when there is none yet or its score is strictly lower.
@@ -245,11 +248,6 @@ protected:
     std::vector<TGlimraPosition>* fragmentsToMove() { return m_rare ? &m_rare->Fragments : nullptr; }
 
 private:
-    // For many children, in the same pass: the largest bottom of the children up to each one
-    // and the smallest top from each one on, to find the children that meet a clip.
-    struct TChildBands {
-        std::vector<float> Bottoms, Tops;
-    };
     struct TRareFields {
         TGlimraPoint StickyOffset;
         std::unique_ptr<std::vector<TGlimraRenderItem*>> PositionedList;
@@ -269,8 +267,9 @@ private:
         uint32_t ExtentPass = 0;
         float ExtentTop = 0;
         float ExtentBottom = 0;
-        // Made on first need: most boxes have few children or none.
-        std::unique_ptr<TChildBands> ChildBands;
+        // The bands of many children, in the same pass, to find the children that meet a clip
+        // or a point. Made on first need: most boxes have few children or none.
+        std::unique_ptr<TGlimraExtentBands> ChildBands;
     };
     TRareFields& rare() const;
     TGlimraLayoutMemo* memo() const { return m_rare ? m_rare->Memo : nullptr; }
@@ -286,6 +285,8 @@ private:
     bool workOutPaintExtent(double& top, double& bottom) const;
     // The children from first to last that may meet the rows top to bottom.
     void childrenMeeting(double top, double bottom, size_t& first, size_t& last) const;
+    // The children's bands when there are many, else nullptr.
+    const TGlimraExtentBands* childBands() const;
     // Resolves a style length into a constraint entry; keywords leave it unchanged.
     void resolveConstraintValue(TGlimraTypedValue& value, const TGlimraCssLength& length,
                                 float base) const;
@@ -294,6 +295,10 @@ private:
 namespace Glimra::RenderItem {
 // Off: every request is laid out, as when nothing is kept; tests compare both ways. On by default.
 void SetLayoutReuse(bool enabled);
+// Off: hit tests and text searches walk every box instead of only those whose extent can hold
+// the point; tests compare both ways. On by default.
+void SetHitTestBands(bool enabled);
+bool HitTestBands();
 } // namespace Glimra::RenderItem
 
 // Code that makes boxes by display reaches the inline and block boxes through this header.

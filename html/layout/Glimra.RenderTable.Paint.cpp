@@ -17,7 +17,7 @@
 namespace {
 
 constexpr uint8_t kOverflowVisible = 0;
-constexpr int kPhaseBlocks = 1, kPhasePositioned = 4;
+constexpr int kPhaseBlocks = 1;
 
 bool isRowGroup(uint8_t display) {
     return display == cdTableRowGroup || display == cdTableHeaderGroup ||
@@ -50,6 +50,32 @@ void TGlimraRenderTable::rowsMeeting(float top, float bottom, int32_t& first,
                                        return limit < float(double(row.Top) + m_rowsOffset);
                                    });
     last = std::max(first, int32_t(beyond - grid.Rows.begin()));
+}
+
+const TGlimraRenderTable::TCellIndex& TGlimraRenderTable::cellIndex() const {
+    if (m_cells && m_cells->Pass == LayoutPass())
+        return *m_cells;
+    if (!m_cells)
+        m_cells = std::make_unique<TCellIndex>();
+    TCellIndex& index = *m_cells;
+    index.Pass = LayoutPass();
+    index.Cells.clear();
+    const TGlimraTableGrid& grid = *Grid;
+    for (int32_t r = 0; r < grid.RowCount; ++r)
+        for (int32_t c = 0; c < grid.ColumnCount; ++c)
+            if (TGlimraRenderItem* cell = grid.Cell(c, r)->Box)
+                index.Cells.push_back(cell);
+    index.Bands.Build(index.Cells.size(), [&index](size_t i, float& top, float& bottom) {
+        return index.Cells[i]->PaintExtent(top, bottom);
+    });
+    return index;
+}
+
+TGlimraExtentOf TGlimraRenderTable::cellExtents() const {
+    const TCellIndex& index = cellIndex();
+    return [&index](size_t i, float& top, float& bottom) {
+        return index.Cells[i]->PaintExtent(top, bottom);
+    };
 }
 
 void TGlimraRenderTable::mapIntoChild(const TGlimraRenderItem& child, float& x, float& y) const {
@@ -115,13 +141,10 @@ void TGlimraRenderTable::PaintChildren(TGlimraDrawHandle handle, float x, float 
         caption->PaintChildren(handle, ox, oy, clip, phase, z);
     }
 
-    // Positioned descendants of cells may lie anywhere; the flow phases stay in their rows.
-    int32_t first = 0, last = grid.RowCount;
-    if (phase != kPhasePositioned)
-        rowsMeeting(float(double(clip.y) - oy), float(double(clip.y) + clip.height - oy), first,
-                    last);
-
+    const double top = double(clip.y) - oy, bottom = top + clip.height;
     if (phase == kPhaseBlocks) {
+        int32_t first = 0, last = grid.RowCount;
+        rowsMeeting(float(top), float(bottom), first, last);
         WalkColumns(2, 0, handle, ox, oy, &clip);
         WalkColumns(3, 0, handle, ox, oy, &clip);
         for (auto& child : Children)
@@ -134,27 +157,54 @@ void TGlimraRenderTable::PaintChildren(TGlimraDrawHandle handle, float x, float 
         }
     }
 
+    // Cells whose extent cannot be bounded (positioned or transformed content) are always met.
     TGlimraContainer* container = containerOf(*this);
-    for (int32_t r = first; r < last; ++r)
-        for (int32_t c = 0; c < grid.ColumnCount; ++c) {
-            TGlimraRenderItem* cell = grid.Cell(c, r)->Box;
-            if (!cell || hidden(*cell))
-                continue;
-            const bool translucent = container && cell->Element->Css().opacity < 1.0f;
-            if (translucent)
-                container->PushOpacity(cell->Element->Css().opacity);
-            if (phase == kPhaseBlocks && cell->IsPaintVisible())
-                cell->Element->Draw(handle, ox, oy, &clip, cell);
-            cell->PaintChildren(handle, ox, oy, clip, phase, z);
-            if (translucent)
-                container->PopOpacity();
-        }
+    const TCellIndex& index = cellIndex();
+    size_t first = 0, last = 0;
+    index.Bands.Meeting(top, bottom, index.Cells.size(), first, last);
+    for (size_t i = first; i < last; ++i) {
+        TGlimraRenderItem* cell = index.Cells[i];
+        float cellTop = 0, cellBottom = 0;
+        if (hidden(*cell) || (cell->PaintExtent(cellTop, cellBottom) &&
+                              (cellBottom < top || cellTop > bottom)))
+            continue;
+        const bool translucent = container && cell->Element->Css().opacity < 1.0f;
+        if (translucent)
+            container->PushOpacity(cell->Element->Css().opacity);
+        if (phase == kPhaseBlocks && cell->IsPaintVisible())
+            cell->Element->Draw(handle, ox, oy, &clip, cell);
+        cell->PaintChildren(handle, ox, oy, clip, phase, z);
+        if (translucent)
+            container->PopOpacity();
+    }
 }
 
 // --- hit testing ----------------------------------------------------------------------------
 
-TGlimraElement* TGlimraRenderTable::HitTestContent(float x, float y, float cx, float cy,
-                                                   int phase, int32_t,
+TGlimraElement* TGlimraRenderTable::lastCellAnswering(
+    float y, const std::function<TGlimraElement*(TGlimraRenderItem&)>& ask) const {
+    if (!Glimra::RenderItem::HitTestBands()) {
+        const TGlimraTableGrid& grid = *Grid;
+        for (int32_t r = grid.RowCount - 1; r >= 0; --r)
+            for (int32_t c = grid.ColumnCount - 1; c >= 0; --c)
+                if (TGlimraRenderItem* cell = grid.Cell(c, r)->Box)
+                    if (TGlimraElement* hit = ask(*cell))
+                        return hit;
+        return nullptr;
+    }
+    const TCellIndex& index = cellIndex();
+    const TGlimraExtentOf extent = cellExtents();
+    size_t first = 0, last = 0;
+    index.Bands.Meeting(y, y, index.Cells.size(), first, last);
+    for (size_t i = last; i-- > first;)
+        if (!Glimra::ExtentBands::Misses(extent, i, y))
+            if (TGlimraElement* hit = ask(*index.Cells[i]))
+                return hit;
+    return nullptr;
+}
+
+TGlimraElement* TGlimraRenderTable::HitTestContent(float x, float y, float cx, float cy, int,
+                                                   int32_t,
                                                    const TGlimraHitFilter& filter) {
     if (!Grid || clipsPoint(x, y))
         return nullptr;
@@ -168,21 +218,12 @@ TGlimraElement* TGlimraRenderTable::HitTestContent(float x, float y, float cx, f
         if (TGlimraElement* hit = (*caption)->HitTest(px, py, cx, cy, filter))
             return hit;
     }
-    int32_t first = 0, last = grid.RowCount;
-    if (phase != kPhasePositioned)
-        rowsMeeting(ly, ly, first, last);
-    for (int32_t r = last - 1; r >= first; --r)
-        for (int32_t c = grid.ColumnCount - 1; c >= 0; --c) {
-            TGlimraRenderItem* cell = grid.Cell(c, r)->Box;
-            if (!cell)
-                continue;
-            float px = lx, py = ly;
-            mapIntoChild(*cell, px, py);
-            // The cell's own hit test ends with the cell itself when the point is on it.
-            if (TGlimraElement* hit = cell->HitTest(px, py, cx, cy, filter))
-                return hit;
-        }
-    return nullptr;
+    // The cell's own hit test ends with the cell itself when the point is on it.
+    return lastCellAnswering(ly, [&](TGlimraRenderItem& cell) {
+        float px = lx, py = ly;
+        mapIntoChild(cell, px, py);
+        return cell.HitTest(px, py, cx, cy, filter);
+    });
 }
 
 TGlimraElement* TGlimraRenderTable::HitTestBox(float x, float y) {
@@ -198,19 +239,11 @@ TGlimraElement* TGlimraRenderTable::HitTestBox(float x, float y) {
         if (TGlimraElement* hit = (*caption)->HitTestBox(px, py))
             return hit;
     }
-    int32_t first = 0, last = grid.RowCount;
-    rowsMeeting(ly, ly, first, last);
-    for (int32_t r = last - 1; r >= first; --r)
-        for (int32_t c = grid.ColumnCount - 1; c >= 0; --c) {
-            TGlimraRenderItem* cell = grid.Cell(c, r)->Box;
-            if (!cell)
-                continue;
-            float px = lx, py = ly;
-            mapIntoChild(*cell, px, py);
-            if (TGlimraElement* hit = cell->HitTestBox(px, py))
-                return hit;
-        }
-    return nullptr;
+    return lastCellAnswering(ly, [&](TGlimraRenderItem& cell) {
+        float px = lx, py = ly;
+        mapIntoChild(cell, px, py);
+        return cell.HitTestBox(px, py);
+    });
 }
 
 void TGlimraRenderTable::SearchNearestText(float x, float y, TGlimraElement*& best,
@@ -225,33 +258,19 @@ void TGlimraRenderTable::SearchNearestText(float x, float y, TGlimraElement*& be
         mapIntoChild(child, px, py);
         child.SearchNearestText(px, py, found, score);
     };
-    auto searchRows = [&](int32_t first, int32_t last, TGlimraElement*& found, double& score) {
-        for (int32_t r = first; r < last; ++r)
-            for (int32_t c = 0; c < grid.ColumnCount; ++c)
-                if (TGlimraRenderItem* cell = grid.Cell(c, r)->Box)
-                    search(*cell, found, score);
-    };
     for (TGlimraRenderItem* caption : grid.CaptionList)
         search(*caption, best, bestScore);
-    int32_t first = 0, last = grid.RowCount;
-    rowsMeeting(ly, ly, first, last);
-    if (m_reachBelow.size() != size_t(grid.RowCount) || grid.RowCount == 0) {
-        searchRows(0, grid.RowCount, best, bestScore);
+    if (!Glimra::RenderItem::HitTestBands()) {
+        for (int32_t r = 0; r < grid.RowCount; ++r)
+            for (int32_t c = 0; c < grid.ColumnCount; ++c)
+                if (TGlimraRenderItem* cell = grid.Cell(c, r)->Box)
+                    search(*cell, best, bestScore);
         return;
     }
-    if (first >= last) { // between rows, above or below them: probe the neighbours
-        first = std::max(0, std::min(first, grid.RowCount) - 1);
-        last = std::min(grid.RowCount, first + 2);
-    }
-    // The rows at the point give a score to beat; rows whose cells lie further away than that
-    // cannot hold a better or equal text, so only the rows within it are searched, in order.
-    TGlimraElement* near = nullptr;
-    double nearScore = 0;
-    searchRows(first, last, near, nearScore);
-    const double limit = near ? nearScore / 10000 : 1e30;
-    while (first > 0 && double(ly) - m_reachBelow[size_t(first - 1)] <= limit)
-        --first;
-    while (last < grid.RowCount && double(grid.GetRow(last).Top) + m_rowsOffset - ly <= limit)
-        ++last;
-    searchRows(first, last, best, bestScore);
+    const TCellIndex& index = cellIndex();
+    Glimra::ExtentBands::SearchNearest(
+        index.Cells.size(), &index.Bands, cellExtents(), ly, best, bestScore,
+        [&](size_t i, TGlimraElement*& found, double& score) {
+            search(*index.Cells[i], found, score);
+        });
 }

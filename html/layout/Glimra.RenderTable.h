@@ -8,6 +8,7 @@
 #include "Glimra.RenderItem.h"
 #include "Glimra.Table.h"
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,7 @@ public:
     float CaptionHeightBelow() const override { return Grid ? Grid->BottomCaptionHeight : 0; }
 
     // Captions, then column group, column, row group and row backgrounds (phase 1), then the
-    // cells row by row; only the rows that meet the clip are visited.
+    // cells row by row; only the rows and cells that meet the clip are visited.
     void PaintChildren(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition& clip,
                        int phase, int32_t z) override;
     // Captions last to first, then cells from the last row and column back.
@@ -69,6 +70,20 @@ private:
     void rowsMeeting(float top, float bottom, int32_t& first, int32_t& last) const;
     void mapIntoChild(const TGlimraRenderItem& child, float& x, float& y) const;
     bool clipsPoint(float x, float y) const;
+
+    // The cell boxes of the grid row by row, with their bands, as worked out in one layout pass:
+    // what paints and hit-tests cells visits these, never the empty slots.
+    struct TCellIndex {
+        uint32_t Pass = 0;
+        std::vector<TGlimraRenderItem*> Cells;
+        TGlimraExtentBands Bands;
+    };
+    const TCellIndex& cellIndex() const;
+    TGlimraExtentOf cellExtents() const;
+    // The first answer of ask over the cells that may hold row y, last row and column first.
+    TGlimraElement* lastCellAnswering(
+        float y, const std::function<TGlimraElement*(TGlimraRenderItem&)>& ask) const;
+    mutable std::unique_ptr<TCellIndex> m_cells;
 
     // Per row: the lowest bottom (captions included) of any cell starting in it or above.
     std::vector<float> m_reachBelow;

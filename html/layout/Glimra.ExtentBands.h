@@ -1,0 +1,37 @@
+#pragma once
+// Vertical bands over a run of boxes in layout order: the largest bottom of the boxes up to each
+// one and the smallest top from each one on, to find the boxes that may meet some rows without
+// testing each, and the nearest-text search over such a run. A box without a bounded extent
+// reaches every row.
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+class TGlimraElement;
+
+// extent(index, top, bottom) answers false when the box's extent cannot be bounded; a top below
+// its bottom means the box paints and holds nothing.
+using TGlimraExtentOf = std::function<bool(size_t index, float& top, float& bottom)>;
+
+struct TGlimraExtentBands {
+    std::vector<float> Bottoms, Tops;
+
+    void Build(size_t count, const TGlimraExtentOf& extent);
+    bool Built(size_t count) const { return count > 0 && Bottoms.size() == count; }
+    // [first, last): every box before first ends above top and every box from last on starts
+    // below bottom. Without bands for count boxes, all of them.
+    void Meeting(double top, double bottom, size_t count, size_t& first, size_t& last) const;
+};
+
+namespace Glimra::ExtentBands {
+// True when the box's bounded extent misses row y.
+bool Misses(const TGlimraExtentOf& extent, size_t index, float y);
+// The nearest-text search over boxes [0, count) in order at row y: visit(index, best, score)
+// searches one box. Boxes too far from y to beat the best score, or the score a box at the row
+// already gives, are passed over; the answer is the one a search of every box gives. bands may
+// be nullptr (then only the best score so far prunes).
+void SearchNearest(size_t count, const TGlimraExtentBands* bands, const TGlimraExtentOf& extent,
+                   float y, TGlimraElement*& best, double& bestScore,
+                   const std::function<void(size_t, TGlimraElement*&, double&)>& visit);
+} // namespace Glimra::ExtentBands
