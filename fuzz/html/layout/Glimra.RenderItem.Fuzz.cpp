@@ -2,8 +2,9 @@
 // clear, position, sizes, margins, overflow, list styles, table displays and more) with table,
 // span and legacy attributes, pictures with alternative texts, and ::before/::after rules with generated content and counters; lays it out at two
 // widths with the positioned boxes and scroll views, scrolls every scroll view, paints and
-// hit-tests it; the container traps when clips, opacity layers or saved states are left
-// unbalanced.
+// hit-tests it at spread points and box centres; the container traps when clips, opacity layers
+// or saved states are left unbalanced, and a banded hit test that answers otherwise than the
+// full walk traps too.
 
 #include "GlimraQuietContainer.h"
 #include "Glimra.Document.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -237,6 +239,40 @@ private:
     int m_states = 0;
 };
 
+// The centres of up to limit boxes spread over the tree, in page coordinates.
+void boxCentres(const TGlimraRenderItem& root, size_t limit, std::vector<TGlimraPoint>& points) {
+    std::vector<const TGlimraRenderItem*> boxes;
+    std::vector<const TGlimraRenderItem*> pending{&root};
+    while (!pending.empty() && boxes.size() < 4096) {
+        const TGlimraRenderItem* box = pending.back();
+        pending.pop_back();
+        boxes.push_back(box);
+        for (const auto& child : box->Children)
+            pending.push_back(child.get());
+    }
+    const size_t step = boxes.size() / limit + 1;
+    for (size_t i = 0; i < boxes.size(); i += step) {
+        const TGlimraPosition p = boxes[i]->GetAbsolutePosition();
+        points.push_back({float(double(p.x) + p.width / 2), float(double(p.y) + p.height / 2)});
+    }
+}
+
+// The three searches at a point; the banded walk must answer what the full walk answers.
+void hitTest(TGlimraRenderItem& root, TGlimraPoint point, bool compare) {
+    const float x = point.x, y = point.y;
+    TGlimraElement* hit = root.HitTest(x, y, x, y);
+    TGlimraElement* text = root.HitTestBox(x, y);
+    TGlimraElement* nearest = root.NearestText(x, y);
+    if (!compare)
+        return;
+    Glimra::RenderItem::SetHitTestBands(false);
+    const bool same = hit == root.HitTest(x, y, x, y) && text == root.HitTestBox(x, y) &&
+                      nearest == root.NearestText(x, y);
+    Glimra::RenderItem::SetHitTestBands(true);
+    if (!same)
+        __builtin_trap();
+}
+
 void scrollAll(TGlimraRenderItem& box, float delta) {
     if (box.ScrollView()) {
         box.ScrollView()->ScrollByY(delta);
@@ -268,13 +304,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (TGlimraRenderItem* root = document->GetRenderRoot())
             scrollAll(*root, -35);
         document->Draw(0, 0, 0, {0, 0, 640, 480});
-        if (TGlimraRenderItem* root = document->GetRenderRoot())
-            for (float y = -10; y < 500; y += 37)
-                for (float x = -10; x < 520; x += 43) {
-                    (void)root->HitTest(x, y, x, y);
-                    (void)root->HitTestBox(x, y);
-                    (void)root->NearestText(x, y);
-                }
+        if (TGlimraRenderItem* root = document->GetRenderRoot()) {
+            // Corners and a spread of points over the view and past it, then box centres.
+            std::vector<TGlimraPoint> points;
+            for (float y : {-10.0f, 0.0f, 131.0f, 479.0f, 1e5f})
+                for (float x : {-10.0f, 0.0f, 119.0f, 250.0f, 639.0f})
+                    points.push_back({x, y});
+            boxCentres(*root, 16, points);
+            for (size_t i = 0; i < points.size(); ++i)
+                hitTest(*root, points[i], i % 20 == 3);
+        }
     }
     return 0;
 }
