@@ -55,16 +55,16 @@ void TGlimraRenderTable::rowsMeeting(float top, float bottom, int32_t& first,
 const TGlimraRenderTable::TCellIndex& TGlimraRenderTable::cellIndex() const {
     if (m_cells && m_cells->Pass == LayoutPass())
         return *m_cells;
-    if (!m_cells)
+    if (!m_cells) { // the slots do not change once the grid is built
         m_cells = std::make_unique<TCellIndex>();
+        const TGlimraTableGrid& grid = *Grid;
+        for (int32_t r = 0; r < grid.RowCount; ++r)
+            for (int32_t c = 0; c < grid.ColumnCount; ++c)
+                if (TGlimraRenderItem* cell = grid.Cell(c, r)->Box)
+                    m_cells->Cells.push_back(cell);
+    }
     TCellIndex& index = *m_cells;
     index.Pass = LayoutPass();
-    index.Cells.clear();
-    const TGlimraTableGrid& grid = *Grid;
-    for (int32_t r = 0; r < grid.RowCount; ++r)
-        for (int32_t c = 0; c < grid.ColumnCount; ++c)
-            if (TGlimraRenderItem* cell = grid.Cell(c, r)->Box)
-                index.Cells.push_back(cell);
     index.Bands.Build(index.Cells.size(), [&index](size_t i, float& top, float& bottom) {
         return index.Cells[i]->PaintExtent(top, bottom);
     });

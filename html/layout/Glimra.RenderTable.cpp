@@ -100,6 +100,7 @@ void TGlimraRenderTableRow::GetFragments(std::vector<TGlimraPosition>& fragments
 
 std::unique_ptr<TGlimraRenderItem> TGlimraRenderTable::BuildChildren() {
     Grid = std::make_unique<TGlimraTableGrid>();
+    m_cells.reset();
     for (auto& child : Children)
         if (displayOf(*child) == cdTableHeaderGroup)
             AddRowGroup(*child);

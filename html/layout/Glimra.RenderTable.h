@@ -71,7 +71,7 @@ private:
     void mapIntoChild(const TGlimraRenderItem& child, float& x, float& y) const;
     bool clipsPoint(float x, float y) const;
 
-    // The cell boxes of the grid row by row, with their bands, as worked out in one layout pass:
+    // The cell boxes of the grid row by row, and their bands as worked out in one layout pass:
     // what paints and hit-tests cells visits these, never the empty slots.
     struct TCellIndex {
         uint32_t Pass = 0;

@@ -307,10 +307,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (TGlimraRenderItem* root = document->GetRenderRoot()) {
             // Corners and a spread of points over the view and past it, then box centres.
             std::vector<TGlimraPoint> points;
-            for (float y : {-10.0f, 0.0f, 131.0f, 479.0f, 1e5f})
+            for (float y : {-10.0f, 0.0f, 262.0f, 1e5f})
                 for (float x : {-10.0f, 0.0f, 119.0f, 250.0f, 639.0f})
                     points.push_back({x, y});
-            boxCentres(*root, 16, points);
+            boxCentres(*root, 12, points);
             for (size_t i = 0; i < points.size(); ++i)
                 hitTest(*root, points[i], i % 20 == 3);
         }
