@@ -44,96 +44,104 @@ bool Glimra::LineBox::IsNonClearingBreak(const TGlimraRenderItem* box) {
 
 // --- items ---------------------------------------------------------------------------------
 
-TGlimraLineBoxItem::TGlimraLineBoxItem(TGlimraRenderItem* inlineBox, int32_t kind)
-    : Box(inlineBox), KindValue(uint8_t(kind)) {
-    Rect.height = inlineBox->Element ? inlineBox->Element->Css().fontMetrics.LineHeight : 0;
-}
+TGlimraLineBoxItem::TGlimraLineBoxItem(TGlimraRenderItem* inlineBox, int32_t kind, float width)
+    : Box(inlineBox), m_advanceOrWidth(width), m_kind(uint8_t(kind)) {}
 
 TGlimraLbiStart::TGlimraLbiStart(TGlimraRenderItem* inlineBox)
-    : TGlimraLineBoxItem(inlineBox, kStart) {
-    Rect.width = LeftExtras(*inlineBox);
-}
+    : TGlimraLineBoxItem(inlineBox, kStart, LeftExtras(*inlineBox)) {}
 
-TGlimraLbiEnd::TGlimraLbiEnd(TGlimraRenderItem* inlineBox) : TGlimraLineBoxItem(inlineBox, kEnd) {
-    Rect.width = RightExtras(*inlineBox);
-}
+TGlimraLbiEnd::TGlimraLbiEnd(TGlimraRenderItem* inlineBox)
+    : TGlimraLineBoxItem(inlineBox, kEnd, RightExtras(*inlineBox)) {}
 
 TGlimraLbiContinue::TGlimraLbiContinue(TGlimraRenderItem* inlineBox)
-    : TGlimraLineBoxItem(inlineBox, kContinue) {}
+    : TGlimraLineBoxItem(inlineBox, kContinue, 0) {}
 
-TGlimraPosition TGlimraLineBoxItem::GetPosition() const { return IsMarker() ? Rect : Box->Pos; }
+float TGlimraLineBoxItem::markerHeight() const {
+    return Box->Element ? Box->Element->Css().fontMetrics.LineHeight : 0;
+}
+
+TGlimraPosition TGlimraLineBoxItem::GetPosition() const {
+    return IsMarker() ? TGlimraPosition{m_x, m_y, m_advanceOrWidth, markerHeight()} : Box->Pos;
+}
 
 void TGlimraLineBoxItem::MoveRectangle(float x, float y) {
-    (IsMarker() ? Rect : Box->Pos).MoveTo(x, y);
+    if (!IsMarker()) {
+        Box->Pos.MoveTo(x, y);
+        return;
+    }
+    m_x = x;
+    m_y = y;
 }
 
 void TGlimraLineBoxItem::SetPosition(float x, float y) {
-    switch (KindValue) {
+    switch (m_kind) {
     case kBox:
         Box->Pos.x = sum(x, LeftExtras(*Box));
         Box->Pos.y = sum(y, TopExtras(*Box));
         break;
     case kStart:
-        Rect.MoveTo(sum(x, LeftExtras(*Box)), y);
+        m_x = sum(x, LeftExtras(*Box));
+        m_y = y;
         break;
     default:
-        Rect.MoveTo(x, y);
+        m_x = x;
+        m_y = y;
         break;
     }
 }
 
 float TGlimraLineBoxItem::Width() const {
-    switch (KindValue) {
+    switch (m_kind) {
     case kBox:
         return Box->OuterWidth();
     case kContinue:
         return 0;
     default:
-        return Rect.width;
+        return m_advanceOrWidth;
     }
 }
 
-float TGlimraLineBoxItem::Height() const { return IsMarker() ? Rect.height : Box->OuterHeight(); }
+float TGlimraLineBoxItem::Height() const { return IsMarker() ? markerHeight() : Box->OuterHeight(); }
 
 float TGlimraLineBoxItem::Top() const {
-    return IsMarker() ? Rect.y : float(double(Box->Pos.y) - TopExtras(*Box));
+    return IsMarker() ? m_y : float(double(Box->Pos.y) - TopExtras(*Box));
 }
 
 float TGlimraLineBoxItem::Bottom() const {
-    return IsMarker() ? Rect.y + Rect.height : sum(Top(), Box->OuterHeight());
+    return IsMarker() ? m_y + markerHeight() : sum(Top(), Box->OuterHeight());
 }
 
 float TGlimraLineBoxItem::Left() const {
-    switch (KindValue) {
+    switch (m_kind) {
     case kBox:
         return float(double(Box->Pos.x) - LeftExtras(*Box));
     case kStart:
-        return float(double(Rect.x) - LeftExtras(*Box));
+        return float(double(m_x) - LeftExtras(*Box));
     default:
-        return Rect.x;
+        return m_x;
     }
 }
 
 float TGlimraLineBoxItem::Right() const {
-    switch (KindValue) {
+    switch (m_kind) {
     case kBox:
         return sum(Left(), Box->OuterWidth());
     case kEnd:
-        return Rect.x + Rect.width;
+        return m_x + m_advanceOrWidth;
     default:
-        return Rect.x;
+        return m_x;
     }
 }
 
 void TGlimraLineBoxItem::ShiftY(float dy) {
-    switch (KindValue) {
+    switch (m_kind) {
     case kBox:
         Box->ShiftY(dy);
         break;
     case kEnd:
         break;
     default:
-        Rect.y += dy;
+        m_y += dy;
         break;
     }
 }

@@ -15,13 +15,14 @@ class TGlimraRenderItem;
 
 // A value: the line's list holds its items in place, one heap block per line. The marker
 // classes only set the kind and the rectangle; they add no data, so they copy into the list.
+// A marker keeps the corner and width of its rectangle; its height is its box's font height.
 class TGlimraLineBoxItem {
 public:
     static constexpr int32_t kBox = 0, kStart = 1, kContinue = 2, kEnd = 3;
 
     explicit TGlimraLineBoxItem(TGlimraRenderItem* box) : Box(box) {}
 
-    int32_t Kind() const { return KindValue; }
+    int32_t Kind() const { return m_kind; }
     // The box's content rectangle; a marker's own rectangle.
     TGlimraPosition GetPosition() const;
     // Moves the rectangle GetPosition answers to (x, y).
@@ -35,20 +36,27 @@ public:
     float Right() const;
     float Left() const;
     void ShiftY(float dy);
-    float Advance() const { return IsMarker() ? Width() : AdvanceValue; }
-    void SetAdvance(float width) { AdvanceValue = width; }
+    float Advance() const { return IsMarker() ? Width() : m_advanceOrWidth; }
+    // A box item's advance; a marker's advance is its width.
+    void SetAdvance(float width) {
+        if (!IsMarker())
+            m_advanceOrWidth = width;
+    }
     float MinWidth() const;
-    bool IsMarker() const { return KindValue != kBox; }
+    bool IsMarker() const { return m_kind != kBox; }
 
     TGlimraRenderItem* Box; // not owned
-    float AdvanceValue = 0;
-    TGlimraPosition Rect; // markers only
 
 protected:
-    TGlimraLineBoxItem(TGlimraRenderItem* inlineBox, int32_t kind);
+    TGlimraLineBoxItem(TGlimraRenderItem* inlineBox, int32_t kind, float width);
 
 private:
-    uint8_t KindValue = kBox;
+    float markerHeight() const;
+
+    float m_advanceOrWidth = 0;
+    float m_x = 0; // a marker's rectangle corner
+    float m_y = 0;
+    uint8_t m_kind = kBox;
 };
 
 class TGlimraLbiStart : public TGlimraLineBoxItem {
