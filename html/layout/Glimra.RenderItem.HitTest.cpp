@@ -111,16 +111,32 @@ TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, fl
     size_t first = 0, last = Children.size();
     if (bands)
         childrenMeeting(ly, ly, first, last);
+    enum TTest { ttNone, ttBlock, ttFloat, ttInline, ttLevel, ttDescend };
     for (size_t index = last; index-- > first;) {
         TGlimraRenderItem& child = *Children[index];
-        if (skipped(child) || child.Element->Css().display == cdInlineText ||
-            (bands && Glimra::ExtentBands::Misses(extent, index, ly)))
+        if (skipped(child) || child.Element->Css().display == cdInlineText)
             continue;
         const TGlimraElement& element = *child.Element;
         const TGlimraCssProperties& css = element.Css();
         const bool inlineLevel = element.IsInlineLevel();
         const bool floated = element.IsFloated();
         const bool positioned = child.Positioned;
+        TTest test = ttNone;
+        if (phase == kPhaseBlocks && !inlineLevel && !floated && !positioned)
+            test = ttBlock;
+        else if (phase == kPhaseFloats && floated && !positioned)
+            test = ttFloat;
+        else if (phase == kPhaseInline && inlineLevel && !floated && !positioned)
+            test = ttInline;
+        else if (phase == kPhasePositioned && positioned && css.GetZIndex() == z)
+            test = ttLevel;
+        else if (!positioned &&
+                 (phase == kPhasePositioned || (!floated && !isAtomicInline(css.display))))
+            test = ttDescend;
+        // A positioned box is never bounded; the others only when their extent holds the row.
+        if (test == ttNone ||
+            (bands && !positioned && Glimra::ExtentBands::Misses(extent, index, ly)))
+            continue;
         float px = lx, py = ly;
         childPoint(child, px, py);
         auto itself = [&](float ix, float iy) -> TGlimraElement* {
@@ -128,21 +144,25 @@ TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, fl
                                                                           : nullptr;
         };
         TGlimraElement* hit = nullptr;
-        if (phase == kPhaseBlocks && !inlineLevel && !floated && !positioned) {
+        switch (test) {
+        case ttBlock:
             hit = child.HitTestContent(px, py, cx, cy, phase, z, filter);
             if (!hit)
                 hit = itself(px, py);
-        } else if (phase == kPhaseFloats && floated && !positioned) {
+            break;
+        case ttFloat:
             hit = child.HitTest(px, py, cx, cy, filter);
             if (!hit && child.IsPointInside(px, py))
                 hit = child.Element;
-        } else if (phase == kPhaseInline && inlineLevel && !floated && !positioned) {
+            break;
+        case ttInline:
             if (css.display == cdInline || css.display == cdInlineTable ||
                 isAtomicInline(css.display))
                 hit = child.HitTest(px, py, cx, cy, filter);
             if (!hit)
                 hit = itself(px, py);
-        } else if (phase == kPhasePositioned && positioned && css.GetZIndex() == z) {
+            break;
+        case ttLevel:
             if (css.position == cpFixed) {
                 hit = child.HitTest(cx, cy, cx, cy, filter);
                 if (!hit)
@@ -152,12 +172,14 @@ TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, fl
                 if (!hit)
                     hit = itself(px, py);
             }
-        } else if (!positioned) {
-            if (phase == kPhasePositioned ||
-                (!floated && !isAtomicInline(css.display)))
-                hit = child.HitTestContent(px, py, cx, cy, phase, z, filter);
+            break;
+        case ttDescend:
+            hit = child.HitTestContent(px, py, cx, cy, phase, z, filter);
             if (hit && !accepts(filter, child))
                 hit = nullptr;
+            break;
+        case ttNone:
+            break;
         }
         if (hit)
             return hit;
