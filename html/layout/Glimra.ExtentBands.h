@@ -16,6 +16,8 @@ using TGlimraExtentOf = std::function<bool(size_t index, float& top, float& bott
 
 struct TGlimraExtentBands {
     std::vector<float> Bottoms, Tops;
+    // How far the boxes may paint past their extents (set by the owner).
+    float Reach = 0;
 
     void Build(size_t count, const TGlimraExtentOf& extent);
     bool Built(size_t count) const { return count > 0 && Bottoms.size() == count; }

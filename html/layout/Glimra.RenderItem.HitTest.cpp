@@ -60,7 +60,7 @@ void localPoint(const TGlimraRenderItem& box, float x, float y, float& lx, float
 // The extents of the box's children, for the band helpers.
 TGlimraExtentOf childExtents(const TGlimraRenderItem& box) {
     return [&box](size_t i, float& top, float& bottom) {
-        return box.Children[i]->PaintExtent(top, bottom);
+        return box.Children[i]->HitExtent(top, bottom);
     };
 }
 
@@ -110,7 +110,7 @@ TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, fl
     const TGlimraExtentOf extent = childExtents(*this);
     size_t first = 0, last = Children.size();
     if (bands)
-        childrenMeeting(ly, ly, first, last);
+        childrenMeeting(ly, ly, first, last, false);
     enum TTest { ttNone, ttBlock, ttFloat, ttInline, ttLevel, ttDescend };
     for (size_t index = last; index-- > first;) {
         TGlimraRenderItem& child = *Children[index];
@@ -236,7 +236,7 @@ TGlimraElement* TGlimraRenderItem::HitTestBox(float x, float y) {
     const TGlimraExtentOf extent = childExtents(*this);
     size_t first = 0, last = Children.size();
     if (bands)
-        childrenMeeting(ly, ly, first, last);
+        childrenMeeting(ly, ly, first, last, false);
     for (size_t index = last; index-- > first;) {
         TGlimraRenderItem& child = *Children[index];
         if (skipped(child) || (bands && Glimra::ExtentBands::Misses(extent, index, ly)))

@@ -146,7 +146,8 @@ void TGlimraRenderItem::NewLayoutPass() {
 
 uint32_t TGlimraRenderItem::LayoutPass() { return g_layoutPass.load(std::memory_order_relaxed); }
 
-bool TGlimraRenderItem::workOutPaintExtent(double& low, double& high) const {
+bool TGlimraRenderItem::workOutExtent(double& low, double& high, double& reach) const {
+    reach = 0;
     if (hidden(*this)) {
         low = 1, high = 0; // nothing painted
         return true;
@@ -155,13 +156,13 @@ bool TGlimraRenderItem::workOutPaintExtent(double& low, double& high) const {
     bool bounded = !css.HasTransform() && css.position == cpStatic && css.outlineWidth <= 0 &&
                    css.display != cdListItem;
     // Glyphs and decorations may reach past the line: one font size each way.
-    const double slack = std::max(0.0f, css.GetFontSize());
-    low = double(Pos.y) - Padding.top - Borders.top - slack;
-    high = double(Pos.y) + Pos.height + Padding.bottom + Borders.bottom + slack;
+    reach = std::max(0.0f, css.GetFontSize());
+    low = double(Pos.y) - Padding.top - Borders.top;
+    high = double(Pos.y) + Pos.height + Padding.bottom + Borders.bottom;
     for (const TGlimraPosition& fragment : Fragments()) {
-        low = std::min(low, double(fragment.y) - Padding.top - Borders.top - slack);
+        low = std::min(low, double(fragment.y) - Padding.top - Borders.top);
         high = std::max(high, double(fragment.y) + fragment.height + Padding.bottom +
-                                  Borders.bottom + slack);
+                                  Borders.bottom);
     }
     // A box that clips its overflow vertically paints nothing of it outside (an inline box
     // clips nothing). Rows and row groups hold boxes in the table's coordinates. A scroll view
@@ -171,12 +172,13 @@ bool TGlimraRenderItem::workOutPaintExtent(double& low, double& high) const {
     const double shift = tablePart ? 0 : double(Pos.y);
     const double range = ScrollView() && !tablePart ? ScrollView()->MaxScrollY() : 0;
     for (size_t i = 0; bounded && !clips && i < Children.size(); ++i) {
-        float childTop = 0, childBottom = 0;
-        if (!Children[i]->PaintExtent(childTop, childBottom))
+        float childTop = 0, childBottom = 0, childReach = 0;
+        if (!Children[i]->Extent(childTop, childBottom, childReach))
             bounded = false;
         else if (childTop <= childBottom) {
             low = std::min(low, shift - range + childTop);
             high = std::max(high, shift + childBottom);
+            reach = std::max(reach, double(childReach));
         }
     }
     // Room for the rounding of points mapped down the tree.
@@ -186,12 +188,13 @@ bool TGlimraRenderItem::workOutPaintExtent(double& low, double& high) const {
     return bounded && std::isfinite(low) && std::isfinite(high);
 }
 
-bool TGlimraRenderItem::PaintExtent(float& top, float& bottom) const {
-    double low = 0, high = 0;
+bool TGlimraRenderItem::Extent(float& top, float& bottom, float& reach) const {
+    double low = 0, high = 0, far = 0;
     if (Children.empty()) { // cheap enough to work out each time
-        const bool bounded = workOutPaintExtent(low, high);
+        const bool bounded = workOutExtent(low, high, far);
         top = float(low);
         bottom = float(high);
+        reach = float(far);
         return bounded;
     }
     TRareFields& kept = rare();
@@ -199,15 +202,32 @@ bool TGlimraRenderItem::PaintExtent(float& top, float& bottom) const {
     if (kept.ExtentPass != pass) {
         kept.ExtentPass = pass;
         kept.ExtentBounded = false;
-        const bool bounded = workOutPaintExtent(low, high);
+        const bool bounded = workOutExtent(low, high, far);
         kept.ChildBands.reset();
         kept.ExtentBounded = bounded;
         kept.ExtentTop = float(low);
         kept.ExtentBottom = float(high);
+        kept.ExtentReach = float(far);
     }
     top = kept.ExtentTop;
     bottom = kept.ExtentBottom;
+    reach = kept.ExtentReach;
     return kept.ExtentBounded;
+}
+
+bool TGlimraRenderItem::PaintExtent(float& top, float& bottom) const {
+    float reach = 0;
+    const bool bounded = Extent(top, bottom, reach);
+    if (top <= bottom) {
+        top = float(double(top) - reach);
+        bottom = float(double(bottom) + reach);
+    }
+    return bounded;
+}
+
+bool TGlimraRenderItem::HitExtent(float& top, float& bottom) const {
+    float reach = 0;
+    return Extent(top, bottom, reach);
 }
 
 const TGlimraExtentBands* TGlimraRenderItem::childBands() const {
@@ -215,23 +235,30 @@ const TGlimraExtentBands* TGlimraRenderItem::childBands() const {
     if (Children.size() < kMany)
         return nullptr;
     float unused = 0;
-    PaintExtent(unused, unused); // refreshes the bands below with the pass
+    HitExtent(unused, unused); // refreshes the bands below with the pass
     std::unique_ptr<TGlimraExtentBands>& bands = rare().ChildBands;
     if (!bands || !bands->Built(Children.size())) {
         bands = std::make_unique<TGlimraExtentBands>();
         bands->Build(Children.size(), [this](size_t i, float& top, float& bottom) {
-            return Children[i]->PaintExtent(top, bottom);
+            return Children[i]->HitExtent(top, bottom);
         });
+        for (const auto& child : Children) {
+            float top = 0, bottom = 0, reach = 0;
+            if (child->Extent(top, bottom, reach))
+                bands->Reach = std::max(bands->Reach, reach);
+        }
     }
     return bands.get();
 }
 
-void TGlimraRenderItem::childrenMeeting(double top, double bottom, size_t& first,
-                                        size_t& last) const {
+void TGlimraRenderItem::childrenMeeting(double top, double bottom, size_t& first, size_t& last,
+                                        bool painting) const {
     first = 0;
     last = Children.size();
-    if (const TGlimraExtentBands* bands = childBands())
-        bands->Meeting(top, bottom, Children.size(), first, last);
+    if (const TGlimraExtentBands* bands = childBands()) {
+        const double reach = painting ? bands->Reach : 0;
+        bands->Meeting(top - reach, bottom + reach, Children.size(), first, last);
+    }
 }
 
 void TGlimraRenderItem::PaintChildren(TGlimraDrawHandle target, float x, float y,
@@ -267,7 +294,7 @@ void TGlimraRenderItem::PaintChildren(TGlimraDrawHandle target, float x, float y
     }
 
     size_t first = 0, last = 0;
-    childrenMeeting(double(clip.y) - cy, double(clip.y) + clip.height - cy, first, last);
+    childrenMeeting(double(clip.y) - cy, double(clip.y) + clip.height - cy, first, last, true);
     for (size_t index = first; index < last; ++index) {
         TGlimraRenderItem& child = *Children[index];
         if (hidden(child))

@@ -106,6 +106,10 @@ public:
     // relative, sticky or outlined box, or a list item, in the subtree). Worked out once per
     // layout of the tree.
     bool PaintExtent(float& top, float& bottom) const;
+    // The rows that the box and its descendants hold their boxes in (what a point can hit),
+    // and how far glyphs may paint past them; PaintExtent is that extent grown by reach.
+    bool Extent(float& top, float& bottom, float& reach) const;
+    bool HitExtent(float& top, float& bottom) const;
     // Maps the point through the inverse transform; a matrix without one moves the point to
     // -1e20 so that nothing can be hit.
     void InverseTransformPoint(float& x, float& y) const;
@@ -267,6 +271,7 @@ private:
         uint32_t ExtentPass = 0;
         float ExtentTop = 0;
         float ExtentBottom = 0;
+        float ExtentReach = 0;
         // The bands of many children, in the same pass, to find the children that meet a clip
         // or a point. Made on first need: most boxes have few children or none.
         std::unique_ptr<TGlimraExtentBands> ChildBands;
@@ -281,10 +286,12 @@ private:
     // Lays the subtree out for real as the kept request asked, edges included; the box's own
     // fields are what that layout leaves.
     void replayLayout(int32_t kept, float x, float y);
-    // PaintExtent without the kept answer.
-    bool workOutPaintExtent(double& top, double& bottom) const;
+    // Extent without the kept answer.
+    bool workOutExtent(double& top, double& bottom, double& reach) const;
     // The children from first to last that may meet the rows top to bottom.
-    void childrenMeeting(double top, double bottom, size_t& first, size_t& last) const;
+    // Painting grows the rows by how far the children's glyphs may reach.
+    void childrenMeeting(double top, double bottom, size_t& first, size_t& last,
+                         bool painting) const;
     // The children's bands when there are many, else nullptr.
     const TGlimraExtentBands* childBands() const;
     // Resolves a style length into a constraint entry; keywords leave it unchanged.

@@ -66,15 +66,21 @@ const TGlimraRenderTable::TCellIndex& TGlimraRenderTable::cellIndex() const {
     TCellIndex& index = *m_cells;
     index.Pass = LayoutPass();
     index.Bands.Build(index.Cells.size(), [&index](size_t i, float& top, float& bottom) {
-        return index.Cells[i]->PaintExtent(top, bottom);
+        return index.Cells[i]->HitExtent(top, bottom);
     });
+    index.Bands.Reach = 0;
+    for (const TGlimraRenderItem* cell : index.Cells) {
+        float top = 0, bottom = 0, reach = 0;
+        if (cell->Extent(top, bottom, reach))
+            index.Bands.Reach = std::max(index.Bands.Reach, reach);
+    }
     return index;
 }
 
 TGlimraExtentOf TGlimraRenderTable::cellExtents() const {
     const TCellIndex& index = cellIndex();
     return [&index](size_t i, float& top, float& bottom) {
-        return index.Cells[i]->PaintExtent(top, bottom);
+        return index.Cells[i]->HitExtent(top, bottom);
     };
 }
 
@@ -161,7 +167,8 @@ void TGlimraRenderTable::PaintChildren(TGlimraDrawHandle handle, float x, float 
     TGlimraContainer* container = containerOf(*this);
     const TCellIndex& index = cellIndex();
     size_t first = 0, last = 0;
-    index.Bands.Meeting(top, bottom, index.Cells.size(), first, last);
+    index.Bands.Meeting(top - index.Bands.Reach, bottom + index.Bands.Reach, index.Cells.size(),
+                        first, last);
     for (size_t i = first; i < last; ++i) {
         TGlimraRenderItem* cell = index.Cells[i];
         float cellTop = 0, cellBottom = 0;
