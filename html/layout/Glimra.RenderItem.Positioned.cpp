@@ -323,6 +323,9 @@ void TGlimraRenderItem::LayoutPositioned(int32_t which) {
                                 b->Borders.left),
                           float(double(b->Pos.y) - b->TopExtras()), given, nullptr, true);
                 b->Pos = kept;
+                // The layout merged back and cut text runs anew, which the lists below may
+                // hold (text takes its parent's position): register the boxes again.
+                b->CollectPositioned();
             }
             if (fixed) {
                 TGlimraPosition rect = b->Pos;

@@ -229,3 +229,21 @@ TEST(GlimraRenderPositionedTest, ReplacedBoxesKeepTheirSizeAndGiveTheRestToAutoM
         EXPECT_EQ(a->Margins.right, -20);
     }
 }
+
+TEST(GlimraRenderPositionedTest, TextCutAgainInAPlacedBoxIsRegisteredAfresh) {
+    // The flow cuts the long words at the shrink-to-fit width, the placed box at 40 px again;
+    // the text takes its parent's relative position and is registered with it.
+    TLayoutPage page("<!DOCTYPE html><div id=c><div id=a><div id=r>longwordwithoutbreaks "
+                     "longwordwithoutbreaks</div></div></div>",
+                     std::string(kContainerCss) +
+                         " #c { width: 60px } #a { left: 5px; right: 25px; overflow-wrap:"
+                         " anywhere } #r { position: relative; top: 3px }");
+    runPositioned(page);
+    std::vector<TGlimraRenderItem*> runs;
+    for (const auto& run : page.Box("r")->Children) {
+        EXPECT_TRUE(run->Positioned);
+        runs.push_back(run.get());
+    }
+    ASSERT_GT(runs.size(), 2u);
+    EXPECT_EQ(listOf(page.Box("r")), runs);
+}
