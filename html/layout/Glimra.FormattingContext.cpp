@@ -83,20 +83,73 @@ const TGlimraFormattingContext::TExtent& TGlimraFormattingContext::rightExtent()
     return m_rightExtent;
 }
 
+void TGlimraFormattingContext::BeginWatch(TGlimraContextWatch& watch) {
+    watch.Outer = m_watch;
+    m_watch = &watch;
+}
+
+void TGlimraFormattingContext::EndWatch(TGlimraContextWatch& watch) {
+    m_watch = watch.Outer;
+    if (m_watch) {
+        m_watch->LowestAsked = std::min(m_watch->LowestAsked, watch.LowestAsked);
+        m_watch->AskedLeftEdge |= watch.AskedLeftEdge;
+        m_watch->AskedSideClear |= watch.AskedSideClear;
+        m_watch->Changed |= watch.Changed;
+    }
+}
+
+void TGlimraFormattingContext::NoteAsked(float lowestAsked, bool leftEdge, bool sideClear) {
+    if (!m_watch)
+        return;
+    asked(lowestAsked);
+    m_watch->AskedLeftEdge |= leftEdge;
+    m_watch->AskedSideClear |= sideClear;
+}
+
+void TGlimraFormattingContext::asked(float contextY) const {
+    // NaN asks about every height.
+    if (m_watch && !(m_watch->LowestAsked <= contextY))
+        m_watch->LowestAsked = std::isnan(contextY) ? -std::numeric_limits<float>::infinity()
+                                                    : std::min(m_watch->LowestAsked, contextY);
+}
+
+void TGlimraFormattingContext::changed() {
+    if (m_watch)
+        m_watch->Changed = true;
+}
+
+float TGlimraFormattingContext::FloatsReach() const {
+    float reach = -std::numeric_limits<float>::infinity();
+    for (const TExtent* extent : {&leftExtent(), &rightExtent()}) {
+        reach = maxIgnoringNaN(reach, extent->CoverBottom);
+        reach = maxIgnoringNaN(reach, extent->Bottom);
+        reach = maxIgnoringNaN(reach, extent->Top);
+    }
+    return reach;
+}
+
 void TGlimraFormattingContext::EnterBox(float x, float y) {
+    m_entered.push_back(m_origin);
     m_origin.x += x;
     m_origin.y += y;
 }
 
 void TGlimraFormattingContext::LeaveBox(float x, float y) {
-    m_origin.x -= x;
-    m_origin.y -= y;
+    if (m_entered.empty()) {
+        m_origin.x -= x;
+        m_origin.y -= y;
+        return;
+    }
+    m_origin = m_entered.back();
+    m_entered.pop_back();
 }
 
 void TGlimraFormattingContext::AddFloat(const TGlimraFloatedBox& floated) {
     TGlimraFloatedBox copy = floated;
     copy.Rectangle.x += m_origin.x;
     copy.Rectangle.y += m_origin.y;
+    if (copy.Side == efLeft || copy.Side == efRight)
+        changed();
     if (copy.Side == efLeft) {
         float edge = rightEdge(copy.Rectangle);
         auto before = [edge](const TGlimraFloatedBox& f) { return rightEdge(f.Rectangle) < edge; };
@@ -132,6 +185,9 @@ void TGlimraFormattingContext::AddFloat(const TGlimraFloatedBox& floated) {
 
 float TGlimraFormattingContext::LeftEdgeAt(float y) {
     float Y = y + m_origin.y;
+    asked(Y);
+    if (m_watch)
+        m_watch->AskedLeftEdge = true;
     float edge = 0;
     if (m_leftCache.Valid && m_leftCache.Key == Y) {
         edge = m_leftCache.Value;
@@ -151,6 +207,7 @@ float TGlimraFormattingContext::LeftEdgeAt(float y) {
 float TGlimraFormattingContext::RightEdgeAt(float y, float right) {
     float Y = y + m_origin.y;
     float R = right + m_origin.x;
+    asked(Y);
     // The cache keeps the float's own edge, so a later query with another limit still clamps
     // against its own limit.
     if (!(m_rightCache.Valid && m_rightCache.Key == Y)) {
@@ -177,6 +234,7 @@ void TGlimraFormattingContext::LineEdgesAt(float y, float right, float& leftEdge
 
 float TGlimraFormattingContext::FindSpaceY(float y, float width, float right) {
     float Y = y + m_origin.y;
+    asked(Y);
     // Neither a top nor a bottom at or below Y: no candidate at all.
     if (!(Y <= std::max(leftExtent().Top, leftExtent().Bottom)) &&
         !(Y <= std::max(rightExtent().Top, rightExtent().Bottom)))
@@ -210,11 +268,14 @@ float TGlimraFormattingContext::FindSpaceY(float y, float width, float right) {
     return chosen - m_origin.y;
 }
 
+// The floats' bottom starts from the context's own top: every float counts, wherever it is.
 float TGlimraFormattingContext::LeftFloatsBottom() const {
+    asked(-std::numeric_limits<float>::infinity());
     return maxIgnoringNaN(0, leftExtent().Bottom) - m_origin.y;
 }
 
 float TGlimraFormattingContext::RightFloatsBottom() const {
+    asked(-std::numeric_limits<float>::infinity());
     return maxIgnoringNaN(0, rightExtent().Bottom) - m_origin.y;
 }
 
@@ -222,6 +283,7 @@ float TGlimraFormattingContext::FloatsLimitY(int32_t filter) const {
     const TExtent& left = leftExtent();
     const TExtent& right = rightExtent();
     float limit = m_origin.y;
+    asked(limit);
     if (filter == 0)
         limit = maxIgnoringNaN(maxIgnoringNaN(limit, left.Bottom), right.Bottom);
     else if (filter == 1)
@@ -234,12 +296,17 @@ float TGlimraFormattingContext::FloatsLimitY(int32_t filter) const {
 float TGlimraFormattingContext::ClearPosition(TGlimraElementClear clear, TGlimraElementFloat side,
                                               float y) {
     float limit = 0;
+    if (clear != ecNone || side != efNone)
+        asked(y + m_origin.y);
+    // The bottom of one side's floats is taken from the context's own top.
+    if ((clear == ecLeft || clear == ecRight) && m_watch)
+        m_watch->AskedSideClear = true;
     switch (clear) {
     case ecLeft:
-        limit = LeftFloatsBottom();
+        limit = maxIgnoringNaN(0, leftExtent().Bottom) - m_origin.y;
         break;
     case ecRight:
-        limit = RightFloatsBottom();
+        limit = maxIgnoringNaN(0, rightExtent().Bottom) - m_origin.y;
         break;
     case ecBoth:
         limit = FloatsLimitY(0);
@@ -254,8 +321,9 @@ float TGlimraFormattingContext::ClearPosition(TGlimraElementClear clear, TGlimra
 }
 
 void TGlimraFormattingContext::RemoveFloatsFrom(int32_t contextIndex) {
-    auto drop = [contextIndex](std::vector<TGlimraFloatedBox>& floats, TGlimraEdgeCache& cache,
-                               TExtent& extent) {
+    bool dropped = false;
+    auto drop = [contextIndex, &dropped](std::vector<TGlimraFloatedBox>& floats,
+                                         TGlimraEdgeCache& cache, TExtent& extent) {
         size_t before = floats.size();
         std::erase_if(floats, [contextIndex](const TGlimraFloatedBox& floated) {
             return floated.ContextIndex >= contextIndex;
@@ -263,43 +331,55 @@ void TGlimraFormattingContext::RemoveFloatsFrom(int32_t contextIndex) {
         if (floats.size() != before) {
             cache.Invalidate();
             extent.Stale = true;
+            dropped = true;
         }
     };
     drop(m_left, m_leftCache, m_leftExtent);
     drop(m_right, m_rightCache, m_rightExtent);
+    if (dropped)
+        changed();
 }
 
 void TGlimraFormattingContext::RemoveFloatsOf(const TGlimraRenderItem* box) {
-    auto drop = [box](std::vector<TGlimraFloatedBox>& floats, TGlimraEdgeCache& cache,
-                      TExtent& extent) {
+    bool dropped = false;
+    auto drop = [box, &dropped](std::vector<TGlimraFloatedBox>& floats, TGlimraEdgeCache& cache,
+                                TExtent& extent) {
         size_t before = floats.size();
         std::erase_if(floats,
                       [box](const TGlimraFloatedBox& floated) { return inside(floated.Box, box); });
         if (floats.size() != before) {
             cache.Invalidate();
             extent.Stale = true;
+            dropped = true;
         }
     };
     drop(m_left, m_leftCache, m_leftExtent);
     drop(m_right, m_rightCache, m_rightExtent);
+    if (dropped)
+        changed();
 }
 
 void TGlimraFormattingContext::ShiftFloatsOf(float dy, const TGlimraRenderItem* box) {
-    auto shift = [dy, box](std::vector<TGlimraFloatedBox>& floats, TGlimraEdgeCache& cache,
-                           TExtent& extent) {
+    bool moved = false;
+    auto shift = [dy, box, &moved](std::vector<TGlimraFloatedBox>& floats,
+                                   TGlimraEdgeCache& cache, TExtent& extent) {
         for (TGlimraFloatedBox& floated : floats)
             if (inside(floated.Box, box)) {
                 floated.Rectangle.y += dy;
+                moved = true;
                 cache.Invalidate();
                 extent.Stale = true;
             }
     };
     shift(m_left, m_leftCache, m_leftExtent);
     shift(m_right, m_rightCache, m_rightExtent);
+    if (moved)
+        changed();
 }
 
 float TGlimraFormattingContext::LeftFloatWidth(float y, int32_t contextIndex) const {
     float Y = y + m_origin.y;
+    asked(Y);
     double sum = 0;
     if (!(Y < leftExtent().CoverBottom))
         return 0;
@@ -313,6 +393,7 @@ float TGlimraFormattingContext::LeftFloatWidth(float y, int32_t contextIndex) co
 
 float TGlimraFormattingContext::RightFloatLimit(float y, float right, int32_t contextIndex) const {
     float Y = y + m_origin.y;
+    asked(Y);
     double sum = 0;
     if (!(Y < rightExtent().CoverBottom))
         return std::max(right, 0.0f);

@@ -7,6 +7,7 @@
 #include "Glimra.Types.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class TGlimraRenderItem;
@@ -23,8 +24,24 @@ struct TGlimraFloatedBox {
     float MinimumWidth = 0;
 };
 
+// What the layout of one box asked of a context and did to it, in the context's own coordinates
+// (see TGlimraFormattingContext::BeginWatch).
+struct TGlimraContextWatch {
+    // The lowest height any question was about.
+    float LowestAsked = std::numeric_limits<float>::infinity();
+    // A left edge was asked (the context's own left edge bounds it) or a clear of one side
+    // (the context's own top bounds that): the answers depend on where the box lies.
+    bool AskedLeftEdge = false;
+    bool AskedSideClear = false;
+    // A float was added, removed or moved.
+    bool Changed = false;
+    TGlimraContextWatch* Outer = nullptr;
+};
+
 class TGlimraFormattingContext {
 public:
+    // LeaveBox gives back the very origin its EnterBox found, so that a box laid out and one
+    // whose layout is answered from an earlier one leave the same origin behind.
     void EnterBox(float x, float y);
     void LeaveBox(float x, float y);
     // Stores a copy moved into the context's coordinates; a side other than left or right is
@@ -48,6 +65,16 @@ public:
     void ShiftFloatsOf(float dy, const TGlimraRenderItem* box);
     float LeftFloatWidth(float y, int32_t contextIndex) const;
     float RightFloatLimit(float y, float right, int32_t contextIndex) const;
+
+    // Records every question and change into watch until EndWatch; a watch begun inside
+    // another hands what it saw on to the outer one when it ends.
+    void BeginWatch(TGlimraContextWatch& watch);
+    void EndWatch(TGlimraContextWatch& watch);
+    // Records into the open watch what a layout answered without asking would have asked.
+    void NoteAsked(float lowestAsked, bool leftEdge, bool sideClear);
+    // The lowest top or bottom of any float in the context's coordinates, -infinity without
+    // floats; floats with NaN edges, which no question finds, do not count.
+    float FloatsReach() const;
 
     const std::vector<TGlimraFloatedBox>& LeftFloats() const { return m_left; }
     const std::vector<TGlimraFloatedBox>& RightFloats() const { return m_right; }
@@ -80,6 +107,10 @@ private:
     TGlimraEdgeCache m_leftCache;
     TGlimraEdgeCache m_rightCache; // SecondFlag: no float found
     TGlimraPoint m_origin;
+    std::vector<TGlimraPoint> m_entered; // the origins EnterBox found, innermost last
+    TGlimraContextWatch* m_watch = nullptr;
+    void asked(float contextY) const;
+    void changed();
     mutable TExtent m_leftExtent = emptyExtent();
     mutable TExtent m_rightExtent = emptyExtent();
 };

@@ -64,8 +64,10 @@ std::unique_ptr<TGlimraRenderItem> TGlimraRenderBlock::CloneForElement() const {
     return std::make_unique<TGlimraRenderBlock>(Element);
 }
 
-bool TGlimraRenderBlock::layoutIsReusable() const {
-    return Element && Element->EstablishesBlockContext();
+TGlimraRenderItem::TLayoutReuse TGlimraRenderBlock::layoutReuse() const {
+    if (!Element)
+        return TLayoutReuse::Never;
+    return Element->EstablishesBlockContext() ? TLayoutReuse::Anywhere : TLayoutReuse::AboveFloats;
 }
 
 float TGlimraRenderBlock::LayoutContent(float, float, bool, const TGlimraLayoutConstraints&,

@@ -41,8 +41,8 @@ public:
                             TGlimraFormattingContext* context);
 
 protected:
-    // A box that starts its own formatting context.
-    bool layoutIsReusable() const override;
+    // Anywhere for a box that starts its own formatting context, else above the floats.
+    TLayoutReuse layoutReuse() const override;
 
 private:
     void numberListItems();

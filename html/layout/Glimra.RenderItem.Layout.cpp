@@ -1,24 +1,30 @@
-// The layout entry of every box, and what one layout pass keeps so that flex, grid and table
-// boxes, which lay their children out several times to measure and to stretch them, do not
-// make nested boxes cost a power of their depth: a box answers a request it has already laid
-// out in this pass from the rectangle and edges that layout left, and lays its subtree out for
-// real again only when somebody reads or moves it.
+// The layout entry of every box, and what one layout pass keeps so that boxes laid out several
+// times per layout of their parent (flex, grid and table boxes measuring and stretching their
+// children, blocks clamped by min-width or max-width, shrink-to-fit boxes) do not make nested
+// boxes cost a power of their depth: a box answers a request it has already laid out in this
+// pass from the rectangle and edges that layout left, and lays its subtree out for real again
+// only when somebody reads it, before its next real layout, or when the pass ends.
 
 #include "Glimra.RenderItem.h"
 
 #include "Glimra.CssProperties.h"
 #include "Glimra.Element.h"
+#include "Glimra.FormattingContext.h"
 
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <vector>
 
 namespace {
 
-// More different requests than this to one box in one pass are laid out without being kept.
-constexpr size_t kMaxKeptLayouts = 64;
+// More different requests than this to one box in one pass, or than the second number to all
+// boxes, are laid out without being kept.
+constexpr size_t kMaxKeptLayouts = 1024;
+constexpr size_t kMaxKeptInPass = size_t(1) << 17;
 
 std::atomic<bool> g_reuse{true};
 
@@ -33,34 +39,50 @@ bool same(const TGlimraMargins& a, const TGlimraMargins& b) {
            same(a.bottom, b.bottom);
 }
 
-bool same(const TGlimraLayoutConstraints& a, const TGlimraLayoutConstraints& b) {
-    return same(a.Width, b.Width) && same(a.RenderWidth, b.RenderWidth) &&
-           same(a.MinWidth, b.MinWidth) && same(a.MaxWidth, b.MaxWidth) &&
-           same(a.Height, b.Height) && same(a.MinHeight, b.MinHeight) &&
-           same(a.MaxHeight, b.MaxHeight) && a.ContextIndex == b.ContextIndex &&
-           a.SizeMode == b.SizeMode;
+uint64_t mix(uint64_t hash, uint64_t value) {
+    hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+    return hash;
 }
 
+uint64_t bits(const TGlimraTypedValue& value) {
+    return uint64_t(std::bit_cast<uint32_t>(value.Value)) << 8 | value.Kind;
+}
+
+// A box whose layout lays its content out more than once, or whose parent lays it out more
+// than once: flex, grid and table boxes measure and stretch their children; a block with a
+// min-width, a max-width or width:fit-content runs its content again at the clamped width;
+// floats, atomic inlines and absolute boxes are laid out again at their shrink-to-fit width.
 bool isMultiPass(const TGlimraRenderItem& box) {
     if (!box.Element)
         return false;
-    switch (box.Element->Css().display) {
+    const TGlimraCssProperties& css = box.Element->Css();
+    switch (css.display) {
     case cdFlex:
     case cdInlineFlex:
     case cdGrid:
     case cdInlineGrid:
     case cdTable:
     case cdInlineTable:
+    case cdInlineBlock:
         return true;
     default:
-        return false;
+        break;
     }
+    constexpr int32_t kFitContent = 1;
+    return !css.minWidth.IsPredefined || !css.maxWidth.IsPredefined ||
+           (css.width.IsPredefined && css.width.Keyword == kFitContent) || css.floating != 0 ||
+           css.position == cpAbsolute || css.position == cpFixed;
 }
 
-// What a request is told apart by: the constraints and the pass flag, and the edges the box
-// brings along when the request keeps them (an imposed size outside measuring).
+// What a request is told apart by: what a layout reads of its constraints (the clamps and the
+// render width are the parent's own, which the box derives afresh from its style), the pass
+// flag, and the edges the box brings along when the request keeps them (an imposed size
+// outside measuring).
 struct TRequest {
-    TGlimraLayoutConstraints Constraints;
+    TGlimraTypedValue Width;
+    TGlimraTypedValue Height;
+    int32_t ContextIndex = 0;
+    int32_t SizeMode = 0;
     bool SecondPass = false;
     bool KeepsEdges = false;
     TGlimraMargins Margins;
@@ -71,7 +93,10 @@ struct TRequest {
     static TRequest Of(const TGlimraRenderItem& box, const TGlimraLayoutConstraints& constraints,
                        bool secondPass) {
         TRequest request;
-        request.Constraints = constraints;
+        request.Width = constraints.Width;
+        request.Height = constraints.Height;
+        request.ContextIndex = constraints.ContextIndex;
+        request.SizeMode = constraints.SizeMode;
         request.SecondPass = secondPass;
         request.KeepsEdges = !(constraints.SizeMode & TGlimraLayoutConstraints::kMeasuring) &&
                              (constraints.SizeMode & 3) != 0;
@@ -84,12 +109,34 @@ struct TRequest {
         return request;
     }
     bool operator==(const TRequest& other) const {
-        if (!same(Constraints, other.Constraints) || SecondPass != other.SecondPass ||
-            KeepsEdges != other.KeepsEdges)
+        if (!same(Width, other.Width) || !same(Height, other.Height) ||
+            ContextIndex != other.ContextIndex || SizeMode != other.SizeMode ||
+            SecondPass != other.SecondPass || KeepsEdges != other.KeepsEdges)
             return false;
         return !KeepsEdges || (same(Margins, other.Margins) && same(Padding, other.Padding) &&
                                same(BorderLeft, other.BorderLeft) &&
                                same(BorderRight, other.BorderRight));
+    }
+    uint64_t Hash() const {
+        uint64_t hash = mix(bits(Width), bits(Height));
+        hash = mix(hash, uint64_t(uint32_t(ContextIndex)) << 32 | uint32_t(SizeMode));
+        hash = mix(hash, uint64_t(SecondPass) << 1 | uint64_t(KeepsEdges));
+        if (KeepsEdges)
+            for (float edge : {Margins.left, Margins.right, Margins.top, Margins.bottom,
+                               Padding.left, Padding.right, Padding.top, Padding.bottom,
+                               BorderLeft, BorderRight})
+                hash = mix(hash, std::bit_cast<uint32_t>(edge));
+        return hash;
+    }
+    // Constraints that a layout reads as it read the ones the request came with.
+    TGlimraLayoutConstraints Constraints() const {
+        TGlimraLayoutConstraints constraints = TGlimraLayoutConstraints::Init();
+        constraints.Width = Width;
+        constraints.RenderWidth = Width;
+        constraints.Height = Height;
+        constraints.ContextIndex = ContextIndex;
+        constraints.SizeMode = SizeMode;
+        return constraints;
     }
     // Gives the box the edges it had when the request came.
     void RestoreEdges(TGlimraRenderItem& box) const {
@@ -140,6 +187,9 @@ float contentY(const TGlimraRenderItem& box, float y) {
     return float(double(y) + box.TopExtras());
 }
 
+// Room left between a float and a height asked about, for the rounding of the context's sums.
+double slack(double height) { return 1e-3 + 1e-6 * std::fabs(height); }
+
 struct TKeptLayout {
     TRequest Request;
     float X = 0;
@@ -151,9 +201,32 @@ struct TKeptLayout {
     int32_t After = -1;
     TOwnFields Fields;
     float Result = 0;
+    // For a box in its parent's formatting context: the context's origin when the request
+    // came; the lowest height the layout asked about, from y below that origin; whether it
+    // asked for a left edge or a one-side clear, whose answers depend on where the box lies,
+    // so that only the same place can be answered.
+    TGlimraPoint Origin;
+    float LowestAsked = std::numeric_limits<float>::infinity();
+    bool PinnedX = false;
+    bool PinnedY = false;
 };
 
-struct TLayoutPass;
+double baseY(TGlimraPoint origin, float y) { return double(origin.y) + y; }
+
+// The floats of the context lie above every height the kept layout asked about when asked at
+// x, y, and the place matches where the layout's answers depend on it.
+bool fitsContext(const TKeptLayout& kept, float x, float y,
+                 const TGlimraFormattingContext& context) {
+    const TGlimraPoint origin = context.Origin();
+    if (kept.PinnedX && !(same(kept.Origin.x, origin.x) && same(kept.X, x)))
+        return false;
+    if (kept.PinnedY && !(same(kept.Origin.y, origin.y) && same(kept.Y, y)))
+        return false;
+    if (std::isinf(kept.LowestAsked) && kept.LowestAsked > 0)
+        return true;
+    const double lowest = baseY(origin, y) + kept.LowestAsked;
+    return double(context.FloatsReach()) < lowest - slack(lowest);
+}
 
 } // namespace
 
@@ -161,25 +234,33 @@ struct TGlimraLayoutMemo {
     // The box's pointer to this memo, cleared when the pass ends.
     TGlimraLayoutMemo** Slot = nullptr;
     std::vector<TKeptLayout> Layouts;
+    std::vector<uint64_t> Hashes;
     // The kept layouts the subtree shows: the last one, and the last first pass, which placed
     // the out-of-flow children; -1 for none.
     int32_t Shown = -1;
     int32_t ShownFirst = -1;
-    // The last first-pass request answered, at FirstX, FirstY; -1 when it is not kept.
+    // The last first-pass request answered, at FirstX, FirstY in a context at FirstOrigin; -1
+    // when it is not kept.
     int32_t First = -1;
     float FirstX = 0;
     float FirstY = 0;
+    TGlimraPoint FirstOrigin;
     // The kept layout last answered while the subtree shows another, -1 for none; at Wanted.
     int32_t Wanted = -1;
     float WantedX = 0;
     float WantedY = 0;
+    TGlimraPoint WantedOrigin;
 
-    int32_t Find(const TRequest& request, float x, float y) const {
+    int32_t Find(const TRequest& request, uint64_t hash, float x, float y,
+                 const TGlimraFormattingContext* context) const {
         for (size_t i = 0; i < Layouts.size(); ++i) {
+            if (Hashes[i] != hash)
+                continue;
             const TKeptLayout& kept = Layouts[i];
             if (kept.Request == request &&
                 (kept.Movable || (same(kept.X, x) && same(kept.Y, y))) &&
-                (!request.SecondPass || (kept.After >= 0 && kept.After == First)))
+                (!request.SecondPass || (kept.After >= 0 && kept.After == First)) &&
+                (!context || fitsContext(kept, x, y, *context)))
                 return int32_t(i);
         }
         return -1;
@@ -196,9 +277,7 @@ struct TLayoutPass {
     uint32_t Serial = 0;
     // Stable addresses: the boxes point at their memos.
     std::deque<TGlimraLayoutMemo> Memos;
-    // Boxes answered from a kept layout their subtree does not show; settled by the real
-    // layout that was running when they were answered, at its end.
-    std::vector<TGlimraRenderItem*> Unsettled;
+    size_t Kept = 0;
 };
 
 thread_local TLayoutPass* t_pass = nullptr;
@@ -225,6 +304,7 @@ public:
     }
     TPassScope(const TPassScope&) = delete;
     TPassScope& operator=(const TPassScope&) = delete;
+    bool Owner() const { return m_owner; }
 
 private:
     TLayoutPass m_pass;
@@ -232,7 +312,6 @@ private:
 };
 
 } // namespace
-
 void Glimra::RenderItem::SetLayoutReuse(bool enabled) { g_reuse = enabled; }
 
 bool TGlimraRenderItem::holdsMultiPassBox() const {
@@ -249,18 +328,98 @@ bool TGlimraRenderItem::holdsMultiPassBox() const {
     return holds;
 }
 
-bool TGlimraRenderItem::reusesLayouts() const {
-    return g_reuse.load(std::memory_order_relaxed) && layoutIsReusable() && holdsMultiPassBox();
+TGlimraRenderItem::TLayoutReuse TGlimraRenderItem::reusesLayouts() const {
+    if (!g_reuse.load(std::memory_order_relaxed))
+        return TLayoutReuse::Never;
+    const TLayoutReuse reuse = layoutReuse();
+    return reuse != TLayoutReuse::Never && holdsMultiPassBox() ? reuse : TLayoutReuse::Never;
 }
 
 namespace {
 
-// Settles the boxes answered since the list held mark entries.
-void settleFrom(size_t mark) {
-    std::vector<TGlimraRenderItem*>& list = t_pass->Unsettled;
-    for (size_t i = mark; i < list.size(); ++i)
-        list[i]->SettleLayout(); // settles what it answers itself before it returns
-    list.resize(mark);
+// The context a shared box was laid out in: its origin, how far its floats reached, and what
+// the layout asked of it.
+struct TSharedContext {
+    TGlimraPoint Origin;
+    float Reach = 0;
+    TGlimraContextWatch Watch;
+};
+
+// Answers the request from a kept layout when one fits, as the box's Layout returns it.
+bool answerKept(TGlimraRenderItem& box, TGlimraLayoutMemo& memo, const TRequest& request,
+                uint64_t hash, float x, float y, TGlimraFormattingContext* shared,
+                float& result) {
+    const int32_t found = memo.Find(request, hash, x, y, shared);
+    if (found < 0)
+        return false;
+    const TKeptLayout& kept = memo.Layouts[size_t(found)];
+    kept.Fields.ApplyTo(box);
+    if (kept.Movable) {
+        box.Pos.x = contentX(box, x);
+        box.Pos.y = contentY(box, y);
+    }
+    const TGlimraPoint origin = shared ? shared->Origin() : TGlimraPoint{};
+    if (shared)
+        shared->NoteAsked(float(baseY(origin, y) + kept.LowestAsked), kept.PinnedX,
+                          kept.PinnedY);
+    if (!request.SecondPass) {
+        memo.First = found;
+        memo.FirstX = x;
+        memo.FirstY = y;
+        memo.FirstOrigin = origin;
+    }
+    if (memo.ShowsAnswered(found)) {
+        memo.Wanted = -1;
+    } else {
+        memo.Wanted = found;
+        memo.WantedX = x;
+        memo.WantedY = y;
+        memo.WantedOrigin = origin;
+    }
+    result = kept.Result;
+    return true;
+}
+
+// Keeps the layout the box just made when it may be answered again, and notes what the
+// subtree now shows.
+void keepLayout(const TGlimraRenderItem& box, TGlimraLayoutMemo& memo, const TRequest& request,
+                uint64_t hash, float x, float y, float result, const TSharedContext* shared) {
+    int32_t index = -1;
+    const double lowest = shared ? double(shared->Watch.LowestAsked) : 0;
+    const bool askedNothing = std::isinf(lowest) && lowest > 0;
+    // A layout that placed, moved or removed floats, or that floats already there reached, is
+    // not kept.
+    const bool keepable =
+        !shared || (!shared->Watch.Changed &&
+                    (askedNothing || double(shared->Reach) < lowest - slack(lowest)));
+    if (keepable && memo.Layouts.size() < kMaxKeptLayouts && t_pass->Kept < kMaxKeptInPass) {
+        TKeptLayout& kept = memo.Layouts.emplace_back();
+        memo.Hashes.push_back(hash);
+        ++t_pass->Kept;
+        kept.Request = request;
+        kept.X = x;
+        kept.Y = y;
+        kept.Movable = same(box.Pos.x, contentX(box, x)) && same(box.Pos.y, contentY(box, y));
+        kept.After = request.SecondPass ? memo.First : -1;
+        kept.Fields = TOwnFields::Of(box);
+        kept.Result = result;
+        if (shared) {
+            kept.Origin = shared->Origin;
+            kept.LowestAsked = askedNothing ? shared->Watch.LowestAsked
+                                            : float(lowest - baseY(shared->Origin, y));
+            kept.PinnedX = shared->Watch.AskedLeftEdge;
+            kept.PinnedY = shared->Watch.AskedSideClear;
+        }
+        index = int32_t(memo.Layouts.size() - 1);
+    }
+    memo.Wanted = -1;
+    memo.Shown = index;
+    if (!request.SecondPass) {
+        memo.ShownFirst = memo.First = index;
+        memo.FirstX = x;
+        memo.FirstY = y;
+        memo.FirstOrigin = shared ? shared->Origin : TGlimraPoint{};
+    }
 }
 
 } // namespace
@@ -272,9 +431,16 @@ float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints
     TPassScope scope;
     if (!Parent)
         NewLayoutPass();
+    TLayoutReuse reuse = reusesLayouts();
+    // Without a context the box starts a fresh one, which nobody watches.
+    if (reuse == TLayoutReuse::AboveFloats && !context)
+        reuse = TLayoutReuse::Never;
+    TGlimraFormattingContext* shared = reuse == TLayoutReuse::AboveFloats ? context : nullptr;
     TGlimraLayoutMemo* memo = nullptr;
     TRequest request;
-    if (reusesLayouts()) {
+    uint64_t hash = 0;
+    float result = 0;
+    if (reuse != TLayoutReuse::Never) {
         TGlimraLayoutMemo*& slot = rare().Memo;
         if (!slot) {
             slot = &t_pass->Memos.emplace_back();
@@ -282,70 +448,48 @@ float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints
         }
         memo = slot;
         request = TRequest::Of(*this, constraints, secondPass);
-        if (const int32_t found = memo->Find(request, x, y); found >= 0) {
-            const TKeptLayout& kept = memo->Layouts[size_t(found)];
-            kept.Fields.ApplyTo(*this);
-            if (kept.Movable) {
-                Pos.x = contentX(*this, x);
-                Pos.y = contentY(*this, y);
-            }
-            if (!secondPass) {
-                memo->First = found;
-                memo->FirstX = x;
-                memo->FirstY = y;
-            }
-            if (memo->ShowsAnswered(found)) {
-                memo->Wanted = -1;
-            } else {
-                if (memo->Wanted < 0)
-                    t_pass->Unsettled.push_back(this);
-                memo->Wanted = found;
-                memo->WantedX = x;
-                memo->WantedY = y;
-            }
-            return kept.Result;
-        }
+        hash = request.Hash();
+        if (answerKept(*this, *memo, request, hash, x, y, shared, result))
+            return result;
+        // The subtree is laid out from what the requests answered last left, as when every
+        // request is laid out.
+        SettleLayout();
         // A second pass over out-of-flow children that show another first pass.
         if (secondPass && memo->ShownFirst != memo->First && memo->First >= 0) {
             const TOwnFields fields = TOwnFields::Of(*this);
-            replayLayout(memo->First, memo->FirstX, memo->FirstY);
+            replayLayout(memo->First, memo->FirstX, memo->FirstY, memo->FirstOrigin);
             fields.ApplyTo(*this);
         }
+    } else if (TGlimraLayoutMemo* own = this->memo()) {
+        SettleLayout();
+        forgetLayoutState();
+        own->First = -1;
     }
-    const size_t mark = t_pass->Unsettled.size();
-    const float result = layoutNow(x, y, constraints, context, secondPass);
-    settleFrom(mark);
-    if (memo) {
-        int32_t index = -1;
-        if (memo->Layouts.size() < kMaxKeptLayouts) {
-            TKeptLayout& kept = memo->Layouts.emplace_back();
-            kept.Request = request;
-            kept.X = x;
-            kept.Y = y;
-            kept.Movable = same(Pos.x, contentX(*this, x)) && same(Pos.y, contentY(*this, y));
-            kept.After = secondPass ? memo->First : -1;
-            kept.Fields = TOwnFields::Of(*this);
-            kept.Result = result;
-            index = int32_t(memo->Layouts.size() - 1);
-        }
-        memo->Wanted = -1;
-        memo->Shown = index;
-        if (!secondPass) {
-            memo->ShownFirst = memo->First = index;
-            memo->FirstX = x;
-            memo->FirstY = y;
-        }
+    TSharedContext around;
+    if (shared) {
+        around.Origin = shared->Origin();
+        around.Reach = shared->FloatsReach();
+        shared->BeginWatch(around.Watch);
     }
+    result = layoutNow(x, y, constraints, context, secondPass);
+    if (shared)
+        shared->EndWatch(around.Watch);
+    if (memo)
+        keepLayout(*this, *memo, request, hash, x, y, result, shared ? &around : nullptr);
+    if (scope.Owner())
+        settleSubtree();
     return result;
 }
 
-void TGlimraRenderItem::replayLayout(int32_t kept, float x, float y) {
+void TGlimraRenderItem::replayLayout(int32_t kept, float x, float y, TGlimraPoint origin) {
     TGlimraLayoutMemo* const own = memo();
     const TRequest request = own->Layouts[size_t(kept)].Request;
     request.RestoreEdges(*this);
-    const size_t mark = t_pass->Unsettled.size();
-    layoutNow(x, y, request.Constraints, nullptr, request.SecondPass);
-    settleFrom(mark);
+    // No float reached the kept layout: a context without any, at the same origin, asks the
+    // same of the subtree.
+    TGlimraFormattingContext context;
+    context.EnterBox(origin.x, origin.y);
+    layoutNow(x, y, request.Constraints(), &context, request.SecondPass);
     own->Shown = kept;
     if (!request.SecondPass)
         own->ShownFirst = kept;
@@ -363,11 +507,20 @@ void TGlimraRenderItem::SettleLayout() const {
     const int32_t count = LayoutCount;
     const TGlimraLayoutConstraints last = LastConstraints();
     if (memo->Layouts[size_t(wanted)].Request.SecondPass && memo->ShownFirst != memo->First)
-        box.replayLayout(memo->First, memo->FirstX, memo->FirstY);
-    box.replayLayout(wanted, memo->WantedX, memo->WantedY);
+        box.replayLayout(memo->First, memo->FirstX, memo->FirstY, memo->FirstOrigin);
+    box.replayLayout(wanted, memo->WantedX, memo->WantedY, memo->WantedOrigin);
     fields.ApplyTo(box);
     box.LayoutCount = count;
     box.rare().LastConstraints = last;
+}
+
+void TGlimraRenderItem::settleSubtree() const {
+    for (const auto& child : Children) {
+        if (!child->holdsMultiPassBox())
+            continue; // nothing below keeps layouts
+        child->SettleLayout();
+        child->settleSubtree();
+    }
 }
 
 void TGlimraRenderItem::forgetLayoutState() {

@@ -143,14 +143,16 @@ public:
     TGlimraRenderItem* AddChild(std::unique_ptr<TGlimraRenderItem> child);
     // Returns what LayoutSelf returns (the block box: its outer width). Records the call in
     // LayoutCount and LastConstraints. Within one pass (the outermost call on this thread and
-    // everything it lays out) a box that keeps to its own formatting context and holds a flex,
-    // grid or table box answers a request it has answered before from what that layout left;
-    // its subtree is laid out for real again only when something reads it (SettleLayout).
+    // everything it lays out) a box that holds a box laid out several times per layout of its
+    // parent answers a request it has answered before from what that layout left, when the
+    // floats around cannot have changed it; its subtree is laid out for real again only when
+    // something reads it (SettleLayout), before its next real layout, and at the pass's end.
     float Layout(float x, float y, const TGlimraLayoutConstraints& constraints,
                  TGlimraFormattingContext* context, bool secondPass);
-    // Brings the subtree in line with the request last answered, when that answer came from
-    // an earlier layout while the subtree shows another one; keeps the box's own rectangle and
-    // edges. Whatever reads or moves the subtree of a box it has just laid out calls it first.
+    // Brings the box's children in line with the request last answered, when that answer came
+    // from an earlier layout while the subtree shows another one; keeps the box's own rectangle
+    // and edges. Whatever reads or moves the subtree of a box it has just laid out calls it
+    // first, on each box it reads.
     void SettleLayout() const;
     void CollectFragments(std::vector<TGlimraPosition>& fragments) const {
         GetFragments(fragments);
@@ -243,9 +245,11 @@ public:
     virtual void SearchNearestText(float x, float y, TGlimraElement*& best, double& bestScore);
 
 protected:
-    // True when the layout neither reads nor changes the formatting context it is given, so a
-    // result can be reused wherever the box is laid out; the base says no.
-    virtual bool layoutIsReusable() const { return false; }
+    // Where a layout of the box may be answered again: never (the base); anywhere, when the
+    // layout neither reads nor changes the formatting context it is given; or where the floats
+    // of that context end above every height the layout asked about and it placed none.
+    enum class TLayoutReuse : uint8_t { Never, Anywhere, AboveFloats };
+    virtual TLayoutReuse layoutReuse() const { return TLayoutReuse::Never; }
     // A caller moved the subtree after the last layout: no kept layout shows it any more.
     void forgetLayoutState();
     // The fragments to change in place; nullptr when there are none.
@@ -263,7 +267,8 @@ private:
         TGlimraLayoutConstraints LastConstraints = TGlimraLayoutConstraints::Init();
         // The layouts this box made in the current pass (see Layout); nullptr outside a pass.
         TGlimraLayoutMemo* Memo = nullptr;
-        // Whether a flex, grid or table box is at or below this one, as found in HoldsPass.
+        // Whether a box laid out more than once per layout of its parent (flex, grid, table,
+        // clamped or shrink-to-fit) is at or below this one, as found in pass HoldsPass.
         uint32_t HoldsPass = 0;
         bool HoldsMultiPass = false;
         // What PaintExtent worked out, and in which layout pass.
@@ -281,11 +286,14 @@ private:
     // Layout without the pass's memo.
     float layoutNow(float x, float y, const TGlimraLayoutConstraints& constraints,
                     TGlimraFormattingContext* context, bool secondPass);
-    bool reusesLayouts() const;
+    TLayoutReuse reusesLayouts() const;
     bool holdsMultiPassBox() const;
-    // Lays the subtree out for real as the kept request asked, edges included; the box's own
-    // fields are what that layout leaves.
-    void replayLayout(int32_t kept, float x, float y);
+    // Lays the subtree out for real as the kept request asked, edges included, in a context
+    // without floats whose origin is the one the request came with; the box's own fields are
+    // what that layout leaves.
+    void replayLayout(int32_t kept, float x, float y, TGlimraPoint origin);
+    // Settles every box below that the pass answered, parents before their children.
+    void settleSubtree() const;
     // Extent without the kept answer.
     bool workOutExtent(double& top, double& bottom, double& reach) const;
     // The children from first to last that may meet the rows top to bottom.

@@ -57,7 +57,9 @@ public:
 
 protected:
     // The cells and captions start formatting contexts of their own: the table uses none.
-    bool layoutIsReusable() const override { return Element != nullptr; }
+    TLayoutReuse layoutReuse() const override {
+        return Element ? TLayoutReuse::Anywhere : TLayoutReuse::Never;
+    }
 
 private:
     struct TColumnWalk;

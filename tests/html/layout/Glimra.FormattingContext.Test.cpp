@@ -262,3 +262,50 @@ TEST(GlimraFormattingContextTest, ManyFloatsAnswerAsAPlainWalk) {
         ASSERT_EQ(context.RightFloatsBottom(), plain.Bottom(plain.Right));
     }
 }
+
+TEST(GlimraFormattingContextTest, LeavingABoxGivesBackTheVeryOriginItFound) {
+    TGlimraFormattingContext context;
+    context.EnterBox(0.1f, 0.7f);
+    for (float step : {3.3f, 1e-3f, 12345.678f}) {
+        context.EnterBox(step, step);
+        context.LeaveBox(step, step);
+        EXPECT_EQ(context.Origin().x, 0.1f) << step;
+        EXPECT_EQ(context.Origin().y, 0.7f) << step;
+    }
+    context.LeaveBox(0.1f, 0.7f);
+    EXPECT_EQ(context.Origin().x, 0);
+    EXPECT_EQ(context.Origin().y, 0);
+}
+
+TEST(GlimraFormattingContextTest, AWatchSeesTheLowestHeightAskedAndEveryChange) {
+    TGlimraFormattingContext context;
+    context.AddFloat(floatBox(efLeft, 0, 0, 100, 50));
+    EXPECT_EQ(context.FloatsReach(), 50);
+    TGlimraContextWatch outer;
+    context.BeginWatch(outer);
+    context.EnterBox(0, 60);
+    {
+        TGlimraContextWatch inner;
+        context.BeginWatch(inner);
+        float left = 0, right = 0;
+        context.LineEdgesAt(15, 300, left, right);
+        context.ClearPosition(ecBoth, efNone, 5);
+        EXPECT_EQ(inner.LowestAsked, 60); // FloatsLimitY asks from the origin
+        EXPECT_TRUE(inner.AskedLeftEdge);
+        EXPECT_FALSE(inner.AskedSideClear);
+        EXPECT_FALSE(inner.Changed);
+        context.EndWatch(inner);
+    }
+    context.ClearPosition(ecRight, efNone, 20);
+    context.RemoveFloatsOf(nullptr); // removes nothing
+    EXPECT_FALSE(outer.Changed);
+    context.AddFloat(floatBox(efRight, 200, 0, 10, 10));
+    context.NoteAsked(-4, false, false);
+    context.LeaveBox(0, 60);
+    context.EndWatch(outer);
+    EXPECT_EQ(outer.LowestAsked, -4);
+    EXPECT_TRUE(outer.AskedLeftEdge);
+    EXPECT_TRUE(outer.AskedSideClear);
+    EXPECT_TRUE(outer.Changed);
+    EXPECT_EQ(context.FloatsReach(), 70);
+}

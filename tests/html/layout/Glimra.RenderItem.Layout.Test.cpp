@@ -108,6 +108,34 @@ TEST(GlimraRenderItemLayoutTest, KeptLayoutsGiveTheGeometryOfFreshOnes) {
               "width:fit-content}",
               repeat("<div class=l><div class=g><div class=f>word ", 3) + "end" +
                   repeat("</div></div></div>", 3) + "<p>text beside the floats</p>")},
+        {"blocks clamped by percentages, with text at every level",
+         page("div{max-width:90%;padding:1px}p{min-width:105%;margin:0}",
+              repeat("<div>some words to wrap <p>more words ", 5) + "end" +
+                  repeat("</p></div>", 5))},
+        {"shrink-to-fit boxes with clamps on lines and beside floats",
+         page(".i{display:inline-block;max-width:80%}.l{float:left;max-width:60%}"
+              ".c{width:fit-content}",
+              repeat("a <span class=i>b c <div class=l>d e <div class=c>f g ", 3) + "h" +
+                  repeat("</div></div></span>", 3))},
+        {"clamped blocks below floats, with clears and negative margins",
+         page(".f{float:left;width:30px;height:40px}.m{max-width:90%;margin:-3px -4px 0}"
+              ".c{clear:left;max-width:95%}",
+              "<div class=f></div>" + repeat("<div class=m>x <div class=c>y ", 4) + "z" +
+                  repeat("</div></div>", 4))},
+        {"floats placed inside clamped blocks, reaching down beside the blocks below",
+         page("div{max-width:85%}span{float:right;width:30%;height:70px}",
+              repeat("<div>a <span></span>b ", 5) + "c" + repeat("</div>", 5))},
+        {"a float of a clamped block beside the next block's kept layouts",
+         page(".o{padding:3px;border:2px solid;max-width:75%}.r{aspect-ratio:2;max-width:90%}"
+              ".l{float:left;width:40%}.h{height:30px;max-width:90%}.e{height:0;margin:10px}"
+              ".w{min-width:150px}.n{margin-left:-15px}.g{display:grid}",
+              "<div class=o><div class=r><span class=l><div class=h>x</div><div class=e>"
+              "</div></span></div><div class=w><div class='r n'><div class=g></div></div>"
+              "</div></div>")},
+        {"clamped list items, cells and absolute boxes",
+         page("li{max-width:90%}td{max-width:80%}.a{position:absolute;max-width:70%}",
+              repeat("<ul><li>a <table><tr><td>b <div class=a>c ", 3) + "d" +
+                  repeat("</div></td></tr></table></li></ul>", 3))},
         {"positioned and scrolling boxes inside cells",
          page("td{vertical-align:bottom}.a{position:absolute;left:10%;width:30%}"
               ".s{overflow:auto;height:30px;display:flex}",
@@ -137,6 +165,17 @@ TEST(GlimraRenderItemLayoutTest, NestedContainersAskTheirInnermostBoxBoundedTime
         {"tables", "", "<table><tr><td>", "</td></tr></table>"},
         {"display tables", "div{display:table}", "<div>", "</div>"},
         {"table cells", "div{display:table-cell}", "<div>", "</div>"},
+        {"blocks clamped by max-width", "div{max-width:90%}", "<div>", "</div>"},
+        {"blocks widened by min-width", "div{min-width:110%}", "<div>a ", "</div>"},
+        {"clamped blocks with text", "div{max-width:90%}", "<div>some words to wrap ",
+         "</div>"},
+        {"fit-content blocks", "div{width:fit-content}", "<div>a b ", "</div>"},
+        {"inline blocks", "div{display:inline-block}", "<div>a b ", "</div>"},
+        {"clamped floats", "div{float:left;max-width:90%}", "<div>some words ", "</div>"},
+        {"clamped absolute boxes", "div{position:absolute;max-width:90%}", "<div>a ",
+         "</div>"},
+        {"clamped blocks in flex boxes", ".m{max-width:90%}.f{display:flex}",
+         "<div class=m><div class=f>", "</div></div>"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
