@@ -165,10 +165,11 @@ bool TGlimraRenderItem::workOutExtent(double& low, double& high, double& reach) 
                                   Borders.bottom);
     }
     // A box that clips its overflow vertically paints nothing of it outside (an inline box
-    // clips nothing). Rows and row groups hold boxes in the table's coordinates. A scroll view
-    // may be scrolled anywhere in its range before the next layout.
-    const bool clips = css.overflow != kOverflowVisible && css.display != cdInline;
+    // clips nothing). Rows and row groups hold boxes in the table's coordinates and clip
+    // nothing: the table reaches its cells past them. A scroll view may be scrolled anywhere in
+    // its range before the next layout.
     const bool tablePart = isTablePart(css.display);
+    const bool clips = css.overflow != kOverflowVisible && css.display != cdInline && !tablePart;
     const double shift = tablePart ? 0 : double(Pos.y);
     const double range = ScrollView() && !tablePart ? ScrollView()->MaxScrollY() : 0;
     for (size_t i = 0; bounded && !clips && i < Children.size(); ++i) {
