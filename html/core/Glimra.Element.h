@@ -8,6 +8,7 @@
 
 #include "Glimra.Container.h"
 #include "Glimra.CssProperties.h"
+#include "Glimra.LazyVector.h"
 #include "Glimra.RenderItem.h"
 #include "Glimra.Types.h"
 
@@ -106,7 +107,7 @@ public:
     // Sets the link only; no children list changes.
     void SetParent(TGlimraElement* parent) { m_parent = parent; }
     TGlimraDocument* Document() const { return m_document; }
-    const TGlimraElementList& Children() const { return m_children; }
+    const TGlimraElementList& Children() const { return m_children.items(); }
     bool IsRoot() const { return m_parent == nullptr; }
 
     bool IsInFlow() const;
@@ -233,7 +234,8 @@ public:
 protected:
     TGlimraElement* m_parent = nullptr;
     TGlimraDocument* m_document;
-    TGlimraElementList m_children; // not owning: the document owns every element
+    // Not owning: the document owns every element. Made on the first child.
+    TGlimraLazyVector<TGlimraElement*> m_children;
     // Takes a freshly computed record: the equal one of the document's pool, or its own copy
     // without a document.
     void shareCss(TGlimraCssProperties&& computed);

@@ -300,6 +300,7 @@ std::unique_ptr<TGlimraRenderItem> TGlimraRenderBlock::BuildChildren() {
                 tag->IsAnonymous = true;
                 TGlimraElement* anonymous = document->AddElement(std::move(tag));
                 auto box = std::make_unique<TGlimraRenderBlock>(anonymous);
+                box->Children.reserve(run.size());
                 for (auto& item : run)
                     box->AddChild(std::move(item));
                 target->AddChild(std::move(box));
@@ -320,6 +321,8 @@ std::unique_ptr<TGlimraRenderItem> TGlimraRenderBlock::BuildChildren() {
         }
         closeRun();
     } else {
+        // Exactly as long as needed: a paragraph holds a box per word and per space.
+        target->Children.reserve(children.size());
         for (auto& child : children)
             target->AddChild(std::move(child));
     }
