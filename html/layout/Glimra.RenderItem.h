@@ -6,6 +6,7 @@
 #include "Glimra.Container.h"
 #include "Glimra.CssLength.h"
 #include "Glimra.ExtentBands.h"
+#include "Glimra.LazyVector.h"
 #include "Glimra.ScrollView.h"
 #include "Glimra.Types.h"
 
@@ -190,7 +191,8 @@ public:
     float OuterHeight() const;
 
     TGlimraRenderItem* Parent = nullptr;
-    std::vector<std::unique_ptr<TGlimraRenderItem>> Children;
+    // Made on the first child: a text run has none.
+    TGlimraLazyVector<std::unique_ptr<TGlimraRenderItem>> Children;
     TGlimraElement* Element;
     TGlimraMargins Margins;
     TGlimraMargins Padding;
