@@ -152,12 +152,6 @@ size_t TGlimraRenderText::FindBreakFit(std::string_view text, size_t from, size_
     return fit;
 }
 
-TGlimraRenderText::TLinks& TGlimraRenderText::links() {
-    if (!m_links)
-        m_links = std::make_unique<TLinks>();
-    return *m_links;
-}
-
 TGlimraRenderText* TGlimraRenderText::SplitRun(float maximum) {
     std::string scratch;
     std::string_view text = transformedText(scratch);
@@ -176,10 +170,10 @@ TGlimraRenderText* TGlimraRenderText::SplitRun(float maximum) {
     rest->Pos.height = Pos.height;
     rest->RelativeApplied = RelativeApplied;
     TGlimraRenderText* next = NextRun();
-    rest->links() = {this, next};
+    rest->setRunLinks(this, next);
     if (next)
-        next->links().Previous = rest.get();
-    links().Next = rest.get();
+        next->setRunLinks(rest.get(), next->NextRun());
+    setRunLinks(PreviousRun(), rest.get());
     End = newEnd;
     return static_cast<TGlimraRenderText*>(Parent->AddChild(std::move(rest)));
 }
@@ -190,9 +184,9 @@ void TGlimraRenderText::MergeBack() {
         return;
     TGlimraRenderText* next = NextRun();
     previous->End = End;
-    previous->links().Next = next;
+    previous->setRunLinks(previous->PreviousRun(), next);
     if (next)
-        next->links().Previous = previous;
+        next->setRunLinks(previous, next->NextRun());
     auto& siblings = Parent->Children;
     for (size_t i = siblings.size(); i-- > 0;) {
         if (siblings[i].get() == this) {

@@ -56,20 +56,13 @@ public:
 
     // The run this one was cut from, and the continuation cut from this one; nullptr when
     // none.
-    TGlimraRenderText* PreviousRun() const { return m_links ? m_links->Previous : nullptr; }
-    TGlimraRenderText* NextRun() const { return m_links ? m_links->Next : nullptr; }
+    TGlimraRenderText* PreviousRun() const { return previousRun(); }
+    TGlimraRenderText* NextRun() const { return nextRun(); }
 
     int32_t Start = 0;
     int32_t End = kToEnd;
 
 private:
-    // Only runs that were cut have them.
-    struct TLinks {
-        TGlimraRenderText* Previous = nullptr;
-        TGlimraRenderText* Next = nullptr;
-    };
-    std::unique_ptr<TLinks> m_links;
-    TLinks& links();
 
     // The transformed text, without a copy where the element allows it.
     std::string_view transformedText(std::string& scratch) const;

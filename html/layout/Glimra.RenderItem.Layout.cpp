@@ -426,8 +426,9 @@ void keepLayout(const TGlimraRenderItem& box, TGlimraLayoutMemo& memo, const TRe
 
 float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints& constraints,
                                 TGlimraFormattingContext* context, bool secondPass) {
-    ++LayoutCount;
-    rare().LastConstraints = constraints;
+    TRareFields& record = rare();
+    ++record.LayoutCount;
+    record.LastConstraints = constraints;
     TPassScope scope;
     if (!Parent)
         NewLayoutPass();
@@ -504,13 +505,13 @@ void TGlimraRenderItem::SettleLayout() const {
     memo->Wanted = -1;
     // The caller may have moved the box or changed its margins since it was answered.
     const TOwnFields fields = TOwnFields::Of(box);
-    const int32_t count = LayoutCount;
+    const int32_t count = LayoutCount();
     const TGlimraLayoutConstraints last = LastConstraints();
     if (memo->Layouts[size_t(wanted)].Request.SecondPass && memo->ShownFirst != memo->First)
         box.replayLayout(memo->First, memo->FirstX, memo->FirstY, memo->FirstOrigin);
     box.replayLayout(wanted, memo->WantedX, memo->WantedY, memo->WantedOrigin);
     fields.ApplyTo(box);
-    box.LayoutCount = count;
+    box.rare().LayoutCount = count;
     box.rare().LastConstraints = last;
 }
 

@@ -110,7 +110,7 @@ void paintLevels(TGlimraRenderItem& box, TGlimraDrawHandle target, float x, floa
 
 void TGlimraRenderItem::Paint(TGlimraDrawHandle target, float x, float y,
                               const TGlimraPosition& clip, bool withLayers) {
-    ++PaintCount;
+    ++rare().PaintCount;
     if (hidden(*this))
         return;
     if (!withLayers || !PositionedList() || PositionedList()->empty()) {

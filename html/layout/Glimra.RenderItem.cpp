@@ -96,6 +96,13 @@ void TGlimraRenderItem::SetStickyOffset(TGlimraPoint offset) {
         rare().StickyOffset = offset;
 }
 
+void TGlimraRenderItem::setRunLinks(TGlimraRenderText* previous, TGlimraRenderText* next) {
+    if (m_rare || previous || next) {
+        rare().PreviousRun = previous;
+        rare().NextRun = next;
+    }
+}
+
 void TGlimraRenderItem::DropPositionedList() {
     if (m_rare)
         m_rare->PositionedList.reset();

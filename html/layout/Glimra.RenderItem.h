@@ -21,6 +21,7 @@ struct TGlimraLayoutMemo;
 struct TGlimraMatrix;
 
 class TGlimraRenderItem;
+class TGlimraRenderText;
 
 // Whether a box may be reported by a hit test.
 using TGlimraHitFilter = std::function<bool(TGlimraRenderItem& box)>;
@@ -207,9 +208,6 @@ private:
     std::unique_ptr<TRareFields> m_rare;
 
 public:
-    // Records of the calls to Layout and Paint (the constraints: LastConstraints).
-    int32_t LayoutCount = 0;
-    int32_t PaintCount = 0;
     // False: the children are left alone when this item is freed (someone else frees them).
     bool OwnsChildren = true;
     bool Excluded = false;
@@ -235,7 +233,9 @@ public:
     void SetBottomInset(float value);
     // What GetFragments hands out.
     const std::vector<TGlimraPosition>& Fragments() const;
-    // The constraints of the last call to Layout.
+    // Records of the calls to Layout and Paint, and the constraints of the last Layout.
+    int32_t LayoutCount() const { return m_rare ? m_rare->LayoutCount : 0; }
+    int32_t PaintCount() const { return m_rare ? m_rare->PaintCount : 0; }
     const TGlimraLayoutConstraints& LastConstraints() const;
     // Starts a new layout of a tree: every PaintExtent is worked out again.
     static void NewLayoutPass();
@@ -254,6 +254,10 @@ protected:
     virtual TLayoutReuse layoutReuse() const { return TLayoutReuse::Never; }
     // A caller moved the subtree after the last layout: no kept layout shows it any more.
     void forgetLayoutState();
+    // A text run's links: the run it was cut from and the continuation cut from it.
+    TGlimraRenderText* previousRun() const { return m_rare ? m_rare->PreviousRun : nullptr; }
+    TGlimraRenderText* nextRun() const { return m_rare ? m_rare->NextRun : nullptr; }
+    void setRunLinks(TGlimraRenderText* previous, TGlimraRenderText* next);
     // The fragments to change in place; nullptr when there are none.
     std::vector<TGlimraPosition>* fragmentsToMove() { return m_rare ? &m_rare->Fragments : nullptr; }
 
@@ -266,7 +270,11 @@ private:
         float TopInset = 0;
         float BottomInset = 0;
         std::vector<TGlimraPosition> Fragments;
+        int32_t LayoutCount = 0;
+        int32_t PaintCount = 0;
         TGlimraLayoutConstraints LastConstraints = TGlimraLayoutConstraints::Init();
+        TGlimraRenderText* PreviousRun = nullptr;
+        TGlimraRenderText* NextRun = nullptr;
         // The layouts this box made in the current pass (see Layout); nullptr outside a pass.
         TGlimraLayoutMemo* Memo = nullptr;
         // Whether a box laid out more than once per layout of its parent (flex, grid, table,

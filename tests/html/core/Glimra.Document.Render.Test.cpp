@@ -150,9 +150,9 @@ TEST(GlimraDocumentRenderTest, RenderAndMeasureDriveTheRootBox) {
     EXPECT_EQ(root->LastConstraints().Width.Value, 640);
     EXPECT_EQ(root->LastConstraints().SizeMode, 0);
     EXPECT_EQ(root->LastConstraints().Width.Kind, 0);
-    EXPECT_EQ(root->LayoutCount, 6);
+    EXPECT_EQ(root->LayoutCount(), 6);
     document->Draw(0, 0, -10, {0, 0, 800, 600});
-    EXPECT_EQ(root->PaintCount, 1);
+    EXPECT_EQ(root->PaintCount(), 1);
 }
 
 TEST(GlimraDocumentRenderTest, RequestLayoutRebuildsTheTreeAtTheNextRender) {
@@ -170,7 +170,7 @@ TEST(GlimraDocumentRenderTest, RequestLayoutRebuildsTheTreeAtTheNextRender) {
     EXPECT_FALSE(document->LayoutPending);
     ASSERT_EQ(div->RenderItems.size(), 1u);
     EXPECT_NE(div->FirstRenderItem(), nullptr);
-    EXPECT_EQ(document->GetRenderRoot()->LayoutCount, 1);
+    EXPECT_EQ(document->GetRenderRoot()->LayoutCount(), 1);
     (void)before;
     document->RequestLayout();
     EXPECT_EQ(changes, 2);

@@ -320,7 +320,7 @@ TEST(GlimraRenderGridTest, SameRequestsLayOutOnce) {
                      "#g { display: grid; grid-template-columns: 100px 1fr }"
                      " #a { height: 20px } #b { width: 50px; height: 10px }");
     // Fixed columns need no contribution; both row passes ask for the same layout.
-    EXPECT_EQ(page.Box("a")->LayoutCount, 1);
+    EXPECT_EQ(page.Box("a")->LayoutCount(), 1);
     EXPECT_EQ(page.Border("a").width, 100);
     EXPECT_EQ(page.Border("b").x, 100);
 }

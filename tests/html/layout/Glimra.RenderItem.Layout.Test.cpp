@@ -188,7 +188,7 @@ TEST(GlimraRenderItemLayoutTest, NestedContainersAskTheirInnermostBoxBoundedTime
         ASSERT_NE(inner, nullptr);
         ASSERT_FALSE(inner->RenderItems.empty());
         // Laid out afresh on every request it would be asked several times per level: 4^20.
-        EXPECT_LT(inner->RenderItems.front()->LayoutCount, 2000);
+        EXPECT_LT(inner->RenderItems.front()->LayoutCount(), 2000);
     }
 }
 

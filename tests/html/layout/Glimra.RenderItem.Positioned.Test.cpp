@@ -108,16 +108,16 @@ TEST(GlimraRenderPositionedTest, ChangedBoxesAreLaidOutAgainWithTheirImposedSize
                      std::string(kContainerCss) +
                          " #a { left: 10px; right: 10px } #k { height: 15px }"
                          " #b { position: absolute; left: 0; top: 0; width: 50px; height: 20px }");
-    int32_t before = page.Box("a")->LayoutCount, unchanged = page.Box("b")->LayoutCount;
+    int32_t before = page.Box("a")->LayoutCount(), unchanged = page.Box("b")->LayoutCount();
     runPositioned(page);
     TGlimraRenderItem* a = page.Box("a");
-    EXPECT_EQ(a->LayoutCount, before + 1);
+    EXPECT_EQ(a->LayoutCount(), before + 1);
     EXPECT_EQ(a->LastConstraints().SizeMode, 3);
     EXPECT_EQ(a->LastConstraints().Width.Value, 290);
     // the children follow the new width; the box keeps the rectangle placed here
     EXPECT_EQ(page.Box("k")->Pos.width, 290);
     expectRect(page.Border("a"), {17, 5, 290, kAny});
-    EXPECT_EQ(page.Box("b")->LayoutCount, unchanged);
+    EXPECT_EQ(page.Box("b")->LayoutCount(), unchanged);
     expectRect(page.Border("b"), {7, 0, 50, 20});
 }
 
