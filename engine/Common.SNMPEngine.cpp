@@ -251,6 +251,7 @@ bool TSNMPEngine::Get(const std::string& oid, TSNMPValue& value) {
 bool TSNMPEngine::WalkTable(const std::string& entryOid, const std::vector<uint32_t>& columns,
                             TSNMPTable& table, const std::atomic<bool>* cancel) {
     table.Clear();
+    m_walkUnanswered = false;
     if (isCancelled(cancel) || IsSkipped() || pastDeadline(entryOid))
         return false;
     ConfigureClient();
@@ -287,8 +288,10 @@ bool TSNMPEngine::WalkTable(const std::string& entryOid, const std::vector<uint3
         table.Clear(); // what such an agent sent is not worth its memory
         return false;
     }
-    if (result < 0)
+    if (result < 0) {
+        m_walkUnanswered = Client->Outcome == soTimeout || Client->Outcome == soTransportError;
         CheckLost();
+    }
     return result >= 0 && !table.Empty();
 }
 

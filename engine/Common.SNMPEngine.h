@@ -74,6 +74,9 @@ public:
     // does (Overrun tells which, OverrunAt names the table) and leaves the table empty.
     bool WalkTable(const std::string& entryOid, const std::vector<uint32_t>& columns,
                    TSNMPTable& table, const std::atomic<bool>* cancel);
+    // The last WalkTable ended because a request went unanswered (a timeout or a transport
+    // error), whether or not the agent answered the re-probe after it.
+    bool WalkUnanswered() const { return m_walkUnanswered; }
 
     bool IsSkipped() const;
     // After a timeout or transport error: marks the agent lost when sysUpTime.0 does not
@@ -116,4 +119,5 @@ private:
     void overrun(TSNMPOverrun kind, const std::string& oid);
 
     uint64_t m_deadline = 0; // steady-clock milliseconds; 0 before the first ResetSession
+    bool m_walkUnanswered = false;
 };

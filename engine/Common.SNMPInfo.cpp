@@ -248,8 +248,13 @@ void TSNMPSwitchInfo::Query(const std::atomic<bool>* cancel) {
 
 bool TSNMPSwitchInfo::QueryInterfaces(TSNMPTable& ifTable, const std::atomic<bool>* cancel) {
     if (!WalkTable(kIfEntry, {1, 2, 5, 8, 7, 3, 13, 19, 14, 20, 9}, ifTable, cancel) ||
-        isCancelled(cancel))
+        isCancelled(cancel)) {
+        // The query maps nothing without the interfaces: an agent that left the walk
+        // unanswered ends it as one that stopped responding, not as a switch without ports.
+        if (WalkUnanswered() && !isCancelled(cancel))
+            Lost = true;
         return false;
+    }
     TSNMPTable ifXTable;
     if (!WalkTable(kIfXEntry, {15, 18}, ifXTable, cancel))
         return true;

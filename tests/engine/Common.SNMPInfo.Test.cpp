@@ -509,6 +509,34 @@ TEST(SNMPInfoStopPeer, AgentStoppedMidQueryEndsWithStoppedResponding) {
     EXPECT_TRUE(info.Items.empty());
 }
 
+// The agent answers the first rows of the interface table, then leaves a request unanswered (a
+// cell served later than the timeout) while sysUpTime.0 still answers: the query must not end
+// as a switch that answered and has no ports.
+TEST(SNMPInfoStopPeer, InterfaceWalkLeftUnansweredEndsAsStoppedResponding) {
+    TFastTimeouts fast(1000, 1);
+    std::string data = TestSupport::ReadFile(FixturePath("qbridge.snmprec"));
+    const std::string cell = "1.3.6.1.2.1.2.2.1.2.5|4|Port 5\n";
+    const size_t at = data.find(cell);
+    ASSERT_NE(at, std::string::npos);
+    // snmpsim holds every request while it waits, so the re-probe is answered right after.
+    data.replace(at, cell.size(), "1.3.6.1.2.1.2.2.1.2.5|4:delay|value=Port 5,wait=1300\n");
+    TestSupport::TSnmpsimPeer peer;
+    peer.AddFile("slowports.snmprec", data);
+    ASSERT_TRUE(peer.Start({}, {}, {}, "slowports")) << peer.Error;
+    TSNMPSwitchInfo info;
+    Target(info, peer, "slowports");
+    std::vector<std::string> captions;
+    info.OnStep = [&](const std::string&, const std::string& caption) {
+        captions.push_back(caption);
+    };
+    info.Query(nullptr);
+    EXPECT_EQ(captions, (std::vector<std::string>{"ifTable"}));
+    EXPECT_TRUE(info.Items.empty());
+    EXPECT_TRUE(info.Lost);
+    EXPECT_TRUE(info.StoppedResponding());
+    EXPECT_EQ(info.FailedVLAN, 0);
+}
+
 // ---- Real switch recordings ----
 
 #include <fstream>
