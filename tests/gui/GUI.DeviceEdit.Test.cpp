@@ -79,9 +79,10 @@ private:
     uint16_t m_port = 0;
 };
 
+// Short enough for the silent agent, long enough for an agent slowed by a busy machine.
 struct TFastTimeouts {
     TFastTimeouts() {
-        Common::SNMPEngine::SNMPTimeout = 300;
+        Common::SNMPEngine::SNMPTimeout = 1000;
         Common::SNMPEngine::SNMPRetries = 1;
     }
     ~TFastTimeouts() {

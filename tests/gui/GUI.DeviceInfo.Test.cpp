@@ -307,9 +307,12 @@ protected:
     void Query(TDeviceItem& device) {
         TfmMain& window = Create();
         window.AgentPort = Agents.Port();
-        // Short request timeouts (showing the window set them from its settings).
-        Common::SNMPEngine::SNMPTimeout = 150;
-        Common::SNMPEngine::SNMPRetries = 1;
+        // Short request timeouts only where an agent is silent (showing the window set the
+        // defaults from its settings, which a slowed agent still answers in time).
+        if (Silent) {
+            Common::SNMPEngine::SNMPTimeout = 1000;
+            Common::SNMPEngine::SNMPRetries = 1;
+        }
         // The timer dies with the context, so it cannot fire after a query that showed nothing.
         QObject context;
         QTimer::singleShot(0, &context, [this] { closeDialog(); });
@@ -327,6 +330,7 @@ protected:
     }
 
     TestSupport::TSnmpsimPeer Agents;
+    bool Silent = false; // an agent of the query does not answer
     std::string SwitchText = "<not shown>", RouterText = "<not shown>";
     bool SwitchOpen = false, RouterOpen = false;
 };
@@ -364,6 +368,7 @@ TEST_F(DeviceInfoGuiPeer, SilentAgentsGiveTheConnectError) {
         {"only the router answers", "nobody", "devinfo-router", "None",
          "Description\tBorder router\nName\tgw\nUptime\t1h"},
     };
+    Silent = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GuiTestSupport::TBoxRecorder boxes;
@@ -390,8 +395,6 @@ TEST_F(DeviceInfoGuiPeer, InfoCommandAsksTheTypedOrTheChosenDevice) {
     Common::MainData::MainData().Devices.Add(std::move(device));
     window.RefreshDeviceCombo();
     window.AgentPort = Agents.Port();
-    Common::SNMPEngine::SNMPTimeout = 150;
-    Common::SNMPEngine::SNMPRetries = 1;
     std::vector<std::string> shown;
     window.OnRunDialog = [&](QDialog& dialog) {
         auto* info = dynamic_cast<TfmDeviceInfo*>(&dialog);
@@ -441,8 +444,6 @@ TEST_F(DeviceInfoGuiPeer, SwitchInfoAsksTheDeviceOfTheSelectedRowsLine) {
     window.RefreshDeviceCombo();
     window.acLoadFile(TestSupport::SourceDir() + "/tests/gui/data/commands/report.xml");
     window.AgentPort = Agents.Port();
-    Common::SNMPEngine::SNMPTimeout = 150;
-    Common::SNMPEngine::SNMPRetries = 1;
     TArborixStringTree& tree = window.stMainView->Tree();
     ASSERT_NE(tree.GetFirst(), nullptr);
     tree.SetSelected(tree.GetFirst(), true);

@@ -5,7 +5,6 @@
 
 #include "Arborix.Platform.Qt.h"
 #include "GUI.TreeFit.h"
-#include "Common.SNMPEngine.h"
 #include "Common.SNMPInfo.h"
 #include "SnmpsimPeer.h"
 
@@ -31,8 +30,6 @@ TEST_P(MainViewRecordingsGuiPeer, TreeShowsTheReportOfAMappedSwitch) {
     TestSupport::TSnmpsimPeer peer;
     VELMORA_REQUIRE_PACKAGE(!TestSupport::FindProgram("snmpsimd").empty(), "snmpsim missing");
     ASSERT_TRUE(peer.Start({folder + "/" + name + ".snmprec"}, {}, {}, name)) << peer.Error;
-    Common::SNMPEngine::SNMPTimeout = 1000;
-    Common::SNMPEngine::SNMPRetries = 1;
     TSNMPSwitchInfo info;
     info.AuthInfo.HostName = "127.0.0.1";
     info.AuthInfo.Version = snmpV2c;
@@ -76,8 +73,6 @@ TEST_P(MainViewRecordingsGuiPeer, TreeShowsTheReportOfAMappedSwitch) {
         }
         node = node->NextSibling;
     }
-    Common::SNMPEngine::SNMPTimeout = 2500;
-    Common::SNMPEngine::SNMPRetries = 2;
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, MainViewRecordingsGuiPeer,

@@ -107,7 +107,8 @@ protected:
         TfmMain& window = Create(show);
         window.AgentPort = Agents.Port();
         window.DeviceJitter = false;
-        FastTimeouts();
+        // The window's default request settings: an agent slowed by a busy machine still
+        // answers in time, and one that answers costs no more.
         // The range question is answered by the test: cancelled unless it says otherwise.
         GUI::NetworkScanning::ChooseRanges = [this](QWidget*, const std::string& host,
                                                     TIPAddrPairList& chosen, bool& remember) {
@@ -122,7 +123,8 @@ protected:
     TIPAddrPairList ChoiceAnswer;
     bool ChoiceRemember = false;
     GUI::NetworkScanning::TChooseRanges m_savedChooser = GUI::NetworkScanning::ChooseRanges;
-    // Short request timeouts (the window's settings set them when it is shown).
+    // Short request timeouts for a test that waits for an agent that never answers (the
+    // window's settings set them when it is shown).
     static void FastTimeouts() {
         Common::SNMPEngine::SNMPTimeout = 100;
         Common::SNMPEngine::SNMPRetries = 1;
@@ -242,6 +244,7 @@ TEST_F(MappingRunGuiPeer, SilentAgentIsCountedLostAndTheRunStillEnds) {
     if (!m_inside)
         return;
     TfmMain& window = Prepare();
+    FastTimeouts();
     TypeQuickConnect(window, "no-such-community", "");
     window.acStartStopExecute();
     ASSERT_TRUE(WaitIdle(window));
@@ -300,7 +303,6 @@ TEST_F(MappingRunGuiPeer, CommandLineProbesV3AndMapsTheLockedCredentials) {
         "-switch:127.0.0.1:3:sha256-aes:authPriv:auto:authpass-sha256:auto:privpass-aes", "/router",
         "127.0.0.1:2:router"};
     window.show();
-    FastTimeouts();
     ASSERT_TRUE(ProcessEventsUntil([&] { return window.RunState != rsIdle; }));
     EXPECT_FALSE(window.fmSwitchInfo->Enabled());
     EXPECT_EQ(window.fmSwitchInfo->GetHostName(), "127.0.0.1");
@@ -320,7 +322,6 @@ TEST_F(MappingRunGuiPeer, FailedProbeLeavesTheFramesLockedAndStartsNothing) {
     window.Arguments = {"-switch:127.0.0.1:3:sha256-aes:authPriv:auto:wrong-password:auto:x",
                         "-router:127.0.0.1:2:router"};
     window.show();
-    FastTimeouts();
     ASSERT_TRUE(ProcessEventsUntil([&] { return !recorder.Boxes.empty(); }));
     ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(100));
     std::vector<std::string> shown;

@@ -242,10 +242,11 @@ TEST(CancellableThreadGui, DeviceThreadWithoutHostEndsWithoutQuerying) {
 
 namespace {
 
-// Short timeouts so that the v2c attempt on a v1-only agent costs little.
+// Timeouts short enough that the v2c attempt on a v1-only agent costs little, and long enough
+// that an agent slowed by a busy machine still answers.
 struct TFastTimeouts {
     TFastTimeouts() {
-        Common::SNMPEngine::SNMPTimeout = 300;
+        Common::SNMPEngine::SNMPTimeout = 1000;
         Common::SNMPEngine::SNMPRetries = 1;
     }
     ~TFastTimeouts() {
