@@ -90,11 +90,45 @@ void TNeighInfo::SetIdentity(const std::string& chassisId, const std::string& po
     ChassisMAC = chassisMAC;
 }
 
+namespace {
+
+// The bytes SameMAC and SameIPAddr compare; empty for an address of unknown family, which
+// equals no address.
+std::string pairKey(const THWAddr& mac, const TIPAddr& ip) {
+    std::string key;
+    if (ip.AddrType != atIPv4 && ip.AddrType != atIPv6)
+        return key;
+    key.assign(reinterpret_cast<const char*>(mac.Bytes.data()), mac.Bytes.size());
+    key += static_cast<char>(ip.AddrType);
+    if (ip.AddrType == atIPv4) {
+        key.append(reinterpret_cast<const char*>(&ip.V4), sizeof ip.V4);
+    } else {
+        key.append(reinterpret_cast<const char*>(ip.V6.data()), ip.V6.size());
+        key.append(reinterpret_cast<const char*>(&ip.ScopeId), sizeof ip.ScopeId);
+    }
+    return key;
+}
+
+} // namespace
+
+void TRouterInfoList::syncIndex() const {
+    if (m_indexed > Items.size()) {
+        m_index.clear();
+        m_indexed = 0;
+    }
+    for (; m_indexed < Items.size(); ++m_indexed) {
+        std::string key = pairKey(Items[m_indexed]->MAC, Items[m_indexed]->IPAddr);
+        if (!key.empty())
+            m_index.insert(std::move(key));
+    }
+}
+
 bool TRouterInfoList::Contains(const THWAddr& mac, const TIPAddr& ip) const {
-    for (const auto& item : Items)
-        if (NetUtil::SameMAC(item->MAC, mac) && NetUtil::SameIPAddr(item->IPAddr, ip))
-            return true;
-    return false;
+    const std::string key = pairKey(mac, ip);
+    if (key.empty())
+        return false;
+    syncIndex();
+    return m_index.count(key) != 0;
 }
 
 void TRouterInfoList::AddUnique(const THWAddr& mac, const TIPAddr& ip) {

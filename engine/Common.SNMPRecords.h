@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // VLAN number to name. Ordered, so that texts built from it come out the same every run.
@@ -82,7 +83,8 @@ struct TRouterInfoItem {
     TIPAddr IPAddr{};
 };
 
-// Owns its pairs; no pair (same MAC, same address) is listed twice.
+// Owns its pairs; no pair (same MAC, same address) is listed twice. A router's tables can
+// hold tens of thousands of pairs, so lookups go through a hash index of the listed pairs.
 class TRouterInfoList {
 public:
     bool Contains(const THWAddr& mac, const TIPAddr& ip) const;
@@ -93,6 +95,13 @@ public:
     void Clear() { Items.clear(); }
 
     std::vector<std::unique_ptr<TRouterInfoItem>> Items;
+
+private:
+    // Brings the index up to Items: rebuilt when Items shrank, else the new tail added.
+    void syncIndex() const;
+
+    mutable std::unordered_set<std::string> m_index;
+    mutable size_t m_indexed = 0;
 };
 
 namespace Common::SNMPRecords {

@@ -50,6 +50,62 @@ TEST(RouterInfoListTest, AddUniqueKeepsOnePerPair) {
     EXPECT_EQ(list.Count(), 3u);
 }
 
+// Equal as the comparisons say: an IPv4 address ignores the unused bytes, an IPv6 address
+// counts its zone, and an address of unknown family equals nothing.
+TEST(RouterInfoListTest, PairsAreEqualAsTheAddressComparisonSays) {
+    TRouterInfoList list;
+    const THWAddr mac = NetUtil::StrToMAC("02-42-C6-12-0A-03");
+    TIPAddr v4 = NetUtil::ParseIPAddr("198.18.10.3");
+    list.AddUnique(mac, v4);
+    TIPAddr v4Noise = v4;
+    v4Noise.Reserved[1] = 7;
+    v4Noise.V6[8] = 9;
+    EXPECT_TRUE(list.Contains(mac, v4Noise));
+
+    TIPAddr v6 = NetUtil::ParseIPAddr("fe80::1");
+    v6.ScopeId = 2;
+    list.AddUnique(mac, v6);
+    TIPAddr otherZone = v6;
+    otherZone.ScopeId = 3;
+    EXPECT_FALSE(list.Contains(mac, otherZone));
+    list.AddUnique(mac, otherZone);
+    list.AddUnique(mac, v6);
+    EXPECT_EQ(list.Count(), 3u);
+
+    TIPAddr unknown = v4;
+    unknown.AddrType = static_cast<TAddrType>(5);
+    list.AddUnique(mac, unknown);
+    list.AddUnique(mac, unknown);
+    EXPECT_EQ(list.Count(), 5u);
+    EXPECT_FALSE(list.Contains(mac, unknown));
+}
+
+// Items is public: pairs put in or taken out directly are seen by the next lookup.
+TEST(RouterInfoListTest, LookupsFollowDirectChangesToTheItems) {
+    TRouterInfoList list;
+    const THWAddr mac = NetUtil::StrToMAC("02-42-C6-12-0A-03");
+    const TIPAddr ip = NetUtil::ParseIPAddr("198.18.10.3");
+    list.AddUnique(mac, ip);
+    list.Clear();
+    EXPECT_FALSE(list.Contains(mac, ip));
+    list.AddUnique(mac, ip);
+    EXPECT_EQ(list.Count(), 1u);
+
+    auto item = std::make_unique<TRouterInfoItem>();
+    item->MAC = mac;
+    item->IPAddr = NetUtil::ParseIPAddr("198.18.10.4");
+    list.Items.push_back(std::move(item));
+    EXPECT_TRUE(list.Contains(mac, NetUtil::ParseIPAddr("198.18.10.4")));
+
+    for (uint32_t i = 0; i < 2000; ++i) {
+        TIPAddr next = NetUtil::ParseIPAddr("10.0.0.0");
+        next.V4 = NetUtil::SwapByteOrder32(0x0A000000u + i);
+        list.AddUnique(mac, next);
+        list.AddUnique(mac, next);
+    }
+    EXPECT_EQ(list.Count(), 2002u);
+}
+
 static std::string columnBytes(const TSNMPTable& table, const std::string& index,
                                uint32_t column) {
     const TSNMPRow* row = table.FindRow(index);
