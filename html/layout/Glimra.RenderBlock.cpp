@@ -50,6 +50,14 @@ bool isInlineLevel(const TGlimraRenderItem& item) {
 
 float rebased(double value) { return float(value); }
 
+// A cell in a row is laid out only by its table, which takes nothing but the width from a
+// measuring layout and lays every cell out again at its column width before anything reads it:
+// the content pass again at the clamped width would change nothing anybody sees.
+bool isMeasuredCell(const TGlimraRenderItem& box) {
+    return box.Element->Css().display == cdTableCell && box.Parent->Element &&
+           box.Parent->Element->Css().display == cdTableRow;
+}
+
 } // namespace
 
 void Glimra::RenderBlock::SetBlockContextClass(TGlimraBlockClass blockClass) {
@@ -119,7 +127,7 @@ float TGlimraRenderBlock::LayoutSelf(float x, float y, const TGlimraLayoutConstr
         w = 0;
     }
     Pos.width = w;
-    if (changed && !secondPass && Parent) {
+    if (changed && !secondPass && Parent && !(measuring && isMeasuredCell(*this))) {
         if (Element->EstablishesBlockContext())
             context->RemoveFloatsFrom(-1);
         else

@@ -183,6 +183,8 @@ TEST(GlimraDocumentHostileTest, TinyPagesStayWithinTimeAndMemory) {
          styled("div{float:left;max-width:90%}", nested("<div>some words ", "</div>", 20))},
         {"20 nested clamped absolute boxes",
          styled("div{position:absolute;max-width:90%}", nested("<div>a ", "</div>", 20))},
+        {"20 nested clamped cells with text",
+         styled("td{max-width:90%}", nested("<table><tr><td>some words ", "</td></tr></table>", 20))},
         {"20 nested clamped blocks and flex boxes",
          styled(".m{max-width:90%}.f{display:flex}",
                 nested("<div class=m><div class=f>", "</div></div>", 10))},

@@ -136,6 +136,11 @@ TEST(GlimraRenderItemLayoutTest, KeptLayoutsGiveTheGeometryOfFreshOnes) {
          page("li{max-width:90%}td{max-width:80%}.a{position:absolute;max-width:70%}",
               repeat("<ul><li>a <table><tr><td>b <div class=a>c ", 3) + "d" +
                   repeat("</div></td></tr></table></li></ul>", 3))},
+        {"clamped cells measured by their tables, with positioned and floated content",
+         page("td{max-width:70%;padding:2px}.a{position:absolute;max-width:50%}"
+              ".l{float:left;max-width:40%}",
+              repeat("<table><tr><td>a b <div class=a>c d</div><span class=l>e f</span>"
+                     "<td>g ", 3) + "h" + repeat("</table>", 3))},
         {"positioned and scrolling boxes inside cells",
          page("td{vertical-align:bottom}.a{position:absolute;left:10%;width:30%}"
               ".s{overflow:auto;height:30px;display:flex}",
@@ -174,6 +179,8 @@ TEST(GlimraRenderItemLayoutTest, NestedContainersAskTheirInnermostBoxBoundedTime
         {"clamped floats", "div{float:left;max-width:90%}", "<div>some words ", "</div>"},
         {"clamped absolute boxes", "div{position:absolute;max-width:90%}", "<div>a ",
          "</div>"},
+        {"clamped cells with text", "td{max-width:90%}", "<table><tr><td>some words ",
+         "</td></tr></table>"},
         {"clamped blocks in flex boxes", ".m{max-width:90%}.f{display:flex}",
          "<div class=m><div class=f>", "</div></div>"},
     };
