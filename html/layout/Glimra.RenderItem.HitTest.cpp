@@ -57,6 +57,12 @@ void localPoint(const TGlimraRenderItem& box, float x, float y, float& lx, float
     ly = float(double(y) - box.Pos.y + scrollY);
 }
 
+// True when the child's bounded extent misses row y.
+bool missesRow(const TGlimraRenderItem& child, float y) {
+    float top = 0, bottom = 0;
+    return child.HitExtent(top, bottom) && (y < top || y > bottom);
+}
+
 // The extents of the box's children, for the band helpers.
 TGlimraExtentOf childExtents(const TGlimraRenderItem& box) {
     return [&box](size_t i, float& top, float& bottom) {
@@ -107,14 +113,14 @@ TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, fl
     localPoint(*this, x, y, lx, ly);
     // Only the children whose extent holds the row can be hit.
     const bool bands = Glimra::RenderItem::HitTestBands();
-    const TGlimraExtentOf extent = childExtents(*this);
     size_t first = 0, last = Children.size();
     if (bands)
         childrenMeeting(ly, ly, first, last, false);
     enum TTest { ttNone, ttBlock, ttFloat, ttInline, ttLevel, ttDescend };
     for (size_t index = last; index-- > first;) {
         TGlimraRenderItem& child = *Children[index];
-        if (skipped(child) || child.Element->Css().display == cdInlineText)
+        if (hidden(child) || child.Element->Css().display == cdInlineText ||
+            child.HasDegenerateTransform())
             continue;
         const TGlimraElement& element = *child.Element;
         const TGlimraCssProperties& css = element.Css();
@@ -135,7 +141,7 @@ TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, fl
             test = ttDescend;
         // A positioned box is never bounded; the others only when their extent holds the row.
         if (test == ttNone ||
-            (bands && !positioned && Glimra::ExtentBands::Misses(extent, index, ly)))
+            (bands && !positioned && missesRow(child, ly)))
             continue;
         float px = lx, py = ly;
         childPoint(child, px, py);
@@ -233,13 +239,12 @@ TGlimraElement* TGlimraRenderItem::HitTestBox(float x, float y) {
     float lx = 0, ly = 0;
     localPoint(*this, x, y, lx, ly);
     const bool bands = Glimra::RenderItem::HitTestBands();
-    const TGlimraExtentOf extent = childExtents(*this);
     size_t first = 0, last = Children.size();
     if (bands)
         childrenMeeting(ly, ly, first, last, false);
     for (size_t index = last; index-- > first;) {
         TGlimraRenderItem& child = *Children[index];
-        if (skipped(child) || (bands && Glimra::ExtentBands::Misses(extent, index, ly)))
+        if (skipped(child) || (bands && missesRow(child, ly)))
             continue;
         float px = lx, py = ly;
         if (child.Element->Css().HasTransform())
