@@ -257,17 +257,17 @@ void boxCentres(const TGlimraRenderItem& root, size_t limit, std::vector<TGlimra
     }
 }
 
-// The three searches at a point; the banded walk must answer what the full walk answers.
-void hitTest(TGlimraRenderItem& root, TGlimraPoint point, bool compare) {
+// The searches at a point; the banded walk must answer what the full walk answers.
+void hitTest(TGlimraRenderItem& root, TGlimraPoint point, bool nearText, bool compare) {
     const float x = point.x, y = point.y;
     TGlimraElement* hit = root.HitTest(x, y, x, y);
     TGlimraElement* text = root.HitTestBox(x, y);
-    TGlimraElement* nearest = root.NearestText(x, y);
+    TGlimraElement* nearest = nearText ? root.NearestText(x, y) : nullptr;
     if (!compare)
         return;
     Glimra::RenderItem::SetHitTestBands(false);
     const bool same = hit == root.HitTest(x, y, x, y) && text == root.HitTestBox(x, y) &&
-                      nearest == root.NearestText(x, y);
+                      nearest == (nearText ? root.NearestText(x, y) : nullptr);
     Glimra::RenderItem::SetHitTestBands(true);
     if (!same)
         __builtin_trap();
@@ -283,6 +283,10 @@ void scrollAll(TGlimraRenderItem& box, float delta) {
 }
 
 } // namespace
+
+// The pages allocate a great deal: keeping eight callers of each allocation rather than thirty
+// makes a run much cheaper, and reports still show where a block came from.
+extern "C" const char* __asan_default_options() { return "malloc_context_size=8"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TByteReader in(data, size);
@@ -305,14 +309,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             scrollAll(*root, -35);
         document->Draw(0, 0, 0, {0, 0, 640, 480});
         if (TGlimraRenderItem* root = document->GetRenderRoot()) {
-            // Corners and a spread of points over the view and past it, then box centres.
+            // Corners and a spread of points over the view and past it, then box centres. The
+            // nearest text is searched at the box centres and on one column of each row (the
+            // rows' points differ for it in the horizontal distance only).
             std::vector<TGlimraPoint> points;
             for (float y : {-10.0f, 0.0f, 262.0f, 1e5f})
                 for (float x : {-10.0f, 0.0f, 119.0f, 250.0f, 639.0f})
                     points.push_back({x, y});
+            const size_t spread = points.size();
             boxCentres(*root, 12, points);
             for (size_t i = 0; i < points.size(); ++i)
-                hitTest(*root, points[i], i % 20 == 3);
+                hitTest(*root, points[i], i >= spread || i % 5 == i / 5, i == 12 || i == 23);
         }
     }
     return 0;
