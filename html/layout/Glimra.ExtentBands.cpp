@@ -1,6 +1,7 @@
 #include "Glimra.ExtentBands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -9,10 +10,15 @@ constexpr float kFar = 3.0e38f;
 // A line away counts this many pixels in the nearest-text score.
 constexpr double kLineWeight = 10000;
 
+// How far the point may move while it is mapped down into a box's descendants: each level
+// rounds it to single precision, which far from the origin is many pixels.
+double pointSlack(float y) { return 1e-4 * std::fabs(double(y)); }
+
 // The least score any text of a box with this extent can have at row y.
 double scoreFloor(float top, float bottom, float y) {
     const double above = double(top) - y, below = double(y) - bottom;
-    return (above > 0 ? above : below > 0 ? below : 0) * kLineWeight;
+    const double distance = (above > 0 ? above : below > 0 ? below : 0) - pointSlack(y);
+    return (distance > 0 ? distance : 0) * kLineWeight;
 }
 
 } // namespace
@@ -75,7 +81,7 @@ void Glimra::ExtentBands::SearchNearest(
         if (near && nearScore == nearScore)
             limit = nearScore;
         // Boxes further away than that lie outside these rows (a little more, for rounding).
-        const double reach = limit / kLineWeight * (1 + 1e-9) + 1e-9;
+        const double reach = limit / kLineWeight * (1 + 1e-9) + 1e-9 + pointSlack(y);
         bands->Meeting(double(y) - reach, double(y) + reach, count, first, last);
     }
     for (size_t i = first; i < last; ++i) {
