@@ -287,7 +287,7 @@ void TGlimraDocument::restyleReplaced() {
     const bool fullRestyle = !sameMedia(fresh, Media) ||
                              std::any_of(replaced.begin(), replaced.end(), detached) ||
                              std::any_of(Elements.begin(), Elements.end(), [](const auto& element) {
-                                 return element->Counters || element->GetTagId() == sidLink;
+                                 return element->Counters() || element->GetTagId() == sidLink;
                              });
     if (fullRestyle) {
         Rebuild();

@@ -657,8 +657,7 @@ void TGlimraDocument::Rebuild() {
     resetSelection();
     dropAnonymousBoxes(true);
     for (const auto& element : Elements) {
-        element->MatchedRules.reset();
-        element->Counters.reset();
+        element->ClearMatchedRulesAndCounters();
         element->ResetStyle();
     }
     std::unique_ptr<TGlimraStylesheet> previous = std::move(AuthorSheet);

@@ -60,6 +60,49 @@ void TGlimraElement::shareCss(TGlimraCssProperties&& computed) {
 
 TGlimraElement::~TGlimraElement() = default;
 
+TGlimraElement::TRareFields& TGlimraElement::rare() {
+    if (!m_rare)
+        m_rare = std::make_unique<TRareFields>();
+    return *m_rare;
+}
+
+void TGlimraElement::dropEmptyRare() {
+    if (m_rare && !m_rare->MatchedRules && !m_rare->Counters && !m_rare->DisplayText)
+        m_rare.reset();
+}
+
+TGlimraElement::TGlimraUsedSelectorList& TGlimraElement::MakeMatchedRules() {
+    TRareFields& fields = rare();
+    if (!fields.MatchedRules)
+        fields.MatchedRules = std::make_unique<TGlimraUsedSelectorList>();
+    return *fields.MatchedRules;
+}
+
+TGlimraElement::TGlimraCounterMap& TGlimraElement::MakeCounters() {
+    TRareFields& fields = rare();
+    if (!fields.Counters)
+        fields.Counters = std::make_unique<TGlimraCounterMap>();
+    return *fields.Counters;
+}
+
+void TGlimraElement::ClearMatchedRulesAndCounters() {
+    if (!m_rare)
+        return;
+    m_rare->MatchedRules.reset();
+    m_rare->Counters.reset();
+    dropEmptyRare();
+}
+
+void TGlimraElement::setRareDisplayText(std::string text) {
+    if (text.empty()) {
+        if (m_rare)
+            m_rare->DisplayText.reset();
+        dropEmptyRare();
+    } else {
+        rare().DisplayText = std::make_unique<std::string>(std::move(text));
+    }
+}
+
 // --- box classification ---------------------------------------------------------------------
 
 bool TGlimraElement::IsInFlow() const {
@@ -167,10 +210,11 @@ TGlimraElement* TGlimraElement::AddAfterBox() {
 // --- counters -------------------------------------------------------------------------------
 
 bool TGlimraElement::hasCounter(int32_t id, int32_t& value) const {
-    if (!Counters)
+    const TGlimraCounterMap* counters = Counters();
+    if (!counters)
         return false;
-    auto found = Counters->find(id);
-    if (found == Counters->end())
+    auto found = counters->find(id);
+    if (found == counters->end())
         return false;
     value = found->second;
     return true;
@@ -204,15 +248,13 @@ TGlimraElement* TGlimraElement::findCounter(TGlimraElement* element, int32_t id,
 }
 
 void TGlimraElement::ResetCounter(int32_t id, int32_t value) {
-    if (!Counters)
-        Counters = std::make_unique<std::unordered_map<int32_t, int32_t>>();
-    (*Counters)[id] = value;
+    MakeCounters()[id] = value;
 }
 
 void TGlimraElement::IncrementCounter(int32_t id, int32_t delta) {
     int32_t value = 0;
     if (TGlimraElement* holder = findCounter(this, id, value)) {
-        (*holder->Counters)[id] = int32_t(int64_t(value) + delta);
+        (*holder->Counters())[id] = int32_t(int64_t(value) + delta);
         return;
     }
     TGlimraElement* owner = m_parent ? m_parent : this;
@@ -255,9 +297,10 @@ std::string TGlimraElement::CountersText(const std::vector<std::string>& argumen
 // --- state restyling ------------------------------------------------------------------------
 
 bool TGlimraElement::NeedsRestyle() {
-    if (!MatchedRules)
+    const TGlimraUsedSelectorList* matched = MatchedRules();
+    if (!matched)
         return false;
-    for (const TGlimraUsedSelector& used : *MatchedRules) {
+    for (const TGlimraUsedSelector& used : *matched) {
         const TGlimraMediaQueryListList* media = used.Selector->Media;
         if (media && !media->IsMatched())
             continue;

@@ -38,32 +38,46 @@ using TGlimraRenderGridClass = std::unique_ptr<TGlimraRenderItem> (*)(TGlimraEle
 using TGlimraPseudoElementFactory = TGlimraElement* (*)(TGlimraDocument* document, bool before);
 
 // The boxes of an element in the last render-tree build, not owned and never null: nearly
-// always one, which is kept without a heap block of its own.
+// always one, which is kept in the list's one word; more are kept in a vector it points to.
 class TGlimraRenderItemList {
 public:
-    size_t size() const { return m_first ? 1 + (m_more ? m_more->size() : 0) : 0; }
-    bool empty() const { return !m_first; }
-    TGlimraRenderItem* operator[](size_t i) const { return i == 0 ? m_first : (*m_more)[i - 1]; }
-    TGlimraRenderItem* front() const { return m_first; }
+    TGlimraRenderItemList() = default;
+    TGlimraRenderItemList(const TGlimraRenderItemList&) = delete;
+    TGlimraRenderItemList& operator=(const TGlimraRenderItemList&) = delete;
+    ~TGlimraRenderItemList() { clear(); }
+
+    size_t size() const { return many() ? more()->size() : m_bits ? 1 : 0; }
+    bool empty() const { return m_bits == 0; }
+    TGlimraRenderItem* operator[](size_t i) const { return many() ? (*more())[i] : single(); }
+    TGlimraRenderItem* front() const { return many() ? more()->front() : single(); }
     void push_back(TGlimraRenderItem* item) {
         if (!item)
             return;
-        if (!m_first) {
-            m_first = item;
+        if (!m_bits) {
+            m_bits = reinterpret_cast<uintptr_t>(item);
+        } else if (!many()) {
+            auto* items = new std::vector<TGlimraRenderItem*>{single(), item};
+            m_bits = reinterpret_cast<uintptr_t>(items) | kMany;
         } else {
-            if (!m_more)
-                m_more = std::make_unique<std::vector<TGlimraRenderItem*>>();
-            m_more->push_back(item);
+            more()->push_back(item);
         }
     }
     void clear() {
-        m_first = nullptr;
-        m_more.reset();
+        if (many())
+            delete more();
+        m_bits = 0;
     }
 
 private:
-    TGlimraRenderItem* m_first = nullptr;
-    std::unique_ptr<std::vector<TGlimraRenderItem*>> m_more;
+    // The one box, or with the low bit set the vector of all of them.
+    static constexpr uintptr_t kMany = 1;
+    uintptr_t m_bits = 0;
+
+    bool many() const { return (m_bits & kMany) != 0; }
+    TGlimraRenderItem* single() const { return reinterpret_cast<TGlimraRenderItem*>(m_bits); }
+    std::vector<TGlimraRenderItem*>* more() const {
+        return reinterpret_cast<std::vector<TGlimraRenderItem*>*>(m_bits & ~kMany);
+    }
 };
 
 namespace Glimra::Element {
@@ -226,10 +240,38 @@ public:
     virtual std::string GetDebugName() const;
 
     TGlimraRenderItemList RenderItems;
-    // Created on demand by the element class.
-    std::unique_ptr<std::vector<TGlimraUsedSelector>> MatchedRules;
-    // Counter id to value; created on first use.
-    std::unique_ptr<std::unordered_map<int32_t, int32_t>> Counters;
+    using TGlimraUsedSelectorList = std::vector<TGlimraUsedSelector>;
+    using TGlimraCounterMap = std::unordered_map<int32_t, int32_t>;
+    // The rules matched last; nullptr until the element class records one.
+    TGlimraUsedSelectorList* MatchedRules() const {
+        return m_rare ? m_rare->MatchedRules.get() : nullptr;
+    }
+    TGlimraUsedSelectorList& MakeMatchedRules();
+    // Counter id to value; nullptr until the first counter is set here.
+    TGlimraCounterMap* Counters() const { return m_rare ? m_rare->Counters.get() : nullptr; }
+    TGlimraCounterMap& MakeCounters();
+    // Drops the rules and counters, as before styles are computed anew.
+    void ClearMatchedRulesAndCounters();
+
+protected:
+    // A text element's display text where it differs from its text; nullptr when none.
+    const std::string* rareDisplayText() const {
+        return m_rare && m_rare->DisplayText ? &*m_rare->DisplayText : nullptr;
+    }
+    // An empty text drops it.
+    void setRareDisplayText(std::string text);
+
+private:
+    // The fields most elements (a word or a space above all) never set, made on first write.
+    struct TRareFields {
+        std::unique_ptr<TGlimraUsedSelectorList> MatchedRules;
+        std::unique_ptr<TGlimraCounterMap> Counters;
+        std::unique_ptr<std::string> DisplayText;
+    };
+    std::unique_ptr<TRareFields> m_rare;
+    TRareFields& rare();
+    // Frees the record once it holds nothing.
+    void dropEmptyRare();
 
 protected:
     TGlimraElement* m_parent = nullptr;

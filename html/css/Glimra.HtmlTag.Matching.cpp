@@ -631,8 +631,6 @@ void TGlimraHtmlTag::tryUseSelector(const TGlimraCssSelector& selector) {
     int32_t flags = MatchSelector(selector, false);
     if (flags == 0)
         return;
-    if (!MatchedRules)
-        MatchedRules = std::make_unique<std::vector<TGlimraUsedSelector>>();
     TGlimraUsedSelector used(&selector, false);
     bool applies = mediaMatches(selector) &&
                    (!(flags & kDynamic) || MatchSelector(selector, true) != 0);
@@ -659,12 +657,12 @@ void TGlimraHtmlTag::tryUseSelector(const TGlimraCssSelector& selector) {
             AddStyle(*selector.Style);
         used.Applies = true;
     }
-    MatchedRules->push_back(used);
+    MakeMatchedRules().push_back(used);
 }
 
 void TGlimraHtmlTag::applyUsedSelectors(size_t first, size_t last) {
-    for (size_t i = first; i < last && i < MatchedRules->size(); ++i) {
-        TGlimraUsedSelector& used = (*MatchedRules)[i];
+    for (size_t i = first; i < last && i < MatchedRules()->size(); ++i) {
+        TGlimraUsedSelector& used = (*MatchedRules())[i];
         used.Applies = false;
         const TGlimraCssSelector& selector = *used.Selector;
         if (!mediaMatches(selector))
@@ -692,7 +690,7 @@ void TGlimraHtmlTag::applyUsedSelectors(size_t first, size_t last) {
 void TGlimraHtmlTag::ApplyPresentationalAttributes() {
     if (g_ownAttributesOnly)
         return;
-    m_attributesAfterRules = MatchedRules ? MatchedRules->size() : 0;
+    m_attributesAfterRules = MatchedRules() ? MatchedRules()->size() : 0;
     for (TGlimraElement* child : m_children)
         child->ApplyPresentationalAttributes();
 }
@@ -704,15 +702,15 @@ void TGlimraHtmlTag::ApplyMatchedRules() {
     Style.Clear();
     UndoCounterIncrements();
     // The first build's order: user-agent rules, this element's attributes, then the rest.
-    size_t split = MatchedRules ? std::min(m_attributesAfterRules, MatchedRules->size()) : 0;
-    if (MatchedRules)
+    size_t split = MatchedRules() ? std::min(m_attributesAfterRules, MatchedRules()->size()) : 0;
+    if (MatchedRules())
         applyUsedSelectors(0, split);
     bool outer = g_ownAttributesOnly;
     g_ownAttributesOnly = true;
     ApplyPresentationalAttributes();
     g_ownAttributesOnly = outer;
-    if (MatchedRules)
-        applyUsedSelectors(split, MatchedRules->size());
+    if (MatchedRules())
+        applyUsedSelectors(split, MatchedRules()->size());
     for (TGlimraElement* box : {GetBeforeBox(false), GetAfterBox(false)})
         if (auto* tag = dynamic_cast<TGlimraHtmlTag*>(box))
             tag->CommitCounterResets();

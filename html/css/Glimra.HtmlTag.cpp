@@ -375,10 +375,10 @@ void TGlimraHtmlTag::CommitCounterResets() {
         for (const auto& [id, newValue] : *CounterResets) {
             auto old = PrevCounterResets ? PrevCounterResets->find(id)
                                          : std::map<int32_t, int32_t>::iterator();
-            auto current = Counters ? Counters->find(id)
+            auto current = Counters() ? Counters()->find(id)
                                     : std::unordered_map<int32_t, int32_t>::iterator();
-            if (PrevCounterResets && Counters && old != PrevCounterResets->end() &&
-                current != Counters->end()) {
+            if (PrevCounterResets && Counters() && old != PrevCounterResets->end() &&
+                current != Counters()->end()) {
                 if (old->second != newValue)
                     ResetCounter(id, int32_t(int64_t(current->second) + newValue - old->second));
                 continue;
@@ -393,10 +393,10 @@ void TGlimraHtmlTag::CommitCounterResets() {
             ResetCounter(id, newValue);
             IncrementCounter(id, increment);
         }
-    if (PrevCounterResets && Counters)
+    if (PrevCounterResets && Counters())
         for (const auto& entry : *PrevCounterResets)
             if (!CounterResets || !CounterResets->count(entry.first))
-                Counters->erase(entry.first);
+                Counters()->erase(entry.first);
     PrevCounterResets.reset();
 }
 

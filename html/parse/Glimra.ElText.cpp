@@ -109,12 +109,15 @@ void TGlimraElText::deriveCss() {
 
 const std::string& TGlimraElText::DisplayText() const {
     static const std::string space = " ", empty;
-    return m_displaySpace ? space : m_displayText ? *m_displayText : empty;
+    if (m_displaySpace)
+        return space;
+    const std::string* display = rareDisplayText();
+    return display ? *display : empty;
 }
 
 void TGlimraElText::buildDisplayText(TGlimraContainer* container) {
     m_displaySpace = false;
-    m_displayText.reset();
+    setRareDisplayText({});
     std::string display;
     if (Css().textTransform != 0) {
         display = Text;
@@ -151,8 +154,8 @@ void TGlimraElText::buildDisplayText(TGlimraContainer* container) {
         if (removeAll(display, '\r'))
             UseDisplayText = true;
     }
-    if (UseDisplayText && !display.empty())
-        m_displayText = std::make_unique<std::string>(std::move(display));
+    if (UseDisplayText)
+        setRareDisplayText(std::move(display));
 }
 
 bool TGlimraElText::CanMergeWith(const TGlimraElement* previous) const {

@@ -30,7 +30,8 @@ public:
 
     // The text as laid out, without a copy.
     const std::string& DisplayedText() const { return UseDisplayText ? DisplayText() : Text; }
-    // Built by ComputeStyle; empty while Text stands for itself.
+    // Built by ComputeStyle; empty while Text stands for itself. Kept in the element's rare
+    // record when it is neither empty nor one space; most words have none.
     const std::string& DisplayText() const;
 
     // The small fields first: they fill the end of the element base.
@@ -49,9 +50,6 @@ public:
     std::string Text;
 
 private:
-    // The display text when it is neither empty nor one space; most words have none.
-    std::unique_ptr<std::string> m_displayText;
-
     void deriveCss();
     void buildDisplayText(TGlimraContainer* container);
 };

@@ -12,9 +12,9 @@ namespace {
 
 int32_t counterValue(const TGlimraElement* element, std::string_view name) {
     int32_t id = Glimra::StringId::StringToId(name);
-    if (!element->Counters || !element->Counters->count(id))
+    if (!element->Counters() || !element->Counters()->count(id))
         return -999;
-    return element->Counters->at(id);
+    return element->Counters()->at(id);
 }
 
 // Generated boxes for tests: plain tags named like the engine's ::before/::after boxes.

@@ -257,16 +257,16 @@ TEST(GlimraHtmlTagMatchingTest, StatesAreAssumedWhileCollecting) {
     EXPECT_EQ(match(span, ":first-child", false), 1 | 2); // structural ones too
     EXPECT_EQ(match(span, "p:hover > span"), 0);
     EXPECT_EQ(span->Css().position, cpStatic);
-    ASSERT_TRUE(span->MatchedRules);
-    ASSERT_EQ(span->MatchedRules->size(), 1u);
-    EXPECT_FALSE((*span->MatchedRules)[0].Applies);
+    ASSERT_TRUE(span->MatchedRules());
+    ASSERT_EQ(span->MatchedRules()->size(), 1u);
+    EXPECT_FALSE((*span->MatchedRules())[0].Applies);
 
     EXPECT_TRUE(span->OnMouseOver()); // hovers the chain up to the root
     EXPECT_TRUE(tree.ById("p")->HasState(sidHover));
     EXPECT_FALSE(span->OnMouseOver());
     EXPECT_TRUE(tree.Restyle());
     EXPECT_EQ(span->Css().position, cpRelative);
-    EXPECT_TRUE((*span->MatchedRules)[0].Applies);
+    EXPECT_TRUE((*span->MatchedRules())[0].Applies);
     EXPECT_FALSE(tree.Restyle()); // nothing changed since
 
     EXPECT_TRUE(span->OnMouseLeave());

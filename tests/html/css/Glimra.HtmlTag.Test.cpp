@@ -215,23 +215,23 @@ TEST(GlimraHtmlTagTest, CounterResetChangeKeepsIncrementsMadeSince) {
         "span { counter-increment: c } div:active { counter-reset: other }");
     TGlimraHtmlTag* div = tree.ById("d");
     int32_t c = Glimra::StringId::StringToId("c");
-    ASSERT_TRUE(div->Counters);
-    EXPECT_EQ(div->Counters->at(c), 5); // 3 and two increments
+    ASSERT_TRUE(div->Counters());
+    EXPECT_EQ(div->Counters()->at(c), 5); // 3 and two increments
     div->OnMouseOver();
     EXPECT_TRUE(tree.Restyle());
-    EXPECT_EQ(div->Counters->at(c), 7);
+    EXPECT_EQ(div->Counters()->at(c), 7);
     div->OnMouseLeave();
     EXPECT_TRUE(tree.Restyle());
-    EXPECT_EQ(div->Counters->at(c), 5);
+    EXPECT_EQ(div->Counters()->at(c), 5);
     // A reset that disappears takes the counter with it.
     int32_t other = Glimra::StringId::StringToId("other");
     div->OnMouseDown();
     tree.Restyle();
-    EXPECT_EQ(div->Counters->count(other), 1u);
+    EXPECT_EQ(div->Counters()->count(other), 1u);
     div->OnMouseUp(false);
     tree.Restyle();
-    EXPECT_EQ(div->Counters->count(other), 0u);
-    EXPECT_EQ(div->Counters->at(c), 5);
+    EXPECT_EQ(div->Counters()->count(other), 0u);
+    EXPECT_EQ(div->Counters()->at(c), 5);
 }
 
 TEST(GlimraHtmlTagTest, CustomPropertiesInherit) {
