@@ -46,16 +46,16 @@ TGlimraElement::TGlimraElement(TGlimraDocument* document) : m_document(document)
 
 TGlimraCssProperties& TGlimraElement::GetCss() {
     if (m_css.use_count() != 1)
-        m_css = std::make_shared<TGlimraCssProperties>(*m_css);
-    // Only this element holds the record now; every record is made as a writable object.
-    return const_cast<TGlimraCssProperties&>(*m_css);
+        m_css = TGlimraCssBlock::Make(*m_css);
+    // Only this element holds the record now.
+    return m_css.Writable();
 }
 
 void TGlimraElement::shareCss(TGlimraCssProperties&& computed) {
     if (m_document)
         m_css = m_document->CssPool.Share(std::move(computed));
     else
-        m_css = std::make_shared<TGlimraCssProperties>(std::move(computed));
+        m_css = TGlimraCssBlock::Make(std::move(computed));
 }
 
 TGlimraElement::~TGlimraElement() = default;

@@ -51,6 +51,12 @@ size_t TGlimraCssPool::Hash(const TGlimraCssProperties& css) {
     return seed;
 }
 
+TGlimraCssBlock TGlimraCssBlock::Make(TGlimraCssProperties css) {
+    TGlimraCssBlock block;
+    block.m_node = new TNode(std::move(css));
+    return block;
+}
+
 TGlimraCssBlock TGlimraCssPool::Share(TGlimraCssProperties&& computed) {
     const size_t hash = Hash(computed);
     auto [first, last] = m_blocks.equal_range(hash);
@@ -58,7 +64,7 @@ TGlimraCssBlock TGlimraCssPool::Share(TGlimraCssProperties&& computed) {
     for (auto it = first; it != last && candidates < kMaxCandidates; ++it, ++candidates)
         if (*it->second == computed)
             return it->second;
-    auto block = std::make_shared<TGlimraCssProperties>(std::move(computed));
+    TGlimraCssBlock block = TGlimraCssBlock::Make(std::move(computed));
     if (candidates >= kMaxCandidates)
         return block;
     if (m_blocks.size() >= m_sweepAt)
@@ -74,19 +80,19 @@ void TGlimraCssPool::sweep() {
 }
 
 const TGlimraCssBlock& TGlimraCssPool::Initial() {
-    static const TGlimraCssBlock initial = std::make_shared<TGlimraCssProperties>();
+    static const TGlimraCssBlock initial = TGlimraCssBlock::Make({});
     return initial;
 }
 
 const TGlimraCssBlock& TGlimraCssPool::InitialText() {
     static const TGlimraCssBlock initial = [] {
-        auto css = std::make_shared<TGlimraCssProperties>();
-        css->display = cdInlineText;
+        TGlimraCssProperties css;
+        css.display = cdInlineText;
         // Borders without a style are 0 wide once computed; text is never computed from a sheet.
         for (TGlimraCssBorderSide* side :
-             {&css->borderLeft, &css->borderTop, &css->borderRight, &css->borderBottom})
+             {&css.borderLeft, &css.borderTop, &css.borderRight, &css.borderBottom})
             side->width = TGlimraCssLength::Create(0, cssUnitsPx);
-        return TGlimraCssBlock(std::move(css));
+        return TGlimraCssBlock::Make(std::move(css));
     }();
     return initial;
 }

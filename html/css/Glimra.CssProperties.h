@@ -8,12 +8,14 @@
 #include "Glimra.Types.h"
 #include "Glimra.WebColor.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 enum TGlimraTransformKind : uint8_t { tkTranslate, tkScale, tkRotate, tkSkew, tkMatrix };
@@ -295,7 +297,56 @@ private:
     void computeFlexAndGrid(const TGlimraElement& element, const TGlimraValueLookup& get);
 };
 
-using TGlimraCssBlock = std::shared_ptr<const TGlimraCssProperties>;
+// A shared, counted reference to a computed record in one word (an element holds one).
+// Records are made writable; only a holder that alone counts one may change it.
+class TGlimraCssBlock {
+public:
+    TGlimraCssBlock() = default;
+    TGlimraCssBlock(const TGlimraCssBlock& other) : m_node(other.m_node) { retain(); }
+    TGlimraCssBlock(TGlimraCssBlock&& other) noexcept : m_node(other.m_node) {
+        other.m_node = nullptr;
+    }
+    TGlimraCssBlock& operator=(const TGlimraCssBlock& other) {
+        TGlimraCssBlock copy(other);
+        std::swap(m_node, copy.m_node);
+        return *this;
+    }
+    TGlimraCssBlock& operator=(TGlimraCssBlock&& other) noexcept {
+        std::swap(m_node, other.m_node);
+        return *this;
+    }
+    ~TGlimraCssBlock() { release(); }
+
+    // A new record, counted once.
+    static TGlimraCssBlock Make(TGlimraCssProperties css);
+
+    const TGlimraCssProperties& operator*() const { return m_node->Css; }
+    const TGlimraCssProperties* operator->() const { return &m_node->Css; }
+    const TGlimraCssProperties* get() const { return m_node ? &m_node->Css : nullptr; }
+    explicit operator bool() const { return m_node != nullptr; }
+    long use_count() const { return m_node ? m_node->Refs.load(std::memory_order_acquire) : 0; }
+    // The record to change in place; only for a holder whose use_count is 1.
+    TGlimraCssProperties& Writable() const { return m_node->Css; }
+    bool operator==(const TGlimraCssBlock& other) const { return m_node == other.m_node; }
+
+private:
+    struct TNode {
+        explicit TNode(TGlimraCssProperties&& css) : Css(std::move(css)) {}
+        std::atomic<int32_t> Refs{1};
+        TGlimraCssProperties Css;
+    };
+    TNode* m_node = nullptr;
+
+    void retain() const {
+        if (m_node)
+            m_node->Refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    void release() {
+        if (m_node && m_node->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete m_node;
+        m_node = nullptr;
+    }
+};
 
 // The computed records of one document, each kept once: a computation hands its result in and
 // gets back the equal record already in use, or its own result, now pooled. Records no element
