@@ -3,6 +3,7 @@
 #include "Glimra.Document.h"
 #include "Glimra.ElText.h"
 #include "Glimra.Element.h"
+#include "Glimra.SlotPool.h"
 #include "Glimra.Utf8.h"
 
 #include <algorithm>
@@ -18,6 +19,12 @@ size_t clusterEnd(std::string_view text, size_t position, size_t limit) {
     if (next <= position)
         next = position + 1;
     return std::min(next, limit);
+}
+
+TGlimraSlotPool& runPool() {
+    // Never freed: a run may outlive the statics.
+    static TGlimraSlotPool* pool = new TGlimraSlotPool(sizeof(TGlimraRenderText));
+    return *pool;
 }
 
 } // namespace
@@ -45,6 +52,12 @@ void TGlimraRenderInline::ShiftY(float dy) {
     if (std::vector<TGlimraPosition>* fragments = fragmentsToMove())
         for (TGlimraPosition& fragment : *fragments)
             fragment.y += dy;
+}
+
+void* TGlimraRenderText::operator new(size_t size) { return runPool().AllocateSized(size); }
+
+void TGlimraRenderText::operator delete(void* block, size_t size) {
+    runPool().FreeSized(block, size);
 }
 
 std::unique_ptr<TGlimraRenderItem> TGlimraRenderText::CloneForElement() const {

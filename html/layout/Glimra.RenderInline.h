@@ -30,6 +30,9 @@ public:
     static constexpr int32_t kToEnd = 2147483647;
 
     using TGlimraRenderInline::TGlimraRenderInline;
+    // Held in a slot pool: a long page has one run per word and per space.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
     std::unique_ptr<TGlimraRenderItem> CloneForElement() const override;
 

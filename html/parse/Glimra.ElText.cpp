@@ -3,6 +3,7 @@
 #include "Glimra.Document.h"
 #include "Glimra.HtmlTag.h"
 #include "Glimra.RenderItem.h"
+#include "Glimra.SlotPool.h"
 #include "Glimra.Utf8.h"
 
 #include <algorithm>
@@ -36,7 +37,19 @@ bool removeAll(std::string& text, char code) {
     return true;
 }
 
+TGlimraSlotPool& textPool() {
+    // Never freed: an element may outlive the statics.
+    static TGlimraSlotPool* pool = new TGlimraSlotPool(sizeof(TGlimraElText));
+    return *pool;
+}
+
 } // namespace
+
+void* TGlimraElText::operator new(size_t size) { return textPool().AllocateSized(size); }
+
+void TGlimraElText::operator delete(void* block, size_t size) {
+    textPool().FreeSized(block, size);
+}
 
 TGlimraElText::TGlimraElText(std::string_view text, TGlimraDocument* document)
     : TGlimraElement(document), Text(text) {

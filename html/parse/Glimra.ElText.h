@@ -13,6 +13,9 @@
 class TGlimraElText : public TGlimraElement {
 public:
     TGlimraElText(std::string_view text, TGlimraDocument* document);
+    // Held in a slot pool: a long page has one text element per word and per space.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
     // Copies the parent's text properties and measures the displayed text.
     void ComputeStyle(bool recursive) override;

@@ -254,3 +254,24 @@ TEST(GlimraElementTest, BoxPredicatesReadTheComputedStyle) {
     }
     EXPECT_TRUE(tree.Document->Root->EstablishesBlockContext());
 }
+
+// The box list keeps one box in its word and more in a vector, in the order they came.
+TEST(GlimraElementTest, RenderItemListKeepsEveryBoxInOrder) {
+    alignas(8) char storage[3][8];
+    auto* boxes = reinterpret_cast<TGlimraRenderItem*>(storage);
+    TGlimraRenderItemList list;
+    EXPECT_TRUE(list.empty());
+    list.push_back(nullptr);
+    EXPECT_EQ(list.size(), 0u);
+    for (size_t count = 1; count <= 3; ++count) {
+        list.push_back(reinterpret_cast<TGlimraRenderItem*>(storage[count - 1]));
+        ASSERT_EQ(list.size(), count);
+        EXPECT_EQ(list.front(), boxes);
+        for (size_t i = 0; i < count; ++i)
+            EXPECT_EQ(list[i], reinterpret_cast<TGlimraRenderItem*>(storage[i]));
+    }
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    list.push_back(reinterpret_cast<TGlimraRenderItem*>(storage[2]));
+    EXPECT_EQ(list.front(), reinterpret_cast<TGlimraRenderItem*>(storage[2]));
+}

@@ -122,4 +122,33 @@ TEST(GlimraCssPoolTest, RecordsAlikeInTheirHashKeepTheirOwnValues) {
     }
 }
 
+// A reference counts its record: copies share it, moves hand it on, and the count tells an
+// element whether it may change the record in place.
+TEST(GlimraCssPoolTest, BlockReferencesCountTheirRecord) {
+    TGlimraCssBlock empty;
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(empty.use_count(), 0);
+    TGlimraCssBlock first = TGlimraCssBlock::Make(withWidth(5));
+    EXPECT_EQ(first.use_count(), 1);
+    {
+        TGlimraCssBlock copy = first;
+        EXPECT_EQ(copy, first);
+        EXPECT_EQ(first.use_count(), 2);
+        TGlimraCssBlock moved = std::move(copy);
+        EXPECT_FALSE(copy);
+        EXPECT_EQ(first.use_count(), 2);
+        const TGlimraCssBlock& same = moved;
+        moved = same; // assigning itself keeps the count
+        EXPECT_EQ(first.use_count(), 2);
+        moved = TGlimraCssBlock::Make(withWidth(6));
+        EXPECT_EQ(first.use_count(), 1);
+        EXPECT_EQ(moved->width.Value, 6);
+        EXPECT_NE(moved, first);
+    }
+    first.Writable().width.Value = 7;
+    EXPECT_EQ(first->width.Value, 7);
+    first = TGlimraCssBlock();
+    EXPECT_FALSE(first);
+}
+
 } // namespace
