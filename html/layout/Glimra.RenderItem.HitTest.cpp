@@ -63,10 +63,18 @@ bool missesRow(const TGlimraRenderItem& child, float y) {
     return child.HitExtent(top, bottom) && (y < top || y > bottom);
 }
 
-// The extents of the box's children, for the band helpers.
-TGlimraExtentOf childExtents(const TGlimraRenderItem& box) {
+// The rows where the children's texts lie, for the nearest-text search: a text run's own
+// rectangle (its score is measured from that), the extent of any other box.
+TGlimraExtentOf textExtents(const TGlimraRenderItem& box) {
     return [&box](size_t i, float& top, float& bottom) {
-        return box.Children[i]->HitExtent(top, bottom);
+        const TGlimraRenderItem& child = *box.Children[i];
+        if (child.Element && child.Element->Css().display == cdInlineText &&
+            !child.Element->Css().HasTransform()) {
+            top = child.Pos.y;
+            bottom = float(double(child.Pos.y) + child.Pos.height);
+            return true;
+        }
+        return child.HitExtent(top, bottom);
     };
 }
 
@@ -300,6 +308,6 @@ void TGlimraRenderItem::SearchNearestText(float x, float y, TGlimraElement*& bes
             visit(index, best, bestScore);
         return;
     }
-    Glimra::ExtentBands::SearchNearest(Children.size(), childBands(), childExtents(*this), ly,
+    Glimra::ExtentBands::SearchNearest(Children.size(), childBands(), textExtents(*this), ly,
                                        best, bestScore, visit);
 }
