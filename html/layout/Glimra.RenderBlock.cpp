@@ -72,6 +72,42 @@ std::unique_ptr<TGlimraRenderItem> TGlimraRenderBlock::CloneForElement() const {
     return std::make_unique<TGlimraRenderBlock>(Element);
 }
 
+bool TGlimraRenderBlock::contentLaidOutAgain(const TGlimraLayoutConstraints& k, bool measuring,
+                                             const TGlimraFormattingContext& context) const {
+    if (!Glimra::RenderItem::WidthOnlyLayouts())
+        return false;
+    const uint8_t display = Element->Css().display;
+    if (display == cdFlex || display == cdInlineFlex || display == cdGrid ||
+        display == cdInlineGrid)
+        return false;
+    if (measuring) {
+        if (!isMeasuredCell(*this))
+            return false;
+    } else {
+        // The clamps change the width before the content is laid out (fit-content may after).
+        const TGlimraCssProperties& css = Element->Css();
+        if (css.width.IsPredefined && css.width.Keyword == kFitContent)
+            return false;
+        float w = k.RenderWidth.Value;
+        bool changed = false;
+        if (k.MaxWidth.Kind != kNone && k.MaxWidth.Value < w) {
+            w = k.MaxWidth.Value;
+            changed = true;
+        }
+        if (k.MinWidth.Kind != kNone && k.MinWidth.Value > w)
+            changed = true;
+        // What the first pass leaves of the box itself: the margins its content collapses
+        // into, which a width-only pass gets right when no margin or emptiness below depends
+        // on the width.
+        if (!changed ||
+            ((CanCollapseTopMargin() || CanCollapseBottomMargin()) && !verticalEdgesFixed()))
+            return false;
+        if (!context.LeftFloats().empty() || !context.RightFloats().empty())
+            return false;
+    }
+    return widthsIgnoreHeights();
+}
+
 TGlimraRenderItem::TLayoutReuse TGlimraRenderBlock::layoutReuse() const {
     if (!Element)
         return TLayoutReuse::Never;
@@ -87,12 +123,17 @@ float TGlimraRenderBlock::LayoutSelf(float x, float y, const TGlimraLayoutConstr
                                      TGlimraFormattingContext* context, bool secondPass) {
     TGlimraLayoutConstraints k;
     DeriveContentConstraints(k, given);
-    float c = LayoutContent(x, y, secondPass, k, context);
     const TGlimraCssProperties& css = Element->Css();
+    bool measuring = (given.SizeMode & TGlimraLayoutConstraints::kMeasuring) != 0;
+    float c = 0;
+    {
+        TWidthOnlyScope scope(
+            widthOnly() || (!secondPass && Parent && contentLaidOutAgain(k, measuring, *context)));
+        c = LayoutContent(x, y, secondPass, k, context);
+    }
     if (css.display == cdListItem && Pos.height == 0)
         Pos.height = css.GetLineHeight();
 
-    bool measuring = (given.SizeMode & TGlimraLayoutConstraints::kMeasuring) != 0;
     float w;
     if (measuring) {
         w = c;
@@ -127,7 +168,11 @@ float TGlimraRenderBlock::LayoutSelf(float x, float y, const TGlimraLayoutConstr
         w = 0;
     }
     Pos.width = w;
-    if (changed && !secondPass && Parent && !(measuring && isMeasuredCell(*this))) {
+    // Only the width is taken from a width-only layout and from a cell its table measures.
+    const bool widthTaken =
+        widthOnly() ||
+        (measuring && isMeasuredCell(*this) && Glimra::RenderItem::WidthOnlyLayouts());
+    if (changed && !secondPass && Parent && !widthTaken) {
         if (Element->EstablishesBlockContext())
             context->RemoveFloatsFrom(-1);
         else

@@ -45,6 +45,11 @@ protected:
     TLayoutReuse layoutReuse() const override;
 
 private:
+    // The first content pass is laid out again before anything reads it and only its width is
+    // taken: a measured cell, or a box whose clamps change its width (without floats around or
+    // margins its content collapses into), holding nothing whose width depends on a height.
+    bool contentLaidOutAgain(const TGlimraLayoutConstraints& k, bool measuring,
+                             const TGlimraFormattingContext& context) const;
     void numberListItems();
     void splitInlineChildren();
 };

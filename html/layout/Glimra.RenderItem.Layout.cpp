@@ -3,7 +3,10 @@
 // children, blocks clamped by min-width or max-width, shrink-to-fit boxes) do not make nested
 // boxes cost a power of their depth: a box answers a request it has already laid out in this
 // pass from the rectangle and edges that layout left, and lays its subtree out for real again
-// only when somebody reads it, before its next real layout, or when the pass ends.
+// only when somebody reads it, before its next real layout, or when the pass ends. Where only
+// the width a layout returns is taken and its boxes are laid out again anyway (a clamped
+// block's first content pass, a cell its table measures), the blocks below skip their second
+// content pass when no width there depends on a height.
 
 #include "Glimra.RenderItem.h"
 
@@ -27,6 +30,10 @@ constexpr size_t kMaxKeptLayouts = 1024;
 constexpr size_t kMaxKeptInPass = size_t(1) << 17;
 
 std::atomic<bool> g_reuse{true};
+std::atomic<bool> g_widthOnly{true};
+
+// Inside a width-only layout (see TGlimraRenderItem::widthOnly).
+thread_local bool t_widthOnly = false;
 
 bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
@@ -84,6 +91,7 @@ struct TRequest {
     int32_t ContextIndex = 0;
     int32_t SizeMode = 0;
     bool SecondPass = false;
+    bool WidthOnly = false;
     bool KeepsEdges = false;
     TGlimraMargins Margins;
     TGlimraMargins Padding;
@@ -98,6 +106,7 @@ struct TRequest {
         request.ContextIndex = constraints.ContextIndex;
         request.SizeMode = constraints.SizeMode;
         request.SecondPass = secondPass;
+        request.WidthOnly = t_widthOnly;
         request.KeepsEdges = !(constraints.SizeMode & TGlimraLayoutConstraints::kMeasuring) &&
                              (constraints.SizeMode & 3) != 0;
         if (request.KeepsEdges) {
@@ -111,7 +120,8 @@ struct TRequest {
     bool operator==(const TRequest& other) const {
         if (!same(Width, other.Width) || !same(Height, other.Height) ||
             ContextIndex != other.ContextIndex || SizeMode != other.SizeMode ||
-            SecondPass != other.SecondPass || KeepsEdges != other.KeepsEdges)
+            SecondPass != other.SecondPass || WidthOnly != other.WidthOnly ||
+            KeepsEdges != other.KeepsEdges)
             return false;
         return !KeepsEdges || (same(Margins, other.Margins) && same(Padding, other.Padding) &&
                                same(BorderLeft, other.BorderLeft) &&
@@ -120,7 +130,8 @@ struct TRequest {
     uint64_t Hash() const {
         uint64_t hash = mix(bits(Width), bits(Height));
         hash = mix(hash, uint64_t(uint32_t(ContextIndex)) << 32 | uint32_t(SizeMode));
-        hash = mix(hash, uint64_t(SecondPass) << 1 | uint64_t(KeepsEdges));
+        hash =
+            mix(hash, uint64_t(WidthOnly) << 2 | uint64_t(SecondPass) << 1 | uint64_t(KeepsEdges));
         if (KeepsEdges)
             for (float edge : {Margins.left, Margins.right, Margins.top, Margins.bottom,
                                Padding.left, Padding.right, Padding.top, Padding.bottom,
@@ -314,6 +325,47 @@ private:
 } // namespace
 void Glimra::RenderItem::SetLayoutReuse(bool enabled) { g_reuse = enabled; }
 
+void Glimra::RenderItem::SetWidthOnlyLayouts(bool enabled) { g_widthOnly = enabled; }
+
+bool Glimra::RenderItem::WidthOnlyLayouts() { return g_widthOnly.load(std::memory_order_relaxed); }
+
+bool TGlimraRenderItem::widthOnly() { return t_widthOnly; }
+
+TGlimraRenderItem::TWidthOnlyScope::TWidthOnlyScope(bool on) : m_saved(t_widthOnly) {
+    t_widthOnly = on;
+}
+
+TGlimraRenderItem::TWidthOnlyScope::~TWidthOnlyScope() { t_widthOnly = m_saved; }
+
+uint8_t TGlimraRenderItem::subtreeTraits() const {
+    constexpr uint8_t kAll = kWidthsIgnoreHeights | kVerticalEdgesFixed;
+    if (Children.empty())
+        return kAll;
+    TRareFields& kept = rare();
+    const uint32_t pass = t_pass ? t_pass->Serial : 0;
+    if (pass && kept.TraitsPass == pass)
+        return kept.Traits;
+    uint8_t traits = kAll;
+    for (size_t i = 0; traits && i < Children.size(); ++i) {
+        const TGlimraRenderItem& child = *Children[i];
+        if (const TGlimraElement* element = child.Element) {
+            const TGlimraCssProperties& css = element->Css();
+            if (css.floating != 0 || css.position == cpAbsolute || css.position == cpFixed ||
+                css.display == cdFlex || css.display == cdInlineFlex || css.display == cdGrid ||
+                css.display == cdInlineGrid)
+                traits &= uint8_t(~kWidthsIgnoreHeights);
+            if (css.marginTop.UsesPercent() || css.marginBottom.UsesPercent() ||
+                css.paddingTop.UsesPercent() || css.paddingBottom.UsesPercent() ||
+                css.aspectRatio > 0 || element->IsReplaced())
+                traits &= uint8_t(~kVerticalEdgesFixed);
+        }
+        traits &= child.subtreeTraits();
+    }
+    kept.TraitsPass = pass;
+    kept.Traits = traits;
+    return traits;
+}
+
 bool TGlimraRenderItem::holdsMultiPassBox() const {
     if (Children.empty())
         return isMultiPass(*this); // nothing below to remember
@@ -490,6 +542,7 @@ void TGlimraRenderItem::replayLayout(int32_t kept, float x, float y, TGlimraPoin
     // same of the subtree.
     TGlimraFormattingContext context;
     context.EnterBox(origin.x, origin.y);
+    TWidthOnlyScope scope(request.WidthOnly);
     layoutNow(x, y, request.Constraints(), &context, request.SecondPass);
     own->Shown = kept;
     if (!request.SecondPass)

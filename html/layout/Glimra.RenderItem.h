@@ -254,6 +254,26 @@ protected:
     virtual TLayoutReuse layoutReuse() const { return TLayoutReuse::Never; }
     // A caller moved the subtree after the last layout: no kept layout shows it any more.
     void forgetLayoutState();
+    // Within a width-only layout the caller takes only the width a layout returns, and every box
+    // laid out is laid out again before anything reads it: a block need not lay its content out
+    // a second time at its clamped width. Kept layouts are told apart by it.
+    static bool widthOnly();
+    class TWidthOnlyScope {
+    public:
+        explicit TWidthOnlyScope(bool on);
+        ~TWidthOnlyScope();
+        TWidthOnlyScope(const TWidthOnlyScope&) = delete;
+        TWidthOnlyScope& operator=(const TWidthOnlyScope&) = delete;
+
+    private:
+        bool m_saved;
+    };
+    // No floated, absolutely or fixed positioned, flex or grid box below: the widths the
+    // subtree's layouts return depend on no height in it.
+    bool widthsIgnoreHeights() const { return subtreeTraits() & kWidthsIgnoreHeights; }
+    // No vertical margin or padding in percent, aspect ratio or replaced box below: which
+    // boxes are empty and which margins collapse does not depend on the widths.
+    bool verticalEdgesFixed() const { return subtreeTraits() & kVerticalEdgesFixed; }
     // A text run's links: the run it was cut from and the continuation cut from it.
     TGlimraRenderText* previousRun() const { return m_rare ? m_rare->PreviousRun : nullptr; }
     TGlimraRenderText* nextRun() const { return m_rare ? m_rare->NextRun : nullptr; }
@@ -281,6 +301,9 @@ private:
         // clamped or shrink-to-fit) is at or below this one, as found in pass HoldsPass.
         uint32_t HoldsPass = 0;
         bool HoldsMultiPass = false;
+        // What subtreeTraits found, and in which layout pass.
+        uint32_t TraitsPass = 0;
+        uint8_t Traits = 0;
         // What PaintExtent worked out, and in which layout pass.
         bool ExtentBounded = false;
         uint32_t ExtentPass = 0;
@@ -298,6 +321,9 @@ private:
                     TGlimraFormattingContext* context, bool secondPass);
     TLayoutReuse reusesLayouts() const;
     bool holdsMultiPassBox() const;
+    static constexpr uint8_t kWidthsIgnoreHeights = 1, kVerticalEdgesFixed = 2;
+    // Both traits of the subtree below, worked out once per pass.
+    uint8_t subtreeTraits() const;
     // Lays the subtree out for real as the kept request asked, edges included, in a context
     // without floats whose origin is the one the request came with; the box's own fields are
     // what that layout leaves.
@@ -320,6 +346,10 @@ private:
 namespace Glimra::RenderItem {
 // Off: every request is laid out, as when nothing is kept; tests compare both ways. On by default.
 void SetLayoutReuse(bool enabled);
+// Off: a clamped block lays its content out again at its clamped width also where only the
+// width of its layout is taken; tests compare both ways. On by default.
+void SetWidthOnlyLayouts(bool enabled);
+bool WidthOnlyLayouts();
 // Off: hit tests and text searches walk every box instead of only those whose extent can hold
 // the point; tests compare both ways. On by default.
 void SetHitTestBands(bool enabled);

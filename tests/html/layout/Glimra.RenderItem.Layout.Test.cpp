@@ -153,6 +153,51 @@ TEST(GlimraRenderItemLayoutTest, KeptLayoutsGiveTheGeometryOfFreshOnes) {
     }
 }
 
+// Blocks that skip their second content pass where only the width of a layout is taken, and
+// where the guards send them the full way: the same geometry as always laying it out twice.
+TEST(GlimraRenderItemLayoutTest, WidthOnlyLayoutsGiveTheGeometryOfFullOnes) {
+    const TPage pages[] = {
+        {"clamped blocks whose children's margins collapse into them",
+         page("div{max-width:90%}p{margin:12px 0}.m{min-width:120%}",
+              repeat("<div><p>a b</p><div class=m><p>c</p>", 4) + "d" +
+                  repeat("</div></div>", 4))},
+        {"clamped blocks with percentage margins and empty boxes",
+         page("div{max-width:85%}.p{margin:6% 0}.e{height:0;margin:9px}",
+              repeat("<div><div class=e></div><div class=p>a <div class=e></div></div>", 4) +
+                  "b" + repeat("</div>", 4))},
+        {"clamped blocks with padding, borders and line breaks",
+         page("div{max-width:80%;padding:2% 3px;border-top:1px solid}span{display:inline-block;"
+              "max-width:60%}",
+              repeat("<div>a<br><span>b c d</span> ", 5) + "e" + repeat("</div>", 5))},
+        {"cells measured by their tables holding clamped blocks, tables and inline blocks",
+         page("td{max-width:75%}div{max-width:90%;margin:3px -2px}i{display:inline-block;"
+              "min-width:40px}",
+              repeat("<table><tr><td>a <div>b <i>c</i> <table><tr><td>d", 3) + "e" +
+                  repeat("</table></div></table>", 3))},
+        {"clamped blocks above floats, absolute boxes and flex boxes",
+         page("div{max-width:90%}.l{float:left;width:20px;height:9px}.a{position:absolute}"
+              ".f{display:flex}",
+              repeat("<div>a <div class=l></div><div class=a>b</div><div class=f>c d</div>", 4) +
+                  "e" + repeat("</div>", 4))},
+        {"clamped blocks beside a float of an outer block",
+         page(".l{float:left;width:50px;height:200px}div{max-width:90%}",
+              "<div class=l></div>" + repeat("<div>some words to wrap ", 5) + "x" +
+                  repeat("</div>", 5))},
+        {"clamped blocks with images and aspect ratios",
+         page("div{max-width:90%}.r{aspect-ratio:3}img{max-width:100%}",
+              repeat("<div><div class=r></div><img width=400 height=100>", 3) + "x" +
+                  repeat("</div>", 3))},
+    };
+    for (const TPage& p : pages) {
+        SCOPED_TRACE(p.name);
+        Glimra::RenderItem::SetWidthOnlyLayouts(false);
+        const std::string full = layOut(p.html, true);
+        Glimra::RenderItem::SetWidthOnlyLayouts(true);
+        EXPECT_EQ(layOut(p.html, true), full);
+        EXPECT_EQ(layOut(p.html, false), full);
+    }
+}
+
 TEST(GlimraRenderItemLayoutTest, NestedContainersAskTheirInnermostBoxBoundedTimes) {
     struct TCase {
         const char* name;
@@ -181,6 +226,12 @@ TEST(GlimraRenderItemLayoutTest, NestedContainersAskTheirInnermostBoxBoundedTime
          "</div>"},
         {"clamped cells with text", "td{max-width:90%}", "<table><tr><td>some words ",
          "</td></tr></table>"},
+        {"clamped blocks in cells", "div{max-width:90%}", "<table><tr><td><div>",
+         "</div></td></tr></table>"},
+        {"clamped blocks with percentage padding", "div{max-width:90%;padding:1%}", "<div>",
+         "</div>"},
+        {"clamped blocks with negative margins", "div{max-width:90%;margin:0 -5px}", "<div>",
+         "</div>"},
         {"clamped blocks in flex boxes", ".m{max-width:90%}.f{display:flex}",
          "<div class=m><div class=f>", "</div></div>"},
     };
