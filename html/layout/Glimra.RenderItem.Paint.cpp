@@ -50,6 +50,16 @@ bool isTablePart(uint8_t display) {
            display == cdTableColumn || display == cdTableColumnGroup;
 }
 
+// A table's rows, row groups and columns hold their boxes in the table's coordinates; such
+// boxes outside a table are laid out, painted and hit like any block.
+bool inTableCoordinates(const TGlimraRenderItem& box) {
+    const TGlimraRenderItem* parent = box.Parent;
+    if (!box.Element || !isTablePart(box.Element->Css().display) || !parent || !parent->Element)
+        return false;
+    const uint8_t display = parent->Element->Css().display;
+    return display == cdTable || display == cdInlineTable || inTableCoordinates(*parent);
+}
+
 // The distinct z-index values of the listed boxes, ascending.
 std::vector<int32_t> zLevels(const std::vector<TGlimraRenderItem*>& boxes,
                              const TGlimraRenderItem* inside, const TGlimraRenderItem* root) {
@@ -168,7 +178,7 @@ bool TGlimraRenderItem::workOutExtent(double& low, double& high, double& reach) 
     // clips nothing). Rows and row groups hold boxes in the table's coordinates and clip
     // nothing: the table reaches its cells past them. A scroll view may be scrolled anywhere in
     // its range before the next layout.
-    const bool tablePart = isTablePart(css.display);
+    const bool tablePart = inTableCoordinates(*this);
     const bool clips = css.overflow != kOverflowVisible && css.display != cdInline && !tablePart;
     const double shift = tablePart ? 0 : double(Pos.y);
     const double range = ScrollView() && !tablePart ? ScrollView()->MaxScrollY() : 0;
