@@ -153,7 +153,7 @@ public:
 
     // Queues Call on the GUI thread; calls still queued when the window goes are dropped.
     // Any thread.
-    void QueueCall(std::function<void()> Call);
+    void QueueCall(std::function<void()> Call) override;
 
     // ---- Settings ------------------------------------------------------------------------
     void LoadSettings(TCustomIniFile& Ini);
@@ -236,7 +236,7 @@ public:
     void BeginRun();
     void EndRun();
     // Any thread.
-    void PostDeviceStep(const std::string& Host, const std::string& Caption);
+    void PostDeviceStep(const std::string& Host, const std::string& Caption) override;
     void ShowPostedStep(const std::string& Host, const std::string& Caption);
     // Any thread.
     void PostStageFinished(TRunStage Stage);
@@ -252,9 +252,9 @@ public:
     void ApplyAddressResults();
     void RecordHistory();
     void StartSweep();
-    void AddPostedNeighbour(const THWAddr& HWAddr, const TIPAddr& IPAddr);
+    void AddPostedNeighbour(const THWAddr& HWAddr, const TIPAddr& IPAddr) override;
     void StartNameResolution();
-    void ShowPostedName(const TIPAddr& Addr, const std::string& Name);
+    void ShowPostedName(const TIPAddr& Addr, const std::string& Name) override;
     void SetHostNameForIP(const TIPAddr& Addr, const std::string& Name);
     // Command line.
     void ProcessCommandLine();

@@ -18,7 +18,7 @@ struct CheckFixture {
         host.Tree = &tree;
         tree.TreeOptions.AutoOptions.Exclude(toAutoSort);
         tree.TreeOptions.MiscOptions.Include(toCheckSupport);
-        tree.OnInitNode = [this](TBaseArborixTree*, PArborixNode parent, PArborixNode node,
+        tree.OnInitNode = [](TBaseArborixTree*, PArborixNode parent, PArborixNode node,
                                  TArborixNodeInitStates& states) {
             if (!parent && node->SiblingIndex == 0) {
                 states.Include(ivsHasChildren);

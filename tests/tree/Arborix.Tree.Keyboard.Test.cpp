@@ -27,7 +27,7 @@ struct KeyFixture {
         TArborixMiscOptions miscOptions = tree.TreeOptions.MiscOptions;
         miscOptions.Include(misc);
         tree.SetMiscOptions(miscOptions);
-        tree.OnInitNode = [this](TBaseArborixTree*, PArborixNode parent, PArborixNode node,
+        tree.OnInitNode = [](TBaseArborixTree*, PArborixNode parent, PArborixNode node,
                                  TArborixNodeInitStates& states) {
             if (parent == nullptr && node->SiblingIndex < 2)
                 states.Include(ivsHasChildren);
