@@ -613,8 +613,9 @@ void TGlimraDocument::freeRenderTree() {
     m_retired.clear();
     // Only now that no box points at them can replaced generated children go.
     for (const auto& element : Elements)
-        if (auto* generated = dynamic_cast<TGlimraElBeforeAfterBase*>(element.get()))
-            generated->ClearGeneratedContent();
+        if (!element->IsText()) // text runs are many and never generated boxes
+            if (auto* generated = dynamic_cast<TGlimraElBeforeAfterBase*>(element.get()))
+                generated->ClearGeneratedContent();
 }
 
 void TGlimraDocument::dropAnonymousBoxes(bool generatedToo) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <typeinfo>
 
 using Glimra::StringId::InternName;
 using Glimra::StringId::StringToId;
@@ -213,13 +214,13 @@ const TGlimraCssTokenList* TGlimraHtmlTag::FindCustomProperty(int32_t id) const 
     const TGlimraPropertyValue& value = Style.GetProperty(id);
     if (value.Kind == pvkTokens)
         return &value.Tokens;
-    if (const auto* parent = dynamic_cast<const TGlimraHtmlTag*>(m_parent))
+    if (const auto* parent = From(m_parent))
         return parent->FindCustomProperty(id);
     return nullptr;
 }
 
 const TGlimraVariableSource* TGlimraHtmlTag::ParentSource() const {
-    return dynamic_cast<const TGlimraHtmlTag*>(m_parent);
+    return From(m_parent);
 }
 
 void TGlimraHtmlTag::GetContentSize(TGlimraSize& size, float availableWidth) {
@@ -279,6 +280,27 @@ bool TGlimraHtmlTag::OnClick() {
             return true;
     m_parent->OnClick();
     return true;
+}
+
+const TGlimraHtmlTag* TGlimraHtmlTag::From(const TGlimraElement* element) {
+    if (!element)
+        return nullptr;
+    // The answer depends on the element's class alone: keep it for the last classes seen.
+    struct TKnownClass {
+        const std::type_info* Class = nullptr;
+        bool IsTag = false;
+    };
+    constexpr size_t kKnown = 4;
+    thread_local TKnownClass known[kKnown];
+    thread_local size_t next = 0;
+    const std::type_info* type = &typeid(*element);
+    for (const TKnownClass& entry : known)
+        if (entry.Class == type)
+            return entry.IsTag ? static_cast<const TGlimraHtmlTag*>(element) : nullptr;
+    const auto* tag = dynamic_cast<const TGlimraHtmlTag*>(element);
+    known[next] = {type, tag != nullptr};
+    next = (next + 1) % kKnown;
+    return tag;
 }
 
 TGlimraContainer* TGlimraHtmlTag::GetContainer() const {

@@ -24,6 +24,12 @@ public:
     // children, and its style is computed. The caller places it in the tree.
     static std::unique_ptr<TGlimraHtmlTag> CreateAnonymous(TGlimraElement* parent,
                                                            std::string_view declarations);
+    // The element as a tag, or nil: what dynamic_cast answers, without its walk of the class
+    // tree for the element classes met last (text runs ask this of their parent).
+    static const TGlimraHtmlTag* From(const TGlimraElement* element);
+    static TGlimraHtmlTag* From(TGlimraElement* element) {
+        return const_cast<TGlimraHtmlTag*>(From(static_cast<const TGlimraElement*>(element)));
+    }
     ~TGlimraHtmlTag() override;
 
     void SelectAll(const TGlimraCssSelector& selector, TGlimraElementList& result) override;

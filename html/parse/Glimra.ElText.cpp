@@ -69,7 +69,7 @@ void TGlimraElText::ComputeStyle(bool) {
     if (!m_parent)
         return;
     deriveCss();
-    auto* tag = dynamic_cast<TGlimraHtmlTag*>(m_parent);
+    const TGlimraHtmlTag* tag = TGlimraHtmlTag::From(m_parent);
     TGlimraContainer* container = tag ? tag->GetContainer() : nullptr;
     buildDisplayText(container);
 
