@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 using namespace Glimra::Utf8;
@@ -307,6 +308,18 @@ TEST(GlimraUtf8Test, GraphemeBreakTestFile) {
         ++checked;
     }
     EXPECT_GT(checked, 100);
+}
+
+// Every ASCII code point, both halves of the bit set and the first ones above it.
+TEST(GlimraUtf8Test, KinsokuFlagsOfAsciiAndBeyond) {
+    const std::string_view before = "!),.:;?]}", after = "([{";
+    for (uint32_t cp = 0; cp < 0x2030; ++cp) {
+        SCOPED_TRACE(cp);
+        const bool ascii = cp != 0 && cp < 128;
+        EXPECT_EQ(IsNoBreakBefore(cp), (ascii && before.find(char(cp)) != std::string_view::npos) ||
+                                           cp == 0x2025 || cp == 0x2026);
+        EXPECT_EQ(IsNoBreakAfter(cp), ascii && after.find(char(cp)) != std::string_view::npos);
+    }
 }
 
 TEST(GlimraUtf8Test, CharacterClasses) {
