@@ -216,9 +216,13 @@ float TGlimraRenderInlineContext::StartNewLine(TGlimraLineBoxItem& item) {
     }
     float offsets = LineBoxes.empty() ? firstLineOffsets() : 0;
     const TGlimraCssProperties& css = Element->Css();
+    // A line holds about as many items as the one before: room for them at once, not by
+    // doubling.
+    const size_t expected = LineBoxes.empty() ? 0 : LineBoxes.back()->Items.size();
     LineBoxes.push_back(std::make_unique<TGlimraLineBox>(
         slot.Top, float(double(slot.Left) + offsets), slot.Right, css.lineHeight,
         css.usedLineHeight, css.fontMetrics, css.textAlign, QuirksCell));
+    LineBoxes.back()->Items.reserve(std::max(expected + expected / 4, carried.size()));
     for (const TGlimraLineBoxItem& moved : carried)
         LineBoxes.back()->AddItem(moved);
     return slot.Top;

@@ -153,7 +153,8 @@ bool TGlimraRenderItem::CollectPositioned() {
             RegisterPositioned(child.get());
         if (position == cpAbsolute || position == cpFixed)
             found = true;
-        if (child->CollectPositioned())
+        // A leaf has nothing to collect unless a list is left from an earlier tree.
+        if ((!child->Children.empty() || child->PositionedList()) && child->CollectPositioned())
             found = true;
     }
     return found;
