@@ -605,17 +605,21 @@ void TGlimraDocument::resetSelection() {
 }
 
 void TGlimraDocument::freeRenderTree() {
-    for (const auto& element : Elements)
+    // One walk over the elements, which are many: the generated boxes are noted on the way.
+    std::vector<TGlimraElBeforeAfterBase*> generated;
+    for (const auto& element : Elements) {
         element->ClearRenderItems();
+        if (!element->IsText()) // text runs are never generated boxes
+            if (auto* box = dynamic_cast<TGlimraElBeforeAfterBase*>(element.get()))
+                generated.push_back(box);
+    }
     RenderRoot.reset();
     FixedBoxes.clear();
     TableBoxes.clear();
     m_retired.clear();
     // Only now that no box points at them can replaced generated children go.
-    for (const auto& element : Elements)
-        if (!element->IsText()) // text runs are many and never generated boxes
-            if (auto* generated = dynamic_cast<TGlimraElBeforeAfterBase*>(element.get()))
-                generated->ClearGeneratedContent();
+    for (TGlimraElBeforeAfterBase* box : generated)
+        box->ClearGeneratedContent();
 }
 
 void TGlimraDocument::dropAnonymousBoxes(bool generatedToo) {
