@@ -25,7 +25,7 @@ public:
     void ShiftY(float dy) override;
 };
 
-class TGlimraRenderText : public TGlimraRenderInline {
+class TGlimraRenderText final : public TGlimraRenderInline {
 public:
     static constexpr int32_t kToEnd = 2147483647;
 

@@ -7,6 +7,7 @@
 #include "Glimra.RenderTreeWalk.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 using namespace Glimra::RenderTreeWalk;
 
@@ -24,6 +25,13 @@ bool measuring(const TGlimraLayoutConstraints& k) {
 
 bool isTextRun(const TGlimraRenderItem& box) {
     return box.Element && box.Element->Css().display == cdInlineText;
+}
+
+// The box as a text run, or nil: the run class has no subclasses, so its class answers what a
+// cast would, without walking the class tree for every word.
+TGlimraRenderText* asTextRun(TGlimraRenderItem* box) {
+    return typeid(*box) == typeid(TGlimraRenderText) ? static_cast<TGlimraRenderText*>(box)
+                                                     : nullptr;
 }
 
 TGlimraElementClear clearOf(const TGlimraElement* element) {
@@ -135,7 +143,7 @@ void TGlimraRenderInlineContext::AddItem(TGlimraLineBoxItem item, bool forcedNew
                 box.Layout(slot.Left, slot.Top, TGlimraLayoutConstraints::WithWidth(k, w, 0),
                            Context, false);
             item.SetAdvance(w);
-        } else if (auto* run = dynamic_cast<TGlimraRenderText*>(&box); run && run->IsWhole()) {
+        } else if (auto* run = asTextRun(&box); run && run->IsWhole()) {
             TGlimraSize size;
             box.Element->GetContentSize(size, slot.Right);
             box.Pos.width = size.width;
@@ -204,7 +212,7 @@ float TGlimraRenderInlineContext::StartNewLine(TGlimraLineBoxItem& item) {
     TGlimraLineSlot slot = slotAt(Context ? Context->ClearPosition(clear, efNone, y) : y);
     if (element && (element->IsInlineLevel() || element->EstablishesBlockContext())) {
         float need = std::max(item.Width(), item.Advance());
-        auto* run = dynamic_cast<TGlimraRenderText*>(&box);
+        auto* run = asTextRun(&box);
         if (need > slot.Width() && run && CanBreakInsideWord(item))
             need = std::min(need, run->FirstClusterWidth());
         if (need > slot.Width() && Context) {
@@ -257,7 +265,7 @@ std::optional<TGlimraLineBoxItem> TGlimraRenderInlineContext::TrySplitText(
     TGlimraLineBoxItem& item, TGlimraLineBox& line) {
     if (!CanBreakInsideWord(item))
         return std::nullopt;
-    auto* run = dynamic_cast<TGlimraRenderText*>(item.Box);
+    auto* run = asTextRun(item.Box);
     if (!run || (run->IsWhole() && line.Fits(item.Width())) || line.FirstItemBox())
         return std::nullopt;
     TGlimraRenderText* rest = run->SplitRun(line.FreeWidth());
