@@ -128,6 +128,31 @@ float TGlimraFormattingContext::FloatsReach() const {
     return reach;
 }
 
+float TGlimraFormattingContext::Reach(const TGlimraFloatedBox& floated) {
+    const TGlimraPosition& r = floated.Rectangle;
+    float reach = maxIgnoringNaN(-std::numeric_limits<float>::infinity(), r.y + r.height);
+    reach = maxIgnoringNaN(reach, bottomEdge(r));
+    return maxIgnoringNaN(reach, r.y);
+}
+
+bool TGlimraFormattingContext::HoldsFloatsOf(const TGlimraRenderItem* box) const {
+    for (const auto* floats : {&m_left, &m_right})
+        for (const TGlimraFloatedBox& floated : *floats)
+            if (inside(floated.Box, box))
+                return true;
+    return false;
+}
+
+void TGlimraFormattingContext::CollectFloats(const TGlimraRenderItem* box, bool own,
+                                             float reaching,
+                                             std::vector<TGlimraFloatedBox>& out) const {
+    for (const auto* floats : {&m_left, &m_right})
+        for (const TGlimraFloatedBox& floated : *floats)
+            if (own ? inside(floated.Box, box)
+                    : !inside(floated.Box, box) && Reach(floated) >= reaching)
+                out.push_back(floated);
+}
+
 void TGlimraFormattingContext::EnterBox(float x, float y) {
     m_entered.push_back(m_origin);
     m_origin.x += x;
@@ -148,6 +173,10 @@ void TGlimraFormattingContext::AddFloat(const TGlimraFloatedBox& floated) {
     TGlimraFloatedBox copy = floated;
     copy.Rectangle.x += m_origin.x;
     copy.Rectangle.y += m_origin.y;
+    PutFloat(copy);
+}
+
+void TGlimraFormattingContext::PutFloat(const TGlimraFloatedBox& copy) {
     if (copy.Side == efLeft || copy.Side == efRight)
         changed();
     if (copy.Side == efLeft) {

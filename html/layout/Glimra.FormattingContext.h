@@ -47,6 +47,8 @@ public:
     // Stores a copy moved into the context's coordinates; a side other than left or right is
     // ignored.
     void AddFloat(const TGlimraFloatedBox& floated);
+    // Stores a float already in the context's coordinates (one that CollectFloats handed out).
+    void PutFloat(const TGlimraFloatedBox& floated);
     // The right edge of the left float reaching furthest into the line at y, else 0.
     float LeftEdgeAt(float y);
     // The left edge of the right float reaching furthest into the line at y, at most right.
@@ -75,6 +77,15 @@ public:
     // The lowest top or bottom of any float in the context's coordinates, -infinity without
     // floats; floats with NaN edges, which no question finds, do not count.
     float FloatsReach() const;
+
+    // How far down a float counts for FloatsReach.
+    static float Reach(const TGlimraFloatedBox& floated);
+    // Some float belongs to the box or a box inside it.
+    bool HoldsFloatsOf(const TGlimraRenderItem* box) const;
+    // Appends copies of the floats of the box and the boxes inside it (own), or of the other
+    // floats that reach down to reaching or below; left floats first, each list in its order.
+    void CollectFloats(const TGlimraRenderItem* box, bool own, float reaching,
+                       std::vector<TGlimraFloatedBox>& out) const;
 
     const std::vector<TGlimraFloatedBox>& LeftFloats() const { return m_left; }
     const std::vector<TGlimraFloatedBox>& RightFloats() const { return m_right; }

@@ -28,6 +28,9 @@ namespace {
 // boxes, are laid out without being kept.
 constexpr size_t kMaxKeptLayouts = 1024;
 constexpr size_t kMaxKeptInPass = size_t(1) << 17;
+// A layout that placed floats, or that floats around reached, is kept only in a context of at
+// most this many floats.
+constexpr size_t kMaxFloatsKept = 64;
 
 std::atomic<bool> g_reuse{true};
 std::atomic<bool> g_widthOnly{true};
@@ -220,14 +223,58 @@ struct TKeptLayout {
     float LowestAsked = std::numeric_limits<float>::infinity();
     bool PinnedX = false;
     bool PinnedY = false;
+    // The other floats that reached the heights the layout asked about, and the floats it left
+    // in the context, in the context's coordinates: such a layout is answered only at the same
+    // place, among the same floats, and puts its floats back.
+    std::vector<TGlimraFloatedBox> Around;
+    std::vector<TGlimraFloatedBox> Own;
+    bool SeesFloats() const { return !Around.empty() || !Own.empty(); }
 };
 
 double baseY(TGlimraPoint origin, float y) { return double(origin.y) + y; }
 
+bool same(const TGlimraFloatedBox& a, const TGlimraFloatedBox& b) {
+    return same(a.Rectangle.x, b.Rectangle.x) && same(a.Rectangle.y, b.Rectangle.y) &&
+           same(a.Rectangle.width, b.Rectangle.width) &&
+           same(a.Rectangle.height, b.Rectangle.height) && a.Side == b.Side &&
+           a.Clear == b.Clear && a.Box == b.Box && a.ContextIndex == b.ContextIndex &&
+           same(a.MinimumWidth, b.MinimumWidth);
+}
+
+bool same(const std::vector<TGlimraFloatedBox>& a, const std::vector<TGlimraFloatedBox>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!same(a[i], b[i]))
+            return false;
+    return true;
+}
+
+// The height from which on floats count as reaching a layout that asked down to lowest.
+float reachingFrom(double lowest) { return float(lowest - slack(lowest)); }
+
+// A kept layout that saw or placed floats fits where the floats around it are the ones it saw
+// and none of the box's own is left from an earlier layout.
+bool fitsFloats(const TKeptLayout& kept, const TGlimraRenderItem& box, float x, float y,
+                const TGlimraFormattingContext& context) {
+    const TGlimraPoint origin = context.Origin();
+    if (!(same(kept.Origin.x, origin.x) && same(kept.Origin.y, origin.y) && same(kept.X, x) &&
+          same(kept.Y, y)))
+        return false;
+    if (context.LeftFloats().size() + context.RightFloats().size() > kMaxFloatsKept ||
+        context.HoldsFloatsOf(&box))
+        return false;
+    std::vector<TGlimraFloatedBox> around;
+    context.CollectFloats(&box, false, reachingFrom(baseY(origin, y) + kept.LowestAsked), around);
+    return same(around, kept.Around);
+}
+
 // The floats of the context lie above every height the kept layout asked about when asked at
 // x, y, and the place matches where the layout's answers depend on it.
-bool fitsContext(const TKeptLayout& kept, float x, float y,
+bool fitsContext(const TKeptLayout& kept, const TGlimraRenderItem& box, float x, float y,
                  const TGlimraFormattingContext& context) {
+    if (kept.SeesFloats())
+        return fitsFloats(kept, box, x, y, context);
     const TGlimraPoint origin = context.Origin();
     if (kept.PinnedX && !(same(kept.Origin.x, origin.x) && same(kept.X, x)))
         return false;
@@ -262,8 +309,8 @@ struct TGlimraLayoutMemo {
     float WantedY = 0;
     TGlimraPoint WantedOrigin;
 
-    int32_t Find(const TRequest& request, uint64_t hash, float x, float y,
-                 const TGlimraFormattingContext* context) const {
+    int32_t Find(const TGlimraRenderItem& box, const TRequest& request, uint64_t hash, float x,
+                 float y, const TGlimraFormattingContext* context) const {
         for (size_t i = 0; i < Layouts.size(); ++i) {
             if (Hashes[i] != hash)
                 continue;
@@ -271,7 +318,7 @@ struct TGlimraLayoutMemo {
             if (kept.Request == request &&
                 (kept.Movable || (same(kept.X, x) && same(kept.Y, y))) &&
                 (!request.SecondPass || (kept.After >= 0 && kept.After == First)) &&
-                (!context || fitsContext(kept, x, y, *context)))
+                (!context || fitsContext(kept, box, x, y, *context)))
                 return int32_t(i);
         }
         return -1;
@@ -394,6 +441,8 @@ namespace {
 struct TSharedContext {
     TGlimraPoint Origin;
     float Reach = 0;
+    // The context held few enough floats and none of the box's own before the layout.
+    bool FloatsKeepable = false;
     TGlimraContextWatch Watch;
 };
 
@@ -401,7 +450,7 @@ struct TSharedContext {
 bool answerKept(TGlimraRenderItem& box, TGlimraLayoutMemo& memo, const TRequest& request,
                 uint64_t hash, float x, float y, TGlimraFormattingContext* shared,
                 float& result) {
-    const int32_t found = memo.Find(request, hash, x, y, shared);
+    const int32_t found = memo.Find(box, request, hash, x, y, shared);
     if (found < 0)
         return false;
     const TKeptLayout& kept = memo.Layouts[size_t(found)];
@@ -411,9 +460,12 @@ bool answerKept(TGlimraRenderItem& box, TGlimraLayoutMemo& memo, const TRequest&
         box.Pos.y = contentY(box, y);
     }
     const TGlimraPoint origin = shared ? shared->Origin() : TGlimraPoint{};
-    if (shared)
+    if (shared) {
         shared->NoteAsked(float(baseY(origin, y) + kept.LowestAsked), kept.PinnedX,
                           kept.PinnedY);
+        for (const TGlimraFloatedBox& floated : kept.Own)
+            shared->PutFloat(floated);
+    }
     if (!request.SecondPass) {
         memo.First = found;
         memo.FirstX = x;
@@ -435,15 +487,20 @@ bool answerKept(TGlimraRenderItem& box, TGlimraLayoutMemo& memo, const TRequest&
 // Keeps the layout the box just made when it may be answered again, and notes what the
 // subtree now shows.
 void keepLayout(const TGlimraRenderItem& box, TGlimraLayoutMemo& memo, const TRequest& request,
-                uint64_t hash, float x, float y, float result, const TSharedContext* shared) {
+                uint64_t hash, float x, float y, float result, const TSharedContext* shared,
+                const TGlimraFormattingContext* context) {
     int32_t index = -1;
     const double lowest = shared ? double(shared->Watch.LowestAsked) : 0;
     const bool askedNothing = std::isinf(lowest) && lowest > 0;
     // A layout that placed, moved or removed floats, or that floats already there reached, is
-    // not kept.
-    const bool keepable =
+    // kept with those floats, and only among few floats.
+    bool keepable =
         !shared || (!shared->Watch.Changed &&
                     (askedNothing || double(shared->Reach) < lowest - slack(lowest)));
+    const bool withFloats = !keepable && shared->FloatsKeepable &&
+                            context->LeftFloats().size() + context->RightFloats().size() <=
+                                kMaxFloatsKept;
+    keepable = keepable || withFloats;
     if (keepable && memo.Layouts.size() < kMaxKeptLayouts && t_pass->Kept < kMaxKeptInPass) {
         TKeptLayout& kept = memo.Layouts.emplace_back();
         memo.Hashes.push_back(hash);
@@ -461,6 +518,13 @@ void keepLayout(const TGlimraRenderItem& box, TGlimraLayoutMemo& memo, const TRe
                                             : float(lowest - baseY(shared->Origin, y));
             kept.PinnedX = shared->Watch.AskedLeftEdge;
             kept.PinnedY = shared->Watch.AskedSideClear;
+        }
+        if (withFloats) {
+            context->CollectFloats(&box, false,
+                                   reachingFrom(baseY(kept.Origin, y) + kept.LowestAsked),
+                                   kept.Around);
+            context->CollectFloats(&box, true, 0, kept.Own);
+            kept.Movable = false;
         }
         index = int32_t(memo.Layouts.size() - 1);
     }
@@ -522,13 +586,17 @@ float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints
     if (shared) {
         around.Origin = shared->Origin();
         around.Reach = shared->FloatsReach();
+        const size_t floats = shared->LeftFloats().size() + shared->RightFloats().size();
+        around.FloatsKeepable =
+            floats == 0 || (floats <= kMaxFloatsKept && !shared->HoldsFloatsOf(this));
         shared->BeginWatch(around.Watch);
     }
     result = layoutNow(x, y, constraints, context, secondPass);
     if (shared)
         shared->EndWatch(around.Watch);
     if (memo)
-        keepLayout(*this, *memo, request, hash, x, y, result, shared ? &around : nullptr);
+        keepLayout(*this, *memo, request, hash, x, y, result, shared ? &around : nullptr,
+                   shared);
     if (scope.Owner())
         settleSubtree();
     return result;
@@ -542,6 +610,8 @@ void TGlimraRenderItem::replayLayout(int32_t kept, float x, float y, TGlimraPoin
     // same of the subtree.
     TGlimraFormattingContext context;
     context.EnterBox(origin.x, origin.y);
+    for (const TGlimraFloatedBox& floated : own->Layouts[size_t(kept)].Around)
+        context.PutFloat(floated);
     TWidthOnlyScope scope(request.WidthOnly);
     layoutNow(x, y, request.Constraints(), &context, request.SecondPass);
     own->Shown = kept;

@@ -249,7 +249,8 @@ public:
 protected:
     // Where a layout of the box may be answered again: never (the base); anywhere, when the
     // layout neither reads nor changes the formatting context it is given; or where the floats
-    // of that context end above every height the layout asked about and it placed none.
+    // of that context end above every height the layout asked about and it placed none, or
+    // (among few floats) at the same place beside the same floats, putting back those it placed.
     enum class TLayoutReuse : uint8_t { Never, Anywhere, AboveFloats };
     virtual TLayoutReuse layoutReuse() const { return TLayoutReuse::Never; }
     // A caller moved the subtree after the last layout: no kept layout shows it any more.

@@ -192,6 +192,8 @@ TEST(GlimraDocumentHostileTest, TinyPagesStayWithinTimeAndMemory) {
          styled("div{max-width:90%;padding:1%}", nested("<div>", "</div>", 20))},
         {"20 nested clamped blocks with negative margins",
          styled("div{max-width:90%;margin:0 -5px}", nested("<div>", "</div>", 20))},
+        {"20 nested clamped blocks with floats",
+         styled("div{max-width:90%}span{float:left}", nested("<div><span>f</span>", "</div>", 20))},
         {"20 nested clamped blocks and flex boxes",
          styled(".m{max-width:90%}.f{display:flex}",
                 nested("<div class=m><div class=f>", "</div></div>", 10))},

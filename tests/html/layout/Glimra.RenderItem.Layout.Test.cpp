@@ -141,6 +141,27 @@ TEST(GlimraRenderItemLayoutTest, KeptLayoutsGiveTheGeometryOfFreshOnes) {
               ".l{float:left;max-width:40%}",
               repeat("<table><tr><td>a b <div class=a>c d</div><span class=l>e f</span>"
                      "<td>g ", 3) + "h" + repeat("</table>", 3))},
+        {"clamped blocks placing floats beside the floats of the blocks around them",
+         page("div{max-width:90%}.l{float:left;width:25%;height:12px}.r{float:right;"
+              "max-width:40%}.c{clear:left}",
+              repeat("<div><span class=l></span>a b <span class=r>c d e</span>", 5) +
+                  "<p class=c>f</p>" + repeat("</div>g ", 5))},
+        {"floats of clamped blocks reaching the later blocks of their parents",
+         page("div{max-width:85%;margin-top:2px}.l{float:left;width:30px;height:45px}"
+              ".b{clear:both;max-width:70%}",
+              repeat("<div><span class=l></span>a<div>b</div><div class=b>c ", 4) + "d" +
+                  repeat("</div></div>", 4))},
+        {"an inline block whose floats reach a fit-content block that clears them",
+         page("body{margin:3px}.i{display:inline-block}.r{float:right;width:45px;height:29px}"
+              ".f{width:fit-content}.l{float:left;width:20px;height:29px}",
+              "<div class=i><span class=r></span> <div class=f><div style='max-width:60px'>x y"
+              " <div class=f style='clear:both'></div></div></div> <span class=l></span>"
+              "</div>")},
+        {"a clamped block of fixed height whose widened child places a float after a break",
+         page("body{margin:3px}.o{max-width:90%;height:15px}.m{max-width:60px}.l{float:left;"
+              "height:17px;clear:both}.w{min-width:110%}.r{float:right;width:45px;height:40px}",
+              "<div class=o>x y <div class=m>a <span class=l></span> <div class=w>"
+              "<br style='clear:both'> <span class=r></span></div></div></div><p>after</p>")},
         {"positioned and scrolling boxes inside cells",
          page("td{vertical-align:bottom}.a{position:absolute;left:10%;width:30%}"
               ".s{overflow:auto;height:30px;display:flex}",
@@ -232,6 +253,8 @@ TEST(GlimraRenderItemLayoutTest, NestedContainersAskTheirInnermostBoxBoundedTime
          "</div>"},
         {"clamped blocks with negative margins", "div{max-width:90%;margin:0 -5px}", "<div>",
          "</div>"},
+        {"clamped blocks with floats", "div{max-width:90%}span{float:left}",
+         "<div><span>f</span>", "</div>"},
         {"clamped blocks in flex boxes", ".m{max-width:90%}.f{display:flex}",
          "<div class=m><div class=f>", "</div></div>"},
     };
