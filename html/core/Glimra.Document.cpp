@@ -329,12 +329,11 @@ void TGlimraDocument::buildElements(const TGlimraHtmlNode& node,
             return;
         bool childSplit = split && node.Name != "script" && node.Name != "style" && !isTitle;
         std::vector<TGlimraElement*> children;
-        for (const auto& child : node.Children) {
-            children.clear();
+        for (const auto& child : node.Children)
             buildElements(*child, children, childSplit, true);
-            for (TGlimraElement* built : children)
-                element->AppendChild(built);
-        }
+        element->ReserveChildren(children.size());
+        for (TGlimraElement* built : children)
+            element->AppendChild(built);
         output.push_back(element);
         return;
     }

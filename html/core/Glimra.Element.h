@@ -123,6 +123,8 @@ public:
     TGlimraDocument* Document() const { return m_document; }
     const TGlimraElementList& Children() const { return m_children.items(); }
     bool IsRoot() const { return m_parent == nullptr; }
+    // Room for count more children, so that a list built in one go holds no spare room.
+    void ReserveChildren(size_t count) { m_children.reserve(m_children.size() + count); }
 
     bool IsInFlow() const;
     bool IsInlineLevel() const;

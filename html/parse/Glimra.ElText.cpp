@@ -77,7 +77,7 @@ void TGlimraElText::ComputeStyle(bool) {
     Height = 0;
     if (!IsLineBreak() && Css().font) {
         Height = Css().fontMetrics.LineHeight;
-        const std::string& measured = DisplayedText();
+        const std::string_view measured = DisplayedText();
         if (!measured.empty() && container)
             Width = container->TextWidth(measured, Css().font);
     }
@@ -146,7 +146,7 @@ void TGlimraElText::buildDisplayText(TGlimraContainer* container) {
         return;
     }
     // Only a text that differs from Text is kept; Text stands for itself otherwise.
-    const bool changes = UseDisplayText || Text.find_first_of(
+    const bool changes = UseDisplayText || Text.view().find_first_of(
         Css().whiteSpace == kWhiteSpaceNormal ? std::string_view("\t\n\r", 3)
                                               : std::string_view("\t", 1)) != std::string::npos;
     if (!changes)

@@ -4,6 +4,7 @@
 // properties it needs from its parent, keeps its displayed text with its measured size, says
 // whether a line may break before it, and draws one text run with its selection highlight.
 
+#include "Glimra.CompactText.h"
 #include "Glimra.Element.h"
 
 #include <cstdint>
@@ -32,7 +33,9 @@ public:
     std::string GetDebugName() const override;
 
     // The text as laid out, without a copy.
-    const std::string& DisplayedText() const { return UseDisplayText ? DisplayText() : Text; }
+    std::string_view DisplayedText() const {
+        return UseDisplayText ? std::string_view(DisplayText()) : Text.view();
+    }
     // Built by ComputeStyle; empty while Text stands for itself. Kept in the element's rare
     // record when it is neither empty nor one space; most words have none.
     const std::string& DisplayText() const;
@@ -50,7 +53,8 @@ private:
 public:
     float Width = 0;
     float Height = 0;
-    std::string Text;
+    // Most words fit the text's own 16 bytes.
+    TGlimraCompactText Text;
 
 private:
     void deriveCss();

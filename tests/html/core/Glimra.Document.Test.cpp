@@ -66,7 +66,7 @@ TGlimraElement* byId(TGlimraDocument& document, std::string_view id) {
 std::string tree(const TGlimraElement* element) {
     std::string out;
     if (const auto* text = dynamic_cast<const TGlimraElText*>(element))
-        return (text->IsWhiteSpace() ? "_" : "'" + text->Text + "'");
+        return (text->IsWhiteSpace() ? "_" : "'" + text->Text.str() + "'");
     if (element->IsComment())
         return "#";
     out = element->GetTagName();
