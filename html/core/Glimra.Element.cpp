@@ -60,46 +60,39 @@ void TGlimraElement::shareCss(TGlimraCssProperties&& computed) {
 
 TGlimraElement::~TGlimraElement() = default;
 
-TGlimraElement::TRareFields& TGlimraElement::rare() {
-    if (!m_rare)
-        m_rare = std::make_unique<TRareFields>();
-    return *m_rare;
-}
-
-void TGlimraElement::dropEmptyRare() {
-    if (m_rare && !m_rare->MatchedRules && !m_rare->Counters && !m_rare->DisplayText)
-        m_rare.reset();
-}
+TGlimraElement::TRareFields::TRareFields() = default;
+TGlimraElement::TRareFields::~TRareFields() = default;
 
 TGlimraElement::TGlimraUsedSelectorList& TGlimraElement::MakeMatchedRules() {
-    TRareFields& fields = rare();
+    TRareFields& fields = m_children.madeExtra();
     if (!fields.MatchedRules)
         fields.MatchedRules = std::make_unique<TGlimraUsedSelectorList>();
     return *fields.MatchedRules;
 }
 
 TGlimraElement::TGlimraCounterMap& TGlimraElement::MakeCounters() {
-    TRareFields& fields = rare();
+    TRareFields& fields = m_children.madeExtra();
     if (!fields.Counters)
         fields.Counters = std::make_unique<TGlimraCounterMap>();
     return *fields.Counters;
 }
 
 void TGlimraElement::ClearMatchedRulesAndCounters() {
-    if (!m_rare)
+    TRareFields* fields = m_children.extra();
+    if (!fields)
         return;
-    m_rare->MatchedRules.reset();
-    m_rare->Counters.reset();
-    dropEmptyRare();
+    fields->MatchedRules.reset();
+    fields->Counters.reset();
+    m_children.dropIfEmpty();
 }
 
 void TGlimraElement::setRareDisplayText(std::string text) {
     if (text.empty()) {
-        if (m_rare)
-            m_rare->DisplayText.reset();
-        dropEmptyRare();
+        if (TRareFields* fields = m_children.extra())
+            fields->DisplayText.reset();
+        m_children.dropIfEmpty();
     } else {
-        rare().DisplayText = std::make_unique<std::string>(std::move(text));
+        m_children.madeExtra().DisplayText = std::make_unique<std::string>(std::move(text));
     }
 }
 

@@ -246,11 +246,15 @@ public:
     using TGlimraCounterMap = std::unordered_map<int32_t, int32_t>;
     // The rules matched last; nullptr until the element class records one.
     TGlimraUsedSelectorList* MatchedRules() const {
-        return m_rare ? m_rare->MatchedRules.get() : nullptr;
+        const TRareFields* rare = m_children.extra();
+        return rare ? rare->MatchedRules.get() : nullptr;
     }
     TGlimraUsedSelectorList& MakeMatchedRules();
     // Counter id to value; nullptr until the first counter is set here.
-    TGlimraCounterMap* Counters() const { return m_rare ? m_rare->Counters.get() : nullptr; }
+    TGlimraCounterMap* Counters() const {
+        const TRareFields* rare = m_children.extra();
+        return rare ? rare->Counters.get() : nullptr;
+    }
     TGlimraCounterMap& MakeCounters();
     // Drops the rules and counters, as before styles are computed anew.
     void ClearMatchedRulesAndCounters();
@@ -258,28 +262,30 @@ public:
 protected:
     // A text element's display text where it differs from its text; nullptr when none.
     const std::string* rareDisplayText() const {
-        return m_rare && m_rare->DisplayText ? &*m_rare->DisplayText : nullptr;
+        const TRareFields* rare = m_children.extra();
+        return rare && rare->DisplayText ? rare->DisplayText.get() : nullptr;
     }
     // An empty text drops it.
     void setRareDisplayText(std::string text);
 
-private:
-    // The fields most elements (a word or a space above all) never set, made on first write.
+protected:
+    // The fields most elements (a word or a space above all) never set, made on first write
+    // in the block of the children's list.
     struct TRareFields {
         std::unique_ptr<TGlimraUsedSelectorList> MatchedRules;
         std::unique_ptr<TGlimraCounterMap> Counters;
         std::unique_ptr<std::string> DisplayText;
+        bool empty() const { return !MatchedRules && !Counters && !DisplayText; }
+        // Out of line: the matched rules' type is complete only there.
+        TRareFields();
+        ~TRareFields();
     };
-    std::unique_ptr<TRareFields> m_rare;
-    TRareFields& rare();
-    // Frees the record once it holds nothing.
-    void dropEmptyRare();
 
-protected:
     TGlimraElement* m_parent = nullptr;
     TGlimraDocument* m_document;
-    // Not owning: the document owns every element. Made on the first child.
-    TGlimraLazyVector<TGlimraElement*> m_children;
+    // Not owning: the document owns every element. Made on the first child or the first rare
+    // field.
+    TGlimraLazyVector<TGlimraElement*, TRareFields> m_children;
     // Takes a freshly computed record: the equal one of the document's pool, or its own copy
     // without a document.
     void shareCss(TGlimraCssProperties&& computed);

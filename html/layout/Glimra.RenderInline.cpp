@@ -76,8 +76,8 @@ std::string_view TGlimraRenderText::transformedText(std::string& scratch) const 
 std::string_view TGlimraRenderText::TextIn(std::string_view text) const {
     if (IsWhole())
         return text;
-    size_t from = std::min(size_t(std::max(Start, 0)), text.size());
-    size_t to = std::min(size_t(std::max(End, 0)), text.size());
+    size_t from = std::min(size_t(std::max(Start(), 0)), text.size());
+    size_t to = std::min(size_t(std::max(End(), 0)), text.size());
     return to > from ? text.substr(from, to - from) : std::string_view();
 }
 
@@ -99,8 +99,8 @@ float TGlimraRenderText::MeasureRange(std::string_view text, size_t from, size_t
 float TGlimraRenderText::FirstClusterWidth() const {
     std::string scratch;
     std::string_view text = transformedText(scratch);
-    size_t from = size_t(std::max(Start, 0)) + 1;
-    size_t limit = std::min(size_t(std::max(End, 0)), text.size()) + 1;
+    size_t from = size_t(std::max(Start(), 0)) + 1;
+    size_t limit = std::min(size_t(std::max(End(), 0)), text.size()) + 1;
     if (from >= limit)
         return 0;
     return MeasureRange(text, from, clusterEnd(text, from, limit));
@@ -168,17 +168,16 @@ size_t TGlimraRenderText::FindBreakFit(std::string_view text, size_t from, size_
 TGlimraRenderText* TGlimraRenderText::SplitRun(float maximum) {
     std::string scratch;
     std::string_view text = transformedText(scratch);
-    int64_t m = std::min<int64_t>(int64_t(text.size()), End);
-    if (!(Start < m))
+    int64_t m = std::min<int64_t>(int64_t(text.size()), End());
+    if (!(Start() < m))
         return nullptr;
     float oldWidth = Pos.width;
-    size_t cut = FindBreakFit(text, size_t(Start) + 1, size_t(m) + 1, maximum, Pos.width);
+    size_t cut = FindBreakFit(text, size_t(Start()) + 1, size_t(m) + 1, maximum, Pos.width);
     int32_t newEnd = int32_t(cut - 1);
     if (!(newEnd < m) || !Parent)
         return nullptr;
     auto rest = std::make_unique<TGlimraRenderText>(Element);
-    rest->Start = newEnd;
-    rest->End = End;
+    rest->SetRange(newEnd, End());
     rest->Pos.width = std::max(0.0f, float(double(oldWidth) - Pos.width));
     rest->Pos.height = Pos.height;
     rest->RelativeApplied = RelativeApplied;
@@ -187,7 +186,7 @@ TGlimraRenderText* TGlimraRenderText::SplitRun(float maximum) {
     if (next)
         next->setRunLinks(rest.get(), next->NextRun());
     setRunLinks(PreviousRun(), rest.get());
-    End = newEnd;
+    SetRange(Start(), newEnd);
     return static_cast<TGlimraRenderText*>(Parent->AddChild(std::move(rest)));
 }
 
@@ -196,7 +195,7 @@ void TGlimraRenderText::MergeBack() {
     if (!previous || !Parent)
         return;
     TGlimraRenderText* next = NextRun();
-    previous->End = End;
+    previous->SetRange(previous->Start(), End());
     previous->setRunLinks(previous->PreviousRun(), next);
     if (next)
         next->setRunLinks(previous, next->NextRun());

@@ -27,7 +27,7 @@ public:
 
 class TGlimraRenderText final : public TGlimraRenderInline {
 public:
-    static constexpr int32_t kToEnd = 2147483647;
+    static constexpr int32_t kToEnd = kRunToEnd;
 
     using TGlimraRenderInline::TGlimraRenderInline;
     // Held in a slot pool: a long page has one run per word and per space.
@@ -36,8 +36,8 @@ public:
 
     std::unique_ptr<TGlimraRenderItem> CloneForElement() const override;
 
-    int32_t GetTextStart() const { return Start; }
-    bool IsWhole() const { return Start == 0 && End == kToEnd; }
+    int32_t GetTextStart() const { return Start(); }
+    bool IsWhole() const { return Start() == 0 && End() == kToEnd; }
     // The element's transformed text cut to the run.
     std::string GetText() const;
     // The run's bytes of a text the element gave out.
@@ -62,8 +62,11 @@ public:
     TGlimraRenderText* PreviousRun() const { return previousRun(); }
     TGlimraRenderText* NextRun() const { return nextRun(); }
 
-    int32_t Start = 0;
-    int32_t End = kToEnd;
+    // The run's bytes [Start, End) of the element's transformed text; End kToEnd: to its end.
+    // Kept with the run links: only a cut run has a range of its own.
+    int32_t Start() const { return runStart(); }
+    int32_t End() const { return runEnd(); }
+    void SetRange(int32_t start, int32_t end) { setRunRange(start, end); }
 
 private:
 

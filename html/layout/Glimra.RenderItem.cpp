@@ -103,6 +103,13 @@ void TGlimraRenderItem::setRunLinks(TGlimraRenderText* previous, TGlimraRenderTe
     }
 }
 
+void TGlimraRenderItem::setRunRange(int32_t start, int32_t end) {
+    if (m_rare || start != 0 || end != kRunToEnd) {
+        rare().RunStart = start;
+        rare().RunEnd = end;
+    }
+}
+
 void TGlimraRenderItem::DropPositionedList() {
     if (m_rare)
         m_rare->PositionedList.reset();

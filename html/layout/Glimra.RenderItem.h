@@ -279,6 +279,11 @@ protected:
     TGlimraRenderText* previousRun() const { return m_rare ? m_rare->PreviousRun : nullptr; }
     TGlimraRenderText* nextRun() const { return m_rare ? m_rare->NextRun : nullptr; }
     void setRunLinks(TGlimraRenderText* previous, TGlimraRenderText* next);
+    // A text run's byte range; only a run that was cut keeps one other than [0, to the end).
+    int32_t runStart() const { return m_rare ? m_rare->RunStart : 0; }
+    int32_t runEnd() const { return m_rare ? m_rare->RunEnd : kRunToEnd; }
+    void setRunRange(int32_t start, int32_t end);
+    static constexpr int32_t kRunToEnd = 2147483647;
     // The fragments to change in place; nullptr when there are none.
     std::vector<TGlimraPosition>* fragmentsToMove() { return m_rare ? &m_rare->Fragments : nullptr; }
 
@@ -296,6 +301,8 @@ private:
         TGlimraLayoutConstraints LastConstraints = TGlimraLayoutConstraints::Init();
         TGlimraRenderText* PreviousRun = nullptr;
         TGlimraRenderText* NextRun = nullptr;
+        int32_t RunStart = 0;
+        int32_t RunEnd = kRunToEnd;
         // The layouts this box made in the current pass (see Layout); nullptr outside a pass.
         TGlimraLayoutMemo* Memo = nullptr;
         // Whether a box laid out more than once per layout of its parent (flex, grid, table,

@@ -68,3 +68,38 @@ TEST(GlimraLazyVectorTest, MovingOutLeavesTheListEmptyAndMovingInTakesTheItems) 
     EXPECT_EQ(copy, std::vector<int>{5});
     EXPECT_EQ(plain.size(), 1u);
 }
+
+namespace {
+struct TNote {
+    int Value = 0;
+    bool empty() const { return Value == 0; }
+};
+} // namespace
+
+// The owner's other fields share the block: emptying the items keeps them, and the block goes
+// only when both are empty.
+TEST(GlimraLazyVectorTest, ExtraFieldsOutliveTheItems) {
+    TGlimraLazyVector<int, TNote> list;
+    EXPECT_EQ(list.extra(), nullptr);
+    list.push_back(1);
+    ASSERT_NE(list.extra(), nullptr);
+    EXPECT_TRUE(list.extra()->empty());
+    list.madeExtra().Value = 5;
+    std::vector<int> out = std::move(list);
+    EXPECT_EQ(out, (std::vector<int>{1}));
+    EXPECT_TRUE(list.empty());
+    ASSERT_NE(list.extra(), nullptr);
+    EXPECT_EQ(list.extra()->Value, 5);
+    list = std::vector<int>{2, 3};
+    list.clear();
+    EXPECT_EQ(list.begin(), list.end());
+    list.insert(list.end(), 4);
+    EXPECT_EQ(list.items(), (std::vector<int>{4}));
+    list.dropIfEmpty(); // the items hold something
+    EXPECT_EQ(list.size(), 1u);
+    list.clear();
+    list.extra()->Value = 0;
+    list.dropIfEmpty();
+    EXPECT_EQ(list.extra(), nullptr);
+    EXPECT_TRUE(list.items().empty());
+}

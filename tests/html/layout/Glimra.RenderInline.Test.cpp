@@ -92,8 +92,8 @@ TEST(GlimraRenderInlineTest, SplitRunCutsAndMergeBackRestores) {
     EXPECT_EQ(run.GetText(), "abcd");
     EXPECT_EQ(run.Pos.width, 40);
     EXPECT_EQ(rest->GetText(), "efghij"); // end "to the end" reads the rest
-    EXPECT_EQ(rest->Start, 4);
-    EXPECT_EQ(rest->End, TGlimraRenderText::kToEnd);
+    EXPECT_EQ(rest->Start(), 4);
+    EXPECT_EQ(rest->End(), TGlimraRenderText::kToEnd);
     EXPECT_EQ(rest->Pos.width, 60);
     EXPECT_EQ(rest->Pos.height, run.Pos.height);
     EXPECT_EQ(rest->PreviousRun(), &run);
@@ -143,9 +143,9 @@ TEST(GlimraRenderInlineTest, CutsNeverSplitAGraphemeCluster) {
         std::vector<TGlimraRenderText*> cuts;
         TGlimraRenderText* last = &run;
         while (TGlimraRenderText* next = last->SplitRun(float(random() % 50))) {
-            EXPECT_TRUE(boundaries.count(size_t(next->Start) + 1))
-                << "cut at byte " << next->Start;
-            EXPECT_GT(next->Start, last->Start);
+            EXPECT_TRUE(boundaries.count(size_t(next->Start()) + 1))
+                << "cut at byte " << next->Start();
+            EXPECT_GT(next->Start(), last->Start());
             cuts.push_back(next);
             last = next;
         }

@@ -276,8 +276,7 @@ TEST(GlimraElTextTest, SelectionHighlightCoversTheSelectedBytesOfTheRun) {
         TGlimraElText* text = c.space ? f.Add<TGlimraElSpace>("      ", kPre)
                                       : f.Add<TGlimraElText>("abcdef");
         TGlimraRenderText run(text);
-        run.Start = c.runStart;
-        run.End = c.runEnd;
+        run.SetRange(c.runStart, c.runEnd);
         run.Pos = {3, 4, 60, 12};
         f.Document.AnchorElement = f.Document.FocusElement = text;
         f.Document.AnchorOffset = c.anchor;

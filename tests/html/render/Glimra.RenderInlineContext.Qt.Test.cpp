@@ -92,7 +92,7 @@ TEST_F(GlimraRenderInlineContextQtGui, WordsCutInsideKeepTheirClusters) {
     for (const auto& line : context.LineBoxes) {
         auto* run = dynamic_cast<TGlimraRenderText*>(line->FirstItemBox());
         ASSERT_NE(run, nullptr);
-        EXPECT_TRUE(boundaries.count(size_t(run->Start) + 1)) << run->Start;
+        EXPECT_TRUE(boundaries.count(size_t(run->Start()) + 1)) << run->Start();
         EXPECT_LE(run->Pos.width, 60.5f);
         joined += run->GetText();
     }
