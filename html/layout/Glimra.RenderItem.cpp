@@ -85,59 +85,58 @@ float TGlimraRenderItem::PreferredWidth() const {
 }
 
 TGlimraRenderItem::TRareFields& TGlimraRenderItem::rare() const {
-    auto& box = const_cast<TGlimraRenderItem&>(*this);
-    if (!box.m_rare)
-        box.m_rare = std::make_unique<TRareFields>();
-    return *box.m_rare;
+    TRareFields& fields = const_cast<TGlimraRenderItem&>(*this).Children.madeExtra();
+    fields.Made = true;
+    return fields;
 }
 
 void TGlimraRenderItem::SetStickyOffset(TGlimraPoint offset) {
-    if (m_rare || !isZero(offset.x) || !isZero(offset.y))
+    if (hasRare() || !isZero(offset.x) || !isZero(offset.y))
         rare().StickyOffset = offset;
 }
 
 void TGlimraRenderItem::setRunLinks(TGlimraRenderText* previous, TGlimraRenderText* next) {
-    if (m_rare || previous || next) {
+    if (hasRare() || previous || next) {
         rare().PreviousRun = previous;
         rare().NextRun = next;
     }
 }
 
 void TGlimraRenderItem::setRunRange(int32_t start, int32_t end) {
-    if (m_rare || start != 0 || end != kRunToEnd) {
+    if (hasRare() || start != 0 || end != kRunToEnd) {
         rare().RunStart = start;
         rare().RunEnd = end;
     }
 }
 
 void TGlimraRenderItem::DropPositionedList() {
-    if (m_rare)
-        m_rare->PositionedList.reset();
+    if (TRareFields* fields = Children.extra())
+        fields->PositionedList.reset();
 }
 
 void TGlimraRenderItem::SetPreferredWidthValue(float value) {
-    if (m_rare || !isZero(value))
+    if (hasRare() || !isZero(value))
         rare().PreferredWidthValue = value;
 }
 
 void TGlimraRenderItem::SetTopInset(float value) {
-    if (m_rare || !isZero(value))
+    if (hasRare() || !isZero(value))
         rare().TopInset = value;
 }
 
 void TGlimraRenderItem::SetBottomInset(float value) {
-    if (m_rare || !isZero(value))
+    if (hasRare() || !isZero(value))
         rare().BottomInset = value;
 }
 
 const std::vector<TGlimraPosition>& TGlimraRenderItem::Fragments() const {
     static const std::vector<TGlimraPosition> none;
-    return m_rare ? m_rare->Fragments : none;
+    return Children.extra() ? Children.extra()->Fragments : none;
 }
 
 const TGlimraLayoutConstraints& TGlimraRenderItem::LastConstraints() const {
     static const TGlimraLayoutConstraints none = TGlimraLayoutConstraints::Init();
-    return m_rare ? m_rare->LastConstraints : none;
+    return Children.extra() ? Children.extra()->LastConstraints : none;
 }
 
 std::unique_ptr<TGlimraRenderItem> TGlimraRenderItem::BuildChildren() {

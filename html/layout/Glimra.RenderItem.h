@@ -56,8 +56,8 @@ public:
         rare().Fragments.push_back(rectangle);
     }
     virtual void ClearFragments() {
-        if (m_rare)
-            m_rare->Fragments.clear();
+        if (TRareFields* fields = Children.extra())
+            fields->Fragments.clear();
     }
     virtual float CaptionHeightAbove() const { return 0; }
     virtual float CaptionHeightBelow() const { return 0; }
@@ -191,9 +191,52 @@ public:
     float OuterWidth() const;
     float OuterHeight() const;
 
+private:
+    // The fields most boxes (a text run above all) never set, made on the first write that
+    // changes one, in the block of the children's list; reached through the accessors below.
+    struct TRareFields {
+        TGlimraPoint StickyOffset;
+        std::unique_ptr<std::vector<TGlimraRenderItem*>> PositionedList;
+        std::unique_ptr<TGlimraScrollView> ScrollView;
+        float PreferredWidthValue = 0;
+        float TopInset = 0;
+        float BottomInset = 0;
+        std::vector<TGlimraPosition> Fragments;
+        int32_t LayoutCount = 0;
+        int32_t PaintCount = 0;
+        TGlimraLayoutConstraints LastConstraints = TGlimraLayoutConstraints::Init();
+        TGlimraRenderText* PreviousRun = nullptr;
+        TGlimraRenderText* NextRun = nullptr;
+        int32_t RunStart = 0;
+        int32_t RunEnd = kRunToEnd;
+        // The layouts this box made in the current pass (see Layout); nullptr outside a pass.
+        TGlimraLayoutMemo* Memo = nullptr;
+        // Whether a box laid out more than once per layout of its parent (flex, grid, table,
+        // clamped or shrink-to-fit) is at or below this one, as found in pass HoldsPass.
+        uint32_t HoldsPass = 0;
+        bool HoldsMultiPass = false;
+        // What subtreeTraits found, and in which layout pass.
+        uint32_t TraitsPass = 0;
+        uint8_t Traits = 0;
+        // What PaintExtent worked out, and in which layout pass.
+        bool ExtentBounded = false;
+        uint32_t ExtentPass = 0;
+        float ExtentTop = 0;
+        float ExtentBottom = 0;
+        float ExtentReach = 0;
+        // The bands of many children, in the same pass, to find the children that meet a clip
+        // or a point. Made on first need: most boxes have few children or none.
+        std::unique_ptr<TGlimraExtentBands> ChildBands;
+        // Set by the first write through rare(); until then the record holds only defaults and
+        // goes with the children's list when that empties.
+        bool Made = false;
+        bool empty() const { return !Made; }
+    };
+
+public:
     TGlimraRenderItem* Parent = nullptr;
-    // Made on the first child: a text run has none.
-    TGlimraLazyVector<std::unique_ptr<TGlimraRenderItem>> Children;
+    // Made on the first child (a text run has none) or the first rare field.
+    TGlimraLazyVector<std::unique_ptr<TGlimraRenderItem>, TRareFields> Children;
     TGlimraElement* Element;
     TGlimraMargins Margins;
     TGlimraMargins Padding;
@@ -201,13 +244,6 @@ public:
     // The content rectangle, relative to the parent's content origin.
     TGlimraPosition Pos;
 
-private:
-    struct TRareFields;
-    // The fields most boxes (a text run above all) never set, made on the first write that
-    // changes one; reached through the accessors below.
-    std::unique_ptr<TRareFields> m_rare;
-
-public:
     // False: the children are left alone when this item is freed (someone else frees them).
     bool OwnsChildren = true;
     bool Excluded = false;
@@ -215,27 +251,27 @@ public:
     bool RelativeApplied = false;
 
     // The offset a sticky box was painted at last; hit testing subtracts it.
-    TGlimraPoint StickyOffset() const { return m_rare ? m_rare->StickyOffset : TGlimraPoint{}; }
+    TGlimraPoint StickyOffset() const { return Children.extra() ? Children.extra()->StickyOffset : TGlimraPoint{}; }
     void SetStickyOffset(TGlimraPoint offset);
     // The positioned boxes registered here, not owned; nullptr before the first registration.
     std::vector<TGlimraRenderItem*>* PositionedList() const {
-        return m_rare ? m_rare->PositionedList.get() : nullptr;
+        return Children.extra() ? Children.extra()->PositionedList.get() : nullptr;
     }
     void DropPositionedList();
     // Made the first time the box is found scrollable; kept after it stops scrolling.
-    TGlimraScrollView* ScrollView() const { return m_rare ? m_rare->ScrollView.get() : nullptr; }
-    float PreferredWidthValue() const { return m_rare ? m_rare->PreferredWidthValue : 0; }
+    TGlimraScrollView* ScrollView() const { return Children.extra() ? Children.extra()->ScrollView.get() : nullptr; }
+    float PreferredWidthValue() const { return Children.extra() ? Children.extra()->PreferredWidthValue : 0; }
     void SetPreferredWidthValue(float value);
     // What the background and border box leaves out at its top and bottom (tables only).
-    float TopInset() const { return m_rare ? m_rare->TopInset : 0; }
-    float BottomInset() const { return m_rare ? m_rare->BottomInset : 0; }
+    float TopInset() const { return Children.extra() ? Children.extra()->TopInset : 0; }
+    float BottomInset() const { return Children.extra() ? Children.extra()->BottomInset : 0; }
     void SetTopInset(float value);
     void SetBottomInset(float value);
     // What GetFragments hands out.
     const std::vector<TGlimraPosition>& Fragments() const;
     // Records of the calls to Layout and Paint, and the constraints of the last Layout.
-    int32_t LayoutCount() const { return m_rare ? m_rare->LayoutCount : 0; }
-    int32_t PaintCount() const { return m_rare ? m_rare->PaintCount : 0; }
+    int32_t LayoutCount() const { return Children.extra() ? Children.extra()->LayoutCount : 0; }
+    int32_t PaintCount() const { return Children.extra() ? Children.extra()->PaintCount : 0; }
     const TGlimraLayoutConstraints& LastConstraints() const;
     // Starts a new layout of a tree: every PaintExtent is worked out again.
     static void NewLayoutPass();
@@ -276,54 +312,24 @@ protected:
     // boxes are empty and which margins collapse does not depend on the widths.
     bool verticalEdgesFixed() const { return subtreeTraits() & kVerticalEdgesFixed; }
     // A text run's links: the run it was cut from and the continuation cut from it.
-    TGlimraRenderText* previousRun() const { return m_rare ? m_rare->PreviousRun : nullptr; }
-    TGlimraRenderText* nextRun() const { return m_rare ? m_rare->NextRun : nullptr; }
+    TGlimraRenderText* previousRun() const { return Children.extra() ? Children.extra()->PreviousRun : nullptr; }
+    TGlimraRenderText* nextRun() const { return Children.extra() ? Children.extra()->NextRun : nullptr; }
     void setRunLinks(TGlimraRenderText* previous, TGlimraRenderText* next);
     // A text run's byte range; only a run that was cut keeps one other than [0, to the end).
-    int32_t runStart() const { return m_rare ? m_rare->RunStart : 0; }
-    int32_t runEnd() const { return m_rare ? m_rare->RunEnd : kRunToEnd; }
+    int32_t runStart() const { return Children.extra() ? Children.extra()->RunStart : 0; }
+    int32_t runEnd() const { return Children.extra() ? Children.extra()->RunEnd : kRunToEnd; }
     void setRunRange(int32_t start, int32_t end);
     static constexpr int32_t kRunToEnd = 2147483647;
     // The fragments to change in place; nullptr when there are none.
-    std::vector<TGlimraPosition>* fragmentsToMove() { return m_rare ? &m_rare->Fragments : nullptr; }
+    std::vector<TGlimraPosition>* fragmentsToMove() { return Children.extra() ? &Children.extra()->Fragments : nullptr; }
 
 private:
-    struct TRareFields {
-        TGlimraPoint StickyOffset;
-        std::unique_ptr<std::vector<TGlimraRenderItem*>> PositionedList;
-        std::unique_ptr<TGlimraScrollView> ScrollView;
-        float PreferredWidthValue = 0;
-        float TopInset = 0;
-        float BottomInset = 0;
-        std::vector<TGlimraPosition> Fragments;
-        int32_t LayoutCount = 0;
-        int32_t PaintCount = 0;
-        TGlimraLayoutConstraints LastConstraints = TGlimraLayoutConstraints::Init();
-        TGlimraRenderText* PreviousRun = nullptr;
-        TGlimraRenderText* NextRun = nullptr;
-        int32_t RunStart = 0;
-        int32_t RunEnd = kRunToEnd;
-        // The layouts this box made in the current pass (see Layout); nullptr outside a pass.
-        TGlimraLayoutMemo* Memo = nullptr;
-        // Whether a box laid out more than once per layout of its parent (flex, grid, table,
-        // clamped or shrink-to-fit) is at or below this one, as found in pass HoldsPass.
-        uint32_t HoldsPass = 0;
-        bool HoldsMultiPass = false;
-        // What subtreeTraits found, and in which layout pass.
-        uint32_t TraitsPass = 0;
-        uint8_t Traits = 0;
-        // What PaintExtent worked out, and in which layout pass.
-        bool ExtentBounded = false;
-        uint32_t ExtentPass = 0;
-        float ExtentTop = 0;
-        float ExtentBottom = 0;
-        float ExtentReach = 0;
-        // The bands of many children, in the same pass, to find the children that meet a clip
-        // or a point. Made on first need: most boxes have few children or none.
-        std::unique_ptr<TGlimraExtentBands> ChildBands;
-    };
     TRareFields& rare() const;
-    TGlimraLayoutMemo* memo() const { return m_rare ? m_rare->Memo : nullptr; }
+    bool hasRare() const {
+        const TRareFields* fields = Children.extra();
+        return fields && fields->Made;
+    }
+    TGlimraLayoutMemo* memo() const { return Children.extra() ? Children.extra()->Memo : nullptr; }
     // Layout without the pass's memo.
     float layoutNow(float x, float y, const TGlimraLayoutConstraints& constraints,
                     TGlimraFormattingContext* context, bool secondPass);
