@@ -104,9 +104,15 @@ struct TPage {
     std::string Text;
 };
 
+constexpr const char* kPageNames[] = {"report10k", "book"};
+
+std::string pageText(const std::string& name) {
+    return name == "book" ? bookPage() : reportPage(10000);
+}
+
 const std::vector<TPage>& pages() {
-    static const std::vector<TPage> all = {{"report10k", reportPage(10000)},
-                                           {"book", bookPage()}};
+    static const std::vector<TPage> all = {{kPageNames[0], pageText(kPageNames[0])},
+                                           {kPageNames[1], pageText(kPageNames[1])}};
     return all;
 }
 
@@ -119,22 +125,28 @@ void loadAndPaint(const std::string& text) {
     benchmark::DoNotOptimize(image.constBits());
 }
 
-// Memory first, each figure in a child forked from a process that has loaded no page yet and
-// has handed its free memory back, so that no earlier page's heap counts.
+// Memory first, each figure in a child forked from a process that holds the text of that page
+// only (as Chromium's renderer holds one page), has loaded no page yet and has handed its free
+// memory back, so that no other page's text or heap counts.
 void printTable() {
     std::printf("peak resident set of one load and paint, MiB (Chromium: its largest "
                 "process)\n");
-    for (const TPage& page : pages()) {
+    for (const char* name : kPageNames) {
+        double ours = -1;
+        {
+            const std::string text = pageText(name);
+            malloc_trim(0);
+            ours = SideBySide::PeakGrowthMiB([&text] { loadAndPaint(text); }, true);
+        }
         malloc_trim(0);
-        const double ours = SideBySide::PeakGrowthMiB([&page] { loadAndPaint(page.Text); }, true);
-        const double theirs = ChromiumTimings::Measured(page.Name, "memory");
+        const double theirs = ChromiumTimings::Measured(name, "memory");
         if (ours < 0 || theirs <= 0) {
-            std::printf("%-34s not measured on this machine\n", page.Name);
+            std::printf("%-34s not measured on this machine\n", name);
             continue;
         }
         const double ratio = ours / theirs;
         std::printf("%-34s %-9s %22.1f MiB %22.1f MiB %6.2fx %5.2fx %s\n",
-                    (std::string(page.Name) + " peak").c_str(), "Chromium", ours, theirs, ratio,
+                    (std::string(name) + " peak").c_str(), "Chromium", ours, theirs, ratio,
                     1.0, ratio <= 1.0 ? "met" : "NOT MET");
     }
     std::printf("\nreport: peak growth of one load and paint by rows\n");
