@@ -162,6 +162,9 @@ enum TGlimraDisplay : uint8_t {
 // Positions in the position keyword list.
 enum TGlimraCssPosition : uint8_t { cpStatic, cpRelative, cpAbsolute, cpFixed, cpSticky };
 
+// Positions in the keyword list of width, height, min-width and min-height.
+enum TGlimraCssWidthKeyword : int32_t { cwAuto, cwFitContent, cwMinContent, cwMaxContent };
+
 // One computed border side: width (px after Compute), style keyword, colour.
 struct TGlimraCssBorderSide {
     TGlimraCssLength width = TGlimraCssLength::Create(3, cssUnitsPx);

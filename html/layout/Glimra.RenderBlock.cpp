@@ -17,7 +17,6 @@
 namespace {
 
 constexpr uint8_t kDefinite = 0, kPercent = 1, kAuto = 2, kNone = 3;
-constexpr int32_t kFitContent = 1;
 constexpr uint8_t kFirstNumberedListStyle = 4;
 
 Glimra::RenderBlock::TGlimraBlockClass g_blockContextClass = nullptr;
@@ -86,7 +85,7 @@ bool TGlimraRenderBlock::contentLaidOutAgain(const TGlimraLayoutConstraints& k, 
     } else {
         // The clamps change the width before the content is laid out (fit-content may after).
         const TGlimraCssProperties& css = Element->Css();
-        if (css.width.IsPredefined && css.width.Keyword == kFitContent)
+        if (css.width.IsPredefined && css.width.Keyword == cwFitContent)
             return false;
         float w = k.RenderWidth.Value;
         bool changed = false;
@@ -145,7 +144,7 @@ float TGlimraRenderBlock::LayoutSelf(float x, float y, const TGlimraLayoutConstr
             c = w;
     }
     bool changed = false;
-    if (!measuring && css.width.IsPredefined && css.width.Keyword == kFitContent && c < w) {
+    if (!measuring && css.width.IsPredefined && css.width.Keyword == cwFitContent && c < w) {
         w = c;
         changed = true;
     }
@@ -227,7 +226,7 @@ float TGlimraRenderBlock::PlaceFloat(TGlimraRenderBlock* container, TGlimraRende
     context->LineEdgesAt(y0, r, left, right);
     float w = child->Layout(left, y0, TGlimraLayoutConstraints::WithWidth(k, right, 0), context,
                             false);
-    if (child->OuterWidth() > w && css.width.IsPredefined && css.width.Keyword != kFitContent) {
+    if (child->OuterWidth() > w && css.width.IsPredefined && css.width.Keyword != cwFitContent) {
         double c = double(w) - child->HorizontalExtras();
         if (!(css.maxWidth.IsPredefined))
             c = std::min(c, double(css.maxWidth.Resolve(r)) - child->BoxSizingExtrasX());

@@ -78,9 +78,8 @@ bool isMultiPass(const TGlimraRenderItem& box) {
     default:
         break;
     }
-    constexpr int32_t kFitContent = 1;
     return !css.minWidth.IsPredefined || !css.maxWidth.IsPredefined ||
-           (css.width.IsPredefined && css.width.Keyword == kFitContent) || css.floating != 0 ||
+           (css.width.IsPredefined && css.width.Keyword == cwFitContent) || css.floating != 0 ||
            css.position == cpAbsolute || css.position == cpFixed;
 }
 
