@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr int32_t kAutoKind = 2;
+
 // More different requests than this to one box in one pass, or than the second number to all
 // boxes, are laid out without being kept.
 constexpr size_t kMaxKeptLayouts = 1024;
@@ -83,10 +85,24 @@ bool isMultiPass(const TGlimraRenderItem& box) {
            css.position == cpAbsolute || css.position == cpFixed;
 }
 
+// A length resolved against a reference reads it, even with a zero share of it.
+bool readsReference(const TGlimraCssLength& length) {
+    return !length.IsPredefined &&
+           (length.UsesPercent() || length.IsMath() || length.Units == cssUnitsCalc);
+}
+
+// The box's own style reads the height its parent's layout was given where that is auto.
+bool readsAutoHeight(const TGlimraCssProperties& css) {
+    return readsReference(css.height) || readsReference(css.minHeight) ||
+           readsReference(css.maxHeight) || readsReference(css.top) ||
+           readsReference(css.bottom) || readsReference(css.flexBasis);
+}
+
 // What a request is told apart by: what a layout reads of its constraints (the clamps and the
-// render width are the parent's own, which the box derives afresh from its style), the pass
-// flag, and the edges the box brings along when the request keeps them (an imposed size
-// outside measuring).
+// render width are the parent's own, which the box derives afresh from its style; an auto
+// height not imposed is only passed down, to boxes that may not read it), the pass flag, and
+// the edges the box brings along when the request keeps them (an imposed size outside
+// measuring).
 struct TRequest {
     TGlimraTypedValue Width;
     TGlimraTypedValue Height;
@@ -95,18 +111,22 @@ struct TRequest {
     bool SecondPass = false;
     bool WidthOnly = false;
     bool KeepsEdges = false;
+    // The height's value is read by nobody: requests differing only there are the same.
+    bool HeightUnread = false;
     TGlimraMargins Margins;
     TGlimraMargins Padding;
     float BorderLeft = 0;
     float BorderRight = 0;
 
     static TRequest Of(const TGlimraRenderItem& box, const TGlimraLayoutConstraints& constraints,
-                       bool secondPass) {
+                       bool secondPass, bool autoHeightUnread) {
         TRequest request;
         request.Width = constraints.Width;
         request.Height = constraints.Height;
         request.ContextIndex = constraints.ContextIndex;
         request.SizeMode = constraints.SizeMode;
+        request.HeightUnread = constraints.Height.Kind == kAutoKind &&
+                               !(constraints.SizeMode & 2) && autoHeightUnread;
         request.SecondPass = secondPass;
         request.WidthOnly = t_widthOnly;
         request.KeepsEdges = !(constraints.SizeMode & TGlimraLayoutConstraints::kMeasuring) &&
@@ -120,7 +140,8 @@ struct TRequest {
         return request;
     }
     bool operator==(const TRequest& other) const {
-        if (!same(Width, other.Width) || !same(Height, other.Height) ||
+        if (!same(Width, other.Width) || HeightUnread != other.HeightUnread ||
+            Height.Kind != other.Height.Kind || (!HeightUnread && !same(Height, other.Height)) ||
             ContextIndex != other.ContextIndex || SizeMode != other.SizeMode ||
             SecondPass != other.SecondPass || WidthOnly != other.WidthOnly ||
             KeepsEdges != other.KeepsEdges)
@@ -130,10 +151,10 @@ struct TRequest {
                                same(BorderRight, other.BorderRight));
     }
     uint64_t Hash() const {
-        uint64_t hash = mix(bits(Width), bits(Height));
+        uint64_t hash = mix(bits(Width), HeightUnread ? Height.Kind : bits(Height));
         hash = mix(hash, uint64_t(uint32_t(ContextIndex)) << 32 | uint32_t(SizeMode));
-        hash =
-            mix(hash, uint64_t(WidthOnly) << 2 | uint64_t(SecondPass) << 1 | uint64_t(KeepsEdges));
+        hash = mix(hash, uint64_t(HeightUnread) << 3 | uint64_t(WidthOnly) << 2 |
+                             uint64_t(SecondPass) << 1 | uint64_t(KeepsEdges));
         if (KeepsEdges)
             for (float edge : {Margins.left, Margins.right, Margins.top, Margins.bottom,
                                Padding.left, Padding.right, Padding.top, Padding.bottom,
@@ -383,8 +404,13 @@ TGlimraRenderItem::TWidthOnlyScope::TWidthOnlyScope(bool on) : m_saved(t_widthOn
 
 TGlimraRenderItem::TWidthOnlyScope::~TWidthOnlyScope() { t_widthOnly = m_saved; }
 
+bool TGlimraRenderItem::ignoresAutoHeight() const {
+    return (!Element || !readsAutoHeight(Element->Css())) &&
+           (subtreeTraits() & kAutoHeightUnread);
+}
+
 uint8_t TGlimraRenderItem::subtreeTraits() const {
-    constexpr uint8_t kAll = kWidthsIgnoreHeights | kVerticalEdgesFixed;
+    constexpr uint8_t kAll = kWidthsIgnoreHeights | kVerticalEdgesFixed | kAutoHeightUnread;
     if (Children.empty())
         return kAll;
     TRareFields& kept = rare();
@@ -404,6 +430,8 @@ uint8_t TGlimraRenderItem::subtreeTraits() const {
                 css.paddingTop.UsesPercent() || css.paddingBottom.UsesPercent() ||
                 css.aspectRatio > 0 || element->IsReplaced())
                 traits &= uint8_t(~kVerticalEdgesFixed);
+            if (readsAutoHeight(css))
+                traits &= uint8_t(~kAutoHeightUnread);
         }
         traits &= child.subtreeTraits();
     }
@@ -563,7 +591,7 @@ float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints
             slot->Slot = &slot;
         }
         memo = slot;
-        request = TRequest::Of(*this, constraints, secondPass);
+        request = TRequest::Of(*this, constraints, secondPass, ignoresAutoHeight());
         hash = request.Hash();
         if (answerKept(*this, *memo, request, hash, x, y, shared, result))
             return result;

@@ -311,6 +311,9 @@ protected:
     // No vertical margin or padding in percent, aspect ratio or replaced box below: which
     // boxes are empty and which margins collapse does not depend on the widths.
     bool verticalEdgesFixed() const { return subtreeTraits() & kVerticalEdgesFixed; }
+    // No height, min-height, max-height, top, bottom or flex basis against a reference at or
+    // below this box: an auto height it is given is passed down, never read.
+    bool ignoresAutoHeight() const;
     // A text run's links: the run it was cut from and the continuation cut from it.
     TGlimraRenderText* previousRun() const { return Children.extra() ? Children.extra()->PreviousRun : nullptr; }
     TGlimraRenderText* nextRun() const { return Children.extra() ? Children.extra()->NextRun : nullptr; }
@@ -335,8 +338,9 @@ private:
                     TGlimraFormattingContext* context, bool secondPass);
     TLayoutReuse reusesLayouts() const;
     bool holdsMultiPassBox() const;
-    static constexpr uint8_t kWidthsIgnoreHeights = 1, kVerticalEdgesFixed = 2;
-    // Both traits of the subtree below, worked out once per pass.
+    static constexpr uint8_t kWidthsIgnoreHeights = 1, kVerticalEdgesFixed = 2,
+                             kAutoHeightUnread = 4;
+    // The traits of the subtree below, worked out once per pass.
     uint8_t subtreeTraits() const;
     // Lays the subtree out for real as the kept request asked, edges included, in a context
     // without floats whose origin is the one the request came with; the box's own fields are

@@ -197,6 +197,8 @@ TEST(GlimraDocumentHostileTest, TinyPagesStayWithinTimeAndMemory) {
         {"20 nested clamped blocks and flex boxes",
          styled(".m{max-width:90%}.f{display:flex}",
                 nested("<div class=m><div class=f>", "</div></div>", 10))},
+        {"20 nested grids with text",
+         styled("div{display:grid}", nested("<div>some words ", "</div>", 20))},
         {"translated fixed box",
          styled(fixedCss + ".f{transform:translate(5px,6px)}", "<div class=f></div>"), 1, 100,
          fixedRect(10, 20, 105, 56)},

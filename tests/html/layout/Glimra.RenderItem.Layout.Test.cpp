@@ -162,6 +162,12 @@ TEST(GlimraRenderItemLayoutTest, KeptLayoutsGiveTheGeometryOfFreshOnes) {
               "height:17px;clear:both}.w{min-width:110%}.r{float:right;width:45px;height:40px}",
               "<div class=o>x y <div class=m>a <span class=l></span> <div class=w>"
               "<br style='clear:both'> <span class=r></span></div></div></div><p>after</p>")},
+        {"boxes that read an auto height given to them, below clamped floats",
+         page("div{float:left;max-width:90%;padding:1% 2px}.r{position:relative;top:10%;"
+              "bottom:5%}.c{display:flex;flex-direction:column}.c>p{min-height:20%;"
+              "flex-basis:calc(10px + 5%)}table{min-height:30%}.m{max-height:calc(40px + 0%)}",
+              repeat("<div>a b <span class=r>c</span><div class=c><p>d</p></div><table><tr>"
+                     "<td class=m>e</table>", 4) + "f" + repeat("</div>", 4))},
         {"positioned and scrolling boxes inside cells",
          page("td{vertical-align:bottom}.a{position:absolute;left:10%;width:30%}"
               ".s{overflow:auto;height:30px;display:flex}",
@@ -257,6 +263,7 @@ TEST(GlimraRenderItemLayoutTest, NestedContainersAskTheirInnermostBoxBoundedTime
          "<div><span>f</span>", "</div>"},
         {"clamped blocks in flex boxes", ".m{max-width:90%}.f{display:flex}",
          "<div class=m><div class=f>", "</div></div>"},
+        {"grids with text", "div{display:grid}", "<div>some words ", "</div>"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
