@@ -119,8 +119,8 @@ void TGlimraHtmlTag::drawBlockBackground(TGlimraDrawHandle handle, float x, floa
     box.x += x;
     box.y += y;
     TGlimraPosition borderBox = box;
-    borderBox.Inflate(item.Padding);
-    borderBox.Inflate(item.Borders);
+    borderBox.Inflate(item.Padding());
+    borderBox.Inflate(item.Borders());
     if (clip && !isRoot && !intersects(borderBox, *clip))
         return;
     for (TGlimraPosition* rect : {&box, &borderBox}) {
@@ -131,8 +131,8 @@ void TGlimraHtmlTag::drawBlockBackground(TGlimraDrawHandle handle, float x, floa
     if (const TGlimraBackground* background = GetBackground(false)) {
         TGlimraBackgroundBox source;
         source.ContentBox = box;
-        source.Padding = item.Padding;
-        source.Borders = item.Borders;
+        source.Padding = item.Padding();
+        source.Borders = item.Borders();
         source.CornerRadii = Css().cornerRadii;
         source.IsRoot = isRoot;
         source.Clip = clip;
@@ -200,9 +200,9 @@ void TGlimraHtmlTag::drawInlineBackground(TGlimraDrawHandle handle, float x, flo
     const bool hasContent = std::any_of(m_children.begin(), m_children.end(), [](auto* child) {
         return !child->IsReplaced() && !child->IsWhiteSpace();
     });
-    const TGlimraMargins& margins = item.Margins;
-    const TGlimraMargins& borderWidths = item.Borders;
-    const TGlimraMargins& padding = item.Padding;
+    const TGlimraMargins& margins = item.Margins();
+    const TGlimraMargins& borderWidths = item.Borders();
+    const TGlimraMargins& padding = item.Padding();
     const TGlimraBorders computed = Css().BordersFromComputed();
     for (size_t i = 0; i < fragments.size(); ++i) {
         const bool first = i == 0;
@@ -284,12 +284,12 @@ void TGlimraHtmlTag::Draw(TGlimraDrawHandle handle, float x, float y, const TGli
     const bool clipped = Css().overflow != 0;
     if (clipped) {
         TGlimraPosition borderBox = box;
-        borderBox.Inflate(item->Padding);
-        borderBox.Inflate(item->Borders);
+        borderBox.Inflate(item->Padding());
+        borderBox.Inflate(item->Borders());
         TGlimraBorderRadii radii = Glimra::CssProperties::ResolveBorderRadii(
             Css().cornerRadii, borderBox.width, borderBox.height);
-        radii.Deflate(item->Borders);
-        radii.Deflate(item->Padding);
+        radii.Deflate(item->Borders());
+        radii.Deflate(item->Padding());
         container->SetClip(box, radii);
     }
     paintListMarker(handle, box, *item);
@@ -315,7 +315,7 @@ void TGlimraHtmlTag::paintListMarker(TGlimraDrawHandle handle, const TGlimraPosi
         marker.Pos.y = box.y + lineHeight * 0.5f - (s / 3) * 0.5f;
         marker.Index = -1;
     } else {
-        const float edges = item.Margins.top + item.Padding.top + item.Borders.top;
+        const float edges = item.Margins().top + item.Padding().top + item.Borders().top;
         marker.Pos.y = item.GetFirstBaseline() + box.y - edges - metrics.Ascent;
         marker.Pos.height = metrics.LineHeight;
         marker.Index = std::atoi(GetAttribute("list_index", "0").c_str());

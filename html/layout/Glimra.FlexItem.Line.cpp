@@ -42,10 +42,10 @@ void TGlimraFlexLine::Measure(float availableMain, bool skipFlexing, bool row,
         bool baseline = false;
         for (const auto& item : Items) {
             TGlimraRenderItem& box = *item->Box;
-            double width = double(item->TargetMainSize) - box.Margins.left - box.Margins.right;
+            double width = double(item->TargetMainSize) - box.Margins().left - box.Margins().right;
             if (box.Element->Css().boxSizing != kBorderBox)
-                width -= double(box.Borders.left) + box.Borders.right + box.Padding.left +
-                         box.Padding.right;
+                width -= double(box.Borders().left) + box.Borders().right + box.Padding().left +
+                         box.Padding().right;
             box.Layout(0, 0, TGlimraLayoutConstraints::WithWidth(k, single(width), 1), context,
                        false);
             float outerHeight = box.OuterHeight();
@@ -73,13 +73,13 @@ void TGlimraFlexLine::Measure(float availableMain, bool skipFlexing, bool row,
             float outerWidth = box.Layout(0, 0, k, context, false);
             // Forced sizes are border-box sizes for a border-box item.
             const bool borderBox = box.Element->Css().boxSizing == kBorderBox;
-            double width = double(outerWidth) - box.Margins.left - box.Margins.right;
-            double height = double(item->TargetMainSize) - box.Margins.top - box.Margins.bottom;
+            double width = double(outerWidth) - box.Margins().left - box.Margins().right;
+            double height = double(item->TargetMainSize) - box.Margins().top - box.Margins().bottom;
             if (!borderBox) {
-                width -= double(box.Borders.left) + box.Borders.right + box.Padding.left +
-                         box.Padding.right;
-                height -= double(box.Borders.top) + box.Borders.bottom + box.Padding.top +
-                          box.Padding.bottom;
+                width -= double(box.Borders().left) + box.Borders().right + box.Padding().left +
+                         box.Padding().right;
+                height -= double(box.Borders().top) + box.Borders().bottom + box.Padding().top +
+                          box.Padding().bottom;
             }
             box.Layout(0, 0,
                        TGlimraLayoutConstraints::WithSize(k, single(width), single(height), 3),

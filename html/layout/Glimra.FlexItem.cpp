@@ -38,17 +38,17 @@ bool isBorderBox(const TGlimraRenderItem& box) {
 }
 
 float bordersAndPaddingX(const TGlimraRenderItem& box) {
-    return single(double(box.Padding.left) + box.Padding.right + box.Borders.left +
-                  box.Borders.right);
+    return single(double(box.Padding().left) + box.Padding().right + box.Borders().left +
+                  box.Borders().right);
 }
 
 float bordersAndPaddingY(const TGlimraRenderItem& box) {
-    return single(double(box.Padding.top) + box.Padding.bottom + box.Borders.top +
-                  box.Borders.bottom);
+    return single(double(box.Padding().top) + box.Padding().bottom + box.Borders().top +
+                  box.Borders().bottom);
 }
 
 float leftExtras(const TGlimraRenderItem& box) {
-    return single(double(box.Margins.left) + box.Borders.left + box.Padding.left);
+    return single(double(box.Margins().left) + box.Borders().left + box.Padding().left);
 }
 
 // Measuring layouts resolve the edges against 0; the item keeps the container-based ones.
@@ -63,12 +63,12 @@ void measure(TGlimraRenderItem& box, const TGlimraLayoutConstraints& constraints
 // --- item ------------------------------------------------------------------------------------
 
 float TGlimraFlexItem::BoxSizingEdgesX() const {
-    return isBorderBox(*Box) ? single(double(Box->Margins.left) + Box->Margins.right)
+    return isBorderBox(*Box) ? single(double(Box->Margins().left) + Box->Margins().right)
                              : Box->HorizontalExtras();
 }
 
 float TGlimraFlexItem::BoxSizingEdgesY() const {
-    return isBorderBox(*Box) ? single(double(Box->Margins.top) + Box->Margins.bottom)
+    return isBorderBox(*Box) ? single(double(Box->Margins().top) + Box->Margins().bottom)
                              : Box->VerticalExtras();
 }
 
@@ -152,11 +152,11 @@ void TGlimraFlexItem::Place(const TGlimraFlexLine& line, float mainPosition,
 
 void TGlimraFlexItemRow::ApplyMainAutoMargins() {
     if (MainStartAuto) {
-        Box->Pos.x = single(double(Box->Pos.x) + (double(*MainStartAuto) - Box->Margins.left));
-        Box->Margins.left = *MainStartAuto;
+        Box->Pos.x = single(double(Box->Pos.x) + (double(*MainStartAuto) - Box->Margins().left));
+        Box->EditMargins().left = *MainStartAuto;
     }
     if (MainEndAuto)
-        Box->Margins.right = *MainEndAuto;
+        Box->EditMargins().right = *MainEndAuto;
 }
 
 bool TGlimraFlexItemRow::ApplyCrossAutoMargins(float lineOffset, float lineSize) {
@@ -165,9 +165,9 @@ bool TGlimraFlexItemRow::ApplyCrossAutoMargins(float lineOffset, float lineSize)
         return false;
     float share = std::max(single((double(lineSize) - OuterCrossSize()) / count), 0.0f);
     if (CrossStartAuto)
-        Box->Margins.top = share;
+        Box->EditMargins().top = share;
     if (CrossEndAuto)
-        Box->Margins.bottom = share;
+        Box->EditMargins().bottom = share;
     Box->Pos.y = single(double(lineOffset) + Box->TopExtras());
     return true;
 }
@@ -277,11 +277,11 @@ float TGlimraFlexItemRow::AlignBaseline(const TGlimraFlexLine& line) {
 
 void TGlimraFlexItemColumn::ApplyMainAutoMargins() {
     if (MainStartAuto) {
-        Box->Pos.y = single(double(Box->Pos.y) + (double(*MainStartAuto) - Box->Margins.top));
-        Box->Margins.top = *MainStartAuto;
+        Box->Pos.y = single(double(Box->Pos.y) + (double(*MainStartAuto) - Box->Margins().top));
+        Box->EditMargins().top = *MainStartAuto;
     }
     if (MainEndAuto)
-        Box->Margins.bottom = *MainEndAuto;
+        Box->EditMargins().bottom = *MainEndAuto;
 }
 
 bool TGlimraFlexItemColumn::ApplyCrossAutoMargins(float lineOffset, float lineSize) {
@@ -290,9 +290,9 @@ bool TGlimraFlexItemColumn::ApplyCrossAutoMargins(float lineOffset, float lineSi
         return false;
     float share = std::max(single((double(lineSize) - OuterCrossSize()) / count), 0.0f);
     if (CrossStartAuto)
-        Box->Margins.left = share;
+        Box->EditMargins().left = share;
     if (CrossEndAuto)
-        Box->Margins.right = share;
+        Box->EditMargins().right = share;
     Box->Pos.x = single(double(lineOffset) + leftExtras(*Box));
     return true;
 }

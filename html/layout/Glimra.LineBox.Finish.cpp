@@ -262,10 +262,11 @@ TGlimraLineItems TGlimraLineBox::Finish(bool lastLine, const TGlimraLayoutConstr
                 break;
             case kVaMiddle:
                 if (box.Element && box.Element->IsReplaced()) {
-                    double borderBox = double(box.Pos.height) + box.Padding.top +
-                                       box.Padding.bottom + box.Borders.top + box.Borders.bottom;
+                    double borderBox = double(box.Pos.height) + box.Padding().top +
+                                       box.Padding().bottom + box.Borders().top +
+                                       box.Borders().bottom;
                     rect.y = float(y + x - context.Metrics.XHeight * 0.5 - borderBox * 0.5 -
-                                   box.Margins.top);
+                                   box.Margins().top);
                 } else {
                     rect.y = float(y + x - context.Metrics.XHeight * 0.5 -
                                    double(box.OuterHeight()) * 0.5);

@@ -25,17 +25,17 @@ bool isCollapsibleSpace(const TGlimraRenderItem* box) {
 } // namespace
 
 float Glimra::LineBox::LeftExtras(const TGlimraRenderItem& box) {
-    return float(double(box.Margins.left) + box.Padding.left + box.Borders.left);
+    return float(double(box.Margins().left) + box.Padding().left + box.Borders().left);
 }
 
 float Glimra::LineBox::RightExtras(const TGlimraRenderItem& box) {
-    return float(double(box.Margins.right) + box.Padding.right + box.Borders.right);
+    return float(double(box.Margins().right) + box.Padding().right + box.Borders().right);
 }
 
 float Glimra::LineBox::TopExtras(const TGlimraRenderItem& box) { return box.TopExtras(); }
 
 float Glimra::LineBox::BottomExtras(const TGlimraRenderItem& box) {
-    return float(double(box.Margins.bottom) + box.Padding.bottom + box.Borders.bottom);
+    return float(double(box.Margins().bottom) + box.Padding().bottom + box.Borders().bottom);
 }
 
 bool Glimra::LineBox::IsNonClearingBreak(const TGlimraRenderItem* box) {

@@ -200,7 +200,7 @@ float TGlimraRenderBlock::LayoutSelf(float x, float y, const TGlimraLayoutConstr
         h = k.MaxHeight.Value;
     if (k.MinHeight.Kind != kNone && k.MinHeight.Value > h)
         h = k.MinHeight.Value;
-    Pos.x = rebased(double(x) + Margins.left + Padding.left + Borders.left);
+    Pos.x = rebased(double(x) + Margins().left + Padding().left + Borders().left);
     Pos.y = rebased(double(y) + TopExtras());
     TGlimraDocument* document = Element->Document();
     if (css.display == cdListItem && !css.listStyleImage.empty() && document &&
@@ -241,8 +241,8 @@ float TGlimraRenderBlock::PlaceFloat(TGlimraRenderBlock* container, TGlimraRende
     }
     TGlimraFloatedBox floated;
     float outerWidth = child->OuterWidth();
-    floated.Rectangle = {rebased(double(child->Pos.x) - child->Margins.left - child->Padding.left -
-                                 child->Borders.left),
+    floated.Rectangle = {rebased(double(child->Pos.x) - child->Margins().left -
+                                 child->Padding().left - child->Borders().left),
                          rebased(double(child->Pos.y) - child->TopExtras()), outerWidth,
                          child->OuterHeight()};
     floated.Side = side;
@@ -263,8 +263,8 @@ float TGlimraRenderBlock::PlaceFloat(TGlimraRenderBlock* container, TGlimraRende
     } else {
         box.x = rebased(double(right) - outerWidth);
     }
-    float dx = rebased(double(box.x) - (double(child->Pos.x) - child->Margins.left -
-                                          child->Padding.left - child->Borders.left));
+    float dx = rebased(double(box.x) - (double(child->Pos.x) - child->Margins().left -
+                                        child->Padding().left - child->Borders().left));
     float dy = rebased(double(top) - box.y);
     box.y = top;
     child->Pos.x = rebased(double(child->Pos.x) + dx);

@@ -32,7 +32,8 @@ float marginBoxTop(const TGlimraRenderItem& item) {
 }
 
 float marginBoxLeft(const TGlimraRenderItem& item) {
-    return float(double(item.Pos.x) - item.Margins.left - item.Padding.left - item.Borders.left);
+    return float(double(item.Pos.x) - item.Margins().left - item.Padding().left -
+                 item.Borders().left);
 }
 
 } // namespace
@@ -48,7 +49,7 @@ float TGlimraRenderBlockContext::LayoutContent(float, float, bool secondPass,
     float y = 0, pending = 0, widest = 0;
     bool atTop = true;
     TGlimraRenderItem* last = nullptr;
-    const float ownMarginTop = Margins.top;
+    const float ownMarginTop = Margins().top;
     float top = ownMarginTop;
     const bool collapseTop = CanCollapseTopMargin();
 
@@ -75,20 +76,20 @@ float TGlimraRenderBlockContext::LayoutContent(float, float, bool secondPass,
         y = f->ClearPosition(TGlimraElementClear(std::min<uint8_t>(element.Css().clear, ecBoth)),
                              efNone, y);
         float available = r, offsetX = 0, edge = r;
-        top = Margins.top;
+        top = Margins().top;
         c.ResolveBoxEdges(k.Width.Value);
         const bool avoids = avoidsFloats(element);
         if (avoids) {
             float l = 0, rr = 0;
             f->LineEdgesAt(y, r, l, rr);
             if (l != 0)
-                offsetX = float(double(l) - c.Margins.left);
+                offsetX = float(double(l) - c.Margins().left);
             if (rr != r)
-                edge = float(double(rr) + c.Margins.right);
+                edge = float(double(rr) + c.Margins().right);
             if (autoWidth(element))
                 available = float(double(edge) - l);
         }
-        const float y0 = y, m0 = c.Margins.top;
+        const float y0 = y, m0 = c.Margins().top;
         if (atTop && collapseTop) {
             if (m0 > 0) {
                 y = float(double(y) - m0);
@@ -102,7 +103,7 @@ float TGlimraRenderBlockContext::LayoutContent(float, float, bool secondPass,
         if (element.Css().display == cdTable && autoWidth(element) && w < available)
             w = c.Layout(offsetX, y, TGlimraLayoutConstraints::WithWidth(k, w, 0), f, false);
 
-        const float m1 = c.Margins.top;
+        const float m1 = c.Margins().top;
         if (m1 > m0) {
             float d = 0;
             if (atTop && collapseTop) {
@@ -133,22 +134,22 @@ float TGlimraRenderBlockContext::LayoutContent(float, float, bool secondPass,
 
         // The box moves by what its left margin changed, so a margin that was not auto
         // before (-webkit-* alignment) is not counted twice.
-        const float marginLeft = c.Margins.left;
+        const float marginLeft = c.Margins().left;
         c.ResolveAutoMargins(available);
-        if (c.Margins.left != marginLeft)
-            c.Pos.x = float(double(c.Pos.x) + c.Margins.left - marginLeft);
+        if (c.Margins().left != marginLeft)
+            c.Pos.x = float(double(c.Pos.x) + c.Margins().left - marginLeft);
         widest = std::max(widest, w);
-        Margins.top = top;
+        EditMargins().top = top;
 
-        bool empty = c.Pos.height == 0 && c.Padding.top == 0 && c.Padding.bottom == 0 &&
-                     c.Borders.top == 0 && c.Borders.bottom == 0;
+        bool empty = c.Pos.height == 0 && c.Padding().top == 0 && c.Padding().bottom == 0 &&
+                     c.Borders().top == 0 && c.Borders().bottom == 0;
         if (empty) {
             // The empty box's margins collapse through it: into this box's top margin while at
             // its top, else into the margin carried to the next sibling.
-            float grown = std::max({pending, m1, c.Margins.bottom});
+            float grown = std::max({pending, m1, c.Margins().bottom});
             if (atTop && collapseTop) {
                 top = std::max(top, grown);
-                Margins.top = top;
+                EditMargins().top = top;
                 y = y0;
             } else {
                 y = float(double(y0) + grown - pending);
@@ -156,7 +157,7 @@ float TGlimraRenderBlockContext::LayoutContent(float, float, bool secondPass,
             }
         } else {
             y = float(double(y) + c.OuterHeight());
-            pending = c.Margins.bottom;
+            pending = c.Margins().bottom;
             last = &c;
             atTop = false;
         }
@@ -167,9 +168,9 @@ float TGlimraRenderBlockContext::LayoutContent(float, float, bool secondPass,
         float height = y;
         if (CanCollapseBottomMargin()) {
             height = float(double(height) - pending);
-            Margins.bottom = std::max(Margins.bottom, pending);
+            EditMargins().bottom = std::max(Margins().bottom, pending);
             if (last)
-                last->Margins.bottom = 0;
+                last->EditMargins().bottom = 0;
         }
         Pos.height = height;
     } else {
@@ -211,7 +212,7 @@ float TGlimraRenderBlockContext::FirstBaseline() const {
         if (child->Element && child->Element->Css().display != cdNone &&
             !isOutOfFlow(*child->Element))
             return baselineOf(*child, true);
-    return float(double(OuterHeight()) - Margins.bottom);
+    return float(double(OuterHeight()) - Margins().bottom);
 }
 
 float TGlimraRenderBlockContext::LastBaseline() const {
@@ -220,5 +221,5 @@ float TGlimraRenderBlockContext::LastBaseline() const {
         if ((*it)->Element && (*it)->Element->Css().display != cdNone &&
             !isOutOfFlow(*(*it)->Element))
             return baselineOf(**it, false);
-    return float(double(OuterHeight()) - Margins.bottom);
+    return float(double(OuterHeight()) - Margins().bottom);
 }

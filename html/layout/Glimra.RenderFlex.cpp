@@ -27,8 +27,8 @@ bool isOutOfFlow(const TGlimraRenderItem& box) {
 bool isRow(const TGlimraCssProperties& css) { return css.flexDirection <= 1; }
 
 float bordersAndPaddingY(const TGlimraRenderItem& box) {
-    return single(double(box.Padding.top) + box.Padding.bottom + box.Borders.top +
-                  box.Borders.bottom);
+    return single(double(box.Padding().top) + box.Padding().bottom + box.Borders().top +
+                  box.Borders().bottom);
 }
 
 using TBoxList = std::vector<std::unique_ptr<TGlimraRenderItem>>;
@@ -248,7 +248,7 @@ float TGlimraRenderFlex::LayoutContent(float x, float y, bool, const TGlimraLayo
         if (isOutOfFlow(*child))
             child->Layout(0, 0, k, context, false);
 
-    Pos.x = single(double(x) + Margins.left + Borders.left + Padding.left);
+    Pos.x = single(double(x) + Margins().left + Borders().left + Padding().left);
     Pos.y = single(double(y) + TopExtras());
     return single(result);
 }

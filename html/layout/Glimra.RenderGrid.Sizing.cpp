@@ -21,12 +21,12 @@ bool isBorderBox(const TGlimraRenderItem& box) {
 
 // Margins only for border-box, the full edges for content-box.
 float boxSizingEdgesX(const TGlimraRenderItem& box) {
-    return isBorderBox(box) ? single(double(box.Margins.left) + box.Margins.right)
+    return isBorderBox(box) ? single(double(box.Margins().left) + box.Margins().right)
                             : box.HorizontalExtras();
 }
 
 float boxSizingEdgesY(const TGlimraRenderItem& box) {
-    return isBorderBox(box) ? single(double(box.Margins.top) + box.Margins.bottom)
+    return isBorderBox(box) ? single(double(box.Margins().top) + box.Margins().bottom)
                             : box.VerticalExtras();
 }
 
@@ -57,7 +57,7 @@ float TGlimraRenderGrid::LayoutContent(float, float, bool, const TGlimraLayoutCo
     const bool rowsIndefinite = k.Height.Kind == kAutoKind && k.MinHeight.Kind == kNoneKind;
     const double ownExtrasY =
         css.boxSizing == kBorderBox
-            ? double(Padding.top) + Padding.bottom + Borders.top + Borders.bottom
+            ? double(Padding().top) + Padding().bottom + Borders().top + Borders().bottom
             : 0.0;
     float h = 0;
     if (k.Height.Kind != kAutoKind)
@@ -419,7 +419,8 @@ void TGlimraRenderGrid::alignItems() {
             item.HorizontalAutoMargin && areaWidth < outerWidth ? 5 : item.Justify;
         float x = alignedStart(horizontal, areaX, areaWidth, outerWidth);
         float y = alignedStart(vertical, areaY, areaHeight, outerHeight);
-        box.Pos.x = single(double(x) + box.Margins.left + box.Borders.left + box.Padding.left);
+        box.Pos.x =
+            single(double(x) + box.Margins().left + box.Borders().left + box.Padding().left);
         box.Pos.y = single(double(y) + box.TopExtras());
     }
 }

@@ -117,8 +117,8 @@ float TGlimraRenderImage::LayoutSelf(float x, float y, const TGlimraLayoutConstr
     // The line of an image scaled by CSS is as tall as the scaled picture, not the file.
     element.GetCss().usedLineHeight = float(double(height) + VerticalExtras());
 
-    Pos = {float(double(x) + Margins.left + Padding.left + Borders.left),
-           float(double(y) + Margins.top + Padding.top + Borders.top), width, height};
+    Pos = {float(double(x) + Margins().left + Padding().left + Borders().left),
+           float(double(y) + Margins().top + Padding().top + Borders().top), width, height};
     return float(double(width) + HorizontalExtras());
 }
 

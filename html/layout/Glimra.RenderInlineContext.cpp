@@ -350,7 +350,7 @@ void TGlimraRenderInlineContext::ShiftInlineBoxes(TGlimraRenderItem& box, float 
 float TGlimraRenderInlineContext::FirstBaseline() const {
     SettleLayout();
     if (LineBoxes.empty())
-        return float(double(OuterHeight()) - Margins.bottom);
+        return float(double(OuterHeight()) - Margins().bottom);
     const TGlimraLineBox& line = *LineBoxes.front();
     return float(double(TopExtras()) + line.Bottom() - line.BaselineToBottom);
 }

@@ -25,16 +25,16 @@ float TGlimraRenderInput::LayoutSelf(float x, float y, const TGlimraLayoutConstr
     if (content.Height.Kind != kAuto && content.Height.Value > 0) {
         double used = content.Height.Value;
         if (Element && Element->Css().boxSizing == kBorderBox)
-            used -= double(Padding.top) + Borders.top + Padding.bottom + Borders.bottom;
+            used -= double(Padding().top) + Borders().top + Padding().bottom + Borders().bottom;
         height = float(used);
     }
 
-    Pos.x = float(double(x) + Margins.left + Padding.left + Borders.left);
-    Pos.y = float(double(y) + Margins.top + Padding.top + Borders.top);
+    Pos.x = float(double(x) + Margins().left + Padding().left + Borders().left);
+    Pos.y = float(double(y) + Margins().top + Padding().top + Borders().top);
     Pos.width = width;
     Pos.height = height;
-    return float(double(Margins.left) + Margins.right + Padding.left + Padding.right +
-                 Borders.left + Borders.right + width);
+    return float(double(Margins().left) + Margins().right + Padding().left + Padding().right +
+                 Borders().left + Borders().right + width);
 }
 
 std::unique_ptr<TGlimraRenderItem> TGlimraRenderInput::CloneForElement() const {

@@ -209,7 +209,7 @@ bool TGlimraRenderItem::IsPointClipped(float x, float y) const {
         (css.overflow == kOverflowVisible && css.overflowX == kOverflowVisible))
         return false;
     TGlimraPosition p = Pos;
-    p.Inflate(Padding);
+    p.Inflate(Padding());
     if (css.overflow != kOverflowVisible)
         return !p.Contains(x, y);
     return x < p.x || x >= double(p.x) + p.width;
@@ -228,8 +228,8 @@ bool TGlimraRenderItem::IsPointInside(float x, float y) const {
         return false;
     }
     TGlimraPosition box = Pos;
-    box.Inflate(Padding);
-    box.Inflate(Borders);
+    box.Inflate(Padding());
+    box.Inflate(Borders());
     if (!Positioned && css.position == cpRelative) {
         box.x = float(double(box.x) + (!isAuto(css.left)    ? css.left.GetValue()
                                        : !isAuto(css.right) ? -css.right.GetValue()

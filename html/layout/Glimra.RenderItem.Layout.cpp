@@ -132,10 +132,10 @@ struct TRequest {
         request.KeepsEdges = !(constraints.SizeMode & TGlimraLayoutConstraints::kMeasuring) &&
                              (constraints.SizeMode & 3) != 0;
         if (request.KeepsEdges) {
-            request.Margins = box.Margins;
-            request.Padding = box.Padding;
-            request.BorderLeft = box.Borders.left;
-            request.BorderRight = box.Borders.right;
+            request.Margins = box.Margins();
+            request.Padding = box.Padding();
+            request.BorderLeft = box.Borders().left;
+            request.BorderRight = box.Borders().right;
         }
         return request;
     }
@@ -176,10 +176,10 @@ struct TRequest {
     void RestoreEdges(TGlimraRenderItem& box) const {
         if (!KeepsEdges)
             return;
-        box.Margins = Margins;
-        box.Padding = Padding;
-        box.Borders.left = BorderLeft;
-        box.Borders.right = BorderRight;
+        TGlimraMargins borders = box.Borders();
+        borders.left = BorderLeft;
+        borders.right = BorderRight;
+        box.SetEdges(Margins, Padding, borders);
     }
 };
 
@@ -195,16 +195,18 @@ struct TOwnFields {
     bool RelativeApplied = false;
 
     static TOwnFields Of(const TGlimraRenderItem& box) {
-        return {box.Pos,         box.Margins,
-                box.Padding,     box.Borders,
-                box.PreferredWidthValue(), box.TopInset(),
-                box.BottomInset(), box.RelativeApplied};
+        return {box.Pos,
+                box.Margins(),
+                box.Padding(),
+                box.Borders(),
+                box.PreferredWidthValue(),
+                box.TopInset(),
+                box.BottomInset(),
+                box.RelativeApplied};
     }
     void ApplyTo(TGlimraRenderItem& box) const {
         box.Pos = Pos;
-        box.Margins = Margins;
-        box.Padding = Padding;
-        box.Borders = Borders;
+        box.SetEdges(Margins, Padding, Borders);
         box.SetPreferredWidthValue(PreferredWidthValue);
         box.SetTopInset(TopInset);
         box.SetBottomInset(BottomInset);
@@ -214,7 +216,7 @@ struct TOwnFields {
 
 // The block and table boxes put their content origin at x, y plus the left and top edges.
 float contentX(const TGlimraRenderItem& box, float x) {
-    return float(double(x) + box.Margins.left + box.Padding.left + box.Borders.left);
+    return float(double(x) + box.Margins().left + box.Padding().left + box.Borders().left);
 }
 
 float contentY(const TGlimraRenderItem& box, float y) {

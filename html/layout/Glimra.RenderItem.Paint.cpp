@@ -167,12 +167,12 @@ bool TGlimraRenderItem::workOutExtent(double& low, double& high, double& reach) 
                    css.display != cdListItem;
     // Glyphs and decorations may reach past the line: one font size each way.
     reach = std::max(0.0f, css.GetFontSize());
-    low = double(Pos.y) - Padding.top - Borders.top;
-    high = double(Pos.y) + Pos.height + Padding.bottom + Borders.bottom;
+    low = double(Pos.y) - Padding().top - Borders().top;
+    high = double(Pos.y) + Pos.height + Padding().bottom + Borders().bottom;
     for (const TGlimraPosition& fragment : Fragments()) {
-        low = std::min(low, double(fragment.y) - Padding.top - Borders.top);
-        high = std::max(high, double(fragment.y) + fragment.height + Padding.bottom +
-                                  Borders.bottom);
+        low = std::min(low, double(fragment.y) - Padding().top - Borders().top);
+        high = std::max(high,
+                        double(fragment.y) + fragment.height + Padding().bottom + Borders().bottom);
     }
     // A box that clips its overflow vertically paints nothing of it outside (an inline box
     // clips nothing). Rows and row groups hold boxes in the table's coordinates and clip
@@ -286,19 +286,19 @@ void TGlimraRenderItem::PaintChildren(TGlimraDrawHandle target, float x, float y
     bool clipped = false;
     if ((css.overflow != kOverflowVisible || css.overflowX != kOverflowVisible) &&
         css.display != cdInline && container) {
-        TGlimraPosition k{float(double(x) + Pos.x - Padding.left),
-                          float(double(y) + Pos.y - Padding.top),
-                          float(double(Pos.width) + Padding.left + Padding.right),
-                          float(double(Pos.height) + Padding.top + Padding.bottom)};
+        TGlimraPosition k{float(double(x) + Pos.x - Padding().left),
+                          float(double(y) + Pos.y - Padding().top),
+                          float(double(Pos.width) + Padding().left + Padding().right),
+                          float(double(Pos.height) + Padding().top + Padding().bottom)};
         TGlimraBorderRadii radii;
         if (css.overflow == kOverflowVisible) {
             k.y = float(double(k.y) - 1e6);
             k.height = float(double(k.height) + 2e6);
         } else {
             radii = Glimra::CssProperties::ResolveBorderRadii(
-                css.cornerRadii, float(double(k.width) + Borders.left + Borders.right),
-                float(double(k.height) + Borders.top + Borders.bottom));
-            radii.Deflate(Borders);
+                css.cornerRadii, float(double(k.width) + Borders().left + Borders().right),
+                float(double(k.height) + Borders().top + Borders().bottom));
+            radii.Deflate(Borders());
         }
         container->SetClip(k, radii);
         clipped = true;
@@ -439,14 +439,14 @@ bool TGlimraRenderItem::ComputeTransformMatrix(float x, float y, TGlimraMatrix& 
     if (!Element || !Element->Css().HasTransform())
         return false;
     const TGlimraCssProperties& css = Element->Css();
-    float w = float(double(Pos.width) + Padding.left + Padding.right + Borders.left +
-                    Borders.right);
-    float h = float(double(Pos.height) + Padding.top + Padding.bottom + Borders.top +
-                    Borders.bottom);
-    float tx = float(double(x) + Pos.x - Padding.left - Borders.left +
+    float w = float(double(Pos.width) + Padding().left + Padding().right + Borders().left +
+                    Borders().right);
+    float h = float(double(Pos.height) + Padding().top + Padding().bottom + Borders().top +
+                    Borders().bottom);
+    float tx = float(double(x) + Pos.x - Padding().left - Borders().left +
                      css.transformOriginX.Resolve(w));
-    float ty = float(double(y) + Pos.y - Padding.top - Borders.top +
-                     css.transformOriginY.Resolve(h));
+    float ty =
+        float(double(y) + Pos.y - Padding().top - Borders().top + css.transformOriginY.Resolve(h));
     TGlimraMatrix result;
     TGlimraMatrix::Identity(result);
     for (const TGlimraTransformOp& op : css.transformOps) {
@@ -517,11 +517,12 @@ void TGlimraRenderItem::GetStickyOffset(TGlimraContainer* container, float x, fl
     if (!Parent || !Element)
         return;
     const TGlimraCssProperties& css = Element->Css();
-    double top = double(y) + Pos.y - Padding.top - Borders.top - Margins.top;
-    double bottom = double(y) + Pos.y + Pos.height + Margins.bottom + Borders.bottom +
-                    Padding.bottom;
-    double left = double(x) + Pos.x - Padding.left - Borders.left - Margins.left;
-    double right = double(x) + Pos.x + Pos.width + Margins.right + Borders.right + Padding.right;
+    double top = double(y) + Pos.y - Padding().top - Borders().top - Margins().top;
+    double bottom =
+        double(y) + Pos.y + Pos.height + Margins().bottom + Borders().bottom + Padding().bottom;
+    double left = double(x) + Pos.x - Padding().left - Borders().left - Margins().left;
+    double right =
+        double(x) + Pos.x + Pos.width + Margins().right + Borders().right + Padding().right;
     double parentRight = double(x) + Parent->Pos.width;
     double parentBottom = double(y) + Parent->Pos.height;
     TGlimraPosition viewport;

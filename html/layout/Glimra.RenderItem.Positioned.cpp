@@ -190,8 +190,8 @@ void TGlimraRenderItem::StaticOffset(const TGlimraRenderItem& box, float& dx, fl
     }
     if (r && step == r) {
         if (!fixed && (r->Parent || (r->Element && r->Element->IsPositioned()))) {
-            x += r->Padding.left;
-            y += r->Padding.top;
+            x += r->Padding().left;
+            y += r->Padding().top;
         } else {
             x += r->Pos.x;
             y += r->Pos.y;
@@ -264,8 +264,8 @@ void TGlimraRenderItem::LayoutPositioned(int32_t which) {
                 cb.Width.Value = viewport.width;
                 cb.Height.Value = viewport.height;
             } else {
-                cb.Width.Value = sum(double(Pos.width) + Padding.left, Padding.right);
-                cb.Height.Value = sum(double(Pos.height) + Padding.top, Padding.bottom);
+                cb.Width.Value = sum(double(Pos.width) + Padding().left, Padding().right);
+                cb.Height.Value = sum(double(Pos.height) + Padding().top, Padding().bottom);
             }
             float ox = 0, oy = 0;
             StaticOffset(*b, ox, oy);
@@ -276,12 +276,12 @@ void TGlimraRenderItem::LayoutPositioned(int32_t which) {
                            css.maxHeight,
                            isAuto(css.marginTop),
                            isAuto(css.marginBottom),
-                           b->Margins.top,
-                           b->Margins.bottom,
-                           b->Padding.top,
-                           b->Padding.bottom,
-                           b->Borders.top,
-                           b->Borders.bottom,
+                           b->EditMargins().top,
+                           b->EditMargins().bottom,
+                           b->Padding().top,
+                           b->Padding().bottom,
+                           b->Borders().top,
+                           b->Borders().bottom,
                            b->Pos.height,
                            cb.Height.Value,
                            sum(oy, b->Pos.y),
@@ -292,12 +292,12 @@ void TGlimraRenderItem::LayoutPositioned(int32_t which) {
                              css.maxWidth,
                              isAuto(css.marginLeft),
                              isAuto(css.marginRight),
-                             b->Margins.left,
-                             b->Margins.right,
-                             b->Padding.left,
-                             b->Padding.right,
-                             b->Borders.left,
-                             b->Borders.right,
+                             b->EditMargins().left,
+                             b->EditMargins().right,
+                             b->Padding().left,
+                             b->Padding().right,
+                             b->Borders().left,
+                             b->Borders().right,
                              b->Pos.width,
                              cb.Width.Value,
                              sum(ox, b->Pos.x),
@@ -320,8 +320,8 @@ void TGlimraRenderItem::LayoutPositioned(int32_t which) {
                 TGlimraLayoutConstraints given = TGlimraLayoutConstraints::WithSize(
                     cb, sum(b->Pos.width, b->BoxSizingExtrasX()),
                     sum(b->Pos.height, b->BoxSizingExtrasY()), 3);
-                b->Layout(float(double(b->Pos.x) - b->Margins.left - b->Padding.left -
-                                b->Borders.left),
+                b->Layout(float(double(b->Pos.x) - b->Margins().left - b->Padding().left -
+                                b->Borders().left),
                           float(double(b->Pos.y) - b->TopExtras()), given, nullptr, true);
                 b->Pos = kept;
                 // The layout merged back and cut text runs anew, which the lists below may
@@ -352,12 +352,12 @@ void TGlimraRenderItem::UpdateFixedRect(TGlimraPosition& rect, float x, float y)
     const bool transformed = ComputeTransformMatrix(x, y, m);
     if (transformed && IsDegenerateMatrix(m))
         return; // paints nothing
-    TGlimraPosition local = {float(double(x) + Pos.x - Padding.left - Borders.left),
-                             float(double(y) + Pos.y - Padding.top - Borders.top),
-                             float(double(Pos.width) + Padding.left + Padding.right +
-                                   Borders.left + Borders.right),
-                             float(double(Pos.height) + Padding.top + Padding.bottom +
-                                   Borders.top + Borders.bottom)};
+    TGlimraPosition local = {float(double(x) + Pos.x - Padding().left - Borders().left),
+                             float(double(y) + Pos.y - Padding().top - Borders().top),
+                             float(double(Pos.width) + Padding().left + Padding().right +
+                                   Borders().left + Borders().right),
+                             float(double(Pos.height) + Padding().top + Padding().bottom +
+                                   Borders().top + Borders().bottom)};
     // A transformed box gathers its untransformed rectangle first.
     TGlimraPosition& target = transformed ? local : rect;
     if (!transformed)

@@ -38,10 +38,10 @@ void TGlimraRenderItem::BuildScrollViews(TGlimraSize& extent, float x, float y) 
     if (Excluded || css.display == cdNone)
         return;
     if (css.position != cpFixed) {
-        double right = double(x) + Pos.x + Pos.width + Padding.right + Borders.right +
-                       Margins.right;
-        double bottom = double(y) + Pos.y + Pos.height + Padding.bottom + Borders.bottom +
-                        Margins.bottom;
+        double right =
+            double(x) + Pos.x + Pos.width + Padding().right + Borders().right + Margins().right;
+        double bottom =
+            double(y) + Pos.y + Pos.height + Padding().bottom + Borders().bottom + Margins().bottom;
         grow(extent, right, bottom);
     }
     if (scrolls(css.overflow) || scrolls(css.overflowX)) {

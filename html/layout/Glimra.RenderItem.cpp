@@ -58,14 +58,15 @@ TGlimraRenderItem::TGlimraRenderItem(TGlimraElement* element) : Element(element)
     if (!element)
         return;
     const TGlimraCssProperties& css = element->Css();
-    Margins = {css.marginLeft.Resolve(0), css.marginRight.Resolve(0), css.marginTop.Resolve(0),
-               css.marginBottom.Resolve(0)};
+    TGlimraMargins margins{css.marginLeft.Resolve(0), css.marginRight.Resolve(0),
+                           css.marginTop.Resolve(0), css.marginBottom.Resolve(0)};
     if (isTableInternal(css.display))
-        Margins.Clear();
-    Padding = {css.paddingLeft.Resolve(0), css.paddingRight.Resolve(0),
-               css.paddingTop.Resolve(0), css.paddingBottom.Resolve(0)};
-    Borders = {css.borderLeft.width.Resolve(0), css.borderRight.width.Resolve(0),
-               css.borderTop.width.Resolve(0), css.borderBottom.width.Resolve(0)};
+        margins.Clear();
+    SetEdges(margins,
+             {css.paddingLeft.Resolve(0), css.paddingRight.Resolve(0), css.paddingTop.Resolve(0),
+              css.paddingBottom.Resolve(0)},
+             {css.borderLeft.width.Resolve(0), css.borderRight.width.Resolve(0),
+              css.borderTop.width.Resolve(0), css.borderBottom.width.Resolve(0)});
 }
 
 TGlimraRenderItem::~TGlimraRenderItem() {
@@ -82,6 +83,24 @@ float TGlimraRenderItem::LayoutSelf(float, float, const TGlimraLayoutConstraints
 float TGlimraRenderItem::PreferredWidth() const {
     const float preferred = PreferredWidthValue();
     return preferred > 0 ? preferred : Pos.width;
+}
+
+const TGlimraMargins TGlimraRenderItem::kNoEdges;
+
+void TGlimraRenderItem::SetEdges(const TGlimraMargins& margins, const TGlimraMargins& padding,
+                                 const TGlimraMargins& borders) {
+    if (!hasRare()) {
+        bool zero = true;
+        for (const TGlimraMargins* edges : {&margins, &padding, &borders})
+            zero = zero && isZero(edges->left) && isZero(edges->right) && isZero(edges->top) &&
+                   isZero(edges->bottom);
+        if (zero)
+            return;
+    }
+    TRareFields& fields = rare();
+    fields.Margins = margins;
+    fields.Padding = padding;
+    fields.Borders = borders;
 }
 
 TGlimraRenderItem::TRareFields& TGlimraRenderItem::rare() const {
@@ -153,8 +172,8 @@ std::unique_ptr<TGlimraRenderItem> TGlimraRenderItem::BuildChildren() {
 }
 
 float TGlimraRenderItem::FirstBaseline() const {
-    return float(double(Pos.height) + Margins.top + Padding.top + Padding.bottom + Borders.top +
-                 Borders.bottom);
+    return float(double(Pos.height) + Margins().top + Padding().top + Padding().bottom +
+                 Borders().top + Borders().bottom);
 }
 
 float TGlimraRenderItem::LastBaseline() const { return FirstBaseline(); }
@@ -184,8 +203,8 @@ float TGlimraRenderItem::layoutNow(float x, float y, const TGlimraLayoutConstrai
         ResolveBoxEdges(constraints.Width.Value);
     Pos = {x, y, 0, 0};
     RelativeApplied = false;
-    float dx = sum(double(Margins.left) + Padding.left, Borders.left);
-    float dy = sum(double(Margins.top) + Padding.top, Borders.top);
+    float dx = sum(double(Margins().left) + Padding().left, Borders().left);
+    float dy = sum(double(Margins().top) + Padding().top, Borders().top);
     Pos.x = sum(Pos.x, dx);
     Pos.y = sum(Pos.y, dy);
     if (!context || (Element && Element->EstablishesBlockContext())) {
@@ -203,16 +222,16 @@ void TGlimraRenderItem::ResolveBoxEdges(float w) {
     if (!Element)
         return;
     const TGlimraCssProperties& css = Element->Css();
-    Padding.left = css.paddingLeft.Resolve(w);
-    Padding.right = css.paddingRight.Resolve(w);
-    Borders.left = css.borderLeft.width.Resolve(w);
-    Borders.right = css.borderRight.width.Resolve(w);
-    Margins = {css.marginLeft.Resolve(w), css.marginRight.Resolve(w), css.marginTop.Resolve(w),
-               css.marginBottom.Resolve(w)};
+    TGlimraMargins margins{css.marginLeft.Resolve(w), css.marginRight.Resolve(w),
+                           css.marginTop.Resolve(w), css.marginBottom.Resolve(w)};
     if (isTableInternal(css.display))
-        Margins.Clear();
-    Padding.top = css.paddingTop.Resolve(w);
-    Padding.bottom = css.paddingBottom.Resolve(w);
+        margins.Clear();
+    const TGlimraMargins padding{css.paddingLeft.Resolve(w), css.paddingRight.Resolve(w),
+                                 css.paddingTop.Resolve(w), css.paddingBottom.Resolve(w)};
+    TGlimraMargins borders = Borders();
+    borders.left = css.borderLeft.width.Resolve(w);
+    borders.right = css.borderRight.width.Resolve(w);
+    SetEdges(margins, padding, borders);
 }
 
 float TGlimraRenderItem::ResolveAutoMargins(float w) {
@@ -234,29 +253,31 @@ float TGlimraRenderItem::ResolveAutoMargins(float w) {
     if (css.position == cpAbsolute || css.floating != 0)
         return 0;
     uint8_t align = Element->Parent() ? Element->Parent()->Css().textAlign : 0;
-    float borderBox =
-        float(double(Pos.width) + Padding.left + Padding.right + Borders.left + Borders.right);
+    float borderBox = float(double(Pos.width) + Padding().left + Padding().right + Borders().left +
+                            Borders().right);
     bool leftAuto = isAuto(css.marginLeft), rightAuto = isAuto(css.marginRight);
     if ((leftAuto && rightAuto) || align == kAlignWebkitCenter || align == kAlignWebkitLeft ||
         align == kAlignWebkitRight) {
         if (align == kAlignWebkitLeft || align == kAlignWebkitRight) {
             float free = w >= borderBox ? float(double(w) - borderBox) : 0;
-            Margins.left = align == kAlignWebkitRight ? free : 0;
-            Margins.right = align == kAlignWebkitRight ? 0 : free;
+            EditMargins().left = align == kAlignWebkitRight ? free : 0;
+            EditMargins().right = align == kAlignWebkitRight ? 0 : free;
         } else if (w >= borderBox) {
-            Margins.left = float((double(w) - borderBox) * 0.5);
-            Margins.right = float(double(w) - borderBox - Margins.left);
+            EditMargins().left = float((double(w) - borderBox) * 0.5);
+            EditMargins().right = float(double(w) - borderBox - Margins().left);
         } else {
-            Margins.left = Margins.right = 0;
+            EditMargins().left = EditMargins().right = 0;
         }
-        return Margins.left;
+        return Margins().left;
     }
     if (leftAuto) {
-        Margins.left = std::max(float(double(w) - (double(Margins.right) + borderBox)), 0.0f);
-        return Margins.left;
+        EditMargins().left =
+            std::max(float(double(w) - (double(Margins().right) + borderBox)), 0.0f);
+        return Margins().left;
     }
     if (rightAuto)
-        Margins.right = std::max(float(double(w) - (double(Margins.left) + borderBox)), 0.0f);
+        EditMargins().right =
+            std::max(float(double(w) - (double(Margins().left) + borderBox)), 0.0f);
     return 0;
 }
 
@@ -427,7 +448,7 @@ bool TGlimraRenderItem::CanCollapseTopMargin() const {
     if (!Element || !Parent)
         return false;
     const TGlimraCssProperties& css = Element->Css();
-    if (!(Borders.top == 0 && Padding.top == 0 && Margins.top >= 0))
+    if (!(Borders().top == 0 && Padding().top == 0 && Margins().top >= 0))
         return false;
     if (!Element->IsInFlow() || Element->IsFloated())
         return false;
@@ -444,7 +465,7 @@ bool TGlimraRenderItem::CanCollapseBottomMargin() const {
     if (!Element || !Parent)
         return false;
     const TGlimraCssProperties& css = Element->Css();
-    if (!(Borders.bottom == 0 && Padding.bottom == 0 && Margins.bottom >= 0))
+    if (!(Borders().bottom == 0 && Padding().bottom == 0 && Margins().bottom >= 0))
         return false;
     if (!Element->IsInFlow() || Element->IsFloated())
         return false;
@@ -453,25 +474,25 @@ bool TGlimraRenderItem::CanCollapseBottomMargin() const {
 }
 
 float TGlimraRenderItem::HorizontalExtras() const {
-    return float(double(Margins.left) + Margins.right + Padding.left + Padding.right +
-                 Borders.left + Borders.right);
+    return float(double(Margins().left) + Margins().right + Padding().left + Padding().right +
+                 Borders().left + Borders().right);
 }
 
 float TGlimraRenderItem::VerticalExtras() const {
-    return float(double(Margins.top) + Margins.bottom + Padding.top + Padding.bottom +
-                 Borders.top + Borders.bottom);
+    return float(double(Margins().top) + Margins().bottom + Padding().top + Padding().bottom +
+                 Borders().top + Borders().bottom);
 }
 
 float TGlimraRenderItem::BoxSizingExtrasX() const {
     if (!Element || Element->Css().boxSizing != kBorderBox)
         return 0;
-    return float(double(Padding.left) + Padding.right + Borders.left + Borders.right);
+    return float(double(Padding().left) + Padding().right + Borders().left + Borders().right);
 }
 
 float TGlimraRenderItem::BoxSizingExtrasY() const {
     if (!Element || Element->Css().boxSizing != kBorderBox)
         return 0;
-    return float(double(Padding.top) + Padding.bottom + Borders.top + Borders.bottom);
+    return float(double(Padding().top) + Padding().bottom + Borders().top + Borders().bottom);
 }
 
 float TGlimraRenderItem::OuterWidth() const { return sum(Pos.width, HorizontalExtras()); }

@@ -185,7 +185,7 @@ public:
     // Edge sums of the box.
     float HorizontalExtras() const;
     float VerticalExtras() const;
-    float TopExtras() const { return Margins.top + Padding.top + Borders.top; }
+    float TopExtras() const { return Margins().top + Padding().top + Borders().top; }
     float BoxSizingExtrasX() const;
     float BoxSizingExtrasY() const;
     float OuterWidth() const;
@@ -195,6 +195,10 @@ private:
     // The fields most boxes (a text run above all) never set, made on the first write that
     // changes one, in the block of the children's list; reached through the accessors below.
     struct TRareFields {
+        // A text run has none: its edges are always 0.
+        TGlimraMargins Margins;
+        TGlimraMargins Padding;
+        TGlimraMargins Borders;
         TGlimraPoint StickyOffset;
         std::unique_ptr<std::vector<TGlimraRenderItem*>> PositionedList;
         std::unique_ptr<TGlimraScrollView> ScrollView;
@@ -238,9 +242,6 @@ public:
     // Made on the first child (a text run has none) or the first rare field.
     TGlimraLazyVector<std::unique_ptr<TGlimraRenderItem>, TRareFields> Children;
     TGlimraElement* Element;
-    TGlimraMargins Margins;
-    TGlimraMargins Padding;
-    TGlimraMargins Borders;
     // The content rectangle, relative to the parent's content origin.
     TGlimraPosition Pos;
 
@@ -249,6 +250,24 @@ public:
     bool Excluded = false;
     bool Positioned = false;
     bool RelativeApplied = false;
+
+    // Used margins, padding and border widths in px; all 0 until one is set (a text run never
+    // sets one). The Edit forms make the record that keeps them.
+    const TGlimraMargins& Margins() const {
+        return Children.extra() ? Children.extra()->Margins : kNoEdges;
+    }
+    const TGlimraMargins& Padding() const {
+        return Children.extra() ? Children.extra()->Padding : kNoEdges;
+    }
+    const TGlimraMargins& Borders() const {
+        return Children.extra() ? Children.extra()->Borders : kNoEdges;
+    }
+    TGlimraMargins& EditMargins() { return rare().Margins; }
+    TGlimraMargins& EditPadding() { return rare().Padding; }
+    TGlimraMargins& EditBorders() { return rare().Borders; }
+    // Sets all three; edges all 0 make no record.
+    void SetEdges(const TGlimraMargins& margins, const TGlimraMargins& padding,
+                  const TGlimraMargins& borders);
 
     // The offset a sticky box was painted at last; hit testing subtracts it.
     TGlimraPoint StickyOffset() const { return Children.extra() ? Children.extra()->StickyOffset : TGlimraPoint{}; }
@@ -327,6 +346,7 @@ protected:
     std::vector<TGlimraPosition>* fragmentsToMove() { return Children.extra() ? &Children.extra()->Fragments : nullptr; }
 
 private:
+    static const TGlimraMargins kNoEdges;
     TRareFields& rare() const;
     bool hasRare() const {
         const TRareFields* fields = Children.extra();

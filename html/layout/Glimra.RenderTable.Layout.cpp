@@ -26,7 +26,7 @@ float sum(double a, double b) { return float(a + b); }
 float topEdges(const TGlimraRenderItem& box) { return box.TopExtras(); }
 
 float bottomEdges(const TGlimraRenderItem& box) {
-    return float(double(box.Margins.bottom) + box.Padding.bottom + box.Borders.bottom);
+    return float(double(box.Margins().bottom) + box.Padding().bottom + box.Borders().bottom);
 }
 
 bool isRowGroup(uint8_t display) {
@@ -77,7 +77,7 @@ float TGlimraRenderTable::LayoutSelf(float x, float y, const TGlimraLayoutConstr
     // its margins off them as well, so they are given back.
     const bool blockTable = css.display == cdTable;
     if (blockTable && k.Width.Kind != kAuto) {
-        const double margins = double(Margins.left) + Margins.right;
+        const double margins = double(Margins().left) + Margins().right;
         k.Width.Value = float(k.Width.Value + margins);
         k.RenderWidth.Value = float(k.RenderWidth.Value + margins);
     }
@@ -90,8 +90,8 @@ float TGlimraRenderTable::LayoutSelf(float x, float y, const TGlimraLayoutConstr
     if (separate) {
         spacing = (double(columns) + 1) * hs;
     } else if (columns > 0) {
-        spacing -= std::min(Borders.left, grid.GetColumn(0).LeftBorder);
-        spacing -= std::min(Borders.right, grid.GetColumn(columns - 1).RightBorder);
+        spacing -= std::min(Borders().left, grid.GetColumn(0).LeftBorder);
+        spacing -= std::min(Borders().right, grid.GetColumn(columns - 1).RightBorder);
         for (int32_t c = 1; c < columns; ++c)
             spacing -= std::min(grid.GetColumn(c - 1).RightBorder, grid.GetColumn(c).LeftBorder);
     }
@@ -165,7 +165,7 @@ float TGlimraRenderTable::LayoutSelf(float x, float y, const TGlimraLayoutConstr
     tableWidth = sum(tableWidth, s);
     minWidth = sum(minWidth, s);
     maxWidth = sum(maxWidth, s);
-    grid.CalcColumnPositions(Borders, separate, hs);
+    grid.CalcColumnPositions(Borders(), separate, hs);
 
     // Final cell layout and row heights.
     const bool quirks = Element->Document() && Element->Document()->QuirksMode == 1;
@@ -229,8 +229,8 @@ float TGlimraRenderTable::LayoutSelf(float x, float y, const TGlimraLayoutConstr
     if (separate) {
         vertical = (double(rows) + 1) * vs;
     } else if (rows > 0) {
-        vertical -= std::min(Borders.top, grid.GetRow(0).TopBorder);
-        vertical -= std::min(Borders.bottom, grid.GetRow(rows - 1).BottomBorder);
+        vertical -= std::min(Borders().top, grid.GetRow(0).TopBorder);
+        vertical -= std::min(Borders().bottom, grid.GetRow(rows - 1).BottomBorder);
         for (int32_t r = 1; r < rows; ++r)
             vertical -= std::min(grid.GetRow(r - 1).BottomBorder, grid.GetRow(r).TopBorder);
     }
@@ -240,9 +240,9 @@ float TGlimraRenderTable::LayoutSelf(float x, float y, const TGlimraLayoutConstr
         // given back); an inline table's still hold them.
         target = k.Height.Value;
         if (blockTable)
-            target += double(Margins.top) + Margins.bottom;
+            target += double(Margins().top) + Margins().bottom;
         else
-            target -= double(Padding.top) + Padding.bottom + Borders.top + Borders.bottom;
+            target -= double(Padding().top) + Padding().bottom + Borders().top + Borders().bottom;
     }
     double minHeight = 0;
     if (!css.minHeight.IsPredefined)
@@ -250,7 +250,7 @@ float TGlimraRenderTable::LayoutSelf(float x, float y, const TGlimraLayoutConstr
                         ? css.minHeight.Resolve(given.Height.Value)
                         : css.minHeight.GetValue();
     grid.DistributeHeight(float(std::max(target, minHeight) - vertical));
-    grid.CalcRowPositions(Borders, separate, vs);
+    grid.CalcRowPositions(Borders(), separate, vs);
 
     // Cells over their rows.
     float bottom = 0;
@@ -269,23 +269,24 @@ float TGlimraRenderTable::LayoutSelf(float x, float y, const TGlimraLayoutConstr
             box.AlignContentVertically();
         }
     if (!separate && rows > 0)
-        bottom = float(double(bottom) - std::min(Borders.bottom, grid.GetRow(rows - 1).BottomBorder));
+        bottom =
+            float(double(bottom) - std::min(Borders().bottom, grid.GetRow(rows - 1).BottomBorder));
     else if (separate)
         bottom = sum(bottom, vs);
 
     // Captions: those above push the rows down, those below follow the rows.
     const TConstraints captionWidth =
-        rebased(float(double(tableWidth) + Borders.left + Borders.right), 0);
-    double captionY = -double(Borders.top);
+        rebased(float(double(tableWidth) + Borders().left + Borders().right), 0);
+    double captionY = -double(Borders().top);
     for (TGlimraRenderItem* caption : grid.CaptionList) {
         if (caption->Element->Css().captionSide == kCaptionBottom)
             continue;
-        caption->Layout(-Borders.left, float(captionY), captionWidth, context, false);
+        caption->Layout(-Borders().left, float(captionY), captionWidth, context, false);
         captionY += caption->OuterHeight();
     }
     float above = 0;
     if (float(captionY) != 0) {
-        above = float(captionY + Borders.top);
+        above = float(captionY + Borders().top);
         for (TGlimraTableRow& row : grid.Rows)
             if (row.Box)
                 row.Box->ShiftY(above);
@@ -299,7 +300,7 @@ float TGlimraRenderTable::LayoutSelf(float x, float y, const TGlimraLayoutConstr
     for (TGlimraRenderItem* caption : grid.CaptionList) {
         if (caption->Element->Css().captionSide != kCaptionBottom)
             continue;
-        caption->Layout(-Borders.left, float(double(above) + bottom + below), captionWidth,
+        caption->Layout(-Borders().left, float(double(above) + bottom + below), captionWidth,
                         context, false);
         below += caption->OuterHeight();
     }
@@ -350,7 +351,7 @@ float TGlimraRenderTable::LayoutSelf(float x, float y, const TGlimraLayoutConstr
         m_reachBelow[size_t(r)] = reach;
     }
 
-    Pos.x = float(double(x) + Margins.left + Padding.left + Borders.left);
+    Pos.x = float(double(x) + Margins().left + Padding().left + Borders().left);
     Pos.y = sum(y, TopExtras());
     Pos.width = tableWidth;
     Pos.height = float(double(above) + bottom + below);

@@ -82,17 +82,16 @@ std::unique_ptr<TGlimraRenderItem> TGlimraRenderTableRow::CloneForElement() cons
 }
 
 void TGlimraRenderTableRow::GetFragments(std::vector<TGlimraPosition>& fragments) const {
-    const double rowTop = double(Padding.top) + Borders.top;
-    const double rowHeight = rowTop + Padding.bottom + Borders.bottom;
+    const double rowTop = double(Padding().top) + Borders().top;
+    const double rowHeight = rowTop + Padding().bottom + Borders().bottom;
     for (const auto& child : Children) {
         if (displayOf(*child) != cdTableCell)
             continue;
         const TGlimraRenderItem& cell = *child;
-        fragments.push_back(
-            {float(double(cell.Pos.x) - cell.Padding.left - cell.Borders.left),
-             float(double(cell.Pos.y) - cell.Margins.top - cell.Padding.top - cell.Borders.top -
-                   rowTop),
-             cell.OuterWidth(), float(double(cell.OuterHeight()) + rowHeight)});
+        fragments.push_back({float(double(cell.Pos.x) - cell.Padding().left - cell.Borders().left),
+                             float(double(cell.Pos.y) - cell.Margins().top - cell.Padding().top -
+                                   cell.Borders().top - rowTop),
+                             cell.OuterWidth(), float(double(cell.OuterHeight()) + rowHeight)});
     }
 }
 
@@ -165,7 +164,7 @@ void TGlimraRenderTable::AddCellBox(TGlimraRenderItem& row, size_t index) {
     const TGlimraElement& element = *cell.Element;
     const int32_t colspan = Glimra::RenderTable::GetSpanAttribute(element, "colspan", kMaxColspan);
     const int32_t rowspan = Glimra::RenderTable::GetSpanAttribute(element, "rowspan", kMaxRowspan);
-    Grid->AddCell(&cell, colspan, rowspan, cell.Borders, element.Css().width,
+    Grid->AddCell(&cell, colspan, rowspan, cell.Borders(), element.Css().width,
                   element.Css().height);
 }
 

@@ -208,8 +208,8 @@ void TGlimraElImage::Draw(TGlimraDrawHandle handle, float x, float y, const TGli
         layer.BorderBox = rect;
         layer.TileRect = rect;
         layer.ClipBox = rect;
-        layer.ClipBox.Inflate(item->Padding);
-        layer.ClipBox.Inflate(item->Borders);
+        layer.ClipBox.Inflate(item->Padding());
+        layer.ClipBox.Inflate(item->Borders());
         layer.Radii = Glimra::CssProperties::ResolveBorderRadii(
             Css().cornerRadii, layer.ClipBox.width, layer.ClipBox.height);
         layer.Repeat = kNoRepeat;

@@ -324,9 +324,9 @@ void TGlimraElButton::Draw(TGlimraDrawHandle handle, float x, float y, const TGl
     if (!canvas || !faceRect(item, x, y, clip, r))
         return;
     const TGlimraPosition p = TGlimraPosition::Create(
-        r.x - item->Padding.left, r.y - item->Padding.top,
-        float(double(r.width) + item->Padding.left + item->Padding.right),
-        float(double(r.height) + item->Padding.top + item->Padding.bottom));
+        r.x - item->Padding().left, r.y - item->Padding().top,
+        float(double(r.width) + item->Padding().left + item->Padding().right),
+        float(double(r.height) + item->Padding().top + item->Padding().bottom));
 
     const bool authorBackground = HasAuthorBackground();
     const bool authorBorder = HasAuthorBorder();

@@ -233,7 +233,7 @@ void TGlimraElTextBase::Draw(TGlimraDrawHandle handle, float x, float y,
                                                       item->Pos.width, item->Pos.height);
     if ((clip && !r.Intersects(*clip)) || !(r.width > 0) || !(r.height > 0))
         return;
-    PaintEditor(*canvas, r, item->Padding, HasState(sidFocus));
+    PaintEditor(*canvas, r, item->Padding(), HasState(sidFocus));
 }
 
 void TGlimraElTextBase::PaintEditor(TGlimraCanvas& canvas, const TGlimraPosition& r,

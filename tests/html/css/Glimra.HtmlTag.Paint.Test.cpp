@@ -112,9 +112,9 @@ TEST(GlimraHtmlTagPaintTest, BodyBackgroundPropagatesToTheRoot) {
 TEST(GlimraHtmlTagPaintTest, BoxesOutsideTheClipAreSkippedButTheRootIsNot) {
     TPage page("<html id=h style='border:1px solid'><div id=d style='border:2px solid'></div>");
     page.item("d").Pos = {500, 500, 10, 10};
-    page.item("d").Borders = {2, 2, 2, 2};
+    page.item("d").EditBorders() = {2, 2, 2, 2};
     page.item("h").Pos = {500, 500, 10, 10};
-    page.item("h").Borders = {1, 1, 1, 1};
+    page.item("h").EditBorders() = {1, 1, 1, 1};
     const TGlimraPosition clip{0, 0, 100, 100};
     page.element("d").Draw(0, 0, 0, &clip, &page.item("d"));
     EXPECT_EQ(page.container.Calls, Calls{});
@@ -127,7 +127,7 @@ TEST(GlimraHtmlTagPaintTest, BoxesOutsideTheClipAreSkippedButTheRootIsNot) {
 TEST(GlimraHtmlTagPaintTest, InlineBoxOverThreeLinesGetsItsSidesOnTheEnds) {
     TPage page("<p><span id=s style='border:2px solid; border-radius:4px'>a b c</span></p>");
     TGlimraRenderItem& item = page.item("s");
-    item.Borders = {2, 2, 2, 2};
+    item.EditBorders() = {2, 2, 2, 2};
     setFragments(item, {{10, 0, 50, 20}, {0, 20, 80, 20}, {0, 40, 30, 20}});
     page.element("s").Draw(0, 0, 0, nullptr, &item);
     EXPECT_EQ(page.container.Calls, (Calls{"borders 10,0 50x20 w2,2,0,2 r4,0,0,4",

@@ -61,10 +61,10 @@ TEST(GlimraRenderBlockContextTest, ParentAndChildMarginsCollapse) {
         TGlimraRenderItem* parent = page.Box("p");
         TGlimraRenderItem* child = page.Box("c");
         EXPECT_EQ(page.Border("c").y - page.Border("p").y, c.childOffset);
-        EXPECT_EQ(parent->Margins.top, c.parentMarginTop);
+        EXPECT_EQ(parent->Margins().top, c.parentMarginTop);
         EXPECT_EQ(page.Border("p").y, 7 + c.parentMarginTop);
-        EXPECT_EQ(parent->Margins.bottom, c.parentMarginBottom);
-        EXPECT_EQ(child->Margins.bottom, c.childMarginBottom);
+        EXPECT_EQ(parent->Margins().bottom, c.parentMarginBottom);
+        EXPECT_EQ(child->Margins().bottom, c.childMarginBottom);
         EXPECT_EQ(parent->Pos.height, c.parentHeight);
         TGlimraPosition p = page.Border("p");
         EXPECT_EQ(page.Border("t").y, p.y + p.height + c.parentMarginBottom);

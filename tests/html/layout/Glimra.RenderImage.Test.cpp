@@ -111,7 +111,7 @@ TEST(GlimraRenderImageTest, EdgesSurroundTheContentBox) {
     const TGlimraRenderItem& box = page.box();
     EXPECT_FLOAT_EQ(box.Pos.width, 100);
     EXPECT_FLOAT_EQ(box.Pos.height, 50);
-    EXPECT_FLOAT_EQ(box.Margins.left, 40);
+    EXPECT_FLOAT_EQ(box.Margins().left, 40);
     EXPECT_FLOAT_EQ(box.OuterWidth(), 100 + 2 * (3 + 2 + 40));
 }
 

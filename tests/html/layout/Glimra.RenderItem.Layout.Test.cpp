@@ -35,10 +35,10 @@ void describe(const TGlimraRenderItem& box, std::string& out, int depth) {
     }
     std::snprintf(line, sizeof line,
                   "%d pos %a %a %a %a margins %a %a %a %a padding %a %a %a %a borders %a %a\n",
-                  depth, box.Pos.x, box.Pos.y, box.Pos.width, box.Pos.height, box.Margins.left,
-                  box.Margins.right, box.Margins.top, box.Margins.bottom, box.Padding.left,
-                  box.Padding.right, box.Padding.top, box.Padding.bottom, box.Borders.left,
-                  box.Borders.right);
+                  depth, box.Pos.x, box.Pos.y, box.Pos.width, box.Pos.height, box.Margins().left,
+                  box.Margins().right, box.Margins().top, box.Margins().bottom, box.Padding().left,
+                  box.Padding().right, box.Padding().top, box.Padding().bottom, box.Borders().left,
+                  box.Borders().right);
     out += line;
     std::vector<TGlimraPosition> fragments;
     box.CollectFragments(fragments);

@@ -225,8 +225,8 @@ TEST(GlimraRenderPositionedTest, ReplacedBoxesKeepTheirSizeAndGiveTheRestToAutoM
         width.Keyword = 0;
         runPositioned(page);
         expectRect(page.Border("a"), {7 + 10 - 20, c.top, 330, c.childHeight});
-        EXPECT_EQ(a->Margins.left, -20);
-        EXPECT_EQ(a->Margins.right, -20);
+        EXPECT_EQ(a->Margins().left, -20);
+        EXPECT_EQ(a->Margins().right, -20);
     }
 }
 

@@ -47,11 +47,11 @@ TEST(GlimraRenderItemTest, TableInternalBoxesKeepNoMargins) {
     for (const Case& c : {Case{"r", 0}, Case{"c", 10}}) {
         SCOPED_TRACE(c.id);
         TGlimraRenderBlock box(tree.ById(c.id));
-        EXPECT_EQ(box.Margins.left, c.margin);
-        EXPECT_EQ(box.Margins.bottom, c.margin);
+        EXPECT_EQ(box.Margins().left, c.margin);
+        EXPECT_EQ(box.Margins().bottom, c.margin);
         box.Layout(0, 0, widthConstraints(200), nullptr, false);
-        EXPECT_EQ(box.Margins.top, c.margin);
-        EXPECT_EQ(box.Margins.right, c.margin);
+        EXPECT_EQ(box.Margins().top, c.margin);
+        EXPECT_EQ(box.Margins().right, c.margin);
     }
 }
 
@@ -59,16 +59,16 @@ TEST(GlimraRenderItemTest, BoxEdgesResolveAgainstTheWidthUnlessMeasuringOrImpose
     TGlimraFixtureTree tree("<!DOCTYPE html><div id=d></div>",
                             "div { display: block; padding: 10% 5px; margin-left: 20% }");
     TGlimraRenderBlock box(tree.ById("d"));
-    EXPECT_EQ(box.Padding.top, 0); // percentages give 0 before the first layout
+    EXPECT_EQ(box.Padding().top, 0); // percentages give 0 before the first layout
     box.Layout(0, 0, widthConstraints(200), nullptr, false);
-    EXPECT_EQ(box.Padding.top, 20);
-    EXPECT_EQ(box.Padding.left, 5);
-    EXPECT_EQ(box.Margins.left, 40);
+    EXPECT_EQ(box.Padding().top, 20);
+    EXPECT_EQ(box.Padding().left, 5);
+    EXPECT_EQ(box.Margins().left, 40);
     box.Layout(0, 0, widthConstraints(100, 1), nullptr, false);
-    EXPECT_EQ(box.Margins.left, 40); // imposed width: edges kept
+    EXPECT_EQ(box.Margins().left, 40); // imposed width: edges kept
     box.Layout(0, 0, widthConstraints(200, TGlimraLayoutConstraints::kMeasuring), nullptr, false);
-    EXPECT_EQ(box.Padding.top, 0);
-    EXPECT_EQ(box.Margins.left, 0);
+    EXPECT_EQ(box.Padding().top, 0);
+    EXPECT_EQ(box.Margins().left, 0);
 }
 
 TEST(GlimraRenderItemTest, AutoMarginsShareTheFreeSpace) {
@@ -92,8 +92,8 @@ TEST(GlimraRenderItemTest, AutoMarginsShareTheFreeSpace) {
         TLayoutPage page("<!DOCTYPE html><div id=p><div id=c></div></div>",
                          std::string("#c { width: 100px; height: 10px } ") + c.css, c.width);
         TGlimraRenderItem* box = page.Box("c");
-        EXPECT_EQ(box->Margins.left, c.left);
-        EXPECT_EQ(box->Margins.right, c.right);
+        EXPECT_EQ(box->Margins().left, c.left);
+        EXPECT_EQ(box->Margins().right, c.right);
         EXPECT_EQ(page.Border("c").x, c.left);
     }
 }
@@ -227,8 +227,8 @@ TEST(GlimraRenderItemTest, MarginCollapsePredicates) {
             parent.AddChild(std::make_unique<TGlimraRenderBlock>(tree.ById("d")));
         EXPECT_EQ(box->CanCollapseTopMargin(), c.top);
         EXPECT_EQ(box->CanCollapseBottomMargin(), c.bottom);
-        box->Margins.top = std::numeric_limits<float>::quiet_NaN();
-        box->Padding.bottom = std::numeric_limits<float>::quiet_NaN();
+        box->EditMargins().top = std::numeric_limits<float>::quiet_NaN();
+        box->EditPadding().bottom = std::numeric_limits<float>::quiet_NaN();
         EXPECT_FALSE(box->CanCollapseTopMargin());
         EXPECT_FALSE(box->CanCollapseBottomMargin());
     }

@@ -97,11 +97,12 @@ inline TGlimraPosition BorderBox(const TGlimraRenderItem& box) {
         }
         return {left + dx, top + dy, right - left, bottom - top};
     }
-    return {p.x - box.Padding.left - box.Borders.left, p.y - box.Padding.top - box.Borders.top,
-            p.width + box.Padding.left + box.Padding.right + box.Borders.left +
-                box.Borders.right,
-            p.height + box.Padding.top + box.Padding.bottom + box.Borders.top +
-                box.Borders.bottom};
+    return {p.x - box.Padding().left - box.Borders().left,
+            p.y - box.Padding().top - box.Borders().top,
+            p.width + box.Padding().left + box.Padding().right + box.Borders().left +
+                box.Borders().right,
+            p.height + box.Padding().top + box.Padding().bottom + box.Borders().top +
+                box.Borders().bottom};
 }
 
 // Lays out every page of the fixture file and compares each box with its golden within

@@ -45,12 +45,12 @@ public:
     TGlimraPosition Border(std::string_view id) const {
         const TGlimraRenderItem* item = Box(id);
         TGlimraPosition p = item->GetAbsolutePosition();
-        return {p.x - item->Padding.left - item->Borders.left,
-                p.y - item->Padding.top - item->Borders.top,
-                p.width + item->Padding.left + item->Padding.right + item->Borders.left +
-                    item->Borders.right,
-                p.height + item->Padding.top + item->Padding.bottom + item->Borders.top +
-                    item->Borders.bottom};
+        return {p.x - item->Padding().left - item->Borders().left,
+                p.y - item->Padding().top - item->Borders().top,
+                p.width + item->Padding().left + item->Padding().right + item->Borders().left +
+                    item->Borders().right,
+                p.height + item->Padding().top + item->Padding().bottom + item->Borders().top +
+                    item->Borders().bottom};
     }
 
     TGlimraFixtureTree Tree;

@@ -282,8 +282,8 @@ TEST(GlimraElImageTest, KeepsTheCursorWhileSrcStaysTheSame) {
 TEST(GlimraElImageTest, DrawsThePictureOverTheContentBox) {
     TImagePage page("<img id=i src='anim:40x20' style='padding:2px; border:1px solid'>");
     TGlimraRenderImage box(&page.image());
-    box.Padding = {2, 2, 2, 2};
-    box.Borders = {1, 1, 1, 1};
+    box.EditPadding() = {2, 2, 2, 2};
+    box.EditBorders() = {1, 1, 1, 1};
     box.Pos = {10.4f, 20.6f, 40, 20};
     page.container.Calls.clear();
     page.image().Draw(0, 5, 5, nullptr, &box);

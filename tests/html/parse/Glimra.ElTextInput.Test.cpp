@@ -415,7 +415,7 @@ TEST(GlimraElTextInputTest, AuthorStylesTakeTheDefaultFaceAway) {
         TGlimraRenderItem* item = editor.FirstRenderItem();
         ASSERT_NE(item, nullptr);
         page.canvas.Calls.clear();
-        editor.PaintEditor(page.canvas, item->GetAbsolutePosition(), item->Padding, true);
+        editor.PaintEditor(page.canvas, item->GetAbsolutePosition(), item->Padding(), true);
         std::vector<std::string> fills;
         for (const std::string& call : only(page.canvas.Calls, "FillRoundedRect"))
             fills.push_back(call.substr(call.rfind(' ') + 1));
