@@ -61,8 +61,7 @@ bool Glimra::ExtentBands::Misses(const TGlimraExtentOf& extent, size_t index, fl
 
 void Glimra::ExtentBands::SearchNearest(
     size_t count, const TGlimraExtentBands* bands, const TGlimraExtentOf& extent, float y,
-    TGlimraElement*& best, double& bestScore,
-    const std::function<void(size_t, TGlimraElement*&, double&)>& visit) {
+    TGlimraElement*& best, double& bestScore, TGlimraNearestVisit visit) {
     size_t first = 0, last = count;
     double limit = std::numeric_limits<double>::infinity();
     if (bands && bands->Built(count)) {

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class TGlimraElement;
@@ -13,6 +15,32 @@ class TGlimraElement;
 // extent(index, top, bottom) answers false when the box's extent cannot be bounded; a top below
 // its bottom means the box paints and holds nothing.
 using TGlimraExtentOf = std::function<bool(size_t index, float& top, float& bottom)>;
+
+// A callable borrowed for the length of one call: nothing is copied or allocated, so the
+// callable must outlive the call it is passed to.
+template <class TSignature>
+class TGlimraCallRef;
+
+template <class TResult, class... TArgs>
+class TGlimraCallRef<TResult(TArgs...)> {
+public:
+    template <class TCallable,
+              class = std::enable_if_t<!std::is_same_v<std::decay_t<TCallable>, TGlimraCallRef>>>
+    TGlimraCallRef(const TCallable& callable)
+        : m_callable(&callable), m_call([](const void* target, TArgs... args) -> TResult {
+              return (*static_cast<const TCallable*>(target))(std::forward<TArgs>(args)...);
+          }) {}
+    TResult operator()(TArgs... args) const {
+        return m_call(m_callable, std::forward<TArgs>(args)...);
+    }
+
+private:
+    const void* m_callable;
+    TResult (*m_call)(const void*, TArgs...);
+};
+
+// visit(index, best, score) searches one box for the nearest text.
+using TGlimraNearestVisit = TGlimraCallRef<void(size_t, TGlimraElement*&, double&)>;
 
 struct TGlimraExtentBands {
     std::vector<float> Bottoms, Tops;
@@ -35,5 +63,5 @@ bool Misses(const TGlimraExtentOf& extent, size_t index, float y);
 // be nullptr (then only the best score so far prunes).
 void SearchNearest(size_t count, const TGlimraExtentBands* bands, const TGlimraExtentOf& extent,
                    float y, TGlimraElement*& best, double& bestScore,
-                   const std::function<void(size_t, TGlimraElement*&, double&)>& visit);
+                   TGlimraNearestVisit visit);
 } // namespace Glimra::ExtentBands

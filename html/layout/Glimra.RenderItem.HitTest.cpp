@@ -34,14 +34,20 @@ bool accepts(const TGlimraHitFilter& filter, TGlimraRenderItem& box) {
     return !filter || filter(box);
 }
 
-// Children worth looking into: shown and not collapsed to nothing by their transform.
-bool skipped(const TGlimraRenderItem& child) {
-    return hidden(child) || child.HasDegenerateTransform();
+// The computed values of a child worth looking into: shown and not collapsed to nothing by its
+// transform; else nullptr.
+const TGlimraCssProperties* shownCss(const TGlimraRenderItem& child) {
+    if (child.Excluded || !child.Element)
+        return nullptr;
+    const TGlimraCssProperties& css = child.Element->Css();
+    if (css.display == cdNone || (css.HasTransform() && child.HasDegenerateTransform()))
+        return nullptr;
+    return &css;
 }
 
 // The point in the child's coordinates: without its sticky shift, through its transform.
-void childPoint(const TGlimraRenderItem& child, float& x, float& y) {
-    const TGlimraCssProperties& css = child.Element->Css();
+void childPoint(const TGlimraRenderItem& child, const TGlimraCssProperties& css, float& x,
+                float& y) {
     if (css.position == cpSticky) {
         x = float(double(x) - child.StickyOffset().x);
         y = float(double(y) - child.StickyOffset().y);
@@ -68,8 +74,8 @@ bool missesRow(const TGlimraRenderItem& child, float y) {
 TGlimraExtentOf textExtents(const TGlimraRenderItem& box) {
     return [&box](size_t i, float& top, float& bottom) {
         const TGlimraRenderItem& child = *box.Children[i];
-        if (child.Element && child.Element->Css().display == cdInlineText &&
-            !child.Element->Css().HasTransform()) {
+        const TGlimraCssProperties* css = child.Element ? &child.Element->Css() : nullptr;
+        if (css && css->display == cdInlineText && !css->HasTransform()) {
             top = child.Pos.y;
             bottom = float(double(child.Pos.y) + child.Pos.height);
             return true;
@@ -115,7 +121,7 @@ TGlimraElement* TGlimraRenderItem::HitTest(float x, float y, float cx, float cy,
 TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, float cy,
                                                   int phase, int32_t z,
                                                   const TGlimraHitFilter& filter) {
-    if (!Element || IsPointClipped(x, y))
+    if (Children.empty() || !Element || IsPointClipped(x, y))
         return nullptr;
     float lx = 0, ly = 0;
     localPoint(*this, x, y, lx, ly);
@@ -127,11 +133,12 @@ TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, fl
     enum TTest { ttNone, ttBlock, ttFloat, ttInline, ttLevel, ttDescend };
     for (size_t index = last; index-- > first;) {
         TGlimraRenderItem& child = *Children[index];
-        if (hidden(child) || child.Element->Css().display == cdInlineText ||
-            child.HasDegenerateTransform())
+        if (child.Excluded || !child.Element)
             continue;
         const TGlimraElement& element = *child.Element;
         const TGlimraCssProperties& css = element.Css();
+        if (css.display == cdNone || css.display == cdInlineText)
+            continue;
         const bool inlineLevel = element.IsInlineLevel();
         const bool floated = element.IsFloated();
         const bool positioned = child.Positioned;
@@ -148,11 +155,11 @@ TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, fl
                  (phase == kPhasePositioned || (!floated && !isAtomicInline(css.display))))
             test = ttDescend;
         // A positioned box is never bounded; the others only when their extent holds the row.
-        if (test == ttNone ||
+        if (test == ttNone || (css.HasTransform() && child.HasDegenerateTransform()) ||
             (bands && !positioned && missesRow(child, ly)))
             continue;
         float px = lx, py = ly;
-        childPoint(child, px, py);
+        childPoint(child, css, px, py);
         auto itself = [&](float ix, float iy) -> TGlimraElement* {
             return child.IsPointInside(ix, iy) && accepts(filter, child) ? child.Element
                                                                           : nullptr;
@@ -220,9 +227,11 @@ bool TGlimraRenderItem::IsPointInside(float x, float y) const {
         return false;
     const TGlimraCssProperties& css = Element->Css();
     if (css.display == cdInline || css.display == cdTableRow) {
-        std::vector<TGlimraPosition> fragments;
-        GetFragments(fragments);
-        for (const TGlimraPosition& fragment : fragments)
+        // An inline box hands out its own fragments; a row works its cells' out.
+        std::vector<TGlimraPosition> cells;
+        if (css.display == cdTableRow)
+            GetFragments(cells);
+        for (const TGlimraPosition& fragment : css.display == cdInline ? Fragments() : cells)
             if (fragment.Contains(x, y))
                 return true;
         return false;
@@ -242,7 +251,7 @@ bool TGlimraRenderItem::IsPointInside(float x, float y) const {
 }
 
 TGlimraElement* TGlimraRenderItem::HitTestBox(float x, float y) {
-    if (hidden(*this) || IsPointClipped(x, y))
+    if (Children.empty() || hidden(*this) || IsPointClipped(x, y))
         return nullptr;
     float lx = 0, ly = 0;
     localPoint(*this, x, y, lx, ly);
@@ -252,12 +261,13 @@ TGlimraElement* TGlimraRenderItem::HitTestBox(float x, float y) {
         childrenMeeting(ly, ly, first, last, false);
     for (size_t index = last; index-- > first;) {
         TGlimraRenderItem& child = *Children[index];
-        if (skipped(child) || (bands && missesRow(child, ly)))
+        const TGlimraCssProperties* css = shownCss(child);
+        if (!css || (bands && missesRow(child, ly)))
             continue;
         float px = lx, py = ly;
-        if (child.Element->Css().HasTransform())
+        if (css->HasTransform())
             child.InverseTransformPoint(px, py);
-        if (child.Element->Css().display == cdInlineText) {
+        if (css->display == cdInlineText) {
             if (child.IsPointInside(px, py))
                 return child.Element;
         } else if (TGlimraElement* hit = child.HitTestBox(px, py)) {
@@ -276,18 +286,19 @@ TGlimraElement* TGlimraRenderItem::NearestText(float x, float y) {
 
 void TGlimraRenderItem::SearchNearestText(float x, float y, TGlimraElement*& best,
                                           double& bestScore) {
-    if (hidden(*this) || IsPointClipped(x, y))
+    if (Children.empty() || hidden(*this) || IsPointClipped(x, y))
         return;
     float lx = 0, ly = 0;
     localPoint(*this, x, y, lx, ly);
     auto visit = [&](size_t index, TGlimraElement*& found, double& score) {
         TGlimraRenderItem& child = *Children[index];
-        if (skipped(child))
+        const TGlimraCssProperties* css = shownCss(child);
+        if (!css)
             return;
         float px = lx, py = ly;
-        if (child.Element->Css().HasTransform())
+        if (css->HasTransform())
             child.InverseTransformPoint(px, py);
-        if (child.Element->Css().display != cdInlineText) {
+        if (css->display != cdInlineText) {
             child.SearchNearestText(px, py, found, score);
             return;
         }

@@ -189,7 +189,7 @@ void TGlimraRenderTable::PaintChildren(TGlimraDrawHandle handle, float x, float 
 // --- hit testing ----------------------------------------------------------------------------
 
 TGlimraElement* TGlimraRenderTable::lastCellAnswering(
-    float y, const std::function<TGlimraElement*(TGlimraRenderItem&)>& ask) const {
+    float y, TGlimraCallRef<TGlimraElement*(TGlimraRenderItem&)> ask) const {
     if (!Glimra::RenderItem::HitTestBands()) {
         const TGlimraTableGrid& grid = *Grid;
         for (int32_t r = grid.RowCount - 1; r >= 0; --r)

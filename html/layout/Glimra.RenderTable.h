@@ -84,7 +84,7 @@ private:
     TGlimraExtentOf cellExtents() const;
     // The first answer of ask over the cells that may hold row y, last row and column first.
     TGlimraElement* lastCellAnswering(
-        float y, const std::function<TGlimraElement*(TGlimraRenderItem&)>& ask) const;
+        float y, TGlimraCallRef<TGlimraElement*(TGlimraRenderItem&)> ask) const;
     mutable std::unique_ptr<TCellIndex> m_cells;
 
     // Per row: the lowest bottom (captions included) of any cell starting in it or above.
