@@ -4,7 +4,7 @@
 // widths with the positioned boxes and scroll views, scrolls every scroll view, paints and
 // hit-tests it at spread points and box centres; the container traps when clips, opacity layers
 // or saved states are left unbalanced, and a banded hit test that answers otherwise than the
-// full walk traps too.
+// full walk (checked at one point an input) traps too.
 
 #include "GlimraQuietContainer.h"
 #include "Glimra.Document.h"
@@ -273,6 +273,15 @@ void hitTest(TGlimraRenderItem& root, TGlimraPoint point, bool nearText, bool co
         __builtin_trap();
 }
 
+// One of count points picked by the input's bytes: each input compares the walks at one point,
+// and the inputs of a run at all of them.
+size_t pickedPoint(const uint8_t* data, size_t size, size_t count) {
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash % count;
+}
+
 void scrollAll(TGlimraRenderItem& box, float delta) {
     if (box.ScrollView()) {
         box.ScrollView()->ScrollByY(delta);
@@ -311,15 +320,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (TGlimraRenderItem* root = document->GetRenderRoot()) {
             // Corners and a spread of points over the view and past it, then box centres. The
             // nearest text is searched at the box centres and on one column of each row (the
-            // rows' points differ for it in the horizontal distance only).
+            // rows' points differ for it in the horizontal distance only), and at the point
+            // where the banded searches are checked against the full walk.
             std::vector<TGlimraPoint> points;
             for (float y : {-10.0f, 0.0f, 262.0f, 1e5f})
                 for (float x : {-10.0f, 0.0f, 119.0f, 250.0f, 639.0f})
                     points.push_back({x, y});
             const size_t spread = points.size();
             boxCentres(*root, 12, points);
+            const size_t compared = pickedPoint(data, size, points.size());
             for (size_t i = 0; i < points.size(); ++i)
-                hitTest(*root, points[i], i >= spread || i % 5 == i / 5, i == 12 || i == 23);
+                hitTest(*root, points[i], i >= spread || i % 5 == i / 5 || i == compared,
+                        i == compared);
         }
     }
     return 0;
