@@ -240,7 +240,9 @@ float TGlimraFlexItemRow::InitSizes(const TGlimraLayoutConstraints& k,
         FlexBaseSize = measureMinContent();
         break;
     case kBasisMaxContent:
-        measure(*Box, TGlimraLayoutConstraints::WithWidth(k, r, kMeasure), context, r);
+        // Only the width is taken; the lines lay the item out again.
+        Box->LayoutForWidth(0, 0, TGlimraLayoutConstraints::WithWidth(k, r, kMeasure), context);
+        Box->ResolveBoxEdges(r);
         FlexBaseSize = single(double(Box->Pos.width) + Box->HorizontalExtras());
         break;
     case kBasisLength:

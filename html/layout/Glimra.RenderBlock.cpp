@@ -71,22 +71,24 @@ std::unique_ptr<TGlimraRenderItem> TGlimraRenderBlock::CloneForElement() const {
     return std::make_unique<TGlimraRenderBlock>(Element);
 }
 
-bool TGlimraRenderBlock::contentLaidOutAgain(const TGlimraLayoutConstraints& k, bool measuring,
-                                             const TGlimraFormattingContext& context) const {
+TGlimraRenderItem::TWidthOnly
+TGlimraRenderBlock::contentLaidOutAgain(const TGlimraLayoutConstraints& k, bool measuring,
+                                        const TGlimraFormattingContext& context) const {
     if (!Glimra::RenderItem::WidthOnlyLayouts())
-        return false;
+        return kFullLayout;
     const uint8_t display = Element->Css().display;
     if (display == cdFlex || display == cdInlineFlex || display == cdGrid ||
         display == cdInlineGrid)
-        return false;
+        return kFullLayout;
+    TWidthOnly kind = kWidthAndMargins;
     if (measuring) {
         if (!isMeasuredCell(*this))
-            return false;
+            return kFullLayout;
     } else {
         // The clamps change the width before the content is laid out (fit-content may after).
         const TGlimraCssProperties& css = Element->Css();
         if (css.width.IsPredefined && css.width.Keyword == cwFitContent)
-            return false;
+            return kFullLayout;
         float w = k.RenderWidth.Value;
         bool changed = false;
         if (k.MaxWidth.Kind != kNone && k.MaxWidth.Value < w) {
@@ -98,13 +100,15 @@ bool TGlimraRenderBlock::contentLaidOutAgain(const TGlimraLayoutConstraints& k, 
         // What the first pass leaves of the box itself: the margins its content collapses
         // into, which a width-only pass gets right when no margin or emptiness below depends
         // on the width.
-        if (!changed ||
-            ((CanCollapseTopMargin() || CanCollapseBottomMargin()) && !verticalEdgesFixed()))
-            return false;
+        const bool collapses = CanCollapseTopMargin() || CanCollapseBottomMargin();
+        if (!changed || (collapses && !verticalEdgesFixed()))
+            return kFullLayout;
         if (!context.LeftFloats().empty() || !context.RightFloats().empty())
-            return false;
+            return kFullLayout;
+        if (!collapses)
+            kind = kWidthAlone;
     }
-    return widthsIgnoreHeights();
+    return widthsIgnoreHeights() ? kind : kFullLayout;
 }
 
 TGlimraRenderItem::TLayoutReuse TGlimraRenderBlock::layoutReuse() const {
@@ -126,8 +130,10 @@ float TGlimraRenderBlock::LayoutSelf(float x, float y, const TGlimraLayoutConstr
     bool measuring = (given.SizeMode & TGlimraLayoutConstraints::kMeasuring) != 0;
     float c = 0;
     {
-        TWidthOnlyScope scope(
-            widthOnly() || (!secondPass && Parent && contentLaidOutAgain(k, measuring, *context)));
+        TWidthOnly kind = widthOnlyKind();
+        if (kind == kFullLayout && !secondPass && Parent)
+            kind = contentLaidOutAgain(k, measuring, *context);
+        TWidthOnlyScope scope(kind);
         c = LayoutContent(x, y, secondPass, k, context);
     }
     if (css.display == cdListItem && Pos.height == 0)

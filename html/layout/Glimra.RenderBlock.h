@@ -46,9 +46,11 @@ protected:
 
 private:
     // The first content pass is laid out again before anything reads it and only its width is
-    // taken: a measured cell, or a box whose clamps change its width (without floats around or
-    // margins its content collapses into), holding nothing whose width depends on a height.
-    bool contentLaidOutAgain(const TGlimraLayoutConstraints& k, bool measuring,
+    // taken: a measured cell, or a box whose clamps change its width (without floats around,
+    // and margins its content collapses into only where they do not depend on the width),
+    // holding nothing whose width depends on a height. Gives what else the pass leaves that is
+    // read, kFullLayout when the content is not laid out again.
+    TWidthOnly contentLaidOutAgain(const TGlimraLayoutConstraints& k, bool measuring,
                              const TGlimraFormattingContext& context) const;
     void numberListItems();
     void splitInlineChildren();

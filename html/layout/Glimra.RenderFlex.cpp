@@ -222,8 +222,17 @@ float TGlimraRenderFlex::LayoutContent(float x, float y, bool, const TGlimraLayo
         available = ClampHeight(largest, k);
     }
 
+    // A row's width is its items' base sizes: where nothing else is read, the items need no
+    // layout of their own.
+    const bool widthAlone = row && widthOnlyKind() == kWidthAlone;
     double crossSum = 0;
-    double result = measureLines(k, context, row, fromContent, available, crossSum);
+    double result = measureLines(k, context, row, fromContent, !widthAlone, available, crossSum);
+    if (widthAlone) {
+        Pos.height = 0;
+        Pos.x = single(double(x) + Margins.left + Borders.left + Padding.left);
+        Pos.y = single(double(y) + TopExtras());
+        return single(result);
+    }
     double free = 0;
     if (row && k.Height.Kind != kAutoKind) {
         free = double(ClampHeight(single(double(k.Height.Value) - ownExtrasY()), k)) - crossSum;
@@ -259,7 +268,8 @@ float TGlimraRenderFlex::ownExtrasY() const {
 
 double TGlimraRenderFlex::measureLines(const TGlimraLayoutConstraints& k,
                                        TGlimraFormattingContext* context, bool row,
-                                       bool fromContent, float& available, double& crossSum) {
+                                       bool fromContent, bool layItems, float& available,
+                                       double& crossSum) {
     const TGlimraCssProperties& css = Element->Css();
     const bool reversed = css.flexDirection == 1 || css.flexDirection == 3;
     SetPreferredWidthValue(0);
@@ -276,6 +286,8 @@ double TGlimraRenderFlex::measureLines(const TGlimraLayoutConstraints& k,
                 minimum += line->GapTotal();
             SetPreferredWidthValue(std::max(PreferredWidthValue(), single(minimum)));
         }
+        if (!layItems)
+            continue;
         const bool skip = fromContent && available == line->MainSize;
         line->Measure(available, skip, row, k, context);
         crossSum += line->CrossSize;

@@ -36,11 +36,12 @@ private:
     float baseline(bool first) const;
     // The vertical borders and paddings of a border-box container, else 0.
     float ownExtrasY() const;
-    // Measures every line; returns the sum of the base-size sums and leaves the lines' cross
-    // sum with the gaps between them. An available main size of 0 becomes the longest line.
+    // Measures every line (lays its items out when layItems); returns the sum of the base-size
+    // sums and leaves the lines' cross sum with the gaps between them. An available main size
+    // of 0 becomes the longest line.
     double measureLines(const TGlimraLayoutConstraints& constraints,
                         TGlimraFormattingContext* context, bool row, bool fromContent,
-                        float& availableMain, double& crossSum);
+                        bool layItems, float& availableMain, double& crossSum);
     // Distributes the free cross space over the lines for align-content and sets their offsets.
     void placeLines(double freeCross);
 };

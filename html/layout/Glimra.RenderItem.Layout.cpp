@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int32_t kAutoKind = 2;
-
 // More different requests than this to one box in one pass, or than the second number to all
 // boxes, are laid out without being kept.
 constexpr size_t kMaxKeptLayouts = 1024;
@@ -38,7 +36,7 @@ std::atomic<bool> g_reuse{true};
 std::atomic<bool> g_widthOnly{true};
 
 // Inside a width-only layout (see TGlimraRenderItem::widthOnly).
-thread_local bool t_widthOnly = false;
+thread_local TGlimraRenderItem::TWidthOnly t_widthOnly = TGlimraRenderItem::kFullLayout;
 
 bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
@@ -91,25 +89,25 @@ bool readsReference(const TGlimraCssLength& length) {
            (length.UsesPercent() || length.IsMath() || length.Units == cssUnitsCalc);
 }
 
-// The box's own style reads the height its parent's layout was given where that is auto.
-bool readsAutoHeight(const TGlimraCssProperties& css) {
+// The box's own style reads the height its parent's layout was given (as the reference of a
+// percentage or math).
+bool readsGivenHeight(const TGlimraCssProperties& css) {
     return readsReference(css.height) || readsReference(css.minHeight) ||
            readsReference(css.maxHeight) || readsReference(css.top) ||
            readsReference(css.bottom) || readsReference(css.flexBasis);
 }
 
 // What a request is told apart by: what a layout reads of its constraints (the clamps and the
-// render width are the parent's own, which the box derives afresh from its style; an auto
-// height not imposed is only passed down, to boxes that may not read it), the pass flag, and
-// the edges the box brings along when the request keeps them (an imposed size outside
-// measuring).
+// render width are the parent's own, which the box derives afresh from its style; a height not
+// imposed is only passed down, to boxes that may not read it), the pass flag, and the edges
+// the box brings along when the request keeps them (an imposed size outside measuring).
 struct TRequest {
     TGlimraTypedValue Width;
     TGlimraTypedValue Height;
     int32_t ContextIndex = 0;
     int32_t SizeMode = 0;
     bool SecondPass = false;
-    bool WidthOnly = false;
+    TGlimraRenderItem::TWidthOnly WidthOnly = TGlimraRenderItem::kFullLayout;
     bool KeepsEdges = false;
     // The height's value is read by nobody: requests differing only there are the same.
     bool HeightUnread = false;
@@ -119,14 +117,13 @@ struct TRequest {
     float BorderRight = 0;
 
     static TRequest Of(const TGlimraRenderItem& box, const TGlimraLayoutConstraints& constraints,
-                       bool secondPass, bool autoHeightUnread) {
+                       bool secondPass, bool heightUnread) {
         TRequest request;
         request.Width = constraints.Width;
         request.Height = constraints.Height;
         request.ContextIndex = constraints.ContextIndex;
         request.SizeMode = constraints.SizeMode;
-        request.HeightUnread = constraints.Height.Kind == kAutoKind &&
-                               !(constraints.SizeMode & 2) && autoHeightUnread;
+        request.HeightUnread = !(constraints.SizeMode & 2) && heightUnread;
         request.SecondPass = secondPass;
         request.WidthOnly = t_widthOnly;
         request.KeepsEdges = !(constraints.SizeMode & TGlimraLayoutConstraints::kMeasuring) &&
@@ -141,7 +138,7 @@ struct TRequest {
     }
     bool operator==(const TRequest& other) const {
         if (!same(Width, other.Width) || HeightUnread != other.HeightUnread ||
-            Height.Kind != other.Height.Kind || (!HeightUnread && !same(Height, other.Height)) ||
+            (!HeightUnread && !same(Height, other.Height)) ||
             ContextIndex != other.ContextIndex || SizeMode != other.SizeMode ||
             SecondPass != other.SecondPass || WidthOnly != other.WidthOnly ||
             KeepsEdges != other.KeepsEdges)
@@ -151,9 +148,9 @@ struct TRequest {
                                same(BorderRight, other.BorderRight));
     }
     uint64_t Hash() const {
-        uint64_t hash = mix(bits(Width), HeightUnread ? Height.Kind : bits(Height));
+        uint64_t hash = mix(bits(Width), HeightUnread ? 0 : bits(Height));
         hash = mix(hash, uint64_t(uint32_t(ContextIndex)) << 32 | uint32_t(SizeMode));
-        hash = mix(hash, uint64_t(HeightUnread) << 3 | uint64_t(WidthOnly) << 2 |
+        hash = mix(hash, uint64_t(HeightUnread) << 4 | uint64_t(WidthOnly) << 2 |
                              uint64_t(SecondPass) << 1 | uint64_t(KeepsEdges));
         if (KeepsEdges)
             for (float edge : {Margins.left, Margins.right, Margins.top, Margins.bottom,
@@ -398,21 +395,22 @@ void Glimra::RenderItem::SetWidthOnlyLayouts(bool enabled) { g_widthOnly = enabl
 
 bool Glimra::RenderItem::WidthOnlyLayouts() { return g_widthOnly.load(std::memory_order_relaxed); }
 
-bool TGlimraRenderItem::widthOnly() { return t_widthOnly; }
+TGlimraRenderItem::TWidthOnly TGlimraRenderItem::widthOnlyKind() { return t_widthOnly; }
 
-TGlimraRenderItem::TWidthOnlyScope::TWidthOnlyScope(bool on) : m_saved(t_widthOnly) {
-    t_widthOnly = on;
+TGlimraRenderItem::TWidthOnlyScope::TWidthOnlyScope(TWidthOnly kind) : m_saved(t_widthOnly) {
+    t_widthOnly = kind;
 }
 
 TGlimraRenderItem::TWidthOnlyScope::~TWidthOnlyScope() { t_widthOnly = m_saved; }
 
-bool TGlimraRenderItem::ignoresAutoHeight() const {
-    return (!Element || !readsAutoHeight(Element->Css())) &&
-           (subtreeTraits() & kAutoHeightUnread);
+bool TGlimraRenderItem::ignoresGivenHeight() const {
+    return (!Element || !readsGivenHeight(Element->Css())) &&
+           (subtreeTraits() & kGivenHeightUnread);
 }
 
 uint8_t TGlimraRenderItem::subtreeTraits() const {
-    constexpr uint8_t kAll = kWidthsIgnoreHeights | kVerticalEdgesFixed | kAutoHeightUnread;
+    constexpr uint8_t kAll =
+        kWidthsIgnoreHeights | kVerticalEdgesFixed | kGivenHeightUnread | kNoReplacedBox;
     if (Children.empty())
         return kAll;
     TRareFields& kept = rare();
@@ -422,20 +420,26 @@ uint8_t TGlimraRenderItem::subtreeTraits() const {
     uint8_t traits = kAll;
     for (size_t i = 0; traits && i < Children.size(); ++i) {
         const TGlimraRenderItem& child = *Children[i];
+        const uint8_t below = child.subtreeTraits();
         if (const TGlimraElement* element = child.Element) {
             const TGlimraCssProperties& css = element->Css();
+            const bool flex = css.display == cdFlex || css.display == cdInlineFlex;
+            // A flex row's width is its items' measured widths whatever heights it stretches
+            // them to, unless a replaced box below takes a width from such a height.
+            const bool row = flex && css.flexDirection <= 1 && (below & kNoReplacedBox);
             if (css.floating != 0 || css.position == cpAbsolute || css.position == cpFixed ||
-                css.display == cdFlex || css.display == cdInlineFlex || css.display == cdGrid ||
-                css.display == cdInlineGrid)
+                (flex && !row) || css.display == cdGrid || css.display == cdInlineGrid)
                 traits &= uint8_t(~kWidthsIgnoreHeights);
+            if (element->IsReplaced())
+                traits &= uint8_t(~kNoReplacedBox);
             if (css.marginTop.UsesPercent() || css.marginBottom.UsesPercent() ||
                 css.paddingTop.UsesPercent() || css.paddingBottom.UsesPercent() ||
                 css.aspectRatio > 0 || element->IsReplaced())
                 traits &= uint8_t(~kVerticalEdgesFixed);
-            if (readsAutoHeight(css))
-                traits &= uint8_t(~kAutoHeightUnread);
+            if (readsGivenHeight(css))
+                traits &= uint8_t(~kGivenHeightUnread);
         }
-        traits &= child.subtreeTraits();
+        traits &= below;
     }
     kept.TraitsPass = pass;
     kept.Traits = traits;
@@ -593,7 +597,7 @@ float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints
             slot->Slot = &slot;
         }
         memo = slot;
-        request = TRequest::Of(*this, constraints, secondPass, ignoresAutoHeight());
+        request = TRequest::Of(*this, constraints, secondPass, ignoresGivenHeight());
         hash = request.Hash();
         if (answerKept(*this, *memo, request, hash, x, y, shared, result))
             return result;
@@ -629,6 +633,25 @@ float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints
     if (scope.Owner())
         settleSubtree();
     return result;
+}
+
+float TGlimraRenderItem::LayoutForWidth(float x, float y,
+                                        const TGlimraLayoutConstraints& constraints,
+                                        TGlimraFormattingContext* context) {
+    bool skip = false;
+    if (g_widthOnly.load(std::memory_order_relaxed) && Element && !Element->IsReplaced() &&
+        (!context || (context->LeftFloats().empty() && context->RightFloats().empty()))) {
+        const TGlimraCssProperties& css = Element->Css();
+        const bool block = css.display == cdBlock || css.display == cdListItem ||
+                           css.display == cdFlowRoot || css.display == cdInlineBlock;
+        const bool flexRow =
+            (css.display == cdFlex || css.display == cdInlineFlex) && css.flexDirection <= 1;
+        skip = (block || (flexRow && (subtreeTraits() & kNoReplacedBox))) &&
+               css.floating == 0 && css.position != cpAbsolute && css.position != cpFixed &&
+               widthsIgnoreHeights();
+    }
+    TWidthOnlyScope scope(skip ? kWidthAlone : widthOnlyKind());
+    return Layout(x, y, constraints, context, false);
 }
 
 void TGlimraRenderItem::replayLayout(int32_t kept, float x, float y, TGlimraPoint origin) {

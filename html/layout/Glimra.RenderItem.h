@@ -151,6 +151,13 @@ public:
     // something reads it (SettleLayout), before its next real layout, and at the pass's end.
     float Layout(float x, float y, const TGlimraLayoutConstraints& constraints,
                  TGlimraFormattingContext* context, bool secondPass);
+    // What a caller takes of a layout (see widthOnly).
+    enum TWidthOnly : uint8_t { kFullLayout, kWidthAndMargins, kWidthAlone };
+    // Layout where the caller takes only the width of the box and lays the box out again before
+    // reading anything else of it: the blocks below skip their second content pass where that
+    // changes no width.
+    float LayoutForWidth(float x, float y, const TGlimraLayoutConstraints& constraints,
+                         TGlimraFormattingContext* context);
     // Brings the box's children in line with the request last answered, when that answer came
     // from an earlier layout while the subtree shows another one; keeps the box's own rectangle
     // and edges. Whatever reads or moves the subtree of a box it has just laid out calls it
@@ -312,27 +319,31 @@ protected:
     void forgetLayoutState();
     // Within a width-only layout the caller takes only the width a layout returns, and every box
     // laid out is laid out again before anything reads it: a block need not lay its content out
-    // a second time at its clamped width. Kept layouts are told apart by it.
-    static bool widthOnly();
+    // a second time at its clamped width. Kept layouts are told apart by its kind: besides the
+    // width the caller may take the margins the content collapses into the box (and so the
+    // emptiness of the boxes below), or nothing else at all.
+    static bool widthOnly() { return widthOnlyKind() != kFullLayout; }
+    static TWidthOnly widthOnlyKind();
     class TWidthOnlyScope {
     public:
-        explicit TWidthOnlyScope(bool on);
+        explicit TWidthOnlyScope(TWidthOnly kind);
         ~TWidthOnlyScope();
         TWidthOnlyScope(const TWidthOnlyScope&) = delete;
         TWidthOnlyScope& operator=(const TWidthOnlyScope&) = delete;
 
     private:
-        bool m_saved;
+        TWidthOnly m_saved;
     };
-    // No floated, absolutely or fixed positioned, flex or grid box below: the widths the
-    // subtree's layouts return depend on no height in it.
+    // No floated, absolutely or fixed positioned, flex column or grid box below, nor a flex
+    // row over a replaced box: the widths the subtree's layouts return depend on no height in
+    // it.
     bool widthsIgnoreHeights() const { return subtreeTraits() & kWidthsIgnoreHeights; }
     // No vertical margin or padding in percent, aspect ratio or replaced box below: which
     // boxes are empty and which margins collapse does not depend on the widths.
     bool verticalEdgesFixed() const { return subtreeTraits() & kVerticalEdgesFixed; }
     // No height, min-height, max-height, top, bottom or flex basis against a reference at or
-    // below this box: an auto height it is given is passed down, never read.
-    bool ignoresAutoHeight() const;
+    // below this box: a height it is given and not held to is passed down, never read.
+    bool ignoresGivenHeight() const;
     // A text run's links: the run it was cut from and the continuation cut from it.
     TGlimraRenderText* previousRun() const { return Children.extra() ? Children.extra()->PreviousRun : nullptr; }
     TGlimraRenderText* nextRun() const { return Children.extra() ? Children.extra()->NextRun : nullptr; }
@@ -359,7 +370,7 @@ private:
     TLayoutReuse reusesLayouts() const;
     bool holdsMultiPassBox() const;
     static constexpr uint8_t kWidthsIgnoreHeights = 1, kVerticalEdgesFixed = 2,
-                             kAutoHeightUnread = 4;
+                             kGivenHeightUnread = 4, kNoReplacedBox = 8;
     // The traits of the subtree below, worked out once per pass.
     uint8_t subtreeTraits() const;
     // Lays the subtree out for real as the kept request asked, edges included, in a context

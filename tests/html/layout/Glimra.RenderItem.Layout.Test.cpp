@@ -162,12 +162,15 @@ TEST(GlimraRenderItemLayoutTest, KeptLayoutsGiveTheGeometryOfFreshOnes) {
               "height:17px;clear:both}.w{min-width:110%}.r{float:right;width:45px;height:40px}",
               "<div class=o>x y <div class=m>a <span class=l></span> <div class=w>"
               "<br style='clear:both'> <span class=r></span></div></div></div><p>after</p>")},
-        {"boxes that read an auto height given to them, below clamped floats",
+        {"boxes that read the height given to them, below clamped floats",
          page("div{float:left;max-width:90%;padding:1% 2px}.r{position:relative;top:10%;"
               "bottom:5%}.c{display:flex;flex-direction:column}.c>p{min-height:20%;"
-              "flex-basis:calc(10px + 5%)}table{min-height:30%}.m{max-height:calc(40px + 0%)}",
+              "flex-basis:calc(10px + 5%)}table{min-height:30%}.m{max-height:calc(40px + 0%)}"
+              ".h{float:none;height:400px}",
               repeat("<div>a b <span class=r>c</span><div class=c><p>d</p></div><table><tr>"
-                     "<td class=m>e</table>", 4) + "f" + repeat("</div>", 4))},
+                     "<td class=m>e</table>", 2) + "<div class=h>" +
+                  repeat("<div>g <span class=r>h</span><table><tr><td>i</table>", 2) + "f" +
+                  repeat("</div>", 5))},
         {"positioned and scrolling boxes inside cells",
          page("td{vertical-align:bottom}.a{position:absolute;left:10%;width:30%}"
               ".s{overflow:auto;height:30px;display:flex}",
@@ -210,6 +213,18 @@ TEST(GlimraRenderItemLayoutTest, WidthOnlyLayoutsGiveTheGeometryOfFullOnes) {
          page(".l{float:left;width:50px;height:200px}div{max-width:90%}",
               "<div class=l></div>" + repeat("<div>some words to wrap ", 5) + "x" +
                   repeat("</div>", 5))},
+        {"clamped blocks whose margins collapse through flex rows",
+         page(".m{max-width:90%}.f{display:flex}p{margin:30px 0}",
+              repeat("<div class=m><div class=f>x</div><p>y</p><div class=f></div>", 3) + "z" +
+                  repeat("</div>", 3))},
+        {"flex rows measuring clamped items with text at every level",
+         page(".m{max-width:90%}.f{display:flex;align-items:baseline}.w{flex-wrap:wrap}",
+              repeat("<div class=m>some words <div class=f>more words <div class=m>a b "
+                     "<div class='f w'>c ", 3) + "d" + repeat("</div></div></div></div>", 3))},
+        {"flex rows stretching items over images in clamped cells",
+         page("td{max-width:80%}.f{display:flex}.f>div{max-width:90%}img{height:100%}",
+              repeat("<table><tr><td>a <div class=f><div><img width=40 height=20></div>"
+                     "<div>b<br>c<br>d</div><div>", 2) + "e" + repeat("</div></div></table>", 2))},
         {"clamped blocks with images and aspect ratios",
          page("div{max-width:90%}.r{aspect-ratio:3}img{max-width:100%}",
               repeat("<div><div class=r></div><img width=400 height=100>", 3) + "x" +
@@ -264,6 +279,8 @@ TEST(GlimraRenderItemLayoutTest, NestedContainersAskTheirInnermostBoxBoundedTime
         {"clamped blocks in flex boxes", ".m{max-width:90%}.f{display:flex}",
          "<div class=m><div class=f>", "</div></div>"},
         {"grids with text", "div{display:grid}", "<div>some words ", "</div>"},
+        {"clamped blocks and flex rows with text", ".m{max-width:90%}.f{display:flex}",
+         "<div class=m>some words <div class=f>more words ", "</div></div>"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
