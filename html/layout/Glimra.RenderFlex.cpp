@@ -229,7 +229,7 @@ float TGlimraRenderFlex::LayoutContent(float x, float y, bool, const TGlimraLayo
     double result = measureLines(k, context, row, fromContent, !widthAlone, available, crossSum);
     if (widthAlone) {
         Pos.height = 0;
-        Pos.x = single(double(x) + Margins.left + Borders.left + Padding.left);
+        Pos.x = single(double(x) + Margins().left + Borders().left + Padding().left);
         Pos.y = single(double(y) + TopExtras());
         return single(result);
     }
