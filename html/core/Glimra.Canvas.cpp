@@ -22,6 +22,7 @@ void TGlimraCanvas::releaseFonts() {
         FreeFont(font);
     FontCache.clear();
     TextWidthCache.clear();
+    m_lastWidths = nullptr;
 }
 
 uint64_t TGlimraCanvas::GetFont(const TGlimraFontDescription& description,
@@ -43,17 +44,24 @@ uint64_t TGlimraCanvas::GetFont(const TGlimraFontDescription& description,
 
 void TGlimraCanvas::FreeFont(uint64_t font) {
     TextWidthCache.erase(font);
+    m_lastWidths = nullptr;
     DeleteFont(font);
 }
 
-float TGlimraCanvas::TextWidth(const std::string& text, uint64_t font) {
-    auto& widths = TextWidthCache[font];
+float TGlimraCanvas::TextWidth(std::string_view text, uint64_t font) {
+    // Runs of text come in one font after another: the last font's widths are at hand.
+    if (!m_lastWidths || m_lastFont != font) {
+        m_lastWidths = &TextWidthCache[font];
+        m_lastFont = font;
+    }
+    TTextWidths& widths = *m_lastWidths;
     if (auto found = widths.find(text); found != widths.end())
         return found->second;
-    const float width = MeasureText(text, font);
+    std::string key(text);
+    const float width = MeasureText(key, font);
     if (widths.size() > kMaxCachedWidthsPerFont)
         widths.clear();
-    widths.emplace(text, width);
+    widths.emplace(std::move(key), width);
     return width;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -73,7 +74,7 @@ public:
     // Drops the font's text widths and deletes it.
     void FreeFont(uint64_t font);
     // MeasureText, cached per font and text; a font's cache is emptied above 4095 texts.
-    float TextWidth(const std::string& text, uint64_t font);
+    float TextWidth(std::string_view text, uint64_t font);
     // Nullptr unless both sizes are positive and the area is at most 67,108,864 pixels, or
     // when the backend's surface has no pixels.
     std::unique_ptr<TGlimraSurface> CreateBitmap(int32_t width, int32_t height);
@@ -226,7 +227,15 @@ public:
     virtual void SetTargetSize(int32_t width, int32_t height, float scale);
     virtual void SetScale(float scale);
 
-    std::unordered_map<uint64_t, std::unordered_map<std::string, float>> TextWidthCache;
+    // Looked up by any view of a text, without making a string of it.
+    struct TTextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    using TTextWidths = std::unordered_map<std::string, float, TTextHash, std::equal_to<>>;
+    std::unordered_map<uint64_t, TTextWidths> TextWidthCache;
     std::unordered_map<std::string, TGlimraSharedFont> FontCache;
     const int32_t Id;
     float Scale = 1.0f;             // device-pixel scale
@@ -239,4 +248,9 @@ protected:
     // Frees every cached font through the backend. A backend calls it first in its destructor,
     // while its DeleteFont still runs.
     void releaseFonts();
+
+private:
+    // The widths of the font measured last; reset whenever TextWidthCache loses an entry.
+    uint64_t m_lastFont = 0;
+    TTextWidths* m_lastWidths = nullptr;
 };

@@ -112,7 +112,7 @@ float TGlimraDrawingCanvas::TextWidth(std::string_view text) {
     const uint64_t font = resolveFont();
     if (font == 0)
         return 0;
-    return m_canvas->TextWidth(std::string(text), font);
+    return m_canvas->TextWidth(text, font);
 }
 
 float TGlimraDrawingCanvas::TextHeight() {

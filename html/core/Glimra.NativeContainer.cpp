@@ -249,7 +249,7 @@ void TGlimraNativeContainer::ReleaseFontData(TGlimraFontDataHandle data) {
 }
 
 float TGlimraNativeContainer::TextWidth(std::string_view text, TGlimraFontHandle font) {
-    return Canvas ? Canvas->TextWidth(std::string(text), font) : 0;
+    return Canvas ? Canvas->TextWidth(text, font) : 0;
 }
 
 void TGlimraNativeContainer::DrawText(TGlimraDrawHandle, std::string_view text,

@@ -65,7 +65,7 @@ void chainOffset(const TGlimraRenderItem* box, float& x, float& y) {
 float TGlimraElTextBase::textWidth(TGlimraCanvas& canvas, std::string_view text) const {
     if (text.empty())
         return 0;
-    return canvas.TextWidth(std::string(text), Css().font);
+    return canvas.TextWidth(text, Css().font);
 }
 
 float TGlimraElTextBase::LineHeightPx() const {

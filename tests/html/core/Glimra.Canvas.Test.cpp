@@ -61,6 +61,30 @@ TEST(GlimraCanvasTest, TextWidthMeasuresOnceAndEmptiesAFullFontCache) {
     EXPECT_EQ(count(canvas, "MeasureText"), 4098u);
 }
 
+TEST(GlimraCanvasTest, TextWidthKeepsEachFontsWidthsApartAndForgetsAFreedFont) {
+    TRecordingCanvas canvas;
+    TGlimraFontMetrics metrics;
+    const uint64_t small = canvas.GetFont(sans(13), metrics);
+    const uint64_t large = canvas.GetFont(sans(20), metrics);
+    ASSERT_NE(small, large);
+    for (int round = 0; round < 3; ++round)
+        for (uint64_t font : {small, large, small}) {
+            canvas.TextWidth(std::string_view("Tree bark").substr(0, 4), font);
+            canvas.TextWidth("bark", font);
+        }
+    EXPECT_EQ(count(canvas, "MeasureText"), 4u);
+    EXPECT_EQ(canvas.TextWidthCache[small].size(), 2u);
+    EXPECT_EQ(canvas.TextWidthCache[large].size(), 2u);
+    // Freed right after use: the next measure in that font starts afresh.
+    canvas.TextWidth("bark", large);
+    canvas.FreeFont(large);
+    EXPECT_EQ(canvas.TextWidth("Tree", large), 24.0f);
+    EXPECT_EQ(count(canvas, "MeasureText"), 5u);
+    EXPECT_EQ(canvas.TextWidthCache[large].size(), 1u);
+    EXPECT_EQ(canvas.TextWidth("Tree", small), 24.0f);
+    EXPECT_EQ(count(canvas, "MeasureText"), 5u);
+}
+
 TEST(GlimraCanvasTest, FontsAreSharedByKeyAndFreedWithTheCanvas) {
     std::vector<std::string> calls;
     {
