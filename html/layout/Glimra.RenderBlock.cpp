@@ -12,9 +12,32 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
+
+// The box whose throwaway first content pass is running, and the content width that pass needs
+// to reach at most.
+struct TFirstPassEnough {
+    const TGlimraRenderBlock* Box = nullptr;
+    float Width = std::numeric_limits<float>::infinity();
+};
+
+thread_local TFirstPassEnough t_firstPassEnough;
+
+class TFirstPassEnoughScope {
+public:
+    TFirstPassEnoughScope(const TGlimraRenderBlock* box, float width) : m_saved(t_firstPassEnough) {
+        t_firstPassEnough = {box, width};
+    }
+    ~TFirstPassEnoughScope() { t_firstPassEnough = m_saved; }
+    TFirstPassEnoughScope(const TFirstPassEnoughScope&) = delete;
+    TFirstPassEnoughScope& operator=(const TFirstPassEnoughScope&) = delete;
+
+private:
+    TFirstPassEnough m_saved;
+};
 
 constexpr uint8_t kDefinite = 0, kPercent = 1, kAuto = 2, kNone = 3;
 constexpr uint8_t kFirstNumberedListStyle = 4;
@@ -111,6 +134,11 @@ TGlimraRenderBlock::contentLaidOutAgain(const TGlimraLayoutConstraints& k, bool 
     return widthsIgnoreHeights() ? kind : kFullLayout;
 }
 
+float TGlimraRenderBlock::widthEnoughForFirstPass() const {
+    return t_firstPassEnough.Box == this ? t_firstPassEnough.Width
+                                         : std::numeric_limits<float>::infinity();
+}
+
 TGlimraRenderItem::TLayoutReuse TGlimraRenderBlock::layoutReuse() const {
     if (!Element)
         return TLayoutReuse::Never;
@@ -131,9 +159,18 @@ float TGlimraRenderBlock::LayoutSelf(float x, float y, const TGlimraLayoutConstr
     float c = 0;
     {
         TWidthOnly kind = widthOnlyKind();
-        if (kind == kFullLayout && !secondPass && Parent)
+        bool again = false;
+        if (kind == kFullLayout && !secondPass && Parent) {
             kind = contentLaidOutAgain(k, measuring, *context);
+            again = kind != kFullLayout;
+        }
         TWidthOnlyScope scope(kind);
+        // Such a pass keeps only min(C, max-width) of its content width C (the clamps below).
+        float enough = std::numeric_limits<float>::infinity();
+        if (again && !measuring && k.MaxWidth.Kind != kNone &&
+            css.maxWidth.Units != cssUnitsPercentage)
+            enough = k.MaxWidth.Value;
+        TFirstPassEnoughScope firstPass(this, enough);
         c = LayoutContent(x, y, secondPass, k, context);
     }
     if (css.display == cdListItem && Pos.height == 0)

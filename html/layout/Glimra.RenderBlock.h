@@ -43,6 +43,9 @@ public:
 protected:
     // Anywhere for a box that starts its own formatting context, else above the floats.
     TLayoutReuse layoutReuse() const override;
+    // Inside this box's own LayoutContent: a content width at or past which the rest of the
+    // content cannot change what the box keeps of this layout (infinity when all of it can).
+    float widthEnoughForFirstPass() const;
 
 private:
     // The first content pass is laid out again before anything reads it and only its width is

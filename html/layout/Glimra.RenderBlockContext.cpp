@@ -52,6 +52,10 @@ float TGlimraRenderBlockContext::LayoutContent(float, float, bool secondPass,
     const float ownMarginTop = Margins().top;
     float top = ownMarginTop;
     const bool collapseTop = CanCollapseTopMargin();
+    // A throwaway first pass that has reached the width it needs lays no more children out:
+    // its result only grows, and the pass that follows lays every child out again and collapses
+    // the margins at the top and bottom afresh.
+    const float enough = widthEnoughForFirstPass();
 
     for (auto& owned : Children) {
         TGlimraRenderItem& c = *owned;
@@ -162,6 +166,8 @@ float TGlimraRenderBlockContext::LayoutContent(float, float, bool secondPass,
             atTop = false;
         }
         c.ApplyRelativeOffset(k);
+        if (widest >= enough && !atTop)
+            return widest;
     }
 
     if (k.Height.Kind == kAuto || k.Height.Value <= 0 || Element->Css().display == cdTableCell) {

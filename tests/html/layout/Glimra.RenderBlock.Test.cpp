@@ -194,3 +194,31 @@ TEST(GlimraRenderBlockTest, ListStyleImageRaisesTheItemPastItsClamps) {
         EXPECT_EQ(item->Pos.height, c.height);
     }
 }
+
+TEST(GlimraRenderBlockTest, ClampedBlockStopsItsFirstPassAtTheWidthItKeeps) {
+    // #c lays its content out at 400 px, keeps min(content width, 100 px), and lays it out
+    // again at 100 px: past #w nothing of the first pass is kept.
+    struct TCase {
+        const char* Name;
+        const char* MaxWidth;
+        int32_t LaterLayouts;
+    } cases[] = {{"a length", "100px", 1}, {"a percentage", "25%", 2}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLayoutPage page("<!DOCTYPE html><div id=c><div id=n></div><div id=w></div>"
+                         "<div id=later><div id=inner></div></div></div>",
+                         std::string("#c { max-width: ") + c.MaxWidth +
+                             " } #n { width: 50px; height: 5px } #w { width: 200px; height: "
+                             "5px } #inner { height: 7px; margin-bottom: 20px }",
+                         400);
+        EXPECT_EQ(page.Box("w")->LayoutCount(), 2);
+        EXPECT_EQ(page.Box("later")->LayoutCount(), c.LaterLayouts);
+        const TGlimraPosition box = page.Border("c"), later = page.Border("later");
+        EXPECT_EQ(box.width, 100);
+        EXPECT_EQ(box.height, 17);
+        EXPECT_EQ(later.y, 10);
+        EXPECT_EQ(later.width, 100);
+        // The last child's bottom margin has left through #c's bottom.
+        EXPECT_EQ(page.Box("later")->Margins().bottom, 0);
+    }
+}

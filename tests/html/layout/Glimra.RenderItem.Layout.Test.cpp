@@ -225,6 +225,18 @@ TEST(GlimraRenderItemLayoutTest, WidthOnlyLayoutsGiveTheGeometryOfFullOnes) {
          page("td{max-width:80%}.f{display:flex}.f>div{max-width:90%}img{height:100%}",
               repeat("<table><tr><td>a <div class=f><div><img width=40 height=20></div>"
                      "<div>b<br>c<br>d</div><div>", 2) + "e" + repeat("</div></div></table>", 2))},
+        {"clamped blocks that reach their width early, margins collapsing at both ends",
+         page("body{max-width:260px;margin:4px auto}p{margin:7px 0}.w{width:400px}"
+              ".e{height:0;margin:30px 0}.n{max-width:90px}.q{max-width:40%}.f{display:flex}",
+              "<p>a</p><p class=w>b</p>" + repeat("<p>some words to wrap here</p>", 3) +
+                  "<div class=f><p>j k</p><p class=w>l</p></div>" +
+                  "<div class=n><p>c</p><p class=w>d</p><p>e f g</p></div>"
+                  "<div class=q><p>h</p><p class=w>i</p></div><div class=e></div>")},
+        {"clamped blocks whose first wide child is empty",
+         page("div{max-width:150px;min-width:20px}.w{width:300px;height:0;margin:9px 0}"
+              "p{margin:12px 0}",
+              repeat("<div><div class=w></div><p>a</p><p>b c</p>", 3) + "d" +
+                  repeat("</div>", 3))},
         {"clamped blocks with images and aspect ratios",
          page("div{max-width:90%}.r{aspect-ratio:3}img{max-width:100%}",
               repeat("<div><div class=r></div><img width=400 height=100>", 3) + "x" +
