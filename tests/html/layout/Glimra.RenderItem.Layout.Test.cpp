@@ -237,6 +237,11 @@ TEST(GlimraRenderItemLayoutTest, WidthOnlyLayoutsGiveTheGeometryOfFullOnes) {
               "p{margin:12px 0}",
               repeat("<div><div class=w></div><p>a</p><p>b c</p>", 3) + "d" +
                   repeat("</div>", 3))},
+        {"clamped blocks and cells over grids of tables, text and collapsing margins",
+         page(".g{display:grid;grid-template-columns:auto 1fr}.m{max-width:90%}"
+              "td{max-width:85%}p{margin:20px 0}",
+              repeat("<div class=m><div class=g><p>a b</p><table><tr><td>some words <p>c</p>",
+                     3) + "d" + repeat("</table></div><p>e</p></div>", 3))},
         {"clamped blocks with images and aspect ratios",
          page("div{max-width:90%}.r{aspect-ratio:3}img{max-width:100%}",
               repeat("<div><div class=r></div><img width=400 height=100>", 3) + "x" +
