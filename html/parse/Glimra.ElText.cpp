@@ -74,9 +74,8 @@ void TGlimraElText::ComputeStyle(bool) {
     buildDisplayText(container);
 
     Width = 0;
-    Height = 0;
-    if (!IsLineBreak() && Css().font) {
-        Height = Css().fontMetrics.LineHeight;
+    m_hasHeight = !IsLineBreak() && Css().font;
+    if (m_hasHeight) {
         const std::string_view measured = DisplayedText();
         if (!measured.empty() && container)
             Width = container->TextWidth(measured, Css().font);
@@ -185,7 +184,7 @@ bool TGlimraElText::OnMouseUp(bool click) { return m_parent && m_parent->OnMouse
 
 bool TGlimraElText::OnClick() { return m_parent && m_parent->OnClick(); }
 
-void TGlimraElText::GetContentSize(TGlimraSize& size, float) { size = {Width, Height}; }
+void TGlimraElText::GetContentSize(TGlimraSize& size, float) { size = {Width, Height()}; }
 
 void TGlimraElText::Draw(TGlimraDrawHandle handle, float x, float y, const TGlimraPosition* clip,
                          TGlimraRenderItem* item) {

@@ -40,19 +40,23 @@ public:
     // record when it is neither empty nor one space; most words have none.
     const std::string& DisplayText() const;
 
-    // The small fields first: they fill the end of the element base.
-    bool UseDisplayText = false;
-    bool DrawSpaces = true;
-    bool FirstNoBreakBefore = false;
-    bool LastNoBreakAfter = false;
-    uint8_t FirstBreakClass = 0;
-    uint8_t LastBreakClass = 0;
+    // The small fields first, in two bytes: they fill the end of the element base.
+    bool UseDisplayText : 1 = false;
+    bool DrawSpaces : 1 = true;
+    bool FirstNoBreakBefore : 1 = false;
+    bool LastNoBreakAfter : 1 = false;
+    uint8_t FirstBreakClass : 2 = 0;
+    uint8_t LastBreakClass : 2 = 0;
 private:
     // The display text is one space (a collapsed white-space run), held by no string.
-    bool m_displaySpace = false;
+    bool m_displaySpace : 1 = false;
+    // The last ComputeStyle measured the text in a font: Height is the font's line height.
+    bool m_hasHeight : 1 = false;
 public:
     float Width = 0;
-    float Height = 0;
+    // The font's height, as the last ComputeStyle found it; 0 for a line break or without a
+    // font.
+    float Height() const { return m_hasHeight ? Css().fontMetrics.LineHeight : 0; }
     // Most words fit the text's own 16 bytes.
     TGlimraCompactText Text;
 
