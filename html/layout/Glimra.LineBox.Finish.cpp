@@ -34,7 +34,7 @@ bool isTopOrBottom(uint8_t align) { return align == kVaTop || align == kVaBottom
 
 // An atomic inline aligned to the line's top or bottom.
 bool alignsToLineEdge(const TGlimraLineBoxItem& item) {
-    return !item.IsMarker() && isAtomic(*item.Box) && isTopOrBottom(verticalAlignOf(*item.Box));
+    return !item.IsMarker() && isAtomic(*item.Box()) && isTopOrBottom(verticalAlignOf(*item.Box()));
 }
 
 const TGlimraFontMetrics& metricsOf(const TGlimraRenderItem& box,
@@ -109,7 +109,7 @@ void moveRectangleBy(TGlimraLineBoxItem& item, float dx, float dy) {
 
 void TGlimraLineBox::removeItem(size_t index) {
     float width = Items[index].Width();
-    Items[index].Box->Excluded = true;
+    Items[index].Box()->Excluded = true;
     UsedWidth = float(double(UsedWidth) - width);
     for (size_t i = index + 1; i < Items.size(); ++i)
         moveRectangleBy(Items[i], -width, 0);
@@ -121,7 +121,7 @@ bool TGlimraLineBox::justificationAllowed(bool lastLine) const {
         return false;
     if (TextAlign == kAlignJustify)
         for (const auto& item : Items)
-            if (!item.IsMarker() && IsNonClearingBreak(item.Box))
+            if (!item.IsMarker() && IsNonClearingBreak(item.Box()))
                 return false;
     return true;
 }
@@ -132,7 +132,7 @@ void TGlimraLineBox::trim(bool lastLine, TGlimraLineItems& carried) {
             TGlimraLineBoxItem& item = Items[i];
             if (item.IsMarker())
                 continue;
-            if (!item.Box->Element || !item.Box->Element->IsCollapsibleSpace())
+            if (!item.Box()->Element || !item.Box()->Element->IsCollapsibleSpace())
                 break;
             removeItem(i);
         }
@@ -149,7 +149,7 @@ void TGlimraLineBox::trim(bool lastLine, TGlimraLineItems& carried) {
         }
         if (last.IsMarker())
             break;
-        const TGlimraElement* element = last.Box->Element;
+        const TGlimraElement* element = last.Box()->Element;
         if (!element || !(element->IsLineBreak() || element->IsCollapsibleSpace()))
             break;
         removeItem(Items.size() - 1);
@@ -170,8 +170,8 @@ TGlimraLineItems TGlimraLineBox::Finish(bool lastLine, const TGlimraLayoutConstr
             Height = 0;
             BaselineToBottom = 0;
             for (const auto& item : Items) {
-                if (!item.IsMarker() && item.Box->Element && item.Box->Element->IsLineBreak()) {
-                    const TGlimraCssProperties& css = item.Box->Element->Css();
+                if (!item.IsMarker() && item.Box()->Element && item.Box()->Element->IsLineBreak()) {
+                    const TGlimraCssProperties& css = item.Box()->Element->Css();
                     Height = css.usedLineHeight;
                     BaselineToBottom = css.fontMetrics.Descent;
                     break;
@@ -214,7 +214,7 @@ TGlimraLineItems TGlimraLineBox::Finish(bool lastLine, const TGlimraLayoutConstr
     bool alignLast = (TextAlign == kAlignRight && shift != 0) || extra != 0;
     for (size_t d = 0; d < Items.size(); ++d) {
         TGlimraLineBoxItem& item = Items[d];
-        TGlimraRenderItem& box = *item.Box;
+        TGlimraRenderItem& box = *item.Box();
         ContentWidth = sum(ContentWidth, item.Advance());
         TGlimraPosition rect = item.GetPosition();
         if (extra != 0 && d > 0) {
@@ -372,7 +372,7 @@ TGlimraLineItems TGlimraLineBox::Finish(bool lastLine, const TGlimraLayoutConstr
     size_t nextEdge = 0;
     std::vector<TInlineItemBox> open;
     for (TGlimraLineBoxItem& item : Items) {
-        TGlimraRenderItem& box = *item.Box;
+        TGlimraRenderItem& box = *item.Box();
         int32_t kind = item.Kind();
         uint8_t align = verticalAlignOf(box);
         bool startsBox = kind == TGlimraLineBoxItem::kStart || kind == TGlimraLineBoxItem::kContinue;

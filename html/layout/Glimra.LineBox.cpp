@@ -44,99 +44,100 @@ bool Glimra::LineBox::IsNonClearingBreak(const TGlimraRenderItem* box) {
 
 // --- items ---------------------------------------------------------------------------------
 
-TGlimraLineBoxItem::TGlimraLineBoxItem(TGlimraRenderItem* inlineBox, int32_t kind, float width)
-    : Box(inlineBox), m_advanceOrWidth(width), m_kind(uint8_t(kind)) {}
+TGlimraLineBoxItem::TGlimraLineBoxItem(TGlimraRenderItem* inlineBox, int32_t kind)
+    : m_bits(reinterpret_cast<uintptr_t>(inlineBox) | uintptr_t(kind)) {}
 
 TGlimraLbiStart::TGlimraLbiStart(TGlimraRenderItem* inlineBox)
-    : TGlimraLineBoxItem(inlineBox, kStart, LeftExtras(*inlineBox)) {}
+    : TGlimraLineBoxItem(inlineBox, kStart) {}
 
-TGlimraLbiEnd::TGlimraLbiEnd(TGlimraRenderItem* inlineBox)
-    : TGlimraLineBoxItem(inlineBox, kEnd, RightExtras(*inlineBox)) {}
+TGlimraLbiEnd::TGlimraLbiEnd(TGlimraRenderItem* inlineBox) : TGlimraLineBoxItem(inlineBox, kEnd) {}
 
 TGlimraLbiContinue::TGlimraLbiContinue(TGlimraRenderItem* inlineBox)
-    : TGlimraLineBoxItem(inlineBox, kContinue, 0) {}
+    : TGlimraLineBoxItem(inlineBox, kContinue) {}
 
 float TGlimraLineBoxItem::markerHeight() const {
-    return Box->Element ? Box->Element->Css().fontMetrics.LineHeight : 0;
+    return Box()->Element ? Box()->Element->Css().fontMetrics.LineHeight : 0;
 }
 
 TGlimraPosition TGlimraLineBoxItem::GetPosition() const {
-    return IsMarker() ? TGlimraPosition{m_x, m_y, m_advanceOrWidth, markerHeight()} : Box->Pos;
+    return IsMarker() ? TGlimraPosition{m_advanceOrX, m_y, Width(), markerHeight()} : Box()->Pos;
 }
 
 void TGlimraLineBoxItem::MoveRectangle(float x, float y) {
     if (!IsMarker()) {
-        Box->Pos.MoveTo(x, y);
+        Box()->Pos.MoveTo(x, y);
         return;
     }
-    m_x = x;
+    m_advanceOrX = x;
     m_y = y;
 }
 
 void TGlimraLineBoxItem::SetPosition(float x, float y) {
-    switch (m_kind) {
+    switch (Kind()) {
     case kBox:
-        Box->Pos.x = sum(x, LeftExtras(*Box));
-        Box->Pos.y = sum(y, TopExtras(*Box));
+        Box()->Pos.x = sum(x, LeftExtras(*Box()));
+        Box()->Pos.y = sum(y, TopExtras(*Box()));
         break;
     case kStart:
-        m_x = sum(x, LeftExtras(*Box));
+        m_advanceOrX = sum(x, LeftExtras(*Box()));
         m_y = y;
         break;
     default:
-        m_x = x;
+        m_advanceOrX = x;
         m_y = y;
         break;
     }
 }
 
 float TGlimraLineBoxItem::Width() const {
-    switch (m_kind) {
+    switch (Kind()) {
     case kBox:
-        return Box->OuterWidth();
-    case kContinue:
-        return 0;
+        return Box()->OuterWidth();
+    case kStart:
+        return LeftExtras(*Box());
+    case kEnd:
+        return RightExtras(*Box());
     default:
-        return m_advanceOrWidth;
+        return 0;
     }
 }
 
-float TGlimraLineBoxItem::Height() const { return IsMarker() ? markerHeight() : Box->OuterHeight(); }
+float TGlimraLineBoxItem::Height() const { return IsMarker() ? markerHeight() : Box()->OuterHeight(); }
 
 float TGlimraLineBoxItem::Top() const {
-    return IsMarker() ? m_y : float(double(Box->Pos.y) - TopExtras(*Box));
+    return IsMarker() ? m_y : float(double(Box()->Pos.y) - TopExtras(*Box()));
 }
 
 float TGlimraLineBoxItem::Bottom() const {
-    return IsMarker() ? m_y + markerHeight() : sum(Top(), Box->OuterHeight());
+    return IsMarker() ? m_y + markerHeight() : sum(Top(), Box()->OuterHeight());
 }
 
 float TGlimraLineBoxItem::Left() const {
-    switch (m_kind) {
+    switch (Kind()) {
     case kBox:
-        return float(double(Box->Pos.x) - LeftExtras(*Box));
+        return float(double(Box()->Pos.x) - LeftExtras(*Box()));
     case kStart:
-        return float(double(m_x) - LeftExtras(*Box));
+        return float(double(m_advanceOrX) - LeftExtras(*Box()));
     default:
-        return m_x;
+        return m_advanceOrX;
     }
 }
 
 float TGlimraLineBoxItem::Right() const {
-    switch (m_kind) {
+    switch (Kind()) {
     case kBox:
-        return sum(Left(), Box->OuterWidth());
+        return sum(Left(), Box()->OuterWidth());
     case kEnd:
-        return m_x + m_advanceOrWidth;
+        return m_advanceOrX + RightExtras(*Box());
     default:
-        return m_x;
+        return m_advanceOrX;
     }
 }
 
 void TGlimraLineBoxItem::ShiftY(float dy) {
-    switch (m_kind) {
+    switch (Kind()) {
     case kBox:
-        Box->ShiftY(dy);
+        Box()->ShiftY(dy);
         break;
     case kEnd:
         break;
@@ -147,7 +148,7 @@ void TGlimraLineBoxItem::ShiftY(float dy) {
 }
 
 float TGlimraLineBoxItem::MinWidth() const {
-    return IsMarker() ? Advance() : Box->PreferredWidth();
+    return IsMarker() ? Advance() : Box()->PreferredWidth();
 }
 
 // --- the line ------------------------------------------------------------------------------
@@ -170,20 +171,20 @@ float TGlimraLineBox::SumOfMinWidths() const {
 TGlimraRenderItem* TGlimraLineBox::FirstItemBox() const {
     for (const auto& item : Items)
         if (!item.IsMarker())
-            return item.Box;
+            return item.Box();
     return nullptr;
 }
 
 TGlimraRenderItem* TGlimraLineBox::LastItemBox() const {
     for (auto it = Items.rbegin(); it != Items.rend(); ++it)
         if (!it->IsMarker())
-            return it->Box;
+            return it->Box();
     return nullptr;
 }
 
 bool TGlimraLineBox::IsEmpty() const {
     for (const auto& item : Items)
-        if (!item.IsMarker() && !item.Box->Excluded && !isLineBreak(item.Box))
+        if (!item.IsMarker() && !item.Box()->Excluded && !isLineBreak(item.Box()))
             return false;
     return true;
 }
@@ -198,9 +199,9 @@ bool TGlimraLineBox::HoldsOnlyBreaks() const {
     for (auto it = Items.rbegin(); it != Items.rend(); ++it) {
         if (it->IsMarker())
             continue;
-        if (isLineBreak(it->Box))
+        if (isLineBreak(it->Box()))
             anyBreak = true;
-        else if (!it->Box->Excluded)
+        else if (!it->Box()->Excluded)
             return false;
     }
     return anyBreak;
@@ -209,20 +210,20 @@ bool TGlimraLineBox::HoldsOnlyBreaks() const {
 bool TGlimraLineBox::EndsWithNonClearingBreak() const { return IsNonClearingBreak(LastItemBox()); }
 
 void TGlimraLineBox::AddItem(const TGlimraLineBoxItem& item) {
-    item.Box->Excluded = false;
-    if (!item.IsMarker() && isCollapsibleSpace(item.Box) &&
+    item.Box()->Excluded = false;
+    if (!item.IsMarker() && isCollapsibleSpace(item.Box()) &&
         (IsEmpty() || EndsWithSpaceOrBreak())) {
-        item.Box->Excluded = true; // collapsed
+        item.Box()->Excluded = true; // collapsed
         return;
     }
     TGlimraLineBoxItem& added = Items.emplace_back(item);
     added.SetPosition(sum(Left, UsedWidth), Top);
     UsedWidth = sum(UsedWidth, added.Width());
-    Height = std::max(Height, added.Box->OuterHeight());
+    Height = std::max(Height, added.Box()->OuterHeight());
 }
 
 bool TGlimraLineBox::CanAdd(const TGlimraLineBoxItem& item, uint8_t whiteSpace) const {
-    const TGlimraElement* element = item.Box->Element;
+    const TGlimraElement* element = item.Box()->Element;
     if (!element || !element->IsInlineLevel())
         return false;
     if (item.IsMarker())
@@ -248,12 +249,12 @@ bool TGlimraLineBox::BreakAtLastOpportunity(const TGlimraLineBoxItem& item,
     out.clear();
     if (item.IsMarker())
         return false;
-    const TGlimraElement* r = item.Box->Element;
+    const TGlimraElement* r = item.Box()->Element;
     bool found = false, stopped = false;
     size_t c = 0;
     for (size_t i = Items.size(); i-- > BreakFloor;) {
         const TGlimraLineBoxItem& previous = Items[i];
-        const TGlimraElement* element = previous.Box->Element;
+        const TGlimraElement* element = previous.Box()->Element;
         if (previous.IsMarker()) {
             if (element && element->GetTagId() == sidWbr) {
                 stopped = true;
@@ -314,9 +315,9 @@ TGlimraLineItems TGlimraLineBox::Reflow(float left, float right) {
     bool first = true;
     for (size_t i = 0; i < Items.size(); ++i) {
         TGlimraLineBoxItem& item = Items[i];
-        if (!item.IsMarker() && item.Box->Excluded)
+        if (!item.IsMarker() && item.Box()->Excluded)
             continue;
-        float width = item.IsMarker() ? item.Width() : item.Box->OuterWidth();
+        float width = item.IsMarker() ? item.Width() : item.Box()->OuterWidth();
         if (!first && !Fits(width)) {
             out.assign(Items.begin() + ptrdiff_t(i), Items.end());
             Items.erase(Items.begin() + ptrdiff_t(i), Items.end());

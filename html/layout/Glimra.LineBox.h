@@ -15,14 +15,17 @@ class TGlimraRenderItem;
 
 // A value: the line's list holds its items in place, one heap block per line. The marker
 // classes only set the kind and the rectangle; they add no data, so they copy into the list.
-// A marker keeps the corner and width of its rectangle; its height is its box's font height.
+// A marker keeps the corner of its rectangle; its width is its box's left (start) or right
+// (end) edges, its height its box's font height. The kind rides in the low bits of the box
+// pointer, so that an item takes 16 bytes.
 class TGlimraLineBoxItem {
 public:
     static constexpr int32_t kBox = 0, kStart = 1, kContinue = 2, kEnd = 3;
 
-    explicit TGlimraLineBoxItem(TGlimraRenderItem* box) : Box(box) {}
+    explicit TGlimraLineBoxItem(TGlimraRenderItem* box) : m_bits(reinterpret_cast<uintptr_t>(box)) {}
 
-    int32_t Kind() const { return m_kind; }
+    int32_t Kind() const { return int32_t(m_bits & kKindMask); }
+    TGlimraRenderItem* Box() const { return reinterpret_cast<TGlimraRenderItem*>(m_bits & ~kKindMask); }
     // The box's content rectangle; a marker's own rectangle.
     TGlimraPosition GetPosition() const;
     // Moves the rectangle GetPosition answers to (x, y).
@@ -36,27 +39,26 @@ public:
     float Right() const;
     float Left() const;
     void ShiftY(float dy);
-    float Advance() const { return IsMarker() ? Width() : m_advanceOrWidth; }
+    float Advance() const { return IsMarker() ? Width() : m_advanceOrX; }
     // A box item's advance; a marker's advance is its width.
     void SetAdvance(float width) {
         if (!IsMarker())
-            m_advanceOrWidth = width;
+            m_advanceOrX = width;
     }
     float MinWidth() const;
-    bool IsMarker() const { return m_kind != kBox; }
-
-    TGlimraRenderItem* Box; // not owned
+    bool IsMarker() const { return Kind() != kBox; }
 
 protected:
-    TGlimraLineBoxItem(TGlimraRenderItem* inlineBox, int32_t kind, float width);
+    TGlimraLineBoxItem(TGlimraRenderItem* inlineBox, int32_t kind);
 
 private:
+    static constexpr uintptr_t kKindMask = 3;
+
     float markerHeight() const;
 
-    float m_advanceOrWidth = 0;
-    float m_x = 0; // a marker's rectangle corner
+    uintptr_t m_bits; // the box, not owned, and the kind
+    float m_advanceOrX = 0; // a box item's advance, a marker's rectangle corner
     float m_y = 0;
-    uint8_t m_kind = kBox;
 };
 
 class TGlimraLbiStart : public TGlimraLineBoxItem {

@@ -116,7 +116,7 @@ void TGlimraRenderInlineContext::AddWalkedItem(TGlimraRenderItem& child, int32_t
 }
 
 void TGlimraRenderInlineContext::AddItem(TGlimraLineBoxItem item, bool forcedNewLine) {
-    TGlimraRenderItem& box = *item.Box;
+    TGlimraRenderItem& box = *item.Box();
     const TGlimraElement* element = box.Element;
     if (!element || element->Css().display == cdNone)
         return;
@@ -200,7 +200,7 @@ void TGlimraRenderInlineContext::AddItem(TGlimraLineBoxItem item, bool forcedNew
 float TGlimraRenderInlineContext::StartNewLine(TGlimraLineBoxItem& item) {
     const TGlimraLayoutConstraints& k = Constraints;
     const float r = k.RenderWidth.Value;
-    TGlimraRenderItem& box = *item.Box;
+    TGlimraRenderItem& box = *item.Box();
     const TGlimraElement* element = box.Element;
     if (!LineBoxes.empty() && !item.IsMarker() && element && element->IsLineBreak() &&
         element->Css().clear != 0)
@@ -251,9 +251,9 @@ TGlimraLineItems TGlimraRenderInlineContext::FinishLastLine(bool lastLine) {
 }
 
 bool TGlimraRenderInlineContext::CanBreakInsideWord(const TGlimraLineBoxItem& item) const {
-    if (item.IsMarker() || !isTextRun(*item.Box))
+    if (item.IsMarker() || !isTextRun(*item.Box()))
         return false;
-    const TGlimraElement& element = *item.Box->Element;
+    const TGlimraElement& element = *item.Box()->Element;
     const TGlimraCssProperties& css = element.Css();
     if (css.overflowWrap == kWrapNormal || element.IsWhiteSpace() || css.whiteSpace == kNoWrap ||
         css.whiteSpace == kPre)
@@ -265,7 +265,7 @@ std::optional<TGlimraLineBoxItem> TGlimraRenderInlineContext::TrySplitText(
     TGlimraLineBoxItem& item, TGlimraLineBox& line) {
     if (!CanBreakInsideWord(item))
         return std::nullopt;
-    auto* run = asTextRun(item.Box);
+    auto* run = asTextRun(item.Box());
     if (!run || (run->IsWhole() && line.Fits(item.Width())) || line.FirstItemBox())
         return std::nullopt;
     TGlimraRenderText* rest = run->SplitRun(line.FreeWidth());

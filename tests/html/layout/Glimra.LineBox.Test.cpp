@@ -50,9 +50,9 @@ TEST(GlimraLineBoxTest, FitsWithHalfAPixelOfTolerance) {
     EXPECT_TRUE(f.Line.Fits(80.5f));
     EXPECT_FALSE(f.Line.Fits(80.6f));
     auto wide = f.Word("bb");
-    wide.Box->Pos.width = 80.4f;
+    wide.Box()->Pos.width = 80.4f;
     EXPECT_TRUE(f.Line.CanAdd(wide, 0));
-    wide.Box->Pos.width = 80.6f;
+    wide.Box()->Pos.width = 80.6f;
     EXPECT_FALSE(f.Line.CanAdd(wide, 0));
     EXPECT_TRUE(f.Line.CanAdd(wide, 1)); // nowrap
     EXPECT_TRUE(f.Line.CanAdd(wide, 2)); // pre
@@ -159,7 +159,7 @@ TEST(GlimraLineBoxTest, RepositionAndReflowMoveTheItems) {
 
     TGlimraLineItems out = f.Line.Reflow(45, 100);
     ASSERT_EQ(out.size(), 2u); // the space after bb and cc no longer fit
-    EXPECT_EQ(out[1].Box, &f.Page.Run("cc"));
+    EXPECT_EQ(out[1].Box(), &f.Page.Run("cc"));
     EXPECT_EQ(f.Page.Run("aa").Pos.x, 45);
     EXPECT_EQ(f.Page.Run("bb").Pos.x, 75);
     EXPECT_EQ(f.Line.UsedWidth, 50);
@@ -214,8 +214,8 @@ TEST(GlimraLineBoxTest, OpenInlineBoxesContinueOnTheNextLine) {
     TGlimraLineItems next = f.Line.Finish(false, TGlimraLayoutConstraints::Init());
     ASSERT_EQ(next.size(), 2u);
     EXPECT_EQ(next[0].Kind(), TGlimraLineBoxItem::kContinue);
-    EXPECT_EQ(next[0].Box, b); // outermost first
-    EXPECT_EQ(next[1].Box, i);
+    EXPECT_EQ(next[0].Box(), b); // outermost first
+    EXPECT_EQ(next[1].Box(), i);
     EXPECT_EQ(f.Line.UsedWidth, 20); // the trailing space went
     std::vector<TGlimraPosition> fragments;
     i->GetFragments(fragments);

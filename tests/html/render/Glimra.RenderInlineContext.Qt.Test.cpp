@@ -59,15 +59,15 @@ TEST_F(GlimraRenderInlineContextQtGui, LinesStayWithinTheirWidth) {
         top = line->Bottom();
         size_t words = 0;
         for (const auto& item : line->Items) {
-            if (item.IsMarker() || item.Box->Element->IsWhiteSpace())
+            if (item.IsMarker() || item.Box()->Element->IsWhiteSpace())
                 continue;
             ++words;
-            auto* text = dynamic_cast<TGlimraElText*>(item.Box->Element);
+            auto* text = dynamic_cast<TGlimraElText*>(item.Box()->Element);
             ASSERT_NE(text, nullptr);
-            EXPECT_FLOAT_EQ(item.Box->Pos.width,
+            EXPECT_FLOAT_EQ(item.Box()->Pos.width,
                             container.TextWidth(text->Text, text->Css().font))
                 << text->Text;
-            EXPECT_LE(item.Box->Pos.Right(), 150.5f) << text->Text;
+            EXPECT_LE(item.Box()->Pos.Right(), 150.5f) << text->Text;
         }
         EXPECT_GT(words, 0u);
     }
