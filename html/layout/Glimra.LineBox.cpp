@@ -44,6 +44,9 @@ bool Glimra::LineBox::IsNonClearingBreak(const TGlimraRenderItem* box) {
 
 // --- items ---------------------------------------------------------------------------------
 
+// The kind takes the two low bits of the box pointer.
+static_assert(alignof(TGlimraRenderItem) >= 4);
+
 TGlimraLineBoxItem::TGlimraLineBoxItem(TGlimraRenderItem* inlineBox, int32_t kind)
     : m_bits(reinterpret_cast<uintptr_t>(inlineBox) | uintptr_t(kind)) {}
 
