@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -328,18 +329,40 @@ struct TGlimraLayoutMemo {
     float WantedY = 0;
     TGlimraPoint WantedOrigin;
 
+    // Past this many kept layouts they are found through ByHash: the earliest that fits.
+    static constexpr size_t kIndexedFrom = 16;
+    std::unordered_multimap<uint64_t, int32_t> ByHash;
+
+    void Add(uint64_t hash) {
+        Hashes.push_back(hash);
+        if (Hashes.size() < kIndexedFrom)
+            return;
+        if (Hashes.size() == kIndexedFrom)
+            for (size_t i = 0; i + 1 < Hashes.size(); ++i)
+                ByHash.emplace(Hashes[i], int32_t(i));
+        ByHash.emplace(hash, int32_t(Hashes.size() - 1));
+    }
+    bool Fits(int32_t index, const TGlimraRenderItem& box, const TRequest& request, float x,
+              float y, const TGlimraFormattingContext* context) const {
+        const TKeptLayout& kept = Layouts[size_t(index)];
+        return kept.Request == request &&
+               (kept.Movable || (same(kept.X, x) && same(kept.Y, y))) &&
+               (!request.SecondPass || (kept.After >= 0 && kept.After == First)) &&
+               (!context || fitsContext(kept, box, x, y, *context));
+    }
     int32_t Find(const TGlimraRenderItem& box, const TRequest& request, uint64_t hash, float x,
                  float y, const TGlimraFormattingContext* context) const {
-        for (size_t i = 0; i < Layouts.size(); ++i) {
-            if (Hashes[i] != hash)
-                continue;
-            const TKeptLayout& kept = Layouts[i];
-            if (kept.Request == request &&
-                (kept.Movable || (same(kept.X, x) && same(kept.Y, y))) &&
-                (!request.SecondPass || (kept.After >= 0 && kept.After == First)) &&
-                (!context || fitsContext(kept, box, x, y, *context)))
-                return int32_t(i);
+        if (Hashes.size() >= kIndexedFrom) {
+            int32_t found = -1;
+            auto [it, end] = ByHash.equal_range(hash);
+            for (; it != end; ++it)
+                if ((found < 0 || it->second < found) && Fits(it->second, box, request, x, y, context))
+                    found = it->second;
+            return found;
         }
+        for (size_t i = 0; i < Hashes.size(); ++i)
+            if (Hashes[i] == hash && Fits(int32_t(i), box, request, x, y, context))
+                return int32_t(i);
         return -1;
     }
     // The subtree shows what the requests answered last would leave.
@@ -536,7 +559,7 @@ void keepLayout(const TGlimraRenderItem& box, TGlimraLayoutMemo& memo, const TRe
     keepable = keepable || withFloats;
     if (keepable && memo.Layouts.size() < kMaxKeptLayouts && t_pass->Kept < kMaxKeptInPass) {
         TKeptLayout& kept = memo.Layouts.emplace_back();
-        memo.Hashes.push_back(hash);
+        memo.Add(hash);
         ++t_pass->Kept;
         kept.Request = request;
         kept.X = x;
