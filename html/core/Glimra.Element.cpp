@@ -379,6 +379,8 @@ std::unique_ptr<TGlimraRenderItem> TGlimraElement::CreateRenderItem(TGlimraRende
     if (tableBox && m_document)
         m_document->AddTableBox(item.get());
     item->Parent = parent;
+    // One box per child, nearly always: a paragraph's list of words holds no spare room.
+    item->Children.reserve(m_children.size());
     for (TGlimraElement* child : m_children)
         item->AddChild(child->CreateRenderItem(item.get()));
     return item;

@@ -71,6 +71,31 @@ TEST(GlimraRenderItemTest, BoxEdgesResolveAgainstTheWidthUnlessMeasuringOrImpose
     EXPECT_EQ(box.Margins().left, 0);
 }
 
+// The edges share a record with the children's list: emptying the list keeps them, whether
+// they were set before the first child or after.
+TEST(GlimraRenderItemTest, EdgesOutliveTheChildrenList) {
+    TGlimraFixtureTree tree("<!DOCTYPE html><div id=d></div><p id=p></p>",
+                            "div { padding: 3px; margin: 2px; border: 1px solid }"
+                            " p { margin: 0; padding: 5% }");
+    for (bool childFirst : {false, true}) {
+        SCOPED_TRACE(childFirst);
+        TGlimraRenderBlock box(tree.ById(childFirst ? "p" : "d"));
+        box.AddChild(std::make_unique<TGlimraRenderItem>(nullptr));
+        if (childFirst) {
+            EXPECT_EQ(box.Padding().left, 0); // percentages give 0 before the first layout
+            box.Layout(0, 0, widthConstraints(200), nullptr, false);
+        }
+        box.Children.clear();
+        box.Layout(0, 0, widthConstraints(200), nullptr, false);
+        const float padding = childFirst ? 10 : 3;
+        EXPECT_EQ(box.Padding().left, padding);
+        EXPECT_EQ(box.Padding().bottom, padding);
+        EXPECT_EQ(box.Margins().top, childFirst ? 0 : 2);
+        EXPECT_EQ(box.Borders().right, childFirst ? 0 : 1);
+        EXPECT_EQ(box.Pos.x, childFirst ? 10 : 6);
+    }
+}
+
 TEST(GlimraRenderItemTest, AutoMarginsShareTheFreeSpace) {
     struct Case {
         const char* css;
