@@ -459,6 +459,12 @@ void TGlimraDocument::AddStylesheet(std::string_view text, std::string_view base
         CssTexts.push_back({std::string(text), std::string(baseUrl), std::string(media)});
 }
 
+float TGlimraDocument::SpaceWidth(TGlimraContainer& container, TGlimraFontHandle font) {
+    if (m_spaceWidth.Container != &container || m_spaceWidth.Font != font)
+        m_spaceWidth = {&container, font, container.TextWidth(" ", font)};
+    return m_spaceWidth.Width;
+}
+
 TGlimraFontHandle TGlimraDocument::GetFont(const TGlimraFontDescription& description,
                                            TGlimraFontMetrics& metrics) {
     metrics = {};

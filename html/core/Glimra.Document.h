@@ -77,6 +77,10 @@ public:
     void AddStylesheet(std::string_view text, std::string_view baseUrl, std::string_view media);
 
     // The cached font of the description; a size of 0 gives no font and zero metrics.
+    // The container's width of one space in the font; the document's fonts live as long as
+    // it does, so the width measured last for a font answers again. Most runs between words
+    // are one space.
+    float SpaceWidth(TGlimraContainer& container, TGlimraFontHandle font);
     TGlimraFontHandle GetFont(const TGlimraFontDescription& description,
                               TGlimraFontMetrics& metrics);
     // The length in CSS px; percentages against base, font units against the metrics, viewport
@@ -230,6 +234,13 @@ private:
     std::vector<TFontHit> m_fontHits;
     size_t m_fontHitsCacheSize = 0;
     size_t m_nextFontHit = 0;
+    // The space width SpaceWidth measured last (no container: none yet).
+    struct TSpaceWidth {
+        const TGlimraContainer* Container = nullptr;
+        TGlimraFontHandle Font = 0;
+        float Width = 0;
+    };
+    TSpaceWidth m_spaceWidth;
     // Elements whose new children wait for their restyle at the outermost EndUpdate.
     std::vector<TGlimraElement*> m_replaced;
     // Elements taken out of the tree while boxes of the render tree may still show them; freed

@@ -77,7 +77,9 @@ void TGlimraElText::ComputeStyle(bool) {
     m_hasHeight = !IsLineBreak() && Css().font;
     if (m_hasHeight) {
         const std::string_view measured = DisplayedText();
-        if (!measured.empty() && container)
+        if (measured == " " && container && m_document)
+            Width = m_document->SpaceWidth(*container, Css().font);
+        else if (!measured.empty() && container)
             Width = container->TextWidth(measured, Css().font);
     }
     DrawSpaces = Css().fontMetrics.Valid;

@@ -30,6 +30,11 @@ public:
                             TGlimraWebColor, float, int32_t) override {
         Lines.push_back({position.x, position.y, length, 0});
     }
+    // 10 px a byte in font 1, 20 px in font 2.
+    float TextWidth(std::string_view text, TGlimraFontHandle font) override {
+        Measured.push_back(std::string(text) + " in " + std::to_string(font));
+        return 10.0f * float(font) * float(text.size());
+    }
     void TransformText(std::string& text, int32_t transform) override {
         if (transform == 2)
             for (char& c : text)
@@ -37,6 +42,7 @@ public:
     }
 
     std::vector<TGlimraPosition> Fills;
+    std::vector<std::string> Measured;
     TGlimraWebColor FillColor;
     std::vector<std::string> Texts;
     std::vector<TGlimraPosition> TextBoxes;
@@ -162,6 +168,28 @@ TEST(GlimraElTextTest, TextTransformGoesThroughTheContainerWhenOneIsReachable) {
     EXPECT_TRUE(orphan.UseDisplayText);
     EXPECT_EQ(orphan.DisplayText(), "mixed");
     EXPECT_EQ(orphan.Width, 0);
+}
+
+TEST(GlimraElTextTest, ASpaceIsMeasuredOnceForTheFontOfTheRunsAroundIt) {
+    TTextFixture f;
+    std::vector<float> widths;
+    auto add = [&f, &widths](const char* text, uint8_t whiteSpace = kNormal) {
+        TGlimraElText* run = text[0] == ' ' ? f.Add<TGlimraElSpace>(text, whiteSpace)
+                                            : f.Add<TGlimraElText>(text, whiteSpace);
+        widths.push_back(run->Width);
+    };
+    for (const char* text : {"ab", " ", "c", " ", "ab"})
+        add(text);
+    f.Parent->GetCss().font = 2;
+    for (const char* text : {" ", "c", " "})
+        add(text);
+    f.Parent->GetCss().font = 1;
+    add(" ");
+    add("  ", kPre);
+    EXPECT_EQ(widths, (std::vector<float>{20, 10, 10, 10, 20, 20, 20, 20, 10, 20}));
+    EXPECT_EQ(f.Container.Measured,
+              (std::vector<std::string>{"ab in 1", "  in 1", "c in 1", "ab in 1", "  in 2",
+                                        "c in 2", "  in 1", "   in 1"}));
 }
 
 TEST(GlimraElTextTest, CopiesTheParentsTextPropertiesAndOnlyARelativePosition) {
