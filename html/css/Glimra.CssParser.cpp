@@ -2,6 +2,8 @@
 
 #include "Glimra.TextUtils.h"
 
+#include <algorithm>
+
 using namespace Glimra::CssTokenizer;
 
 namespace {
@@ -249,6 +251,10 @@ std::unique_ptr<TGlimraCssRawRule> TGlimraCssParser::consumeQualifiedRule() {
 
 void TGlimraCssParser::ParseDeclarationList(TGlimraCssRawDeclarationList& declarations,
                                             TGlimraCssRawRuleList& nestedRules) {
+    // Room for one declaration per ";", within a bound that a list of semicolons cannot pass.
+    size_t semicolons = size_t(std::count_if(m_tokens.begin() + ptrdiff_t(m_index), m_tokens.end(),
+                                             [](const auto& token) { return token->Kind == ';'; }));
+    declarations.reserve(declarations.size() + std::min<size_t>(semicolons + 1, 64));
     while (true) {
         const TGlimraCssToken* token = next();
         switch (kindOf(token)) {
@@ -268,15 +274,8 @@ void TGlimraCssParser::ParseDeclarationList(TGlimraCssRawDeclarationList& declar
             nestedRules.push_back(consumeAtRule());
             continue;
         case kIdent: {
-            TGlimraCssTokenList parts;
-            parts.push_back(takeLast());
-            while (kindOf(peek()) != ';' && kindOf(peek()) != kEndOfInput)
-                parts.push_back(ConsumeComponentValue());
             TGlimraCssRawDeclaration declaration;
-            declaration.Name = parts[0]->Name;
-            parts.erase(parts.begin());
-            declaration.Value = std::move(parts);
-            if (consumeDeclaration(declaration))
+            if (consumeDeclaration(token->Name, declaration))
                 declarations.push_back(std::move(declaration));
             continue;
         }
@@ -288,20 +287,29 @@ void TGlimraCssParser::ParseDeclarationList(TGlimraCssRawDeclarationList& declar
     }
 }
 
-// Turns the name and the tokens after it (in Value) into a declaration; False when no ":"
+// Reads the rest of a declaration after its name, up to the ";" or the end; False when no ":"
 // follows the name.
-bool TGlimraCssParser::consumeDeclaration(TGlimraCssRawDeclaration& declaration) {
-    if (!isCustomPropertyName(declaration.Name))
-        declaration.Name = Glimra::TextUtils::LowerAscii(std::move(declaration.Name));
-    TGlimraCssTokenList& value = declaration.Value;
-    size_t index = 0;
-    Glimra::CssParser::SkipWhitespace(value, index);
-    if (index >= value.size() || value[index]->Kind != ':') {
-        declaration.Name.clear();
+bool TGlimraCssParser::consumeDeclaration(const std::string& name,
+                                          TGlimraCssRawDeclaration& declaration) {
+    while (kindOf(peek()) == kWhitespace)
+        ++m_index;
+    if (kindOf(peek()) != ':') {
+        while (kindOf(peek()) != ';' && kindOf(peek()) != kEndOfInput)
+            ConsumeComponentValue();
         return false;
     }
-    ++index;
-    Glimra::CssParser::DeleteTokens(value, 0, int64_t(index));
+    ++m_index;
+    while (kindOf(peek()) == kWhitespace)
+        ++m_index;
+    declaration.Name = isCustomPropertyName(name) ? name : Glimra::TextUtils::LowerAscii(name);
+    TGlimraCssTokenList& value = declaration.Value;
+    // Room for the tokens up to the next ";" (in a flat list a function's count too many).
+    size_t end = m_index;
+    while (end < m_tokens.size() && m_tokens[end]->Kind != ';')
+        ++end;
+    value.reserve(end - m_index);
+    while (kindOf(peek()) != ';' && kindOf(peek()) != kEndOfInput)
+        value.push_back(ConsumeComponentValue());
     Glimra::CssParser::TrimWhitespace(value);
     if (value.size() > 1 && value.back()->Kind == kIdent &&
         Glimra::TextUtils::SameTextAscii(value.back()->Name, "important")) {
@@ -331,6 +339,16 @@ void ParseDeclarationList(const TGlimraCssTokenList& tokens,
     nestedRules.clear();
     TGlimraCssParser parser(tokens);
     parser.ParseDeclarationList(declarations, nestedRules);
+}
+
+void ParseDeclarationList(TGlimraCssTokenList&& tokens,
+                          TGlimraCssRawDeclarationList& declarations,
+                          TGlimraCssRawRuleList& nestedRules) {
+    declarations.clear();
+    nestedRules.clear();
+    TGlimraCssParser parser(tokens, true);
+    parser.ParseDeclarationList(declarations, nestedRules);
+    tokens.clear();
 }
 
 TGlimraCssTokenList ParseComponentValueList(std::string_view text, uint32_t flags,

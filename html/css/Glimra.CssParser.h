@@ -61,7 +61,7 @@ private:
     std::unique_ptr<TGlimraCssToken> consumeSimpleBlock(int32_t opening);
     std::unique_ptr<TGlimraCssToken> consumeFunction(std::string name);
     void skipConstruct(int32_t openingKind);
-    bool consumeDeclaration(TGlimraCssRawDeclaration& declaration);
+    bool consumeDeclaration(const std::string& name, TGlimraCssRawDeclaration& declaration);
 
     const TGlimraCssTokenList& m_tokens;
     TGlimraCssTokenList* m_stealable = nullptr;
@@ -76,6 +76,11 @@ inline constexpr uint32_t kRemoveWhitespace = 2;
 
 TGlimraCssRawRuleList ParseRuleList(const TGlimraCssTokenList& tokens, bool topLevel);
 void ParseDeclarationList(const TGlimraCssTokenList& tokens,
+                          TGlimraCssRawDeclarationList& declarations,
+                          TGlimraCssRawRuleList& nestedRules);
+// The same, moving the tokens out of the list (flat or component values) instead of copying
+// them; the list is left empty.
+void ParseDeclarationList(TGlimraCssTokenList&& tokens,
                           TGlimraCssRawDeclarationList& declarations,
                           TGlimraCssRawRuleList& nestedRules);
 // Tokenize, then with the flags BuildComponentValues and RemoveWhitespace (keep may be empty).

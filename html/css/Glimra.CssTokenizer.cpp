@@ -353,13 +353,24 @@ std::unique_ptr<TGlimraCssToken> TGlimraCssTokenizer::consumeNumeric() {
 }
 
 std::unique_ptr<TGlimraCssToken> TGlimraCssTokenizer::ConsumeToken() {
+    std::unique_ptr<TGlimraCssToken> token = consumeToken();
+    return token ? std::move(token) : makeToken(kEndOfInput);
+}
+
+void TGlimraCssTokenizer::AppendRemaining(TGlimraCssTokenList& tokens) {
+    while (auto token = consumeToken())
+        tokens.push_back(std::move(token));
+}
+
+// The next token; nullptr at the end.
+std::unique_ptr<TGlimraCssToken> TGlimraCssTokenizer::consumeToken() {
     skipComments();
     size_t start = m_position;
     uint32_t cp = consume();
     std::unique_ptr<TGlimraCssToken> token;
     switch (cp) {
     case 0:
-        return makeToken(kEndOfInput);
+        return nullptr;
     case ' ':
     case '\t':
     case '\n':
@@ -448,12 +459,8 @@ TGlimraCssTokenList Tokenize(std::string_view text) {
     TGlimraCssTokenizer tokenizer(text);
     TGlimraCssTokenList tokens;
     tokens.reserve(text.size() / 4 + 4);
-    while (true) {
-        auto token = tokenizer.ConsumeToken();
-        if (token->Kind == kEndOfInput)
-            return tokens;
-        tokens.push_back(std::move(token));
-    }
+    tokenizer.AppendRemaining(tokens);
+    return tokens;
 }
 
 std::string TokensToText(const TGlimraCssTokenList& list, size_t start, int64_t count,

@@ -78,8 +78,11 @@ public:
 
     // The next token, owned by the caller; kind -1 on every call after the last one.
     std::unique_ptr<TGlimraCssToken> ConsumeToken();
+    // Appends every token left; no end-of-input token.
+    void AppendRemaining(TGlimraCssTokenList& tokens);
 
 private:
+    std::unique_ptr<TGlimraCssToken> consumeToken();
     uint32_t consume();
     void reconsume();
     uint32_t peek(size_t ahead = 0) const;

@@ -306,29 +306,38 @@ const std::unordered_map<int32_t, TGlimraPropertyValue>& TGlimraStyle::Propertie
     return m_store ? m_store->Properties : none;
 }
 
+namespace {
+
+void addDeclarations(TGlimraStyle& style, TGlimraCssRawDeclarationList& declarations,
+                     const std::string& baseUrl) {
+    for (TGlimraCssRawDeclaration& declaration : declarations) {
+        Glimra::CssParser::RemoveWhitespace(declaration.Value);
+        // The parser has lowered every name but a custom property's.
+        std::string_view name = declaration.Name;
+        if (name == "-webkit-user-select" || name == "-moz-user-select" ||
+            name == "-ms-user-select")
+            name = "user-select";
+        int32_t id = Glimra::StringId::StringToId(name);
+        style.ParseProperty(id, declaration.Value, baseUrl, declaration.Important);
+    }
+}
+
+} // namespace
+
 void TGlimraStyle::Parse(std::string_view text, const std::string& baseUrl) {
-    TGlimraCssTokenList values =
-        Glimra::CssParser::ParseComponentValueList(text, Glimra::CssParser::kBuildComponentValues);
-    AddDeclarations(values, baseUrl);
+    TGlimraCssRawDeclarationList declarations;
+    TGlimraCssRawRuleList nestedRules; // nested rules have no place in a declaration block
+    Glimra::CssParser::ParseDeclarationList(Glimra::CssTokenizer::Tokenize(text), declarations,
+                                            nestedRules);
+    addDeclarations(*this, declarations, baseUrl);
 }
 
 void TGlimraStyle::AddDeclarations(const TGlimraCssTokenList& componentValues,
                                    const std::string& baseUrl) {
     TGlimraCssRawDeclarationList declarations;
-    TGlimraCssRawRuleList nestedRules; // nested rules have no place in a declaration block
+    TGlimraCssRawRuleList nestedRules;
     Glimra::CssParser::ParseDeclarationList(componentValues, declarations, nestedRules);
-    for (TGlimraCssRawDeclaration& declaration : declarations) {
-        Glimra::CssParser::RemoveWhitespace(declaration.Value);
-        std::string name = declaration.Name;
-        if (!isCustomName(name, 2)) {
-            name = Glimra::TextUtils::LowerAscii(std::move(name));
-            if (name == "-webkit-user-select" || name == "-moz-user-select" ||
-                name == "-ms-user-select")
-                name = "user-select";
-        }
-        int32_t id = Glimra::StringId::StringToId(name);
-        ParseProperty(id, declaration.Value, baseUrl, declaration.Important);
-    }
+    addDeclarations(*this, declarations, baseUrl);
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace Glimra::CssParser;
 using namespace Glimra::CssTokenizer;
 
@@ -72,17 +74,32 @@ TEST(GlimraCssParserTest, DeclarationLists) {
         {"@media x { a: b } c: d", "c=d\n", "@media [ x ] { a: b }\n"},
         {"12: x; y: f(a;b); z: 3", "y=f(a;b)\nz=3\n", ""},
         {"a: {x;y}; b: 1", "a={x;y}\nb=1\n", ""},
+        {"A /**/ : b ; c d: e; f: ; g:h", "a=b\nf=\ng=h\n", ""},
+        {"x: rgb(1, 2; 3) 4 ! important; y: [a;b] 2", "x=rgb(1, 2; 3) 4!\ny=[a;b] 2\n", ""},
+        {"a: 1 2 3 4 5 6 7 8 9 10 11 12", "a=1 2 3 4 5 6 7 8 9 10 11 12\n", ""},
     };
+    // Flat tokens and component values, read from a kept list or moved out of it.
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.css);
-        TGlimraCssRawDeclarationList declarations;
-        TGlimraCssRawRuleList nested;
-        ParseDeclarationList(Tokenize(c.css), declarations, nested);
-        std::string out;
-        for (const auto& d : declarations)
-            out += d.Name + "=" + text(d.Value) + (d.Important ? "!" : "") + "\n";
-        EXPECT_EQ(out, c.declarations);
-        EXPECT_EQ(describeRules(nested), c.nested);
+        for (int way = 0; way < 4; ++way) {
+            SCOPED_TRACE(std::string(c.css) + " way " + std::to_string(way));
+            TGlimraCssTokenList tokens = ParseComponentValueList(
+                c.css, way < 2 ? 0 : kBuildComponentValues);
+            const std::string before = TokensToText(tokens, 0, -1, true);
+            TGlimraCssRawDeclarationList declarations;
+            TGlimraCssRawRuleList nested;
+            if (way % 2 == 0) {
+                ParseDeclarationList(std::as_const(tokens), declarations, nested);
+                EXPECT_EQ(TokensToText(tokens, 0, -1, true), before);
+            } else {
+                ParseDeclarationList(std::move(tokens), declarations, nested);
+                EXPECT_TRUE(tokens.empty());
+            }
+            std::string out;
+            for (const auto& d : declarations)
+                out += d.Name + "=" + text(d.Value) + (d.Important ? "!" : "") + "\n";
+            EXPECT_EQ(out, c.declarations);
+            EXPECT_EQ(describeRules(nested), c.nested);
+        }
     }
 }
 
