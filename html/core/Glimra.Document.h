@@ -76,11 +76,11 @@ public:
     // Appends a CSS text when it is not empty.
     void AddStylesheet(std::string_view text, std::string_view baseUrl, std::string_view media);
 
-    // The cached font of the description; a size of 0 gives no font and zero metrics.
     // The container's width of one space in the font; the document's fonts live as long as
     // it does, so the width measured last for a font answers again. Most runs between words
     // are one space.
     float SpaceWidth(TGlimraContainer& container, TGlimraFontHandle font);
+    // The cached font of the description; a size of 0 gives no font and zero metrics.
     TGlimraFontHandle GetFont(const TGlimraFontDescription& description,
                               TGlimraFontMetrics& metrics);
     // The length in CSS px; percentages against base, font units against the metrics, viewport

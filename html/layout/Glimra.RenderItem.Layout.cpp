@@ -84,6 +84,10 @@ bool isMultiPass(const TGlimraRenderItem& box) {
            css.position == cpAbsolute || css.position == cpFixed;
 }
 
+bool isFlexRow(const TGlimraCssProperties& css) {
+    return (css.display == cdFlex || css.display == cdInlineFlex) && css.flexDirection <= 1;
+}
+
 // A length resolved against a reference reads it, even with a zero share of it.
 bool readsReference(const TGlimraCssLength& length) {
     return !length.IsPredefined &&
@@ -449,7 +453,7 @@ uint8_t TGlimraRenderItem::subtreeTraits() const {
             const bool flex = css.display == cdFlex || css.display == cdInlineFlex;
             // A flex row's width is its items' measured widths whatever heights it stretches
             // them to, unless a replaced box below takes a width from such a height.
-            const bool row = flex && css.flexDirection <= 1 && (below & kNoReplacedBox);
+            const bool row = isFlexRow(css) && (below & kNoReplacedBox);
             if (css.floating != 0 || css.position == cpAbsolute || css.position == cpFixed ||
                 (flex && !row) || css.display == cdGrid || css.display == cdInlineGrid)
                 traits &= uint8_t(~kWidthsIgnoreHeights);
@@ -667,9 +671,7 @@ float TGlimraRenderItem::LayoutForWidth(float x, float y,
         const TGlimraCssProperties& css = Element->Css();
         const bool block = css.display == cdBlock || css.display == cdListItem ||
                            css.display == cdFlowRoot || css.display == cdInlineBlock;
-        const bool flexRow =
-            (css.display == cdFlex || css.display == cdInlineFlex) && css.flexDirection <= 1;
-        skip = (block || (flexRow && (subtreeTraits() & kNoReplacedBox))) &&
+        skip = (block || (isFlexRow(css) && (subtreeTraits() & kNoReplacedBox))) &&
                css.floating == 0 && css.position != cpAbsolute && css.position != cpFixed &&
                widthsIgnoreHeights();
     }
