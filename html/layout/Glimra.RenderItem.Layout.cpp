@@ -59,6 +59,10 @@ uint64_t bits(const TGlimraTypedValue& value) {
     return uint64_t(std::bit_cast<uint32_t>(value.Value)) << 8 | value.Kind;
 }
 
+bool isOutOfFlow(const TGlimraCssProperties& css) {
+    return css.position == cpAbsolute || css.position == cpFixed;
+}
+
 // A box whose layout lays its content out more than once, or whose parent lays it out more
 // than once: flex, grid and table boxes measure and stretch their children; a block with a
 // min-width, a max-width or width:fit-content runs its content again at the clamped width;
@@ -81,7 +85,7 @@ bool isMultiPass(const TGlimraRenderItem& box) {
     }
     return !css.minWidth.IsPredefined || !css.maxWidth.IsPredefined ||
            (css.width.IsPredefined && css.width.Keyword == cwFitContent) || css.floating != 0 ||
-           css.position == cpAbsolute || css.position == cpFixed;
+           isOutOfFlow(css);
 }
 
 bool isFlexRow(const TGlimraCssProperties& css) {
@@ -333,6 +337,20 @@ struct TGlimraLayoutMemo {
     float WantedY = 0;
     TGlimraPoint WantedOrigin;
 
+    // A second pass leaves the out-of-flow children where the first pass before it put them;
+    // without such children it lays the subtree out alike after any first pass, so a kept
+    // second pass answers whichever first pass came before. -1 until asked.
+    mutable int8_t KeepsFirst = -1;
+    bool SecondPassKeepsFirst(const TGlimraRenderItem& box) const {
+        if (KeepsFirst < 0) {
+            KeepsFirst = 0;
+            for (const auto& child : box.Children)
+                if (child->Element && isOutOfFlow(child->Element->Css()))
+                    KeepsFirst = 1;
+        }
+        return KeepsFirst != 0;
+    }
+
     // Past this many kept layouts they are found through ByHash: the earliest that fits.
     static constexpr size_t kIndexedFrom = 16;
     std::unordered_multimap<uint64_t, int32_t> ByHash;
@@ -351,7 +369,8 @@ struct TGlimraLayoutMemo {
         const TKeptLayout& kept = Layouts[size_t(index)];
         return kept.Request == request &&
                (kept.Movable || (same(kept.X, x) && same(kept.Y, y))) &&
-               (!request.SecondPass || (kept.After >= 0 && kept.After == First)) &&
+               (!request.SecondPass || (kept.After >= 0 && kept.After == First) ||
+                !SecondPassKeepsFirst(box)) &&
                (!context || fitsContext(kept, box, x, y, *context));
     }
     int32_t Find(const TGlimraRenderItem& box, const TRequest& request, uint64_t hash, float x,

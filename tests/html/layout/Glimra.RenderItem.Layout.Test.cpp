@@ -171,6 +171,14 @@ TEST(GlimraRenderItemLayoutTest, KeptLayoutsGiveTheGeometryOfFreshOnes) {
                      "<td class=m>e</table>", 2) + "<div class=h>" +
                   repeat("<div>g <span class=r>h</span><table><tr><td>i</table>", 2) + "f" +
                   repeat("</div>", 5))},
+        {"cells of grids laid out at widths their earlier passes did not measure",
+         page(".g{display:grid}td{max-width:90%}.a{position:absolute;max-width:60%}",
+              repeat("<div class=g><table><tr><td>some words to wrap <div class=a>a b c</div>"
+                     "more words ", 4) + "x" + repeat("</td></tr></table></div>", 4))},
+        {"cells of grids without out-of-flow children, at many widths",
+         page(".g{display:grid}td{max-width:90%;padding:1%}",
+              repeat("<div class=g><table><tr><td>some words to wrap ", 5) + "x" +
+                  repeat("</td></tr></table></div>", 5))},
         {"positioned and scrolling boxes inside cells",
          page("td{vertical-align:bottom}.a{position:absolute;left:10%;width:30%}"
               ".s{overflow:auto;height:30px;display:flex}",
