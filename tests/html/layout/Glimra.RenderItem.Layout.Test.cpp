@@ -179,6 +179,20 @@ TEST(GlimraRenderItemLayoutTest, KeptLayoutsGiveTheGeometryOfFreshOnes) {
          page(".g{display:grid}td{max-width:90%;padding:1%}",
               repeat("<div class=g><table><tr><td>some words to wrap ", 5) + "x" +
                   repeat("</td></tr></table></div>", 5))},
+        {"wrapping inline flex boxes over tables with a percentage min-height",
+         page("div{display:inline-flex;flex-wrap:wrap}table{min-height:40%}",
+              repeat("<div>a b <table><tr><td>some text ", 3) + "x" +
+                  repeat("</td></tr></table></div>", 3))},
+        {"clamped blocks over clamped flex columns with a percentage min-height",
+         page(".m{max-width:85%;margin:4px 6px}.f{display:flex;flex-direction:column;"
+              "min-height:30%;max-width:70%}",
+              repeat("<div class=m>some words <div class=f>more words ", 3) + "x" +
+                  repeat("</div></div>", 3))},
+        {"clamped floats with negative margins or percentage padding",
+         page(".n{float:left;max-width:90%;margin:0 -5px}.p{float:left;max-width:90%;"
+              "padding:1%}",
+              repeat("<div class=n>some words <div class=p>more words ", 3) + "x" +
+                  repeat("</div></div>", 3))},
         {"positioned and scrolling boxes inside cells",
          page("td{vertical-align:bottom}.a{position:absolute;left:10%;width:30%}"
               ".s{overflow:auto;height:30px;display:flex}",
@@ -194,6 +208,11 @@ TEST(GlimraRenderItemLayoutTest, KeptLayoutsGiveTheGeometryOfFreshOnes) {
 // Blocks that skip their second content pass where only the width of a layout is taken, and
 // where the guards send them the full way: the same geometry as always laying it out twice.
 TEST(GlimraRenderItemLayoutTest, WidthOnlyLayoutsGiveTheGeometryOfFullOnes) {
+    const std::string besideCss = "body{width:fit-content;max-width:400px}.b{max-width:90%}"
+                                  ".l{float:left;width:50px;height:60px}.d{max-width:60px}"
+                                  "p{margin:0}";
+    const std::string pushedBelow = "<div class=d>aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk "
+                                    "lll mmm nnn ooo</div><p>xxxxxxxxxxxx</p>";
     const TPage pages[] = {
         {"clamped blocks whose children's margins collapse into them",
          page("div{max-width:90%}p{margin:12px 0}.m{min-width:120%}",
@@ -250,6 +269,17 @@ TEST(GlimraRenderItemLayoutTest, WidthOnlyLayoutsGiveTheGeometryOfFullOnes) {
               "td{max-width:85%}p{margin:20px 0}",
               repeat("<div class=m><div class=g><p>a b</p><table><tr><td>some words <p>c</p>",
                      3) + "d" + repeat("</table></div><p>e</p></div>", 3))},
+        // Laid out at the width of the first pass, the clamped block would leave the text
+        // beside the float, and the shrinking body wider.
+        {"a float beside text that a narrower clamped block above pushes below it",
+         page(besideCss, "<div class=b><span class=l></span>" + pushedBelow + "</div>")},
+        {"an outer float beside text that a narrower clamped block above pushes below it",
+         page(besideCss, "<span class=l></span><div class=b>" + pushedBelow + "</div>")},
+        {"clamped blocks over clamped flex columns and wrapping inline flex boxes",
+         page(".m{max-width:85%;margin:4px 6px}.f{display:flex;flex-direction:column;"
+              "max-width:70%}.w{display:inline-flex;flex-wrap:wrap}",
+              repeat("<div class=m>some words <div class=f>more <div class=w>a b ", 3) + "x" +
+                  repeat("</div></div></div>", 3))},
         {"clamped blocks with images and aspect ratios",
          page("div{max-width:90%}.r{aspect-ratio:3}img{max-width:100%}",
               repeat("<div><div class=r></div><img width=400 height=100>", 3) + "x" +
