@@ -14,6 +14,25 @@ namespace {
 
 std::atomic<bool> g_bands{true};
 
+std::atomic<uint64_t> g_queries{0}; // numbers queries across threads
+thread_local uint64_t t_query = 0;
+thread_local int t_queryDepth = 0;
+
+// Marks the outermost HitTest call on the thread as one query.
+class TQueryScope {
+public:
+    TQueryScope() {
+        if (t_queryDepth++ == 0)
+            t_query = g_queries.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    ~TQueryScope() {
+        if (--t_queryDepth == 0)
+            t_query = 0;
+    }
+    TQueryScope(const TQueryScope&) = delete;
+    TQueryScope& operator=(const TQueryScope&) = delete;
+};
+
 constexpr uint8_t kOverflowVisible = 0;
 constexpr int32_t kAutoKeyword = 0;
 constexpr int kPhaseBlocks = 1, kPhaseFloats = 2, kPhaseInline = 3, kPhasePositioned = 4;
@@ -90,10 +109,13 @@ void Glimra::RenderItem::SetHitTestBands(bool enabled) { g_bands = enabled; }
 
 bool Glimra::RenderItem::HitTestBands() { return g_bands.load(std::memory_order_relaxed); }
 
+uint64_t Glimra::RenderItem::HitTestQuery() { return t_query; }
+
 TGlimraElement* TGlimraRenderItem::HitTest(float x, float y, float cx, float cy,
                                            const TGlimraHitFilter& filter) {
     if (hidden(*this))
         return nullptr;
+    TQueryScope query;
     std::vector<int32_t> levels;
     if (PositionedList())
         for (const TGlimraRenderItem* box : *PositionedList())

@@ -403,6 +403,9 @@ bool WidthOnlyLayouts();
 // the point; tests compare both ways. On by default.
 void SetHitTestBands(bool enabled);
 bool HitTestBands();
+// The hit test under way on this thread (each outermost HitTest call is a new one); 0 outside
+// one. An answer that depends only on the point and the filter may be kept for its length.
+uint64_t HitTestQuery();
 } // namespace Glimra::RenderItem
 
 // Code that makes boxes by display reaches the inline and block boxes through this header.

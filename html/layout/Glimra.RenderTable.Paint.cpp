@@ -213,6 +213,20 @@ TGlimraElement* TGlimraRenderTable::lastCellAnswering(
 TGlimraElement* TGlimraRenderTable::HitTestContent(float x, float y, float cx, float cy, int,
                                                    int32_t,
                                                    const TGlimraHitFilter& filter) {
+    // The answer takes neither the phase nor the level.
+    const uint64_t query = Glimra::RenderItem::HitTestQuery();
+    THitAnswer& kept = m_hitAnswer;
+    if (query && kept.Query == query && kept.X == x && kept.Y == y && kept.Cx == cx &&
+        kept.Cy == cy && kept.Filter == &filter)
+        return kept.Hit;
+    TGlimraElement* hit = hitTestCells(x, y, cx, cy, filter);
+    if (query)
+        kept = {query, x, y, cx, cy, &filter, hit};
+    return hit;
+}
+
+TGlimraElement* TGlimraRenderTable::hitTestCells(float x, float y, float cx, float cy,
+                                                 const TGlimraHitFilter& filter) {
     if (!Grid || clipsPoint(x, y))
         return nullptr;
     TGlimraTableGrid& grid = *Grid;

@@ -87,6 +87,18 @@ private:
         float y, TGlimraCallRef<TGlimraElement*(TGlimraRenderItem&)> ask) const;
     mutable std::unique_ptr<TCellIndex> m_cells;
 
+    // The content hit at the last point of one hit test: each phase of every box above asks the
+    // table again for the same answer, and nested tables would multiply the asking.
+    struct THitAnswer {
+        uint64_t Query = 0;
+        float X = 0, Y = 0, Cx = 0, Cy = 0;
+        const TGlimraHitFilter* Filter = nullptr;
+        TGlimraElement* Hit = nullptr;
+    };
+    TGlimraElement* hitTestCells(float x, float y, float cx, float cy,
+                                 const TGlimraHitFilter& filter);
+    THitAnswer m_hitAnswer;
+
     // Per row: the lowest bottom (captions included) of any cell starting in it or above.
     std::vector<float> m_reachBelow;
     float m_rowsOffset = 0; // the top caption height of the last layout
