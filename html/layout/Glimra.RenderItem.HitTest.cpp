@@ -36,6 +36,9 @@ public:
 constexpr uint8_t kOverflowVisible = 0;
 constexpr int32_t kAutoKeyword = 0;
 constexpr int kPhaseBlocks = 1, kPhaseFloats = 2, kPhaseInline = 3, kPhasePositioned = 4;
+constexpr unsigned kBlocksBit = 1u << kPhaseBlocks, kFloatsBit = 1u << kPhaseFloats,
+                   kInlineBit = 1u << kPhaseInline;
+constexpr unsigned kFlowPhases = kBlocksBit | kFloatsBit | kInlineBit;
 
 bool isAuto(const TGlimraCssLength& length) {
     return length.IsPredefined && length.Keyword == kAutoKeyword;
@@ -127,9 +130,9 @@ TGlimraElement* TGlimraRenderItem::HitTest(float x, float y, float cx, float cy,
         if (*z >= 0)
             if (TGlimraElement* hit = HitTestContent(x, y, cx, cy, kPhasePositioned, *z, filter))
                 return hit;
-    for (int phase = kPhaseInline; phase >= kPhaseBlocks; --phase)
-        if (TGlimraElement* hit = HitTestContent(x, y, cx, cy, phase, 0, filter))
-            return hit;
+    int phase = 0;
+    if (TGlimraElement* hit = HitTestPhases(x, y, cx, cy, kFlowPhases, filter, phase))
+        return hit;
     for (auto z = levels.rbegin(); z != levels.rend(); ++z)
         if (*z < 0)
             if (TGlimraElement* hit = HitTestContent(x, y, cx, cy, kPhasePositioned, *z, filter))
@@ -143,6 +146,10 @@ TGlimraElement* TGlimraRenderItem::HitTest(float x, float y, float cx, float cy,
 TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, float cy,
                                                   int phase, int32_t z,
                                                   const TGlimraHitFilter& filter) {
+    if (phase >= kPhaseBlocks && phase <= kPhaseInline) {
+        int found = 0;
+        return HitTestPhases(x, y, cx, cy, 1u << phase, filter, found);
+    }
     if (Children.empty() || !Element || IsPointClipped(x, y))
         return nullptr;
     float lx = 0, ly = 0;
@@ -152,7 +159,6 @@ TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, fl
     size_t first = 0, last = Children.size();
     if (bands)
         childrenMeeting(ly, ly, first, last, false);
-    enum TTest { ttNone, ttBlock, ttFloat, ttInline, ttLevel, ttDescend };
     for (size_t index = last; index-- > first;) {
         TGlimraRenderItem& child = *Children[index];
         if (child.Excluded || !child.Element)
@@ -161,73 +167,136 @@ TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, fl
         const TGlimraCssProperties& css = element.Css();
         if (css.display == cdNone || css.display == cdInlineText)
             continue;
-        const bool inlineLevel = element.IsInlineLevel();
-        const bool floated = element.IsFloated();
         const bool positioned = child.Positioned;
-        TTest test = ttNone;
-        if (phase == kPhaseBlocks && !inlineLevel && !floated && !positioned)
-            test = ttBlock;
-        else if (phase == kPhaseFloats && floated && !positioned)
-            test = ttFloat;
-        else if (phase == kPhaseInline && inlineLevel && !floated && !positioned)
-            test = ttInline;
-        else if (phase == kPhasePositioned && positioned && css.GetZIndex() == z)
-            test = ttLevel;
-        else if (!positioned &&
-                 (phase == kPhasePositioned || (!floated && !isAtomicInline(css.display))))
-            test = ttDescend;
+        // The boxes of the level, and what may hold some below.
+        const bool level = phase == kPhasePositioned && positioned && css.GetZIndex() == z;
+        const bool descend = !positioned && (phase == kPhasePositioned ||
+                                             (!element.IsFloated() && !isAtomicInline(css.display)));
         // A positioned box is never bounded; the others only when their extent holds the row.
-        if (test == ttNone || (css.HasTransform() && child.HasDegenerateTransform()) ||
+        if ((!level && !descend) || (css.HasTransform() && child.HasDegenerateTransform()) ||
             (bands && !positioned && missesRow(child, ly)))
             continue;
-        float px = lx, py = ly;
-        childPoint(child, css, px, py);
-        auto itself = [&](float ix, float iy) -> TGlimraElement* {
-            return child.IsPointInside(ix, iy) && accepts(filter, child) ? child.Element
-                                                                          : nullptr;
-        };
         TGlimraElement* hit = nullptr;
-        switch (test) {
-        case ttBlock:
-            hit = child.HitTestContent(px, py, cx, cy, phase, z, filter);
-            if (!hit)
-                hit = itself(px, py);
-            break;
-        case ttFloat:
+        if (level) {
+            const bool fixed = css.position == cpFixed;
+            float px = lx, py = ly;
+            if (fixed)
+                px = cx, py = cy;
+            else
+                childPoint(child, css, px, py);
             hit = child.HitTest(px, py, cx, cy, filter);
-            if (!hit && child.IsPointInside(px, py))
+            if (!hit && child.IsPointInside(px, py) && accepts(filter, child))
                 hit = child.Element;
-            break;
-        case ttInline:
-            if (css.display == cdInline || css.display == cdInlineTable ||
-                isAtomicInline(css.display))
-                hit = child.HitTest(px, py, cx, cy, filter);
-            if (!hit)
-                hit = itself(px, py);
-            break;
-        case ttLevel:
-            if (css.position == cpFixed) {
-                hit = child.HitTest(cx, cy, cx, cy, filter);
-                if (!hit)
-                    hit = itself(cx, cy);
-            } else {
-                hit = child.HitTest(px, py, cx, cy, filter);
-                if (!hit)
-                    hit = itself(px, py);
-            }
-            break;
-        case ttDescend:
+        } else {
+            float px = lx, py = ly;
+            childPoint(child, css, px, py);
             hit = child.HitTestContent(px, py, cx, cy, phase, z, filter);
             if (hit && !accepts(filter, child))
                 hit = nullptr;
-            break;
-        case ttNone:
-            break;
         }
         if (hit)
             return hit;
     }
     return nullptr;
+}
+
+namespace {
+
+// What a child in flow answers in the highest of the wanted phases that hits, at the point in
+// its coordinates: the phases that only look into its children share one walk of them.
+TGlimraElement* flowHit(TGlimraRenderItem& child, const TGlimraCssProperties& css, float x,
+                        float y, float cx, float cy, unsigned wanted,
+                        const TGlimraHitFilter& filter, int& found) {
+    const TGlimraElement& element = *child.Element;
+    const bool inlineLevel = element.IsInlineLevel();
+    const bool floated = element.IsFloated();
+    const bool looksBelow = !floated && !isAtomicInline(css.display);
+    // The block phase tests a block box itself after its content.
+    const unsigned blockBit = !inlineLevel && !floated ? wanted & kBlocksBit : 0;
+    unsigned below = 0; // the phases that look only into the children
+    if (looksBelow)
+        below = wanted & (kFloatsBit | (inlineLevel ? kBlocksBit : kInlineBit));
+    auto itself = [&]() -> TGlimraElement* {
+        return child.IsPointInside(x, y) && accepts(filter, child) ? child.Element : nullptr;
+    };
+    bool asked = false;
+    int deepPhase = 0;
+    TGlimraElement* deep = nullptr;
+    auto askBelow = [&] {
+        if (asked)
+            return;
+        asked = true;
+        // A hit below a box the filter refuses counts only for its block phase.
+        const unsigned phases = blockBit | (below && accepts(filter, child) ? below : 0);
+        if (phases)
+            deep = child.HitTestPhases(x, y, cx, cy, phases, filter, deepPhase);
+    };
+    for (int phase = kPhaseInline; phase >= kPhaseBlocks; --phase) {
+        const unsigned bit = 1u << phase;
+        if (!(wanted & bit))
+            continue;
+        TGlimraElement* hit = nullptr;
+        if (below & bit) {
+            askBelow();
+            hit = deepPhase == phase ? deep : nullptr;
+        } else if (blockBit & bit) {
+            askBelow();
+            hit = deepPhase == phase ? deep : itself();
+        } else if (phase == kPhaseFloats && floated) {
+            hit = child.HitTest(x, y, cx, cy, filter);
+            if (!hit && child.IsPointInside(x, y))
+                hit = child.Element;
+        } else if (phase == kPhaseInline && inlineLevel && !floated) {
+            if (css.display == cdInline || css.display == cdInlineTable ||
+                isAtomicInline(css.display))
+                hit = child.HitTest(x, y, cx, cy, filter);
+            if (!hit)
+                hit = itself();
+        }
+        if (hit) {
+            found = phase;
+            return hit;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TGlimraElement* TGlimraRenderItem::HitTestPhases(float x, float y, float cx, float cy,
+                                                 unsigned wanted, const TGlimraHitFilter& filter,
+                                                 int& phase) {
+    phase = 0;
+    wanted &= kFlowPhases;
+    if (!wanted || Children.empty() || !Element || IsPointClipped(x, y))
+        return nullptr;
+    float lx = 0, ly = 0;
+    localPoint(*this, x, y, lx, ly);
+    const bool bands = Glimra::RenderItem::HitTestBands();
+    size_t first = 0, last = Children.size();
+    if (bands)
+        childrenMeeting(ly, ly, first, last, false);
+    // Last child first; a hit leaves only the phases above its own to look for.
+    TGlimraElement* best = nullptr;
+    for (size_t index = last; wanted && index-- > first;) {
+        TGlimraRenderItem& child = *Children[index];
+        if (child.Excluded || !child.Element || child.Positioned)
+            continue;
+        const TGlimraCssProperties& css = child.Element->Css();
+        if (css.display == cdNone || css.display == cdInlineText ||
+            (css.HasTransform() && child.HasDegenerateTransform()) ||
+            (bands && missesRow(child, ly)))
+            continue;
+        float px = lx, py = ly;
+        childPoint(child, css, px, py);
+        int found = 0;
+        if (TGlimraElement* hit = flowHit(child, css, px, py, cx, cy, wanted, filter, found)) {
+            best = hit;
+            phase = found;
+            wanted &= ~((2u << found) - 1);
+        }
+    }
+    return best;
 }
 
 bool TGlimraRenderItem::IsPointClipped(float x, float y) const {

@@ -132,6 +132,11 @@ public:
     // One phase of the children, as in PaintChildren.
     virtual TGlimraElement* HitTestContent(float x, float y, float cx, float cy, int phase,
                                            int32_t z, const TGlimraHitFilter& filter);
+    // What HitTestContent answers in the highest of the block, float and inline phases in
+    // wanted (bit 1 << phase each) that hits, all searched in one walk; phase is set to it (0
+    // when none hits).
+    virtual TGlimraElement* HitTestPhases(float x, float y, float cx, float cy, unsigned wanted,
+                                          const TGlimraHitFilter& filter, int& phase);
     // The deepest text element whose box holds the point, without stacking layers.
     virtual TGlimraElement* HitTestBox(float x, float y);
     // The text element whose box is nearest, a line away counting 10,000 px.

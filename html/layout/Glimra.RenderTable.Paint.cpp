@@ -13,11 +13,14 @@
 #include "Glimra.ScrollView.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
 constexpr uint8_t kOverflowVisible = 0;
-constexpr int kPhaseBlocks = 1;
+constexpr int kPhaseBlocks = 1, kPhaseInline = 3;
+// The phases HitTestPhases may be asked for: blocks, floats, inline.
+constexpr unsigned kFlowPhases = (2u << kPhaseInline) - (1u << kPhaseBlocks);
 
 bool isRowGroup(uint8_t display) {
     return display == cdTableRowGroup || display == cdTableHeaderGroup ||
@@ -222,6 +225,19 @@ TGlimraElement* TGlimraRenderTable::HitTestContent(float x, float y, float cx, f
     TGlimraElement* hit = hitTestCells(x, y, cx, cy, filter);
     if (query)
         kept = {query, x, y, cx, cy, &filter, hit};
+    return hit;
+}
+
+TGlimraElement* TGlimraRenderTable::HitTestPhases(float x, float y, float cx, float cy,
+                                                  unsigned wanted,
+                                                  const TGlimraHitFilter& filter, int& phase) {
+    phase = 0;
+    wanted &= kFlowPhases;
+    if (!wanted)
+        return nullptr;
+    TGlimraElement* hit = HitTestContent(x, y, cx, cy, kPhaseBlocks, 0, filter);
+    if (hit)
+        phase = std::bit_width(wanted) - 1;
     return hit;
 }
 

@@ -35,6 +35,9 @@ public:
     // Captions last to first, then cells from the last row and column back.
     TGlimraElement* HitTestContent(float x, float y, float cx, float cy, int phase, int32_t z,
                                    const TGlimraHitFilter& filter) override;
+    // The content answers alike in every phase: in the highest wanted one.
+    TGlimraElement* HitTestPhases(float x, float y, float cx, float cy, unsigned wanted,
+                                  const TGlimraHitFilter& filter, int& phase) override;
     TGlimraElement* HitTestBox(float x, float y) override;
     void SearchNearestText(float x, float y, TGlimraElement*& best, double& bestScore) override;
 
