@@ -86,6 +86,67 @@ TEST(GlimraRenderHitTestTest, ReverseStackingOrder) {
     }
 }
 
+// Inline content is above floats and floats above blocks wherever they stand in the tree: a
+// box found early in one layer still loses to one of a higher layer found later.
+TEST(GlimraRenderHitTestTest, HigherLayersWinOverLaterBoxes) {
+    struct Case {
+        const char* name;
+        const char* html;
+        const char* refused; // an id the filter refuses, or ""
+        float x, y;
+        const char* hit;
+    };
+    const char* floatUnderBlock = "<div id=fl style='float:left; width:30px; height:30px'></div>"
+                                  "<div id=blk style='height:40px'></div>";
+    const char* inlineOverFloat =
+        "<div id=fl style='float:left; width:60px; height:30px'></div><div id=blk>"
+        "<span id=ib style='display:inline-block; width:20px; height:20px; "
+        "margin-left:-60px'></span></div>";
+    const char* spanInBlock = "<div id=blk style='height:40px'><span id=sp>aa</span></div>";
+    const Case cases[] = {
+        {"a float before a later block", floatUnderBlock, "", 5, 5, "fl"},
+        {"the later block beside the float", floatUnderBlock, "", 35, 5, "blk"},
+        {"a float is not put to the filter", floatUnderBlock, "fl", 5, 5, "fl"},
+        {"the body when the block beside the float is refused", floatUnderBlock, "blk", 35, 5,
+         "body"},
+        {"an inline block pulled over the float", inlineOverFloat, "", 5, 5, "ib"},
+        {"the float when the inline block is refused", inlineOverFloat, "ib", 5, 5, "fl"},
+        {"a span in its block", spanInBlock, "", 5, 5, "sp"},
+        {"no span through a refused block", spanInBlock, "blk", 5, 5, "body"},
+        {"the block when the span is refused", spanInBlock, "sp", 5, 5, "blk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TInlinePage page(std::string("<body id=body>") + c.html, 300,
+                         "html { height: 100% } body { height: 100% }");
+        TGlimraElement* refused = *c.refused ? page.ById(c.refused) : nullptr;
+        auto filter = [refused](TGlimraRenderItem& box) { return box.Element != refused; };
+        EXPECT_EQ(hit(page, c.x, c.y, filter), c.hit);
+    }
+}
+
+// Each layer of every box above asks a table for its content: nested tables must not multiply
+// the asking. A filter refusing every box counts the boxes put to it, each every time a search
+// passes over it.
+TEST(GlimraRenderHitTestTest, NestedTablesAreSearchedOnce) {
+    constexpr int kDepth = 12;
+    std::string html = "<body id=body>";
+    for (int i = 0; i < kDepth; ++i)
+        html += "<table cellspacing=0 cellpadding=0><tr><td>";
+    html += "<div id=in style='width:40px; height:20px'></div>";
+    for (int i = 0; i < kDepth; ++i)
+        html += "</td></tr></table>";
+    TInlinePage page(html, 300);
+    EXPECT_EQ(hit(page, 5, 5), "in");
+    size_t looks = 0;
+    auto refusing = [&looks](TGlimraRenderItem&) {
+        ++looks;
+        return false;
+    };
+    EXPECT_EQ(hit(page, 5, 5, refusing), "-");
+    EXPECT_LT(looks, size_t(20 * kDepth));
+}
+
 TEST(GlimraRenderHitTestTest, InlineBoxesAreHitOnTheirFragmentsOnly) {
     // "xxxx aa" on the first line (the span from 50 to 70), "bbbbbb" on the second.
     TInlinePage page("<div id=d style='width:80px'>xxxx <span id=s>aa bbbbbb</span></div>", 300);
