@@ -305,7 +305,7 @@ void TGlimraDocument::parseAuthorTexts() {
     }
 }
 
-void TGlimraDocument::buildElements(const TGlimraHtmlNode& node,
+void TGlimraDocument::buildElements(TGlimraHtmlNode& node,
                                     std::vector<TGlimraElement*>& output, bool split,
                                     bool create) {
     switch (node.Kind) {
@@ -315,13 +315,15 @@ void TGlimraDocument::buildElements(const TGlimraHtmlNode& node,
                 buildElements(*child, output, split, true);
             return;
         }
+        // The parse tree goes once the elements are built, so its texts move.
         TGlimraAttributeMap attributes;
-        for (const TGlimraHtmlAttribute& attribute : node.Attributes)
-            attributes[attribute.Name] = attribute.Value;
+        for (TGlimraHtmlAttribute& attribute : node.Attributes)
+            attributes.insert_or_assign(std::move(attribute.Name), std::move(attribute.Value));
+        node.Attributes.clear();
         bool isTitle = node.Name == "title";
         if (isTitle)
             IgnoreTitle = TitleElement != nullptr || hasSvgAncestor(node);
-        TGlimraElement* element = CreateElement(node.Name, &attributes);
+        TGlimraElement* element = createElement(node.Name, attributes);
         if (isTitle && !IgnoreTitle && element)
             TitleElement = element;
         IgnoreTitle = false;
@@ -375,8 +377,14 @@ void TGlimraDocument::addTextPieces(std::string_view text, bool whiteSpace, bool
 
 TGlimraElement* TGlimraDocument::CreateElement(const std::string& tagName,
                                                const TGlimraAttributeMap* attributes) {
-    static const TGlimraAttributeMap kNone;
-    const TGlimraAttributeMap& map = attributes ? *attributes : kNone;
+    TGlimraAttributeMap map;
+    if (attributes)
+        map = *attributes;
+    return createElement(tagName, map);
+}
+
+TGlimraElement* TGlimraDocument::createElement(const std::string& tagName,
+                                               TGlimraAttributeMap& map) {
     if (Container)
         if (TGlimraElement* custom = Container->CreateElement(tagName, map, this)) {
             bool held = std::any_of(Elements.begin(), Elements.end(),
@@ -386,10 +394,9 @@ TGlimraElement* TGlimraDocument::CreateElement(const std::string& tagName,
                 AddElement(std::unique_ptr<TGlimraElement>(custom));
             return custom;
         }
-    std::unique_ptr<TGlimraHtmlTag> element = makeElementOfTag(tagName, attributes, this);
+    std::unique_ptr<TGlimraHtmlTag> element = makeElementOfTag(tagName, &map, this);
     element->SetTagName(tagName);
-    for (const auto& [name, value] : map)
-        element->SetAttribute(name, value);
+    element->SetAttributes(std::move(map));
     return AddElement(std::move(element));
 }
 
