@@ -32,6 +32,34 @@ bool readCounterValue(const std::string& text, int32_t& value) {
     return error == std::errc() && end == last && first != last;
 }
 
+// The parsed declarations of anonymous boxes: a page makes many boxes from a few texts, and
+// the boxes share the parsed block until one of them changes its own.
+const TGlimraStyle& anonymousStyle(std::string_view declarations) {
+    struct Entry {
+        std::string Text;
+        TGlimraStyle Style;
+    };
+    constexpr size_t kEntries = 8;
+    static thread_local Entry entries[kEntries];
+    static thread_local size_t next = 0;
+    // Under a calc context the same text may parse differently.
+    static thread_local TGlimraStyle uncached;
+    if (Glimra::Style::CurrentCalcContext()) {
+        uncached.Clear();
+        uncached.Parse(declarations, std::string());
+        return uncached;
+    }
+    for (const Entry& entry : entries)
+        if (!entry.Text.empty() && entry.Text == declarations)
+            return entry.Style;
+    Entry& entry = entries[next];
+    next = (next + 1) % kEntries;
+    entry.Text = declarations;
+    entry.Style.Clear();
+    entry.Style.Parse(declarations, std::string());
+    return entry.Style;
+}
+
 } // namespace
 
 bool Glimra::HtmlTag::IntListContains(const std::vector<int32_t>& list, int32_t value) {
@@ -67,9 +95,7 @@ TGlimraHtmlTag::TGlimraHtmlTag(TGlimraDocument* document) : TGlimraElement(docum
 std::unique_ptr<TGlimraHtmlTag> TGlimraHtmlTag::CreateAnonymous(TGlimraElement* parent,
                                                                 std::string_view declarations) {
     auto box = std::make_unique<TGlimraHtmlTag>(parent ? parent->Document() : nullptr);
-    TGlimraStyle style;
-    style.Parse(declarations, std::string());
-    box->AddStyle(style);
+    box->AddStyle(anonymousStyle(declarations));
     box->SetParent(parent);
     box->ComputeStyle(true);
     return box;

@@ -129,6 +129,38 @@ TEST(GlimraHtmlTagTest, ClearChildrenAndSetTextHandElementsToTheDocument) {
     EXPECT_EQ(tree.Document->Elements.size(), before - 5);
 }
 
+// Boxes made from the same text share its parsed block: a change to one box's style must stay
+// with that box, and more texts than are kept at once must each give their own display.
+TEST(GlimraHtmlTagTest, AnonymousBoxesKeepTheirOwnStyles) {
+    TGlimraDocument document(nullptr);
+    TGlimraHtmlTag div(&document);
+    div.SetTagName("div");
+    auto first = TGlimraHtmlTag::CreateAnonymous(&div, "display: table-row");
+    auto second = TGlimraHtmlTag::CreateAnonymous(&div, "display: table-row");
+    first->Style.AddPropertyText(sidWidth, "7px", "", false);
+    first->ComputeStyle(false);
+    second->ComputeStyle(false);
+    auto third = TGlimraHtmlTag::CreateAnonymous(&div, "display: table-row");
+    EXPECT_EQ(lengthText(*first, sidWidth), "7px");
+    for (const TGlimraHtmlTag* box : {first.get(), second.get(), third.get()})
+        EXPECT_EQ(box->Css().display, cdTableRow);
+    EXPECT_EQ(lengthText(*second, sidWidth), "-");
+    EXPECT_EQ(lengthText(*third, sidWidth), "-");
+
+    const std::pair<const char*, uint8_t> displays[] = {
+        {"display:block", cdBlock},         {"display:table", cdTable},
+        {"display:table-cell", cdTableCell}, {"display:inline", cdInline},
+        {"display:flex", cdFlex},           {"display:grid", cdGrid},
+        {"display:table-row-group", cdTableRowGroup}, {"display:inline-block", cdInlineBlock},
+        {"display:list-item", cdListItem},  {"display:none", cdNone},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [text, display] : displays) {
+            SCOPED_TRACE(text);
+            EXPECT_EQ(TGlimraHtmlTag::CreateAnonymous(&div, text)->Css().display, display);
+        }
+}
+
 TEST(GlimraHtmlTagTest, DebugNamesAndTagNames) {
     TGlimraDocument document(nullptr);
     TGlimraHtmlTag div(&document);
