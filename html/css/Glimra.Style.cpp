@@ -340,6 +340,14 @@ void TGlimraStyle::AddDeclarations(const TGlimraCssTokenList& componentValues,
     addDeclarations(*this, declarations, baseUrl);
 }
 
+void TGlimraStyle::AddDeclarations(TGlimraCssTokenList&& componentValues,
+                                   const std::string& baseUrl) {
+    TGlimraCssRawDeclarationList declarations;
+    TGlimraCssRawRuleList nestedRules;
+    Glimra::CssParser::ParseDeclarationList(std::move(componentValues), declarations, nestedRules);
+    addDeclarations(*this, declarations, baseUrl);
+}
+
 namespace {
 
 // The last changes made to blocks, for the elements after the first that match the same rules

@@ -108,6 +108,8 @@ public:
     void Parse(std::string_view text, const std::string& baseUrl);
     // Every declaration of a component-value list (a rule's block contents).
     void AddDeclarations(const TGlimraCssTokenList& componentValues, const std::string& baseUrl);
+    // The same, moving the values out of the list, which is left empty.
+    void AddDeclarations(TGlimraCssTokenList&& componentValues, const std::string& baseUrl);
     // One value text for a property, as presentational attributes give it.
     void AddPropertyText(int32_t propertyId, std::string_view valueText, const std::string& baseUrl,
                          bool important);

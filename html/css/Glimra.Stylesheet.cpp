@@ -87,10 +87,11 @@ void TGlimraStylesheet::ParseText(std::string_view text, const std::string& base
 void TGlimraStylesheet::parseRules(const TGlimraCssTokenList& tokens, const std::string& baseUrl,
                                    int32_t quirksMode, TGlimraMediaQueryListList* media,
                                    bool topLevel) {
-    addRules(Glimra::CssParser::ParseRuleList(tokens, topLevel), baseUrl, quirksMode, media);
+    TGlimraCssRawRuleList rules = Glimra::CssParser::ParseRuleList(tokens, topLevel);
+    addRules(rules, baseUrl, quirksMode, media);
 }
 
-void TGlimraStylesheet::addRules(const TGlimraCssRawRuleList& rules, const std::string& baseUrl,
+void TGlimraStylesheet::addRules(TGlimraCssRawRuleList& rules, const std::string& baseUrl,
                                  int32_t quirksMode, TGlimraMediaQueryListList* media) {
     for (const auto& rule : rules) {
         if (!rule->IsAtRule) {
@@ -113,7 +114,7 @@ void TGlimraStylesheet::addRules(const TGlimraCssRawRuleList& rules, const std::
     }
 }
 
-void TGlimraStylesheet::addStyleRule(const TGlimraCssRawRule& rule, const std::string& baseUrl,
+void TGlimraStylesheet::addStyleRule(TGlimraCssRawRule& rule, const std::string& baseUrl,
                                      int32_t quirksMode, TGlimraMediaQueryListList* media) {
     // A rule's prelude already holds component values; the selector parser only reads it.
     TGlimraCssSelectorList selectors =
@@ -123,7 +124,7 @@ void TGlimraStylesheet::addStyleRule(const TGlimraCssRawRule& rule, const std::s
     Styles.push_back(std::make_unique<TGlimraStyle>());
     TGlimraStyle* style = Styles.back().get();
     if (rule.Block)
-        style->AddDeclarations(rule.Block->Children, baseUrl);
+        style->AddDeclarations(std::move(rule.Block->Children), baseUrl);
     for (auto& selector : selectors) {
         selector->Style = style;
         selector->Media = media;

@@ -68,10 +68,11 @@ public:
 private:
     void parseRules(const TGlimraCssTokenList& tokens, const std::string& baseUrl,
                     int32_t quirksMode, TGlimraMediaQueryListList* media, bool topLevel);
-    void addRules(const TGlimraCssRawRuleList& rules, const std::string& baseUrl,
-                  int32_t quirksMode, TGlimraMediaQueryListList* media);
-    void addStyleRule(const TGlimraCssRawRule& rule, const std::string& baseUrl,
-                      int32_t quirksMode, TGlimraMediaQueryListList* media);
+    // The rules' declaration blocks are moved into the styles.
+    void addRules(TGlimraCssRawRuleList& rules, const std::string& baseUrl, int32_t quirksMode,
+                  TGlimraMediaQueryListList* media);
+    void addStyleRule(TGlimraCssRawRule& rule, const std::string& baseUrl, int32_t quirksMode,
+                      TGlimraMediaQueryListList* media);
     void addMediaRule(const TGlimraCssRawRule& rule, const std::string& baseUrl,
                       int32_t quirksMode, TGlimraMediaQueryListList* media);
     void dropIndex();
