@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr uint8_t kDefiniteKind = 0;
+
 // More different requests than this to one box in one pass, or than the second number to all
 // boxes, are laid out without being kept.
 constexpr size_t kMaxKeptLayouts = 1024;
@@ -130,6 +132,11 @@ struct TRequest {
         TRequest request;
         request.Width = constraints.Width;
         request.Height = constraints.Height;
+        // An imposed size is taken as a definite length whatever kind it came with.
+        if (constraints.SizeMode & 1)
+            request.Width.Kind = kDefiniteKind;
+        if (constraints.SizeMode & 2)
+            request.Height.Kind = kDefiniteKind;
         request.ContextIndex = constraints.ContextIndex;
         request.SizeMode = constraints.SizeMode;
         request.HeightUnread = !(constraints.SizeMode & 2) && heightUnread;

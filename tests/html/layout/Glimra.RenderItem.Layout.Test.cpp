@@ -188,6 +188,10 @@ TEST(GlimraRenderItemLayoutTest, KeptLayoutsGiveTheGeometryOfFreshOnes) {
               "min-height:30%;max-width:70%}",
               repeat("<div class=m>some words <div class=f>more words ", 3) + "x" +
                   repeat("</div></div>", 3))},
+        {"inline flex boxes with margins over clamped grids, with text at every level",
+         page(".f{display:inline-flex;margin:4px 6px}.g{display:grid;max-width:90%}",
+              repeat("<div class=f>some words <div class=g>more words ", 3) + "x" +
+                  repeat("</div></div>", 3))},
         {"clamped floats with negative margins or percentage padding",
          page(".n{float:left;max-width:90%;margin:0 -5px}.p{float:left;max-width:90%;"
               "padding:1%}",
