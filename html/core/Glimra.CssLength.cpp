@@ -70,9 +70,7 @@ bool TGlimraCssLength::UsesPercent() const {
     return Units == cssUnitsPercentage || (Units == cssUnitsCalc && Percent != 0);
 }
 
-float TGlimraCssLength::Resolve(float reference) const {
-    if (IsPredefined)
-        return 0;
+float TGlimraCssLength::resolveAgainst(float reference) const {
     double result;
     if (IsMath()) {
         double args[3] = {Value + double(Percent) * reference / 100.0,
@@ -103,7 +101,7 @@ float TGlimraCssLength::Resolve(float reference) const {
 float TGlimraCssLength::ClampPixels(float x) {
     if (std::isnan(x))
         return 0;
-    return std::clamp(x, -10000000.0f, 10000000.0f);
+    return std::clamp(x, -kMaxPixels, kMaxPixels);
 }
 
 bool TGlimraCssLength::AbsoluteToPixels(float value, TGlimraCssUnits units, float& px) {

@@ -74,15 +74,28 @@ struct TGlimraCssLength {
 
     // Pixels against the reference length for percentages and math; other units come back as
     // their number (no unit conversion); keywords give 0. Clamped by ClampPixels.
-    float Resolve(float reference) const;
+    float Resolve(float reference) const {
+        if (IsPredefined)
+            return 0;
+        // A plain number inside the clamp range (not NaN) is its own result.
+        if (MathKind == mkNone && Units != cssUnitsCalc && Units != cssUnitsPercentage &&
+            Value >= -kMaxPixels && Value <= kMaxPixels)
+            return Value;
+        return resolveAgainst(reference);
+    }
 
     // 0 for NaN, otherwise x clamped to -10,000,000 .. 10,000,000.
     static float ClampPixels(float x);
+    static constexpr float kMaxPixels = 10000000.0f;
     // Inches, centimetres, millimetres, points and picas to px; False (px 0) for other units.
     static bool AbsoluteToPixels(float value, TGlimraCssUnits units, float& px);
 
     // Every field alike, the hidden ones included.
     bool operator==(const TGlimraCssLength&) const = default;
+
+private:
+    // Resolve for percentages, calc and math, and numbers to clamp.
+    float resolveAgainst(float reference) const;
 };
 
 struct TGlimraCssSize {

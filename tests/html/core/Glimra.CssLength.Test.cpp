@@ -50,11 +50,24 @@ TEST(GlimraCssLengthTest, ResolveAgainstAReference) {
         {"1e9px", TGlimraCssLength::Create(1e9f, cssUnitsPx), 0, 10000000},
         {"-1e9px", TGlimraCssLength::Create(-1e9f, cssUnitsPx), 0, -10000000},
         {"NaN", TGlimraCssLength::Create(NAN, cssUnitsPx), 0, 0},
+        {"12.5px", TGlimraCssLength::Create(12.5f, cssUnitsPx), 200, 12.5f},
+        {"1e7px, the bound", TGlimraCssLength::Create(1e7f, cssUnitsPx), 0, 1e7f},
+        {"just above the bound", TGlimraCssLength::Create(std::nextafter(1e7f, 2e7f), cssUnitsPx),
+         0, 1e7f},
+        {"just below minus the bound",
+         TGlimraCssLength::Create(std::nextafter(-1e7f, -2e7f), cssUnitsPx), 0, -1e7f},
+        {"infinity", TGlimraCssLength::Create(INFINITY, cssUnitsPx), 0, 1e7f},
+        {"minus infinity", TGlimraCssLength::Create(-INFINITY, cssUnitsEm), 0, -1e7f},
+        {"150% of a huge reference", TGlimraCssLength::Create(150, cssUnitsPercentage), 1e7f,
+         1e7f},
+        {"NaN percent", TGlimraCssLength::Create(NAN, cssUnitsPercentage), 10, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.length.Resolve(c.reference), c.px);
     }
+    // -0 keeps its sign, as the clamp leaves it.
+    EXPECT_TRUE(std::signbit(TGlimraCssLength::Create(-0.0f, cssUnitsPx).Resolve(0)));
 }
 
 TEST(GlimraCssLengthTest, SettersKeepWhatTheyShould) {
