@@ -55,13 +55,13 @@ float TGlimraCanvas::TextWidth(std::string_view text, uint64_t font) {
         m_lastFont = font;
     }
     TTextWidths& widths = *m_lastWidths;
-    if (auto found = widths.find(text); found != widths.end())
-        return found->second;
-    std::string key(text);
-    const float width = MeasureText(key, font);
+    const uint64_t hash = TTextWidths::Hash(text);
+    if (const float* found = widths.Find(text, hash))
+        return *found;
+    const float width = MeasureText(std::string(text), font);
     if (widths.size() > kMaxCachedWidthsPerFont)
         widths.clear();
-    widths.emplace(std::move(key), width);
+    widths.Add(text, hash, width);
     return width;
 }
 

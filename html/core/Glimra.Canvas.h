@@ -8,6 +8,7 @@
 #include "Glimra.Borders.h"
 #include "Glimra.FontDescription.h"
 #include "Glimra.GradientLayer.h"
+#include "Glimra.TextWidths.h"
 #include "Glimra.Types.h"
 #include "Glimra.WebColor.h"
 
@@ -227,14 +228,7 @@ public:
     virtual void SetTargetSize(int32_t width, int32_t height, float scale);
     virtual void SetScale(float scale);
 
-    // Looked up by any view of a text, without making a string of it.
-    struct TTextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    using TTextWidths = std::unordered_map<std::string, float, TTextHash, std::equal_to<>>;
+    using TTextWidths = TGlimraTextWidths;
     std::unordered_map<uint64_t, TTextWidths> TextWidthCache;
     std::unordered_map<std::string, TGlimraSharedFont> FontCache;
     const int32_t Id;
