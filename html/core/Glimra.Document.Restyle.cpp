@@ -340,7 +340,8 @@ void TGlimraDocument::restyleReplaced() {
             for (TGlimraElement* child : children)
                 child->ApplyPresentationalAttributes();
             match(*AuthorSheet);
-            match(*UserSheet);
+            if (!UserSheet->Selectors.empty())
+                match(*UserSheet);
             for (TGlimraElement* child : children) {
                 if (element->HidesChild(child))
                     child->GetCss().display = cdNone;

@@ -289,7 +289,9 @@ void TGlimraDocument::styleFromRoot(bool firstBuild, std::unique_ptr<TGlimraStyl
     AuthorSheet->ApplyMediaFeatures(Media);
     UserSheet->ApplyMediaFeatures(Media);
     Root->MatchStylesheet(*AuthorSheet);
-    Root->MatchStylesheet(*UserSheet);
+    // An empty sheet matches nothing: no walk over the tree for it.
+    if (!UserSheet->Selectors.empty())
+        Root->MatchStylesheet(*UserSheet);
     Root->ComputeStyle(true);
 }
 

@@ -613,12 +613,13 @@ void TGlimraHtmlTag::MatchStylesheet(const TGlimraStylesheet& stylesheet) {
             tryUseSelector(*selector);
         }
     }
-    // A copy: rules may add generated boxes to the children.
-    TGlimraElementList children = m_children;
+    // By index, the list read afresh each step: a child's rules add generated boxes to that
+    // child's own children only, and whatever changes this list leaves no pointer behind.
     if (g_walk)
         g_walk->push(this, 1);
-    for (TGlimraElement* child : children)
-        if (!isTextNode(child))
+    const size_t count = m_children.size();
+    for (size_t i = 0; i < count && i < m_children.size(); ++i)
+        if (TGlimraElement* child = m_children[i]; !isTextNode(child))
             child->MatchStylesheet(stylesheet);
     if (g_walk)
         g_walk->push(this, -1);
