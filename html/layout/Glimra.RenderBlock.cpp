@@ -342,16 +342,24 @@ void TGlimraRenderBlock::numberListItems() {
     }
 }
 
-void TGlimraRenderBlock::splitInlineChildren() {
+bool TGlimraRenderBlock::splitInlineChildren() {
+    // Every child the walk steps past is final: a split child's parts are looked at in turn.
+    bool hasBlock = false;
+    const auto stepPast = [&](const TGlimraRenderItem& child) {
+        hasBlock = hasBlock || (child.Element && !child.Element->IsFloated() &&
+                                child.Element->IsBlockLevel());
+    };
     for (size_t index = 0; index < Children.size();) {
         TGlimraRenderItem& child = *Children[index];
         if (!child.Element || child.Element->Css().display != cdInline || child.Children.empty()) {
+            stepPast(child);
             ++index;
             continue;
         }
         std::unique_ptr<TGlimraRenderItem> before, block, after;
         child.SplitAroundBlock(before, block, after);
         if (!block) {
+            stepPast(child);
             ++index;
             continue;
         }
@@ -363,15 +371,12 @@ void TGlimraRenderBlock::splitInlineChildren() {
             Children.insert(Children.begin() + ptrdiff_t(index + i), std::move(parts[i]));
         }
     }
+    return hasBlock;
 }
 
 std::unique_ptr<TGlimraRenderItem> TGlimraRenderBlock::BuildChildren() {
     numberListItems();
-    splitInlineChildren();
-    bool hasBlock = false;
-    for (const auto& child : Children)
-        if (child->Element && !child->Element->IsFloated() && child->Element->IsBlockLevel())
-            hasBlock = true;
+    const bool hasBlock = splitInlineChildren();
     std::unique_ptr<TGlimraRenderBlock> replacement =
         hasBlock ? makeBlockContext(Element) : makeInlineContext(Element);
     TGlimraRenderItem* target = replacement ? replacement.get() : this;

@@ -56,7 +56,8 @@ private:
     TWidthOnly contentLaidOutAgain(const TGlimraLayoutConstraints& k, bool measuring,
                              const TGlimraFormattingContext& context) const;
     void numberListItems();
-    void splitInlineChildren();
+    // Splits the inline children that hold blocks; true when a child is then an in-flow block.
+    bool splitInlineChildren();
 };
 
 // The box classes built on the block box, for code that makes boxes by display.
