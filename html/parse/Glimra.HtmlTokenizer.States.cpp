@@ -236,6 +236,7 @@ bool TGlimraTokenizer::stepAttributeValue(TGlimraToken& token) {
         if (c == kEndOfInput)
             return emitEndOfFile(token);
         appendValue(m_attributeValue, c);
+        appendPlainBytes(m_attributeValue, m_state == tsAttributeValueDoubleQuoted ? '"' : '\'');
         return false;
     case tsAttributeValueUnquoted:
         if (isSpace(c)) {

@@ -141,6 +141,18 @@ void TGlimraTokenizer::consume() {
     m_position = position - 1;
 }
 
+void TGlimraTokenizer::appendPlainBytes(std::string& text, char stop) {
+    size_t end = m_position;
+    while (end < m_text.size()) {
+        const auto byte = uint8_t(m_text[end]);
+        if (byte == 0 || byte >= 0x80 || byte == '\r' || byte == '&' || byte == uint8_t(stop))
+            break;
+        ++end;
+    }
+    text.append(m_text.substr(m_position, end - m_position));
+    m_position = end;
+}
+
 int32_t TGlimraTokenizer::peekByte(size_t offset) const {
     size_t at = m_position + offset;
     if (at >= m_text.size())

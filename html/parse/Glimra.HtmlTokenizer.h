@@ -139,6 +139,9 @@ private:
     bool consumeNamedReference(bool inAttribute, int32_t& first, int32_t& second);
 
     void consume();
+    // Takes the bytes from the position on that consume would give one at a time unchanged
+    // (ASCII but NUL, CR and "&") up to the stop byte, appending them to the text.
+    void appendPlainBytes(std::string& text, char stop);
     int32_t peekByte(size_t offset = 0) const;
     bool lookAhead(std::string_view keyword, bool ignoreCase) const;
     void reconsumeIn(TGlimraTokenizerState state) {

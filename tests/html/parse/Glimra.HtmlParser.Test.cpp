@@ -97,3 +97,35 @@ TEST(GlimraHtmlNodeTest, FreesVeryDeepTrees) {
     root.reset();
     SUCCEED();
 }
+
+// Quoted attribute values are taken in runs of plain bytes: every byte that ends a run or
+// needs more than copying must still be met where it stands.
+TEST(GlimraHtmlParserTest, QuotedAttributeValuesKeepWhatEndsARun) {
+    const struct {
+        std::string markup;
+        std::string value;
+    } cases[] = {
+        {"<p title=\"plain words; a:b\">", "plain words; a:b"},
+        {"<p title='it\"s'>", "it\"s"},
+        {"<p title=\"it's\">", "it's"},
+        {"<p title=\"a&amp;b&lt;c &x\">", "a&b<c &x"},
+        {"<p title=\"a\r\nb\rc\">", "a\nb\nc"},
+        {std::string("<p title=\"a\0b\">", 15), "a\xEF\xBF\xBD" "b"},
+        {"<p title=\"caf\xC3\xA9 \xE6\xBC\xA2x\">", "caf\xC3\xA9 \xE6\xBC\xA2x"},
+        {"<p title=\"a\xFF" "b\">", "a\xEF\xBF\xBD" "b"},
+        {"<p title=\"\" id=x>", ""},
+        {"<p title=\"x\"id=y>", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        auto root = Glimra::HtmlParser::ParseFragment(c.markup, "div");
+        ASSERT_EQ(root->Children.size(), 1u);
+        const TGlimraHtmlNode& html = *root->Children[0];
+        ASSERT_EQ(html.Children.size(), 1u);
+        EXPECT_EQ(html.Children[0]->GetAttribute("title"), c.value);
+    }
+    // A value the text ends inside gives no element at all.
+    auto cut = Glimra::HtmlParser::ParseFragment("<p title=\"never closed", "div");
+    ASSERT_EQ(cut->Children.size(), 1u);
+    EXPECT_TRUE(cut->Children[0]->Children.empty());
+}
