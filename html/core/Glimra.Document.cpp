@@ -332,12 +332,15 @@ void TGlimraDocument::buildElements(TGlimraHtmlNode& node,
         if (!element)
             return;
         bool childSplit = split && node.Name != "script" && node.Name != "style" && !isTitle;
-        std::vector<TGlimraElement*> children;
+        // The children are built at the end of output, where each subtree's own children were
+        // before they went to their parent: one list serves every level.
+        const size_t first = output.size();
         for (const auto& child : node.Children)
-            buildElements(*child, children, childSplit, true);
-        element->ReserveChildren(children.size());
-        for (TGlimraElement* built : children)
-            element->AppendChild(built);
+            buildElements(*child, output, childSplit, true);
+        element->ReserveChildren(output.size() - first);
+        for (size_t i = first; i < output.size(); ++i)
+            element->AppendChild(output[i]);
+        output.resize(first);
         output.push_back(element);
         return;
     }

@@ -253,8 +253,8 @@ private:
     // falls back to Rebuild when the document has what a restyle of everything would redo.
     void restyleReplaced();
 
-    // Builds the elements of a parse node into output (not owning); the node's attribute
-    // texts are taken.
+    // Builds the elements of a parse node at the end of output (not owning); the node's
+    // attribute texts are taken.
     void buildElements(TGlimraHtmlNode& node, std::vector<TGlimraElement*>& output, bool split,
                        bool create);
     // CreateElement, taking the attributes' texts over.
