@@ -170,8 +170,9 @@ TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, fl
         const bool positioned = child.Positioned;
         // The boxes of the level, and what may hold some below.
         const bool level = phase == kPhasePositioned && positioned && css.GetZIndex() == z;
-        const bool descend = !positioned && (phase == kPhasePositioned ||
-                                             (!element.IsFloated() && !isAtomicInline(css.display)));
+        const bool descend =
+            !positioned && (phase == kPhasePositioned ||
+                            (!element.IsFloated() && !isAtomicInline(css.display)));
         // A positioned box is never bounded; the others only when their extent holds the row.
         if ((!level && !descend) || (css.HasTransform() && child.HasDegenerateTransform()) ||
             (bands && !positioned && missesRow(child, ly)))
