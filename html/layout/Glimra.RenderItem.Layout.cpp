@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -421,24 +422,23 @@ public:
             return;
         if (++t_lastSerial == 0)
             ++t_lastSerial;
-        m_pass.Serial = t_lastSerial;
-        t_pass = &m_pass;
-        m_owner = true;
+        m_pass.emplace().Serial = t_lastSerial;
+        t_pass = &*m_pass;
     }
     ~TPassScope() {
-        if (!m_owner)
+        if (!m_pass)
             return;
-        for (TGlimraLayoutMemo& memo : m_pass.Memos)
+        for (TGlimraLayoutMemo& memo : m_pass->Memos)
             *memo.Slot = nullptr;
         t_pass = nullptr;
     }
     TPassScope(const TPassScope&) = delete;
     TPassScope& operator=(const TPassScope&) = delete;
-    bool Owner() const { return m_owner; }
+    bool Owner() const { return m_pass.has_value(); }
 
 private:
-    TLayoutPass m_pass;
-    bool m_owner = false;
+    // Made only by the scope that runs the pass: an empty deque already allocates.
+    std::optional<TLayoutPass> m_pass;
 };
 
 } // namespace
