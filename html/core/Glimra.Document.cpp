@@ -307,7 +307,7 @@ void TGlimraDocument::parseAuthorTexts() {
     }
 }
 
-void TGlimraDocument::buildElements(TGlimraHtmlNode& node,
+void TGlimraDocument::buildElements(const TGlimraHtmlNode& node,
                                     std::vector<TGlimraElement*>& output, bool split,
                                     bool create) {
     switch (node.Kind) {
@@ -317,30 +317,25 @@ void TGlimraDocument::buildElements(TGlimraHtmlNode& node,
                 buildElements(*child, output, split, true);
             return;
         }
-        // The parse tree goes once the elements are built, so its texts move.
         TGlimraAttributeMap attributes;
-        for (TGlimraHtmlAttribute& attribute : node.Attributes)
-            attributes.insert_or_assign(std::move(attribute.Name), std::move(attribute.Value));
-        node.Attributes.clear();
+        for (const TGlimraHtmlAttribute& attribute : node.Attributes)
+            attributes[attribute.Name] = attribute.Value;
         bool isTitle = node.Name == "title";
         if (isTitle)
             IgnoreTitle = TitleElement != nullptr || hasSvgAncestor(node);
-        TGlimraElement* element = createElement(node.Name, attributes);
+        TGlimraElement* element = CreateElement(node.Name, &attributes);
         if (isTitle && !IgnoreTitle && element)
             TitleElement = element;
         IgnoreTitle = false;
         if (!element)
             return;
         bool childSplit = split && node.Name != "script" && node.Name != "style" && !isTitle;
-        // The children are built at the end of output, where each subtree's own children were
-        // before they went to their parent: one list serves every level.
-        const size_t first = output.size();
+        std::vector<TGlimraElement*> children;
         for (const auto& child : node.Children)
-            buildElements(*child, output, childSplit, true);
-        element->ReserveChildren(output.size() - first);
-        for (size_t i = first; i < output.size(); ++i)
-            element->AppendChild(output[i]);
-        output.resize(first);
+            buildElements(*child, children, childSplit, true);
+        element->ReserveChildren(children.size());
+        for (TGlimraElement* built : children)
+            element->AppendChild(built);
         output.push_back(element);
         return;
     }
@@ -382,14 +377,8 @@ void TGlimraDocument::addTextPieces(std::string_view text, bool whiteSpace, bool
 
 TGlimraElement* TGlimraDocument::CreateElement(const std::string& tagName,
                                                const TGlimraAttributeMap* attributes) {
-    TGlimraAttributeMap map;
-    if (attributes)
-        map = *attributes;
-    return createElement(tagName, map);
-}
-
-TGlimraElement* TGlimraDocument::createElement(const std::string& tagName,
-                                               TGlimraAttributeMap& map) {
+    static const TGlimraAttributeMap kNone;
+    const TGlimraAttributeMap& map = attributes ? *attributes : kNone;
     if (Container)
         if (TGlimraElement* custom = Container->CreateElement(tagName, map, this)) {
             bool held = std::any_of(Elements.begin(), Elements.end(),
@@ -399,9 +388,10 @@ TGlimraElement* TGlimraDocument::createElement(const std::string& tagName,
                 AddElement(std::unique_ptr<TGlimraElement>(custom));
             return custom;
         }
-    std::unique_ptr<TGlimraHtmlTag> element = makeElementOfTag(tagName, &map, this);
+    std::unique_ptr<TGlimraHtmlTag> element = makeElementOfTag(tagName, attributes, this);
     element->SetTagName(tagName);
-    element->SetAttributes(std::move(map));
+    for (const auto& [name, value] : map)
+        element->SetAttribute(name, value);
     return AddElement(std::move(element));
 }
 

@@ -253,12 +253,9 @@ private:
     // falls back to Rebuild when the document has what a restyle of everything would redo.
     void restyleReplaced();
 
-    // Builds the elements of a parse node at the end of output (not owning); the node's
-    // attribute texts are taken.
-    void buildElements(TGlimraHtmlNode& node, std::vector<TGlimraElement*>& output, bool split,
-                       bool create);
-    // CreateElement, taking the attributes' texts over.
-    TGlimraElement* createElement(const std::string& tagName, TGlimraAttributeMap& attributes);
+    // Builds the elements of a parse node into output (not owning).
+    void buildElements(const TGlimraHtmlNode& node, std::vector<TGlimraElement*>& output,
+                       bool split, bool create);
     void addTextPieces(std::string_view text, bool whiteSpace, bool split,
                        std::vector<TGlimraElement*>& output);
     void parseAuthorTexts();

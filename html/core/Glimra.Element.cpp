@@ -401,11 +401,6 @@ std::string TGlimraElement::GetTagName() const { return {}; }
 void TGlimraElement::SetTagName(std::string_view) {}
 void TGlimraElement::AppendData(std::string_view) {}
 void TGlimraElement::SetAttribute(std::string_view, std::string_view) {}
-
-void TGlimraElement::SetAttributes(TGlimraAttributeMap&& attributes) {
-    for (const auto& [name, value] : attributes)
-        SetAttribute(name, value);
-}
 std::string TGlimraElement::GetAttribute(std::string_view, std::string_view defaultValue) const {
     return std::string(defaultValue);
 }

@@ -168,8 +168,6 @@ public:
     virtual void SetTagName(std::string_view name);
     virtual void AppendData(std::string_view text);
     virtual void SetAttribute(std::string_view name, std::string_view value);
-    // As SetAttribute for each entry, taking the texts over where the element keeps them.
-    virtual void SetAttributes(TGlimraAttributeMap&& attributes);
     virtual std::string GetAttribute(std::string_view name, std::string_view defaultValue) const;
     virtual void MatchStylesheet(const TGlimraStylesheet& stylesheet);
     virtual void ApplyMatchedRules();

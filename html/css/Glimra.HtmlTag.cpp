@@ -174,27 +174,8 @@ void TGlimraHtmlTag::SetAttribute(std::string_view name, std::string_view value)
     auto slot = std::lower_bound(AttributeNameIds.begin(), AttributeNameIds.end(), nameId);
     if (slot == AttributeNameIds.end() || *slot != nameId)
         AttributeNameIds.insert(slot, nameId);
-    noteAttributeValue(name, value);
-}
-
-void TGlimraHtmlTag::SetAttributes(TGlimraAttributeMap&& attributes) {
-    if (!Attributes.empty()) {
-        TGlimraElement::SetAttributes(std::move(attributes));
-        return;
-    }
-    Attributes = std::move(attributes);
-    AttributeNameIds.reserve(AttributeNameIds.size() + Attributes.size());
-    for (const auto& [name, value] : Attributes) {
-        AttributeNameIds.push_back(StringToId(name));
-        noteAttributeValue(name, value);
-    }
-    Glimra::HtmlTag::SortIntList(AttributeNameIds);
-    AttributeNameIds.erase(std::unique(AttributeNameIds.begin(), AttributeNameIds.end()),
-                           AttributeNameIds.end());
-}
-
-void TGlimraHtmlTag::noteAttributeValue(std::string_view name, std::string_view value) {
-    if (Glimra::TextUtils::SameTextAscii(name, "class")) {
+    std::string lowered = LowerAscii(std::string(name));
+    if (lowered == "class") {
         std::string text = isQuirks(m_document) ? LowerAscii(std::string(value))
                                                 : std::string(value);
         ClassNames.clear();
@@ -203,7 +184,7 @@ void TGlimraHtmlTag::noteAttributeValue(std::string_view name, std::string_view 
         for (const std::string& token : ClassNames)
             ClassIds.push_back(InternName(token));
         Glimra::HtmlTag::SortIntList(ClassIds);
-    } else if (Glimra::TextUtils::SameTextAscii(name, "id")) {
+    } else if (lowered == "id") {
         std::string text = isQuirks(m_document) ? LowerAscii(std::string(value))
                                                 : std::string(value);
         IdNameId = InternName(text);

@@ -44,7 +44,6 @@ public:
     void SetTagName(std::string_view name) override;
     void AppendData(std::string_view text) override;
     void SetAttribute(std::string_view name, std::string_view value) override;
-    void SetAttributes(TGlimraAttributeMap&& attributes) override;
     std::string GetAttribute(std::string_view name, std::string_view defaultValue) const override;
     void MatchStylesheet(const TGlimraStylesheet& stylesheet) override;
     void ApplyMatchedRules() override;
@@ -158,8 +157,6 @@ public:
 
 private:
     void tryUseSelector(const TGlimraCssSelector& selector);
-    // What an attribute's value means besides the value itself: the class list or the id.
-    void noteAttributeValue(std::string_view name, std::string_view value);
     void applyCounterProperties(const TGlimraStyle& declarations);
     bool setStateUpTheChain(int32_t stateId, bool on);
     void addLengthDeclaration(int32_t propertyId, float value, bool percent);

@@ -18,9 +18,6 @@ public:
     bool AppendChild(TGlimraElement* child) override;
     // Only "media" (any ASCII case) is kept, in Media.
     void SetAttribute(std::string_view name, std::string_view value) override;
-    void SetAttributes(TGlimraAttributeMap&& attributes) override {
-        TGlimraElement::SetAttributes(std::move(attributes));
-    }
     void ComputeStyle(bool recursive) override;
     void ApplyPresentationalAttributes() override;
 

@@ -61,36 +61,6 @@ TEST(GlimraHtmlTagTest, QuirksModeLowersClassAndId) {
     }
 }
 
-// Taking a whole map over must leave the element as setting its entries one by one does,
-// also where the map holds a name twice in different cases and where attributes came before.
-TEST(GlimraHtmlTagTest, SetAttributesMatchesSettingEachInTurn) {
-    const TGlimraAttributeMap cases[] = {
-        {},
-        {{"title", "t"}, {"style", "display:block;width:10px;height:20px"}},
-        {{"CLASS", "a b"}, {"class", " b\ta\n b "}, {"Id", "Main"}, {"id", "other"}},
-        {{"class", "\"x y\" z"}, {"data-x", ""}, {"id", ""}, {"colspan", "2"}},
-    };
-    const TGlimraAttributeMap earlier = {{"class", "early"}, {"lang", "en"}};
-    for (bool quirks : {false, true})
-        for (bool before : {false, true})
-            for (const TGlimraAttributeMap& attributes : cases) {
-                SCOPED_TRACE(testing::Message() << quirks << before << attributes.size());
-                TGlimraDocument document(nullptr);
-                document.QuirksMode = quirks ? 1 : 0;
-                TGlimraHtmlTag one(&document), all(&document);
-                for (const auto& [name, value] : before ? earlier : TGlimraAttributeMap{})
-                    one.SetAttribute(name, value), all.SetAttribute(name, value);
-                for (const auto& [name, value] : attributes)
-                    one.SetAttribute(name, value);
-                all.SetAttributes(TGlimraAttributeMap(attributes));
-                EXPECT_EQ(all.Attributes, one.Attributes);
-                EXPECT_EQ(all.AttributeNameIds, one.AttributeNameIds);
-                EXPECT_EQ(all.ClassNames, one.ClassNames);
-                EXPECT_EQ(all.ClassIds, one.ClassIds);
-                EXPECT_EQ(all.IdNameId, one.IdNameId);
-            }
-}
-
 TEST(GlimraHtmlTagTest, TreeEditsRefuseWhatTheyCannotDo) {
     TGlimraDocument document(nullptr);
     TGlimraHtmlTag parent(&document), other(&document), a(&document), b(&document),
