@@ -7,6 +7,8 @@
 // the width a layout returns is taken and its boxes are laid out again anyway (a clamped
 // block's first content pass, a cell its table measures), the blocks below skip their second
 // content pass when no width there depends on a height.
+// Mixed nests whose requests differ at every level still double per level; a pass counts its
+// real layouts, and past its budget a box answers from the nearest layout it kept.
 
 #include "Glimra.RenderItem.h"
 
@@ -35,6 +37,11 @@ constexpr size_t kMaxKeptInPass = size_t(1) << 17;
 // A layout that placed floats, or that floats around reached, is kept only in a context of at
 // most this many floats.
 constexpr size_t kMaxFloatsKept = 64;
+// Past this many real layouts in one pass, plus so many per box, a box answers a request it
+// has not kept from the nearest one it has.
+constexpr size_t kLayoutsPerBox = 16;
+
+std::atomic<size_t> g_allowance{Glimra::RenderItem::kLayoutAllowance};
 
 std::atomic<bool> g_reuse{true};
 std::atomic<bool> g_widthOnly{true};
@@ -267,6 +274,14 @@ struct TKeptLayout {
     bool SeesFloats() const { return !Around.empty() || !Own.empty(); }
 };
 
+// How far apart two requested sizes lie; equal ones (infinite ones too) are 0 apart.
+double distance(float a, float b) {
+    if (same(a, b))
+        return 0;
+    const double apart = std::fabs(double(a) - double(b));
+    return std::isnan(apart) ? std::numeric_limits<double>::infinity() : apart;
+}
+
 double baseY(TGlimraPoint origin, float y) { return double(origin.y) + y; }
 
 bool same(const TGlimraFloatedBox& a, const TGlimraFloatedBox& b) {
@@ -396,6 +411,31 @@ struct TGlimraLayoutMemo {
                 return int32_t(i);
         return -1;
     }
+    // Past the pass's budget: the kept layout of the same kind nearest in width, then in
+    // height, that fits the place and the context; -1 for none.
+    int32_t FindNearest(const TGlimraRenderItem& box, const TRequest& request, float x, float y,
+                        const TGlimraFormattingContext* context) const {
+        int32_t found = -1;
+        double bestWidth = 0;
+        double bestHeight = 0;
+        for (size_t i = 0; i < Layouts.size(); ++i) {
+            const TRequest& kept = Layouts[i].Request;
+            if (kept.SizeMode != request.SizeMode || kept.SecondPass != request.SecondPass ||
+                kept.WidthOnly != request.WidthOnly || kept.ContextIndex != request.ContextIndex ||
+                kept.Width.Kind != request.Width.Kind || kept.Height.Kind != request.Height.Kind)
+                continue;
+            const double width = distance(kept.Width.Value, request.Width.Value);
+            const double height = distance(kept.Height.Value, request.Height.Value);
+            if (found >= 0 && (width > bestWidth || (width == bestWidth && height >= bestHeight)))
+                continue;
+            if (!Fits(int32_t(i), box, kept, x, y, context))
+                continue;
+            found = int32_t(i);
+            bestWidth = width;
+            bestHeight = height;
+        }
+        return found;
+    }
     // The subtree shows what the requests answered last would leave.
     bool ShowsAnswered(int32_t answered) const {
         return Shown == answered && ShownFirst == First;
@@ -409,7 +449,36 @@ struct TLayoutPass {
     // Stable addresses: the boxes point at their memos.
     std::deque<TGlimraLayoutMemo> Memos;
     size_t Kept = 0;
+    // The box the pass started at; the real layouts so far, and how many the pass allows (the
+    // fixed allowance until it is reached, then the allowance plus so many per box).
+    const TGlimraRenderItem* Root = nullptr;
+    Glimra::RenderItem::TLayoutPassFigures Figures;
+    bool BudgetCounted = false;
+
+    // Counts one real layout; the boxes are counted once the fixed allowance is used up.
+    void Count() {
+        if (++Figures.Layouts > Figures.Budget && !BudgetCounted) {
+            BudgetCounted = true;
+            Figures.Budget += kLayoutsPerBox * boxesBelow(*Root);
+        }
+    }
+    bool Past() const { return Figures.Layouts > Figures.Budget; }
+
+    static size_t boxesBelow(const TGlimraRenderItem& root) {
+        size_t count = 0;
+        std::vector<const TGlimraRenderItem*> stack{&root};
+        while (!stack.empty()) {
+            const TGlimraRenderItem* box = stack.back();
+            stack.pop_back();
+            ++count;
+            for (const auto& child : box->Children)
+                stack.push_back(child.get());
+        }
+        return count;
+    }
 };
+
+thread_local Glimra::RenderItem::TLayoutPassFigures t_lastFigures;
 
 thread_local TLayoutPass* t_pass = nullptr;
 thread_local uint32_t t_lastSerial = 0;
@@ -417,19 +486,23 @@ thread_local uint32_t t_lastSerial = 0;
 // Runs a pass when none is running on this thread; at its end the boxes forget their memos.
 class TPassScope {
 public:
-    TPassScope() {
+    explicit TPassScope(const TGlimraRenderItem& box) {
         if (t_pass)
             return;
         if (++t_lastSerial == 0)
             ++t_lastSerial;
-        m_pass.emplace().Serial = t_lastSerial;
-        t_pass = &*m_pass;
+        TLayoutPass& pass = m_pass.emplace();
+        pass.Serial = t_lastSerial;
+        pass.Root = &box;
+        pass.Figures.Budget = g_allowance.load(std::memory_order_relaxed);
+        t_pass = &pass;
     }
     ~TPassScope() {
         if (!m_pass)
             return;
         for (TGlimraLayoutMemo& memo : m_pass->Memos)
             *memo.Slot = nullptr;
+        t_lastFigures = m_pass->Figures;
         t_pass = nullptr;
     }
     TPassScope(const TPassScope&) = delete;
@@ -443,6 +516,12 @@ private:
 
 } // namespace
 void Glimra::RenderItem::SetLayoutReuse(bool enabled) { g_reuse = enabled; }
+
+void Glimra::RenderItem::SetLayoutAllowance(size_t layouts) { g_allowance = layouts; }
+
+Glimra::RenderItem::TLayoutPassFigures Glimra::RenderItem::LastLayoutPass() {
+    return t_lastFigures;
+}
 
 void Glimra::RenderItem::SetWidthOnlyLayouts(bool enabled) { g_widthOnly = enabled; }
 
@@ -532,13 +611,23 @@ struct TSharedContext {
     TGlimraContextWatch Watch;
 };
 
-// Answers the request from a kept layout when one fits, as the box's Layout returns it.
-bool answerKept(TGlimraRenderItem& box, TGlimraLayoutMemo& memo, const TRequest& request,
-                uint64_t hash, float x, float y, TGlimraFormattingContext* shared,
-                float& result) {
-    const int32_t found = memo.Find(box, request, hash, x, y, shared);
-    if (found < 0)
-        return false;
+// The kept layout that answers the request: one made for it, or past the pass's budget the
+// nearest of its kind; -1 for none.
+int32_t findKept(const TGlimraRenderItem& box, const TGlimraLayoutMemo& memo,
+                 const TRequest& request, uint64_t hash, float x, float y,
+                 const TGlimraFormattingContext* shared) {
+    int32_t found = memo.Find(box, request, hash, x, y, shared);
+    if (found < 0 && t_pass->Past()) {
+        found = memo.FindNearest(box, request, x, y, shared);
+        if (found >= 0)
+            ++t_pass->Figures.Nearest;
+    }
+    return found;
+}
+
+// Answers the request from the kept layout found for it, as the box's Layout returns it.
+float answerKept(TGlimraRenderItem& box, TGlimraLayoutMemo& memo, int32_t found,
+                 const TRequest& request, float x, float y, TGlimraFormattingContext* shared) {
     const TKeptLayout& kept = memo.Layouts[size_t(found)];
     kept.Fields.ApplyTo(box);
     if (kept.Movable) {
@@ -566,8 +655,7 @@ bool answerKept(TGlimraRenderItem& box, TGlimraLayoutMemo& memo, const TRequest&
         memo.WantedY = y;
         memo.WantedOrigin = origin;
     }
-    result = kept.Result;
-    return true;
+    return kept.Result;
 }
 
 // Keeps the layout the box just made when it may be answered again, and notes what the
@@ -631,7 +719,7 @@ float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints
     TRareFields& record = rare();
     ++record.LayoutCount;
     record.LastConstraints = constraints;
-    TPassScope scope;
+    TPassScope scope(*this);
     if (!Parent)
         NewLayoutPass();
     TLayoutReuse reuse = reusesLayouts();
@@ -652,8 +740,9 @@ float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints
         memo = slot;
         request = TRequest::Of(*this, constraints, secondPass, ignoresGivenHeight());
         hash = request.Hash();
-        if (answerKept(*this, *memo, request, hash, x, y, shared, result))
-            return result;
+        const int32_t found = findKept(*this, *memo, request, hash, x, y, shared);
+        if (found >= 0)
+            return answerKept(*this, *memo, found, request, x, y, shared);
         // The subtree is laid out from what the requests answered last left, as when every
         // request is laid out.
         SettleLayout();
@@ -677,6 +766,7 @@ float TGlimraRenderItem::Layout(float x, float y, const TGlimraLayoutConstraints
             floats == 0 || (floats <= kMaxFloatsKept && !shared->HoldsFloatsOf(this));
         shared->BeginWatch(around.Watch);
     }
+    t_pass->Count();
     result = layoutNow(x, y, constraints, context, secondPass);
     if (shared)
         shared->EndWatch(around.Watch);
@@ -716,6 +806,8 @@ void TGlimraRenderItem::replayLayout(int32_t kept, float x, float y, TGlimraPoin
     for (const TGlimraFloatedBox& floated : own->Layouts[size_t(kept)].Around)
         context.PutFloat(floated);
     TWidthOnlyScope scope(request.WidthOnly);
+    if (t_pass)
+        t_pass->Count();
     layoutNow(x, y, request.Constraints(), &context, request.SecondPass);
     own->Shown = kept;
     if (!request.SecondPass)

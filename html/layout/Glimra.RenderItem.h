@@ -10,6 +10,7 @@
 #include "Glimra.ScrollView.h"
 #include "Glimra.Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -400,6 +401,17 @@ private:
 namespace Glimra::RenderItem {
 // Off: every request is laid out, as when nothing is kept; tests compare both ways. On by default.
 void SetLayoutReuse(bool enabled);
+// One layout pass may lay boxes out this many times plus 16 per box; past that a box answers
+// a request it has not kept from the nearest kept layout of its kind. Tests lower it.
+inline constexpr size_t kLayoutAllowance = 100'000;
+void SetLayoutAllowance(size_t layouts);
+struct TLayoutPassFigures {
+    size_t Layouts = 0; // real layouts, replays included
+    size_t Budget = 0;
+    size_t Nearest = 0; // requests answered from the nearest kept layout
+};
+// The figures of the last layout pass that ended on this thread.
+TLayoutPassFigures LastLayoutPass();
 // Off: a clamped block lays its content out again at its clamped width also where only the
 // width of its layout is taken; tests compare both ways. On by default.
 void SetWidthOnlyLayouts(bool enabled);

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,8 @@ std::string layOut(const std::string& html, bool reuse) {
     std::string out;
     for (float width : {800.0f, 300.0f, 120.0f}) {
         document->Render(width);
+        // Far below the pass's budget: every answer is an exact one.
+        EXPECT_EQ(Glimra::RenderItem::LastLayoutPass().Nearest, 0u);
         out += "width " + std::to_string(width) + "\n";
         if (const TGlimraRenderItem* root = document->GetRenderRoot())
             describe(*root, out, 0);
@@ -353,6 +357,82 @@ TEST(GlimraRenderItemLayoutTest, NestedContainersAskTheirInnermostBoxBoundedTime
         ASSERT_FALSE(inner->RenderItems.empty());
         // Laid out afresh on every request it would be asked several times per level: 4^20.
         EXPECT_LT(inner->RenderItems.front()->LayoutCount(), 2000);
+    }
+}
+
+// Every box below has a finite rectangle of non-negative size and finite edges.
+bool saneGeometry(const TGlimraRenderItem& box) {
+    const auto finite = [](std::initializer_list<float> values) {
+        for (float v : values)
+            if (!std::isfinite(v) || std::fabs(v) > 1e7f)
+                return false;
+        return true;
+    };
+    const TGlimraMargins& m = box.Margins();
+    const TGlimraMargins& p = box.Padding();
+    if (!finite({box.Pos.x, box.Pos.y, box.Pos.width, box.Pos.height, m.left, m.right, m.top,
+                 m.bottom, p.left, p.right, p.top, p.bottom}) ||
+        box.Pos.width < 0 || box.Pos.height < 0)
+        return false;
+    for (const auto& child : box.Children)
+        if (!saneGeometry(*child))
+            return false;
+    return true;
+}
+
+// Mixed nests ask every level requests that really differ; past a lowered budget the boxes
+// answer from the nearest layout they kept, and the pass ends in bounded work.
+TEST(GlimraRenderItemLayoutTest, PastTheBudgetTheNearestKeptLayoutsAnswer) {
+    struct TCase {
+        const char* name;
+        std::string css;
+        std::string open;
+        std::string close;
+    };
+    const TCase cases[] = {
+        {"wrapping inline flex boxes and tall tables",
+         ".f{display:inline-flex;flex-wrap:wrap}.t{display:table;min-height:40%}",
+         "<div class=f>some words <div class=t>more words ", "</div></div>"},
+        {"clamped blocks and clamped flex columns",
+         ".b{max-width:85%;margin:0 4px}"
+         ".c{display:flex;flex-direction:column;min-height:30%;max-width:70%}",
+         "<div class=b>some words <div class=c>more words ", "</div></div>"},
+        {"inline grids and baseline flex rows",
+         ".g{display:inline-grid}"
+         ".f{display:flex;align-items:baseline;max-width:80%;padding:5% 2px}",
+         "<div class=g>some words <div class=f>more words ", "</div></div>"},
+        {"wide display tables and clamped flex rows",
+         ".t{display:table;min-width:110%}.f{display:flex;max-width:90%}",
+         "<div class=t>a <div class=f>b ", "</div></div>"},
+        {"half-height flex columns and clamped list items",
+         ".c{display:flex;flex-direction:column;height:50%}li{max-width:90%}",
+         "<div class=c>a <ul><li>b ", "</li></ul></div>"},
+        {"grids of tables with clamped cells", ".g{display:grid}td{max-width:90%}",
+         "<div class=g><table><tr><td>some words ", "</td></tr></table></div>"},
+    };
+    constexpr size_t kAllowance = 200;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string html = page(c.css, repeat(c.open, 10) + "x" + repeat(c.close, 10));
+        Glimra::RenderItem::SetLayoutAllowance(kAllowance);
+        TGlimraFakeContainer container;
+        auto document = TGlimraDocument::CreateFromString(html, &container, "", "");
+        for (float width : {800.0f, 300.0f}) {
+            document->Render(width);
+            const auto figures = Glimra::RenderItem::LastLayoutPass();
+            const size_t boxes = (figures.Budget - kAllowance) / 16;
+            EXPECT_GT(figures.Nearest, 0u);
+            EXPECT_LT(figures.Layouts, figures.Budget + 16 * boxes);
+            ASSERT_NE(document->GetRenderRoot(), nullptr);
+            EXPECT_TRUE(saneGeometry(*document->GetRenderRoot()));
+        }
+        Glimra::RenderItem::SetLayoutAllowance(Glimra::RenderItem::kLayoutAllowance);
+        TGlimraFakeContainer fullContainer;
+        auto full = TGlimraDocument::CreateFromString(
+            page(c.css, repeat(c.open, 4) + "x" + repeat(c.close, 4)), &fullContainer, "", "");
+        full->Render(800);
+        // Under the default budget a shallower nest is laid out exactly.
+        EXPECT_EQ(Glimra::RenderItem::LastLayoutPass().Nearest, 0u);
     }
 }
 
