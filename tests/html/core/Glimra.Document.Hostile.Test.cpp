@@ -1,6 +1,7 @@
 // Tiny hostile pages: each is built, laid out and painted in a child process that must finish
 // within its time and memory; the rows with an outcome check it in the child too.
 #include "Glimra.Document.h"
+#include "Glimra.RenderItem.h"
 
 #include "GlimraFakeContainer.h"
 
@@ -93,6 +94,8 @@ std::string runBounded(const THostilePage& page) {
             rlimit address{limit, limit};
             setrlimit(RLIMIT_AS, &address);
         }
+        // The same bound on layout work, cut by the slowdown, so that the pages stay in time.
+        Glimra::RenderItem::SetLayoutAllowance(Glimra::RenderItem::kLayoutAllowance / kSlowdown);
         TGlimraFakeContainer container;
         auto document = TGlimraDocument::CreateFromString(page.html, &container, "", "");
         document->Render(800);
