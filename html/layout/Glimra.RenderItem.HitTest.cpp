@@ -155,10 +155,8 @@ TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, fl
     float lx = 0, ly = 0;
     localPoint(*this, x, y, lx, ly);
     // Only the children whose extent holds the row can be hit.
-    const bool bands = Glimra::RenderItem::HitTestBands();
-    size_t first = 0, last = Children.size();
-    if (bands)
-        childrenMeeting(ly, ly, first, last, false);
+    size_t first = 0, last = 0;
+    const bool bands = childrenHoldingRow(ly, first, last);
     for (size_t index = last; index-- > first;) {
         TGlimraRenderItem& child = *Children[index];
         if (child.Excluded || !child.Element)
@@ -273,10 +271,8 @@ TGlimraElement* TGlimraRenderItem::HitTestPhases(float x, float y, float cx, flo
         return nullptr;
     float lx = 0, ly = 0;
     localPoint(*this, x, y, lx, ly);
-    const bool bands = Glimra::RenderItem::HitTestBands();
-    size_t first = 0, last = Children.size();
-    if (bands)
-        childrenMeeting(ly, ly, first, last, false);
+    size_t first = 0, last = 0;
+    const bool bands = childrenHoldingRow(ly, first, last);
     // Last child first; a hit leaves only the phases above its own to look for.
     TGlimraElement* best = nullptr;
     for (size_t index = last; wanted && index-- > first;) {
@@ -342,15 +338,22 @@ bool TGlimraRenderItem::IsPointInside(float x, float y) const {
     return box.Contains(x, y);
 }
 
+bool TGlimraRenderItem::childrenHoldingRow(float y, size_t& first, size_t& last) const {
+    first = 0;
+    last = Children.size();
+    const bool bands = Glimra::RenderItem::HitTestBands();
+    if (bands)
+        childrenMeeting(y, y, first, last, false);
+    return bands;
+}
+
 TGlimraElement* TGlimraRenderItem::HitTestBox(float x, float y) {
     if (Children.empty() || hidden(*this) || IsPointClipped(x, y))
         return nullptr;
     float lx = 0, ly = 0;
     localPoint(*this, x, y, lx, ly);
-    const bool bands = Glimra::RenderItem::HitTestBands();
-    size_t first = 0, last = Children.size();
-    if (bands)
-        childrenMeeting(ly, ly, first, last, false);
+    size_t first = 0, last = 0;
+    const bool bands = childrenHoldingRow(ly, first, last);
     for (size_t index = last; index-- > first;) {
         TGlimraRenderItem& child = *Children[index];
         const TGlimraCssProperties* css = shownCss(child);

@@ -393,6 +393,9 @@ private:
                          bool painting) const;
     // The children's bands when there are many, else nullptr.
     const TGlimraExtentBands* childBands() const;
+    // The children from first to last whose extent may hold row y of a hit test, in the box's
+    // coordinates; true when the bands narrowed them, so each must still be checked.
+    bool childrenHoldingRow(float y, size_t& first, size_t& last) const;
     // Resolves a style length into a constraint entry; keywords leave it unchanged.
     void resolveConstraintValue(TGlimraTypedValue& value, const TGlimraCssLength& length,
                                 float base) const;
