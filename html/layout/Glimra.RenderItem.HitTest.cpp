@@ -161,18 +161,15 @@ TGlimraElement* TGlimraRenderItem::HitTestContent(float x, float y, float cx, fl
         TGlimraRenderItem& child = *Children[index];
         if (child.Excluded || !child.Element)
             continue;
-        const TGlimraElement& element = *child.Element;
-        const TGlimraCssProperties& css = element.Css();
+        const TGlimraCssProperties& css = child.Element->Css();
         if (css.display == cdNone || css.display == cdInlineText)
             continue;
+        // Only the positioned phase comes this far: the boxes of the level, and every box in
+        // flow, which may hold some below.
         const bool positioned = child.Positioned;
-        // The boxes of the level, and what may hold some below.
-        const bool level = phase == kPhasePositioned && positioned && css.GetZIndex() == z;
-        const bool descend =
-            !positioned && (phase == kPhasePositioned ||
-                            (!element.IsFloated() && !isAtomicInline(css.display)));
+        const bool level = positioned && css.GetZIndex() == z;
         // A positioned box is never bounded; the others only when their extent holds the row.
-        if ((!level && !descend) || (css.HasTransform() && child.HasDegenerateTransform()) ||
+        if ((positioned && !level) || (css.HasTransform() && child.HasDegenerateTransform()) ||
             (bands && !positioned && missesRow(child, ly)))
             continue;
         TGlimraElement* hit = nullptr;
