@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <regex>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -16,12 +15,26 @@ using TestSupport::TChildProcess;
 using TestSupport::TTempDir;
 using TestSupport::WaitUntil;
 
-// A display number with neither a socket nor a lock file.
-int freeDisplay() {
-    for (int n = 90 + int(getpid() % 200);; ++n)
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-            !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            return n;
+// An X server of its own: the server picks a display nobody holds (socket, abstract socket or
+// lock) and writes its number to the file once clients can connect; it never resets, so a
+// probe's disconnect cannot take it down under the program.
+TChildProcess startServer(const TTempDir& dir, std::string* display) {
+    const std::string numberFile = dir.File("display");
+    TChildProcess server({"/bin/sh", "-c",
+                          "exec \"$0\" -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 "
+                          "3>\"$1\"",
+                          FindProgram("Xvfb"), numberFile},
+                         dir.File("xvfb.log"));
+    WaitUntil([&] {
+        if (!std::filesystem::exists(numberFile))
+            return false;
+        const std::string number = TestSupport::ReadFile(numberFile);
+        if (number.empty() || number.back() != '\n')
+            return false;
+        *display = ":" + number.substr(0, number.size() - 1);
+        return true;
+    });
+    return server;
 }
 
 // The X window of the program's main window: the one of its class (the group leader has none).
@@ -50,19 +63,18 @@ TEST(DarkTitleBarPeer, TopLevelWindowGetsTheDarkVariantOnX11) {
             general.WriteBool("General", "DarkMode", dark);
             general.UpdateFile();
         }
-        const std::string display = ":" + std::to_string(freeDisplay());
-        TChildProcess server({FindProgram("Xvfb"), display, "-nolisten", "tcp", "-screen", "0",
-                              "1024x768x24"},
-                             dir.File("xvfb.log"));
-        ASSERT_TRUE(WaitUntil([&] {
-            return RunCommand({"xwininfo", "-display", display, "-root"}) == 0;
-        })) << "Xvfb did not start on " << display;
+        std::string display;
+        TChildProcess server = startServer(dir, &display);
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start: "
+                                      << TestSupport::ReadFile(dir.File("xvfb.log"));
         TChildProcess program({VELMORA_GUI_BINARY}, dir.File("velmora.log"),
                               {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
                                "XDG_CONFIG_HOME=" + dir.Path(), "XDG_RUNTIME_DIR=" + dir.Path()});
         std::string id;
         ASSERT_TRUE(WaitUntil([&] { return !(id = mainWindowId(display)).empty(); }))
-            << TestSupport::ReadFile(dir.File("velmora.log"));
+            << "program: " << TestSupport::ReadFile(dir.File("velmora.log"))
+            << "\nXvfb on " << display << (server.Running() ? "" : " (ended)") << ": "
+            << TestSupport::ReadFile(dir.File("xvfb.log"));
         std::string property;
         // The property is set when the window is shown, right after it is named.
         const bool set = WaitUntil(
