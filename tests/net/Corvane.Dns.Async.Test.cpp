@@ -138,6 +138,7 @@ TEST(CorvaneDnsAsyncTest, SilentServersAreTriedInTurnThenTheQueryFails) {
     client.AddServer(second.endpoint());
     Outcome outcome;
     watch(client, outcome);
+    const uint64_t start = TickCount();
     client.Query("20.1.168.192.in-addr.arpa", kDnsTypePTR, 1);
     PumpUntil(engine, client, [&] { return outcome.done(); });
 
@@ -148,8 +149,10 @@ TEST(CorvaneDnsAsyncTest, SilentServersAreTriedInTurnThenTheQueryFails) {
     ASSERT_EQ(second.received.size(), 2u);
     std::vector<uint64_t> ticks = {first.received[0].tick, first.received[1].tick,
                                    second.received[0].tick, second.received[1].tick};
+    // Never before the earlier attempt's deadline. Counted from the query, not between
+    // arrivals: a busy machine can read one datagram late and the next on time.
     for (size_t i = 1; i < ticks.size(); ++i)
-        EXPECT_GE(ticks[i] - ticks[i - 1], 149u) << i; // never before the attempt's deadline
+        EXPECT_GE(ticks[i] - start, 150u * i) << i;
     // Every attempt goes out from a fresh socket.
     EXPECT_NE(first.received[0].from.Port, first.received[1].from.Port);
     const TCorvaneDnsMessage& query = first.received[0].query;
