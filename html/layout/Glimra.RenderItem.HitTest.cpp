@@ -35,10 +35,11 @@ public:
 
 constexpr uint8_t kOverflowVisible = 0;
 constexpr int32_t kAutoKeyword = 0;
-constexpr int kPhaseBlocks = 1, kPhaseFloats = 2, kPhaseInline = 3, kPhasePositioned = 4;
+using Glimra::RenderItem::kFlowPhases, Glimra::RenderItem::kPhaseBlocks,
+    Glimra::RenderItem::kPhaseFloats, Glimra::RenderItem::kPhaseInline,
+    Glimra::RenderItem::kPhasePositioned;
 constexpr unsigned kBlocksBit = 1u << kPhaseBlocks, kFloatsBit = 1u << kPhaseFloats,
                    kInlineBit = 1u << kPhaseInline;
-constexpr unsigned kFlowPhases = kBlocksBit | kFloatsBit | kInlineBit;
 
 bool isAuto(const TGlimraCssLength& length) {
     return length.IsPredefined && length.Keyword == kAutoKeyword;

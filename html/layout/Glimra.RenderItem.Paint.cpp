@@ -21,7 +21,8 @@ namespace {
 constexpr uint8_t kOverflowVisible = 0;
 constexpr uint8_t kVisibilityVisible = 0;
 constexpr int32_t kAutoKeyword = 0;
-constexpr int kPhaseBlocks = 1, kPhaseFloats = 2, kPhaseInline = 3, kPhasePositioned = 4;
+using Glimra::RenderItem::kPhaseBlocks, Glimra::RenderItem::kPhaseFloats,
+    Glimra::RenderItem::kPhaseInline, Glimra::RenderItem::kPhasePositioned;
 constexpr float kThumbThickness = 6, kThumbInset = 8, kThumbMinimum = 24, kThumbRadius = 3;
 
 bool isAuto(const TGlimraCssLength& length) {

@@ -402,6 +402,11 @@ private:
 };
 
 namespace Glimra::RenderItem {
+// The phases of PaintChildren and HitTestContent, and the mask of the three flow phases that
+// HitTestPhases searches (bit 1 << phase each).
+inline constexpr int kPhaseBlocks = 1, kPhaseFloats = 2, kPhaseInline = 3, kPhasePositioned = 4;
+inline constexpr unsigned kFlowPhases =
+    1u << kPhaseBlocks | 1u << kPhaseFloats | 1u << kPhaseInline;
 // Off: every request is laid out, as when nothing is kept; tests compare both ways. On by default.
 void SetLayoutReuse(bool enabled);
 // One layout pass may lay boxes out this many times plus 16 per box; past that a box answers

@@ -18,9 +18,7 @@
 namespace {
 
 constexpr uint8_t kOverflowVisible = 0;
-constexpr int kPhaseBlocks = 1, kPhaseInline = 3;
-// The phases HitTestPhases may be asked for: blocks, floats, inline.
-constexpr unsigned kFlowPhases = (2u << kPhaseInline) - (1u << kPhaseBlocks);
+using Glimra::RenderItem::kFlowPhases, Glimra::RenderItem::kPhaseBlocks;
 
 bool isRowGroup(uint8_t display) {
     return display == cdTableRowGroup || display == cdTableHeaderGroup ||
