@@ -1,5 +1,6 @@
 // Animated expand and collapse: the rounds of an animation on the host's clock and timer, and
-// the rows below a toggled node moving while its children are uncovered or covered.
+// the rows below a toggled node moving while its children are uncovered or covered (in the
+// advanced toggle, the rows down to the node as well).
 
 #include "Arborix.Tree.h"
 
@@ -103,7 +104,14 @@ void TCustomArborixTree::AnimateToggle(PArborixNode node, int64_t distance, bool
     if (TreeStates().Contains(tsHint))
         CancelHint();
     Host()->UpdateWindow();
-    m_toggleMotion = {true, expanding, int64_t(row.Bottom) - header - VertOffset(), distance, 0};
+    m_toggleMotion = {.Active = true,
+                      .Expanding = expanding,
+                      .RowBottom = int64_t(row.Bottom) - header - VertOffset(),
+                      .Distance = distance,
+                      // Children above their parent keep the plain motion.
+                      .Advanced = TreeOptions.AnimationOptions.Contains(toAdvancedAnimatedToggle) &&
+                                  !TreeOptions.PaintOptions.Contains(toChildrenAbove),
+                      .StartRowBottom = row.Bottom};
     Animate(uint32_t(std::min<int64_t>(distance, INT32_MAX)), AnimationDuration(),
             [this](int32_t, int32_t stepSize) {
                 TToggleMotion& motion = m_toggleMotion;
@@ -118,12 +126,35 @@ void TCustomArborixTree::AnimateToggle(PArborixNode node, int64_t distance, bool
 
 // Painting ------------------------------------------------------------------------------------
 
+int64_t TCustomArborixTree::upperRowsOffset(int64_t finalRowBottom) {
+    TToggleMotion& motion = m_toggleMotion;
+    if (!motion.Advanced || motion.Distance <= 0)
+        return 0;
+    if (!motion.Settled) {
+        // By the first paint the toggle has scrolled the window where it ends; a move larger
+        // than the band comes from elsewhere, and only its part up to the band is animated.
+        motion.UpperMove =
+            std::clamp(finalRowBottom - motion.StartRowBottom, -motion.Distance, motion.Distance);
+        motion.Settled = true;
+    }
+    // The band's opening or closing is shared between the rows above it and those below by the
+    // ratio of their distances. Rounding the running total carries each step's fractional
+    // remainder into the next, so the shares of a step add up to it and, with the band's whole
+    // distance shown, both parts stand exactly at their final places.
+    const int64_t shown = std::clamp<int64_t>(motion.Shown, 0, motion.Distance);
+    const __int128 scaled = __int128(std::abs(motion.UpperMove)) * shown;
+    const int64_t moved = int64_t((2 * scaled + motion.Distance) / (2 * __int128(motion.Distance)));
+    return (motion.UpperMove < 0 ? -moved : moved) - motion.UpperMove;
+}
+
 void TCustomArborixTree::paintAnimatedRows(TGlimraDeviceContext* dc, const TArborixRect& update) {
     const TToggleMotion& motion = m_toggleMotion;
     const int64_t header = headerBandHeight();
     // In client coordinates: the toggled row's bottom, and the band of the children shown
     // so far (expanding) or still left (collapsing), filled with the background.
-    const int64_t rowBottom = motion.RowBottom + VertOffset() + header;
+    const int64_t finalRowBottom = motion.RowBottom + VertOffset() + header;
+    const int64_t upperOffset = upperRowsOffset(finalRowBottom);
+    const int64_t rowBottom = finalRowBottom + upperOffset;
     const int64_t band = motion.Expanding ? motion.Shown : motion.Distance - motion.Shown;
     const int64_t contentEnd = int64_t(RootNode()->SubtreeHeight);
     auto part = [&](int64_t top, int64_t bottom, int64_t shift) {
@@ -133,9 +164,10 @@ void TCustomArborixTree::paintAnimatedRows(TGlimraDeviceContext* dc, const TArbo
         if (r.Bottom > r.Top)
             paintRows(dc, r, shift);
     };
-    part(INT32_MIN, rowBottom, 0);
+    part(INT32_MIN, rowBottom, -upperOffset);
     // Tree rows past the last node paint as background.
     part(rowBottom, rowBottom + band, contentEnd - (rowBottom - header - VertOffset()));
     // The rows after the children, in the final layout, drawn below the band.
-    part(rowBottom + band, INT32_MAX, (motion.Expanding ? motion.Distance : 0) - band);
+    part(rowBottom + band, INT32_MAX,
+         (motion.Expanding ? motion.Distance : 0) - band - upperOffset);
 }

@@ -841,19 +841,28 @@ private:
         uint64_t RoundEnd = 0;
     } m_animation;
     // The rows a running toggle animation moves: those below RowBottom (tree coordinates),
-    // Shown of the children's Distance pixels uncovered so far.
+    // Shown of the children's Distance pixels uncovered so far. An advanced toggle also moves
+    // the rows down to the toggled one, from StartRowBottom (where its bottom stood in the
+    // window) by UpperMove pixels down, which the first paint after the toggle works out.
     struct TToggleMotion {
         bool Active = false;
         bool Expanding = false;
         int64_t RowBottom = 0;
         int64_t Distance = 0;
         int64_t Shown = 0;
+        bool Advanced = false;
+        bool Settled = false;
+        int64_t StartRowBottom = 0;
+        int64_t UpperMove = 0;
     } m_toggleMotion;
     void animationRound();
     void animationTick();
     // The rows of Update (client coordinates), tree rows Shift pixels further down.
     void paintRows(TGlimraDeviceContext* dc, const TArborixRect& update, int64_t shift);
     void paintAnimatedRows(TGlimraDeviceContext* dc, const TArborixRect& update);
+    // How far below their final place the rows down to the toggled one are drawn now; 0
+    // unless the toggle is advanced. FinalRowBottom is the toggled row's bottom in the window.
+    int64_t upperRowsOffset(int64_t finalRowBottom);
     uint32_t m_bottomSpace = 0;
     std::string m_emptyListMessage;
     TAlignment m_alignment = taLeftJustify;
