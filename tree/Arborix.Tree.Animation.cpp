@@ -141,8 +141,7 @@ int64_t TCustomArborixTree::upperRowsOffset(int64_t finalRowBottom) {
     // ratio of their distances. Rounding the running total carries each step's fractional
     // remainder into the next, so the shares of a step add up to it and, with the band's whole
     // distance shown, both parts stand exactly at their final places.
-    const int64_t shown = std::clamp<int64_t>(motion.Shown, 0, motion.Distance);
-    const __int128 scaled = __int128(std::abs(motion.UpperMove)) * shown;
+    const __int128 scaled = __int128(std::abs(motion.UpperMove)) * motion.Shown;
     const int64_t moved = int64_t((2 * scaled + motion.Distance) / (2 * __int128(motion.Distance)));
     return (motion.UpperMove < 0 ? -moved : moved) - motion.UpperMove;
 }
