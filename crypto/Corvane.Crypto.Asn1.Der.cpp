@@ -77,35 +77,38 @@ int64_t readLength(const TBytes& source, const TCorvaneCryptoLexemInfo& node, in
     return int64_t(value);
 }
 
-bool isUtf8(const TBytes& bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const uint8_t lead = bytes[i];
-        size_t extra;
-        uint32_t cp, minimum;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, cp = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, cp = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, cp = lead & 0x07, minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (extra > bytes.size() - i - 1)
-            return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                return false;
-            cp = cp << 6 | (bytes[i + k] & 0x3F);
-        }
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
+// Length of the well-formed UTF-8 sequence at bytes[i] (no overlong form, surrogate or code
+// point above U+10FFFF); 0 when none starts there.
+size_t utf8SequenceAt(std::span<const uint8_t> bytes, size_t i) {
+    const uint8_t lead = bytes[i];
+    size_t extra;
+    uint32_t cp, minimum;
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        extra = 1, cp = lead & 0x1F, minimum = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+        extra = 2, cp = lead & 0x0F, minimum = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+        extra = 3, cp = lead & 0x07, minimum = 0x10000;
+    else
+        return 0;
+    if (extra > bytes.size() - i - 1)
+        return 0;
+    for (size_t k = 1; k <= extra; ++k) {
+        if ((bytes[i + k] & 0xC0) != 0x80)
+            return 0;
+        cp = cp << 6 | (bytes[i + k] & 0x3F);
     }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return extra + 1;
+}
+
+bool isUtf8(std::span<const uint8_t> bytes) {
+    for (size_t i = 0, length; i < bytes.size(); i += length)
+        if ((length = utf8SequenceAt(bytes, i)) == 0)
+            return false;
     return true;
 }
 
@@ -127,25 +130,46 @@ void appendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
-TBytes content(const TBytes* source, const TCorvaneCryptoLexemData& location) {
-    if (location.Size < 0)
-        throw ECorvaneCryptoError("ASN.1 value is too large for this platform");
+// Where count content bytes from offset lie: in Data when it is loaded, else in the source.
+// seInvalidDataFormat when they are not all there.
+const uint8_t* locate(const TBytes* source, const TCorvaneCryptoLexemData& location, int64_t offset,
+                      int64_t count) {
+    if (offset < 0 || count < 0)
+        badData();
+    const int64_t end = checkedAdd(offset, count);
     if (!location.Data.empty()) {
-        if (int64_t(location.Data.size()) < location.Size)
+        if (end > int64_t(location.Data.size()))
             badData();
-        return TBytes(location.Data.begin(), location.Data.begin() + long(location.Size));
+        return location.Data.data() + offset;
     }
-    if (location.Size == 0)
-        return {};
-    if (source == nullptr)
+    if (source == nullptr || end > location.Size || location.Position < 0 ||
+        location.HeaderSize < 0)
         badData();
-    const int64_t start = checkedAdd(location.Position, location.HeaderSize);
-    if (start < 0 || checkedAdd(start, location.Size) > int64_t(source->size()))
+    const int64_t start = checkedAdd(checkedAdd(location.Position, location.HeaderSize), offset);
+    if (checkedAdd(start, count) > int64_t(source->size()))
         badData();
-    return TBytes(source->begin() + long(start), source->begin() + long(start + location.Size));
+    return source->data() + start;
 }
 
-std::string hexText(const TBytes& bytes, bool spaced) {
+void checkSize(const TCorvaneCryptoLexemData& location) {
+    if (location.Size < 0)
+        throw ECorvaneCryptoError("ASN.1 value is too large for this platform");
+}
+
+// The whole content, in place (no copy of what may be key material).
+std::span<const uint8_t> contentOf(const TBytes* source, const TCorvaneCryptoLexemData& location) {
+    checkSize(location);
+    if (location.Size == 0)
+        return {};
+    return {locate(source, location, 0, location.Size), size_t(location.Size)};
+}
+
+TBytes content(const TBytes* source, const TCorvaneCryptoLexemData& location) {
+    const std::span<const uint8_t> bytes = contentOf(source, location);
+    return TBytes(bytes.begin(), bytes.end());
+}
+
+std::string hexText(std::span<const uint8_t> bytes, bool spaced) {
     static const char kDigits[] = "0123456789ABCDEF";
     std::string text;
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -321,7 +345,7 @@ bool DerMatcher::readItems(TCorvaneCryptoArrayLexemInfo& array) {
 
 bool DerMatcher::checkContent(TCorvaneCryptoLexemInfo& child) {
     const TCorvaneCryptoLexemData& loc = child.Location;
-    auto bytes = [&] { return content(&m_source, loc); };
+    auto bytes = [&] { return contentOf(&m_source, loc); };
     switch (loc.DataType) {
     case dtAny:
     case dtTeletexString:
@@ -330,12 +354,12 @@ bool DerMatcher::checkContent(TCorvaneCryptoLexemInfo& child) {
     case dtGeneralString:
         return true;
     case dtBoolean: {
-        const TBytes b = bytes();
+        const auto b = bytes();
         return b.size() == 1 && (b[0] == 0x00 || b[0] == 0xFF);
     }
     case dtInteger:
     case dtEnumerated: {
-        const TBytes b = bytes();
+        const auto b = bytes();
         if (b.empty())
             return false;
         return b.size() < 2 || !((b[0] == 0x00 && b[1] < 0x80) || (b[0] == 0xFF && b[1] >= 0x80));
@@ -366,7 +390,7 @@ bool DerMatcher::checkContent(TCorvaneCryptoLexemInfo& child) {
         Corvane::Crypto::Asn1::ReadDateTime(&m_source, loc);
         return true;
     case dtBit: {
-        const TBytes b = bytes();
+        const auto b = bytes();
         if (b.empty() || b[0] > 7 || (b.size() == 1 && b[0] != 0))
             return false;
         if (b[0] > 0 && (b.back() & ((1u << b[0]) - 1)) != 0)
@@ -412,13 +436,9 @@ void loadValues(TCorvaneCryptoLexemInfo& lexem, const TBytes& source) {
             loadValues(*child, source);
         return;
     }
-    if (lexem.Location.Size < 0)
-        throw ECorvaneCryptoError("ASN.1 value is too large for this platform");
-    TCorvaneCryptoLexemData location = lexem.Location;
-    WipeBytes(location.Data);
-    TBytes value = content(&source, location);
+    checkSize(lexem.Location);
     WipeBytes(lexem.Location.Data);
-    lexem.Location.Data = std::move(value);
+    lexem.Location.Data = content(&source, lexem.Location);
     lexem.Flags |= lfLoaded;
 }
 
@@ -435,9 +455,37 @@ void TCorvaneCryptoASN1Compiler::wipeSource() { WipeBytes(Source); }
 
 bool TCorvaneCryptoASN1Compiler::Load(TCorvaneCryptoASN1Description description,
                                       const TBytes& data) {
+    // Copied first: data may be this compiler's own Source.
+    return loadBytes(description, TBytes(data));
+}
+
+bool TCorvaneCryptoASN1Compiler::LoadFromStream(TCorvaneCryptoASN1Description description,
+                                                TStream* stream) {
+    if (stream == nullptr) {
+        Root.reset();
+        wipeSource();
+        Root = CloneSchema(description);
+        return true;
+    }
+    const int64_t position = stream->GetPosition(), size = stream->GetSize();
+    if (position < 0 || position > size)
+        throw ECorvaneCryptoError("ASN.1 input stream position is out of bounds");
+    // Wiped, not only freed, when the stream fails half way.
+    struct WipedOnExit {
+        TBytes Bytes;
+        ~WipedOnExit() { WipeBytes(Bytes); }
+    } copy;
+    copy.Bytes.resize(size_t(size - position));
+    if (!copy.Bytes.empty())
+        stream->ReadBuffer(copy.Bytes.data(), copy.Bytes.size());
+    return loadBytes(description, std::move(copy.Bytes));
+}
+
+bool TCorvaneCryptoASN1Compiler::loadBytes(TCorvaneCryptoASN1Description description,
+                                           TBytes&& bytes) {
     Root.reset();
     wipeSource();
-    Source = data;
+    Source = std::move(bytes);
     Root = CloneSchema(description);
     Root->Location.Position = 0;
     Root->Location.HeaderSize = 0;
@@ -463,24 +511,31 @@ TCorvaneCryptoLexemInfo* TCorvaneCryptoASN1Compiler::GetElement(const std::strin
 
 namespace Corvane::Crypto::Asn1 {
 
+void ReadRaw(const TBytes* source, const TCorvaneCryptoLexemData& location, int64_t offset,
+             void* dest, int64_t count) {
+    const uint8_t* from = locate(source, location, offset, count);
+    if (count > 0)
+        std::memcpy(dest, from, size_t(count));
+}
+
 TBytes ReadBytes(const TBytes* source, const TCorvaneCryptoLexemData& location) {
-    TBytes b = content(source, location);
+    std::span<const uint8_t> b = contentOf(source, location);
     if (location.DataType == dtBit && !b.empty())
-        b.erase(b.begin());
-    return b;
+        b = b.subspan(1);
+    return TBytes(b.begin(), b.end());
 }
 
 bool ReadBoolean(const TBytes* source, const TCorvaneCryptoLexemData& location) {
     if (location.DataType != dtBoolean)
         throw ECorvaneCryptoError::CreateCode(seCannotConvert);
-    const TBytes b = content(source, location);
+    const std::span<const uint8_t> b = contentOf(source, location);
     return !b.empty() && b[0] != 0;
 }
 
 TBytes ReadInteger(const TBytes* source, const TCorvaneCryptoLexemData& location) {
     if (location.DataType != dtInteger)
         throw ECorvaneCryptoError::CreateCode(seCannotConvert);
-    TBytes b = content(source, location);
+    const std::span<const uint8_t> b = contentOf(source, location);
     if (b.empty() || b[0] >= 0x80 || (b.size() >= 2 && b[0] == 0 && b[1] < 0x80))
         badData();
     size_t first = 0;
@@ -492,7 +547,7 @@ TBytes ReadInteger(const TBytes* source, const TCorvaneCryptoLexemData& location
 std::string ReadOid(const TBytes* source, const TCorvaneCryptoLexemData& location) {
     if (location.DataType != dtObjectIdentifier)
         throw ECorvaneCryptoError::CreateCode(seCannotConvert);
-    const TBytes b = content(source, location);
+    const std::span<const uint8_t> b = contentOf(source, location);
     std::string text;
     size_t i = 0;
     bool first = true;
@@ -526,7 +581,7 @@ std::string ReadOid(const TBytes* source, const TCorvaneCryptoLexemData& locatio
 }
 
 TDateTime ReadDateTime(const TBytes* source, const TCorvaneCryptoLexemData& location) {
-    const TBytes b = content(source, location);
+    const std::span<const uint8_t> b = contentOf(source, location);
     if (b.empty())
         return 0;
     const bool utc = location.DataType == dtUTCTime;
@@ -578,13 +633,13 @@ TDateTime ReadDateTime(const TBytes* source, const TCorvaneCryptoLexemData& loca
                                     local.tm_hour, local.tm_min, local.tm_sec, 0);
 }
 
-std::string DecodeUtf8String(const TBytes& bytes) {
+std::string DecodeUtf8String(std::span<const uint8_t> bytes) {
     if (!isUtf8(bytes))
         badData();
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string DecodeBmpString(const TBytes& bytes) {
+std::string DecodeBmpString(std::span<const uint8_t> bytes) {
     if (bytes.size() % 2 != 0)
         badData();
     std::string text;
@@ -597,7 +652,7 @@ std::string DecodeBmpString(const TBytes& bytes) {
     return text;
 }
 
-std::string DecodeUniversalString(const TBytes& bytes) {
+std::string DecodeUniversalString(std::span<const uint8_t> bytes) {
     if (bytes.size() % 4 != 0)
         badData();
     std::string text;
@@ -611,7 +666,7 @@ std::string DecodeUniversalString(const TBytes& bytes) {
     return text;
 }
 
-bool ValidateString(TCorvaneCryptoASN1DataType type, const TBytes& bytes) {
+bool ValidateString(TCorvaneCryptoASN1DataType type, std::span<const uint8_t> bytes) {
     switch (type) {
     case dtUTF8String:
         return isUtf8(bytes);
@@ -649,22 +704,31 @@ bool ValidateString(TCorvaneCryptoASN1DataType type, const TBytes& bytes) {
     }
 }
 
-std::string ReadUnicodeText(const TBytes* source, const TCorvaneCryptoLexemData& location) {
-    const TBytes b = content(source, location);
+std::string ReadText(const TBytes* source, const TCorvaneCryptoLexemData& location) {
+    checkSize(location);
+    const auto textTooLarge = [&](int64_t limit) {
+        if (location.Size > limit)
+            throw ECorvaneCryptoError("ASN.1 text value is too large for this platform");
+    };
     switch (location.DataType) {
-    case dtBoolean:
+    case dtBoolean: {
+        const std::span<const uint8_t> b = contentOf(source, location);
         return !b.empty() && b[0] != 0 ? "True" : "False";
+    }
     case dtInteger:
     case dtEnumerated:
-        return hexText(b, false);
-    case dtBit:
-        return b.size() <= 1 ? std::string() : hexText(TBytes(b.begin() + 1, b.end()), false);
+        textTooLarge((int64_t(1) << 62) - 1);
+        return hexText(contentOf(source, location), false);
+    case dtBit: {
+        const std::span<const uint8_t> b = contentOf(source, location);
+        return b.size() <= 1 ? std::string() : hexText(b.subspan(1), false);
+    }
     case dtNull:
         return {};
     case dtObjectIdentifier:
         return ReadOid(source, location);
     case dtUTF8String:
-        return DecodeUtf8String(b);
+        return DecodeUtf8String(contentOf(source, location));
     case dtNumericString:
     case dtPrintableString:
     case dtTeletexString:
@@ -672,23 +736,46 @@ std::string ReadUnicodeText(const TBytes* source, const TCorvaneCryptoLexemData&
     case dtIA5String:
     case dtGraphicString:
     case dtVisibleString:
-    case dtGeneralString:
+    case dtGeneralString: {
+        textTooLarge(2147483647);
+        const std::span<const uint8_t> b = contentOf(source, location);
         return std::string(b.begin(), b.end());
+    }
     case dtUniversalString:
-        return DecodeUniversalString(b);
+        return DecodeUniversalString(contentOf(source, location));
     case dtBMPString:
-        return DecodeBmpString(b);
+        return DecodeBmpString(contentOf(source, location));
     case dtUTCTime:
-    case dtGeneralizedTime: {
-        const TDateTimeParts p = DateTime::DecodeDateTime(ReadDateTime(source, location));
-        char text[32];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day,
-                      p.Hour, p.Minute, p.Second);
-        return text;
-    }
+    case dtGeneralizedTime:
+        return DateTime::DateTimeToText(ReadDateTime(source, location), true);
     default:
-        return hexText(ReadBytes(source, location), true);
+        if (location.Size > 715827882)
+            throw ECorvaneCryptoError("ASN.1 hexadecimal text is too large for this platform");
+        return hexText(contentOf(source, location), true);
     }
+}
+
+std::string ReadUnicodeText(const TBytes* source, const TCorvaneCryptoLexemData& location) {
+    std::string text = ReadText(source, location);
+    // The 8-bit string types (NumericString to GeneralString) carry bytes of no fixed character
+    // set; what is not UTF-8 is replaced, as a UTF-8 decoder does.
+    if (location.DataType < dtNumericString || location.DataType > dtGeneralString)
+        return text;
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                         text.size());
+    if (isUtf8(bytes))
+        return text;
+    std::string decoded;
+    for (size_t i = 0, length; i < bytes.size(); i += length) {
+        length = utf8SequenceAt(bytes, i);
+        if (length == 0) {
+            appendUtf8(decoded, 0xFFFD);
+            length = 1;
+        } else {
+            decoded.append(text, i, length);
+        }
+    }
+    return decoded;
 }
 
 } // namespace Corvane::Crypto::Asn1

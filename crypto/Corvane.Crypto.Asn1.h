@@ -6,9 +6,11 @@
 
 #include "Corvane.Crypto.Types.h"
 #include "DateTime.h"
+#include "Streams.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,11 @@ public:
     // True when the whole data matches the schema; malformed encodings raise
     // seInvalidDataFormat. Each call replaces the tree and the private copy.
     bool Load(TCorvaneCryptoASN1Description description, const TBytes& data);
+    // Load of the bytes from the stream's position to its end (the stream is read to its end).
+    // Without a stream the tree becomes the schema's empty tree and the result is true. A
+    // position outside the stream throws ECorvaneCryptoError "ASN.1 input stream position is
+    // out of bounds" and, like the stream's own errors, leaves tree and copy as they were.
+    bool LoadFromStream(TCorvaneCryptoASN1Description description, TStream* stream);
     // Null without a tree; a selected choice alternative stands for its choice.
     TCorvaneCryptoLexemInfo* GetElement(const std::string& name);
 
@@ -216,23 +223,35 @@ public:
 
 private:
     void wipeSource();
+    // Replaces tree and private copy, then matches the copy against the description.
+    bool loadBytes(TCorvaneCryptoASN1Description description, TBytes&& bytes);
 };
 
 // Value decoders over a lexem's location record (reading Data when loaded, else the source).
 namespace Corvane::Crypto::Asn1 {
 
+// Copies count content bytes from offset into dest: from Data when it is loaded, else from the
+// source at Position + HeaderSize + offset. seInvalidDataFormat for a negative offset or count
+// and for bytes that are not all there; ECorvaneCryptoError "ASN.1 data size exceeds the
+// supported range" when the sums pass the 64-bit range.
+void ReadRaw(const TBytes* source, const TCorvaneCryptoLexemData& location, int64_t offset,
+             void* dest, int64_t count);
 TBytes ReadBytes(const TBytes* source, const TCorvaneCryptoLexemData& location);
 bool ReadBoolean(const TBytes* source, const TCorvaneCryptoLexemData& location);
 TBytes ReadInteger(const TBytes* source, const TCorvaneCryptoLexemData& location);
 std::string ReadOid(const TBytes* source, const TCorvaneCryptoLexemData& location);
 TDateTime ReadDateTime(const TBytes* source, const TCorvaneCryptoLexemData& location);
-// Text of any element as UTF-8.
+// Text of any element as a byte string: the 8-bit string types give their bytes as they are,
+// the Unicode string types UTF-8, other types their value or hexadecimal digits.
+std::string ReadText(const TBytes* source, const TCorvaneCryptoLexemData& location);
+// Text of any element as UTF-8: as ReadText, but bytes of the 8-bit string types that are not
+// UTF-8 become U+FFFD.
 std::string ReadUnicodeText(const TBytes* source, const TCorvaneCryptoLexemData& location);
 // The Unicode string types decoded to UTF-8; seInvalidDataFormat for malformed content.
-std::string DecodeUtf8String(const TBytes& bytes);
-std::string DecodeBmpString(const TBytes& bytes);
-std::string DecodeUniversalString(const TBytes& bytes);
-bool ValidateString(TCorvaneCryptoASN1DataType type, const TBytes& bytes);
+std::string DecodeUtf8String(std::span<const uint8_t> bytes);
+std::string DecodeBmpString(std::span<const uint8_t> bytes);
+std::string DecodeUniversalString(std::span<const uint8_t> bytes);
+bool ValidateString(TCorvaneCryptoASN1DataType type, std::span<const uint8_t> bytes);
 // The schema text of a built-in description.
 const char* SchemaText(TCorvaneCryptoASN1Description description);
 

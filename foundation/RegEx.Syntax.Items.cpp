@@ -637,16 +637,19 @@ void TParser::parseClassBackslash(TClassBuilder& b, uint8_t settings) {
         m_quoting = d == 'Q';
         return;
     }
-    if (d == 'N')
-        fail(reBadEscape, at, "\\N is not allowed in a class");
     if (ParseClassEscape(d, b.Set, settings, at)) {
         b.classItem(m_pattern->substr(size_t(at), size_t(m_pos - at)));
         return;
     }
+    // \N{U+hhhh} is a character; any other \N (any character but a line break) has no place here.
     uint32_t c;
-    if (!ParseCharEscape(at, c))
-        fail(reBadEscape, at, "Unknown escape \\" + std::string(1, char(d)));
-    b.character(c, at);
+    if (ParseCharEscape(at, c)) {
+        b.character(c, at);
+        return;
+    }
+    if (d == 'N')
+        fail(reBadEscape, at, "\\N is not allowed in a class");
+    fail(reBadEscape, at, "Unknown escape \\" + std::string(1, char(d)));
 }
 
 int32_t TParser::ParseClass(uint8_t settings) {

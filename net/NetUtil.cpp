@@ -531,7 +531,11 @@ THWAddr StrToMAC(const std::string& text) {
         return mac;
     for (int i = 0; i < 6; ++i) {
         int high = HexDigits::valueOf(digits[2 * i]), low = HexDigits::valueOf(digits[2 * i + 1]);
-        mac.Bytes[i] = high < 0 || low < 0 ? 0 : static_cast<uint8_t>(high << 4 | low);
+        // One damaged pair makes the whole text no MAC: keeping the other bytes would hand out
+        // a different, real-looking address.
+        if (high < 0 || low < 0)
+            return ZeroMAC;
+        mac.Bytes[i] = static_cast<uint8_t>(high << 4 | low);
     }
     return mac;
 }

@@ -123,8 +123,7 @@ int8_t CompareMAC(const THWAddr& a, const THWAddr& b);
 // Upper-case hex pairs; a separator other than '\0' goes between them.
 std::string MACToStrSep(const THWAddr& mac, char separator);
 std::string MACToStr(const THWAddr& mac);
-// "-", "." and ":" are dropped; exactly 12 hex digits must remain, else the all-zero MAC. A pair
-// that is not hex gives 0 for that byte only.
+// "-", "." and ":" are dropped; exactly 12 hex digits must remain, else the all-zero MAC.
 THWAddr StrToMAC(const std::string& text);
 void StrToMACInto(THWAddr& mac, const std::string& text);
 THWBytes MACToBytes(const THWAddr& mac);

@@ -68,6 +68,36 @@ std::unique_ptr<TCorvaneCryptoRootLexemInfo> compile(const std::string& text) {
     return root;
 }
 
+// "<code> <message>" of the crypto error the action raises; empty when it raises none.
+std::string errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ECorvaneCryptoError& e) {
+        return std::to_string(int(e.ErrorCode)) + " " + e.Message;
+    }
+    return {};
+}
+
+const std::string kBadData =
+    std::to_string(int(seInvalidDataFormat)) + " The input data has an invalid format";
+const std::string kOutOfRange = "0 ASN.1 data size exceeds the supported range";
+
+// A memory stream that reports the position and size it is told, whatever it holds.
+class TMisreportingStream : public TMemoryStream {
+public:
+    TMisreportingStream(std::string bytes, int64_t position, int64_t size)
+        : TMemoryStream(std::move(bytes)), m_reportedPosition(position), m_reportedSize(size) {}
+    int64_t GetPosition() const override { return m_reportedPosition; }
+    int64_t GetSize() const override { return m_reportedSize; }
+
+private:
+    int64_t m_reportedPosition, m_reportedSize;
+};
+
+std::string asText(const TBytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // Wraps content in a SEQUENCE for the choice schema, whose ANY alternative checks any type.
 TBytes inSequence(const TBytes& tlv) {
     TBytes out(tlv.size() + 2);
@@ -206,6 +236,186 @@ TEST(CorvaneCryptoAsn1Test, TimesAndStrings) {
     ASSERT_TRUE(compiler.Load(asn1_UNIVERSAL_STRING_DESC, inSequence(Hex("1c040001f600"))));
     EXPECT_EQ(compiler.GetElement("Value")->ReadUnicodeText(), "\xf0\x9f\x98\x80");
     EXPECT_FALSE(compiler.Load(asn1_STRING_DESC, inSequence(Hex("020105"))));
+}
+
+// An RSA public key read from a stream: the bytes from its position to its end.
+TEST(CorvaneCryptoAsn1Test, LoadsFromAStream) {
+    const std::string key = asText(Hex("3006020105020103")); // modulus 5, exponent 3
+    const TBytes earlier = Hex("3006020107020103");          // modulus 7
+    const struct {
+        const char* name;
+        std::string bytes;
+        int64_t position;
+        int expected; // 1 loads, 0 does not match, -1 position out of bounds
+    } cases[] = {
+        {"key alone", key, 0, 1},
+        {"key after two bytes", "xy" + key, 2, 1},
+        {"key and a trailing byte", key + '\0', 0, 0},
+        {"position inside the key", key, 1, 0},
+        {"position at the end", key, int64_t(key.size()), 0},
+        {"position past the end", key, int64_t(key.size()) + 1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCorvaneCryptoASN1Compiler compiler;
+        ASSERT_TRUE(compiler.Load(asn1_RSA_PUBLIC_KEY_PKCS1_DESC, earlier));
+        TMemoryStream stream(c.bytes);
+        stream.SetPosition(c.position);
+        if (c.expected < 0) {
+            EXPECT_EQ(errorOf([&] {
+                          (void)compiler.LoadFromStream(asn1_RSA_PUBLIC_KEY_PKCS1_DESC, &stream);
+                      }),
+                      "0 ASN.1 input stream position is out of bounds");
+            EXPECT_EQ(compiler.GetElement("PubMod")->ReadInteger(), TBytes{7});
+            continue;
+        }
+        EXPECT_EQ(compiler.LoadFromStream(asn1_RSA_PUBLIC_KEY_PKCS1_DESC, &stream),
+                  c.expected == 1);
+        EXPECT_EQ(stream.GetPosition(), int64_t(c.bytes.size()));
+        if (c.expected == 1) {
+            EXPECT_EQ(compiler.GetElement("PubMod")->ReadInteger(), TBytes{5});
+            EXPECT_EQ(compiler.GetElement("PubExp")->ReadInteger(), TBytes{3});
+        }
+    }
+
+    TCorvaneCryptoASN1Compiler compiler;
+    TMisreportingStream before(key, -1, int64_t(key.size()));
+    EXPECT_EQ(
+        errorOf([&] { (void)compiler.LoadFromStream(asn1_RSA_PUBLIC_KEY_PKCS1_DESC, &before); }),
+        "0 ASN.1 input stream position is out of bounds");
+    // A stream that delivers less than it claims fails with its own error and changes nothing.
+    ASSERT_TRUE(compiler.Load(asn1_RSA_PUBLIC_KEY_PKCS1_DESC, earlier));
+    TMisreportingStream shorter(key, 0, int64_t(key.size()) + 4);
+    EXPECT_THROW((void)compiler.LoadFromStream(asn1_RSA_PUBLIC_KEY_PKCS1_DESC, &shorter),
+                 EStreamError);
+    EXPECT_EQ(compiler.GetElement("PubMod")->ReadInteger(), TBytes{7});
+
+    // Without a stream the tree is the schema's, with nothing read.
+    ASSERT_TRUE(compiler.LoadFromStream(asn1_RSA_PUBLIC_KEY_PKCS1_DESC, nullptr));
+    EXPECT_TRUE(compiler.Source.empty());
+    EXPECT_TRUE(compiler.GetElement("PubMod")->Has(lfAbsent));
+    // Loading from the compiler's own copy reads what it held.
+    ASSERT_TRUE(compiler.Load(asn1_RSA_PUBLIC_KEY_PKCS1_DESC, Hex("3006020105020103")));
+    ASSERT_TRUE(compiler.Load(asn1_RSA_PUBLIC_KEY_PKCS1_DESC, compiler.Source));
+    EXPECT_EQ(compiler.GetElement("PubMod")->ReadInteger(), TBytes{5});
+}
+
+// Raw reads from a loaded value and from the source bytes, with their limits.
+TEST(CorvaneCryptoAsn1Test, RawReadsCheckOffsetAndCount) {
+    // An OCTET STRING 01 02 03 at source offset 2, behind two other bytes.
+    const TBytes source = Hex("aabb0403010203ff");
+    TCorvaneCryptoLexemData fromSource;
+    fromSource.Position = 2;
+    fromSource.HeaderSize = 2;
+    fromSource.Size = 3;
+    fromSource.DataType = dtOctetString;
+    TCorvaneCryptoLexemData loaded = fromSource;
+    loaded.Data = Hex("010203");
+    TCorvaneCryptoLexemData farOut = fromSource;
+    farOut.Position = INT64_MAX - 1;
+
+    const struct {
+        const char* name;
+        const TBytes* source;
+        const TCorvaneCryptoLexemData& location;
+        int64_t offset, count;
+        const char* bytes; // hex of what is read, when it succeeds
+        std::string error;
+    } cases[] = {
+        {"loaded, all", nullptr, loaded, 0, 3, "010203", ""},
+        {"loaded, tail", nullptr, loaded, 1, 2, "0203", ""},
+        {"loaded, nothing at the end", nullptr, loaded, 3, 0, "", ""},
+        {"loaded, one too many", nullptr, loaded, 2, 2, nullptr, kBadData},
+        {"loaded, negative offset", nullptr, loaded, -1, 1, nullptr, kBadData},
+        {"loaded, negative count", nullptr, loaded, 0, -1, nullptr, kBadData},
+        {"loaded, offset past 64 bits", nullptr, loaded, INT64_MAX, 1, nullptr, kOutOfRange},
+        {"source, all", &source, fromSource, 0, 3, "010203", ""},
+        {"source, middle", &source, fromSource, 1, 1, "02", ""},
+        {"source, past the content", &source, fromSource, 1, 3, nullptr, kBadData},
+        {"no source", nullptr, fromSource, 0, 1, nullptr, kBadData},
+        {"source, position past 64 bits", &source, farOut, 0, 1, nullptr, kOutOfRange},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBytes dest(c.count > 0 ? size_t(c.count) : 0, 0xEE);
+        EXPECT_EQ(errorOf([&] {
+                      Corvane::Crypto::Asn1::ReadRaw(c.source, c.location, c.offset, dest.data(),
+                                                     c.count);
+                  }),
+                  c.error);
+        if (c.bytes) {
+            EXPECT_EQ(ToHex(dest), c.bytes);
+        }
+    }
+}
+
+// ReadText gives the 8-bit byte string, ReadUnicodeText UTF-8; both check the sizes first.
+TEST(CorvaneCryptoAsn1Test, TextOfEveryType) {
+    const struct {
+        const char* name;
+        TCorvaneCryptoASN1DataType type;
+        const char* content; // hex
+        const char* text;
+        const char* unicodeText;
+    } cases[] = {
+        {"boolean true", dtBoolean, "ff", "True", "True"},
+        {"boolean false", dtBoolean, "00", "False", "False"},
+        {"integer", dtInteger, "0080", "0080", "0080"},
+        {"enumerated", dtEnumerated, "02", "02", "02"},
+        {"bit string", dtBit, "03a8", "A8", "A8"},
+        {"bit string of one byte", dtBit, "00", "", ""},
+        {"null", dtNull, "", "", ""},
+        {"oid", dtObjectIdentifier, "2a864886f70d010101", "1.2.840.113549.1.1.1",
+         "1.2.840.113549.1.1.1"},
+        {"utf8 string", dtUTF8String, "c3a9", "\xc3\xa9", "\xc3\xa9"},
+        {"printable string", dtPrintableString, "4869", "Hi", "Hi"},
+        {"teletex string with a Latin-1 byte", dtTeletexString, "43e9", "C\xe9", "C\xef\xbf\xbd"},
+        {"general string with UTF-8", dtGeneralString, "c3a9", "\xc3\xa9", "\xc3\xa9"},
+        {"bmp string", dtBMPString, "00e9", "\xc3\xa9", "\xc3\xa9"},
+        {"universal string", dtUniversalString, "0001f600", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+        {"utc time", dtUTCTime, "3730303130313030303030305a", nullptr, nullptr},
+        {"octet string", dtOctetString, "0102ff", "01 02 FF", "01 02 FF"},
+        {"sequence", dtSequence, "020105", "02 01 05", "02 01 05"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCorvaneCryptoLexemData location;
+        location.DataType = c.type;
+        location.Data = Hex(c.content);
+        location.Size = int64_t(location.Data.size());
+        const std::string text = Corvane::Crypto::Asn1::ReadText(nullptr, location);
+        if (c.text == nullptr) {
+            // Times come out in the local zone, as ReadDateTime gives them.
+            EXPECT_EQ(text, DateTime::DateTimeToText(
+                                Corvane::Crypto::Asn1::ReadDateTime(nullptr, location), true));
+        } else {
+            EXPECT_EQ(text, c.text);
+            EXPECT_EQ(Corvane::Crypto::Asn1::ReadUnicodeText(nullptr, location), c.unicodeText);
+        }
+    }
+
+    // Sizes a text could not hold are refused before anything is read.
+    const struct {
+        TCorvaneCryptoASN1DataType type;
+        int64_t size;
+        std::string error;
+    } sizes[] = {
+        {dtInteger, int64_t(1) << 62, "0 ASN.1 text value is too large for this platform"},
+        {dtIA5String, int64_t(1) << 31, "0 ASN.1 text value is too large for this platform"},
+        {dtOctetString, 715827883, "0 ASN.1 hexadecimal text is too large for this platform"},
+        {dtOctetString, -1, "0 ASN.1 value is too large for this platform"},
+        {dtNull, -1, "0 ASN.1 value is too large for this platform"},
+        {dtOctetString, 715827882, kBadData},
+    };
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.size);
+        TCorvaneCryptoLexemData location;
+        location.DataType = c.type;
+        location.Size = c.size;
+        EXPECT_EQ(errorOf([&] { Corvane::Crypto::Asn1::ReadText(nullptr, location); }), c.error);
+        EXPECT_EQ(errorOf([&] { Corvane::Crypto::Asn1::ReadUnicodeText(nullptr, location); }),
+                  c.error);
+    }
 }
 
 TEST(CorvaneCryptoAsn1Test, DocumentOfAnRsaPublicKey) {

@@ -99,6 +99,32 @@ TEST(CommonReportingDocumentsTest, MacsReadBackInEveryFormat) {
     MacAddressFormat = saved;
 }
 
+// A MAC damaged in the file comes back as no MAC, never as another address.
+TEST(CommonReportingDocumentsTest, DamagedMacsReadBackAsNoMac) {
+    const struct {
+        const char* mac;
+        THWAddr expected;
+    } cases[] = {
+        {"00-11-22-33-44-55", NetUtil::StrToMAC("001122334455")},
+        {"00-11-22-33-44-ZZ", NetUtil::ZeroMAC},
+        {"0011.2233.44ZZ", NetUtil::ZeroMAC},
+        {"00:11:22:33:44:5G", NetUtil::ZeroMAC},
+        {"G01122334455", NetUtil::ZeroMAC},
+        {"00-11-22-33-44", NetUtil::ZeroMAC},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mac);
+        TMappingTree tree(MappingItemClass<TTestMappingItem>());
+        tree.LoadFromXMLText(report(std::string("<port><id>1</id><devices><device><mac>") + c.mac +
+                                    "</mac><ip>10.0.0.1</ip></device></devices></port>"));
+        const TMappingList* line = tree.Find({TGUID{}, 1});
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(line->Count(), 1);
+        EXPECT_EQ(line->Items[0]->MAC, c.expected);
+        EXPECT_EQ(line->Items[0]->IPAddr, NetUtil::ParseIPAddr("10.0.0.1"));
+    }
+}
+
 TEST(CommonReportingDocumentsTest, BadReportsAreRefusedWithTheirMessage) {
     const struct {
         const char* name;

@@ -516,23 +516,11 @@ bool isGroupLine(const std::string& e) {
     return i < e.size() && e[i] == ':';
 }
 
-// Patterns of the suites whose meaning differs here on purpose, each with the reason.
-struct SuiteSkip {
-    const char* Pattern;
-    const char* Reason;
-};
-
-const SuiteSkip kSuiteSkips[] = {
-    {"[\\N{U+1234}]", "\\N is refused inside a class, even with U+"},
-};
-
 void runSuite(const std::string& file, bool utf) {
     VELMORA_REQUIRE_TESTDATA("pcre2/testdata/" + file, path);
     int compared = 0, refused = 0, failures = 0;
     for (const SuiteCase& c : readSuite(path)) {
         bool skip = false;
-        for (const SuiteSkip& s : kSuiteSkips)
-            skip |= *s.Pattern && c.Pattern == s.Pattern;
         TRegExOptions options = 0;
         std::string mods = c.Modifiers;
         if (mods.find("xx") != std::string::npos)
