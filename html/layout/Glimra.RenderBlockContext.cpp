@@ -120,6 +120,11 @@ float TGlimraRenderBlockContext::LayoutContent(float, float, bool secondPass,
                 c.ShiftY(-d);
                 y = float(double(y) - d);
             }
+            // The floats the child placed were stored against its content top below the old
+            // margin; the box now ends m1 - m0 lower, less what it moved up.
+            const float stale = float(double(m1) - m0 - d);
+            if (stale != 0)
+                f->ShiftFloatsOf(stale, &c);
         }
 
         if (avoids && double(marginBoxLeft(c)) + c.OuterWidth() > edge) {
