@@ -198,8 +198,8 @@ TEST_F(GlimraHtmlViewGui, BinaryTextIsRefusedOnlyInItsFirst4096Bytes) {
 TEST_F(GlimraHtmlViewGui, BareSvgIsAFittedCentredPicture) {
     view->resize(400, 200);
     // A 10 x 10 picture, by its viewBox or by its size alone, fills the middle 200 x 200.
-    for (const char* size : {"viewBox=\"0 0 10 10\"", "width=\"10\" height=\"10\"",
-                             "width=\"10px\""}) {
+    for (const char* size :
+         {"viewBox=\"0 0 10 10\"", "width=\"10\" height=\"10\"", "width=\"10px\""}) {
         SCOPED_TRACE(size);
         view->SetHtml(std::string("  <SVG xmlns=\"http://www.w3.org/2000/svg\" ") + size +
                           "><rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></SVG>",

@@ -326,8 +326,8 @@ TEST(GlimraSvgCanvasQtGui, SvgImagesAreFittedCentredAndClipped) {
         {"width and height only", "width='2' height='2'", "#0000CCFF"},
         {"width alone", "width='2'", "#0000CCFF"},
         {"a zero viewBox counts as none", "width='2' height='2' viewBox='0 0 0 0'", "#0000CCFF"},
-        {"hidden overflow clips to the width and height",
-         "width='2' height='2' overflow='hidden'", "#00000000"},
+        {"hidden overflow clips to the width and height", "width='2' height='2' overflow='hidden'",
+         "#00000000"},
     };
     CanvasQtTest::EnsureApplication();
     TInstalledSvgImages installed;
