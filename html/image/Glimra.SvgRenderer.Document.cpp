@@ -84,7 +84,6 @@ bool TGlimraSvgRendererBase::LoadFromString(std::string text, float& width, floa
     const TDOMElement* root = document->DocumentElement.get();
     float vbX, vbY, vbW, vbH;
     ParseViewBox(root->GetAttribute("viewBox"), vbX, vbY, vbW, vbH);
-    const float written[4] = {vbX, vbY, std::max(vbW, 0.0f), std::max(vbH, 0.0f)};
     auto size = [](const std::string& value) {
         std::string t = trimmedLower(value);
         return t.empty() || t.back() == '%' ? 0.0f : ParseLength(t);
@@ -117,7 +116,6 @@ bool TGlimraSvgRendererBase::LoadFromString(std::string text, float& width, floa
     m_viewBox[1] = vbY;
     m_viewBox[2] = vbW;
     m_viewBox[3] = vbH;
-    std::copy(std::begin(written), std::end(written), std::begin(m_writtenViewBox));
     RootState = TGlimraSvgState();
     RootState.CurrentColor = m_currentColor;
     m_language = "en";

@@ -152,12 +152,13 @@ public:
     bool LoadFromBytes(const uint8_t* data, int32_t size, float& width, float& height);
     bool HasIntrinsicSize() const { return m_hasIntrinsicSize; }
     bool OverflowVisible() const { return m_overflowVisible; }
-    // The root's viewBox as written; width and height 0 when it has none.
+    // The root's viewBox as loading fixed it: a missing, zero or negative width or height is
+    // the document's width or height, so both are positive after a successful load.
     void ViewBox(float& x, float& y, float& width, float& height) const {
-        x = m_writtenViewBox[0];
-        y = m_writtenViewBox[1];
-        width = m_writtenViewBox[2];
-        height = m_writtenViewBox[3];
+        x = m_viewBox[0];
+        y = m_viewBox[1];
+        width = m_viewBox[2];
+        height = m_viewBox[3];
     }
     // viewBox width / height; 0 without a height.
     float AspectRatio() const;
@@ -339,7 +340,6 @@ protected:
     std::unique_ptr<TXMLDocument> m_document;
     const TDOMElement* m_root = nullptr;
     float m_viewBox[4] = {0, 0, 0, 0};
-    float m_writtenViewBox[4] = {0, 0, 0, 0};
     bool m_hasIntrinsicSize = false;
     bool m_overflowVisible = true;
     std::string m_language;

@@ -5,6 +5,7 @@
 #include "Glimra.FormattingContext.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -34,6 +35,20 @@ float marginBoxTop(const TGlimraRenderItem& item) {
 float marginBoxLeft(const TGlimraRenderItem& item) {
     return float(double(item.Pos.x) - item.Margins().left - item.Padding().left -
                  item.Borders().left);
+}
+
+// The floats placed inside a box that moves sideways after its layout go along with it, put
+// back in the order of their new edges.
+void moveFloatsSideways(TGlimraFormattingContext& f, const TGlimraRenderItem& box, float dx) {
+    std::vector<TGlimraFloatedBox> own;
+    f.CollectFloats(&box, true, 0, own);
+    if (own.empty())
+        return;
+    f.RemoveFloatsOf(&box);
+    for (TGlimraFloatedBox& floated : own) {
+        floated.Rectangle.x = float(double(floated.Rectangle.x) + dx);
+        f.PutFloat(floated);
+    }
 }
 
 } // namespace
@@ -120,6 +135,11 @@ float TGlimraRenderBlockContext::LayoutContent(float, float, bool secondPass,
                 c.ShiftY(-d);
                 y = float(double(y) - d);
             }
+            // The floats the child placed were stored against its content top below the old
+            // margin; the box now ends m1 - m0 lower, less what it moved up.
+            const float stale = float(double(m1) - m0 - d);
+            if (stale != 0)
+                f->ShiftFloatsOf(stale, &c);
         }
 
         if (avoids && double(marginBoxLeft(c)) + c.OuterWidth() > edge) {
@@ -140,8 +160,11 @@ float TGlimraRenderBlockContext::LayoutContent(float, float, bool secondPass,
         // before (-webkit-* alignment) is not counted twice.
         const float marginLeft = c.Margins().left;
         c.ResolveAutoMargins(available);
-        if (c.Margins().left != marginLeft)
-            c.Pos.x = float(double(c.Pos.x) + c.Margins().left - marginLeft);
+        if (c.Margins().left != marginLeft) {
+            const float dx = float(double(c.Margins().left) - marginLeft);
+            c.Pos.x = float(double(c.Pos.x) + dx);
+            moveFloatsSideways(*f, c, dx);
+        }
         widest = std::max(widest, w);
         EditMargins().top = top;
 

@@ -197,16 +197,21 @@ TEST_F(GlimraHtmlViewGui, BinaryTextIsRefusedOnlyInItsFirst4096Bytes) {
 
 TEST_F(GlimraHtmlViewGui, BareSvgIsAFittedCentredPicture) {
     view->resize(400, 200);
-    view->SetHtml("  <SVG xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
-                  "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></SVG>",
-                  "");
-    EXPECT_TRUE(core().ShowsSvg());
-    EXPECT_EQ(view->GetDocument(), nullptr);
-    const QImage image = view->grab().toImage();
-    EXPECT_EQ(CanvasQtTest::PixelText(image, 50, 100), "#FFFFFFFF");
-    EXPECT_EQ(CanvasQtTest::PixelText(image, 101, 1), "#FF0000FF");
-    EXPECT_EQ(CanvasQtTest::PixelText(image, 298, 198), "#FF0000FF");
-    EXPECT_EQ(CanvasQtTest::PixelText(image, 350, 100), "#FFFFFFFF");
+    // A 10 x 10 picture, by its viewBox or by its size alone, fills the middle 200 x 200.
+    for (const char* size :
+         {"viewBox=\"0 0 10 10\"", "width=\"10\" height=\"10\"", "width=\"10px\""}) {
+        SCOPED_TRACE(size);
+        view->SetHtml(std::string("  <SVG xmlns=\"http://www.w3.org/2000/svg\" ") + size +
+                          "><rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></SVG>",
+                      "");
+        EXPECT_TRUE(core().ShowsSvg());
+        EXPECT_EQ(view->GetDocument(), nullptr);
+        const QImage image = view->grab().toImage();
+        EXPECT_EQ(CanvasQtTest::PixelText(image, 50, 100), "#FFFFFFFF");
+        EXPECT_EQ(CanvasQtTest::PixelText(image, 101, 1), "#FF0000FF");
+        EXPECT_EQ(CanvasQtTest::PixelText(image, 298, 198), "#FF0000FF");
+        EXPECT_EQ(CanvasQtTest::PixelText(image, 350, 100), "#FFFFFFFF");
+    }
     // Inline SVG inside HTML stays a document.
     view->SetHtml("<p>x</p><svg width=\"10\" height=\"10\"></svg>", "");
     EXPECT_FALSE(core().ShowsSvg());

@@ -314,6 +314,43 @@ TEST(GlimraSvgCanvasQtGui, DataImagesAndNestedSvgImagesDraw) {
     EXPECT_EQ(CanvasQtTest::PixelText(ours, 90, 60), "#000000FF");
 }
 
+TEST(GlimraSvgCanvasQtGui, SvgImagesAreFittedCentredAndClipped) {
+    // A 2 x 2 picture, red on its left half, with blue beyond its right edge, drawn as an
+    // image into 100 x 50: scaled by 25 and centred, the red covers x 25..50.
+    const struct {
+        const char* name;
+        const char* root;
+        const char* beyond;
+    } cases[] = {
+        {"viewBox", "viewBox='0 0 2 2'", "#0000CCFF"},
+        {"width and height only", "width='2' height='2'", "#0000CCFF"},
+        {"width alone", "width='2'", "#0000CCFF"},
+        {"a zero viewBox counts as none", "width='2' height='2' viewBox='0 0 0 0'", "#0000CCFF"},
+        {"hidden overflow clips to the width and height", "width='2' height='2' overflow='hidden'",
+         "#00000000"},
+    };
+    CanvasQtTest::EnsureApplication();
+    TInstalledSvgImages installed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string svg = std::string("<svg xmlns='http://www.w3.org/2000/svg' ") + c.root +
+                                "><rect width='1' height='2' fill='#c00'/>"
+                                "<rect x='2' width='1' height='2' fill='#00c'/></svg>";
+        TGlimraQtCanvas canvas;
+        CanvasQtTest::TFrame frame(canvas, 100, 50);
+        TGlimraImage* image = canvas.CreateSvgImage(svg.data(), int32_t(svg.size()));
+        ASSERT_NE(image, nullptr);
+        canvas.DrawImage(image, 0, 0, 100, 50);
+        const QImage drawn = frame.Finish();
+        EXPECT_EQ(CanvasQtTest::PixelText(drawn, 10, 25), "#00000000");
+        EXPECT_EQ(CanvasQtTest::PixelText(drawn, 30, 5), "#CC0000FF");
+        EXPECT_EQ(CanvasQtTest::PixelText(drawn, 45, 45), "#CC0000FF");
+        EXPECT_EQ(CanvasQtTest::PixelText(drawn, 60, 25), "#00000000");
+        EXPECT_EQ(CanvasQtTest::PixelText(drawn, 90, 25), c.beyond);
+        canvas.FreeImage(image);
+    }
+}
+
 TEST(GlimraSvgCanvasQtGui, TextDrawsOnTheBaseline) {
     const std::string svg =
         std::string(kHead) + "<text x='10' y='60' font-size='40' fill='#00c'>HH</text></svg>";
