@@ -132,6 +132,9 @@ void TGlimraHtmlViewBase::PaintCanvas() {
 }
 
 bool TGlimraHtmlViewBase::event(QEvent* event) {
+    // A desktop palette change reaches child widgets as a palette change of their own.
+    if (event->type() == QEvent::PaletteChange)
+        m_core->PaletteChanged();
     // Qt hands Tab to the focus chain before keyPressEvent; the page's fields come first.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -678,4 +678,72 @@ TEST_F(GlimraHtmlViewGui, EmptyViewPaintsItsBackground) {
     EXPECT_EQ(CanvasQtTest::PixelText(image, 19, 9), "#00FF00FF");
 }
 
+TEST_F(GlimraHtmlViewGui, TextTransformMapsUnicodeCase) {
+    const struct {
+        const char* transform;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"uppercase", "straße élan", "STRASSE ÉLAN"},
+        {"lowercase", "ÉLAN ÀB", "élan àb"},
+        {"capitalize", "élan ßx (ébène) ωmega", "Élan SSx (ébène) Ωmega"},
+        {"none", "élan ß", "élan ß"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.transform);
+        view->SetHtml(std::string("<p id=p style='text-transform:") + c.transform + "'>" +
+                          c.text + "</p>",
+                      "");
+        TGlimraElement* paragraph = view->GetDocument()->GetElementById("p");
+        ASSERT_NE(paragraph, nullptr);
+        std::string shown;
+        for (TGlimraElement* child : paragraph->Children()) {
+            std::string piece;
+            child->GetTransformedText(piece);
+            shown += piece;
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(GlimraHtmlViewGui, AutomaticSchemeFollowsTheDesktopPalette) {
+    const QPalette original = QApplication::palette();
+    QPalette dark = original;
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    QPalette light = original;
+    light.setColor(QPalette::Base, QColor(255, 255, 255));
+    const std::string page = "<style>p{color:#000}@media (prefers-color-scheme: dark)"
+                             "{p{color:#fff}}</style><p id=p>x</p>";
+    const auto textRed = [&] {
+        return int(view->GetDocument()->GetElementById("p")->Css().color.R);
+    };
+    const struct {
+        const char* name;
+        bool darkDesktop;
+        TGlimraColorScheme scheme;
+        bool dark;
+    } cases[] = {
+        {"automatic on a light desktop", false, csAutomatic, false},
+        {"automatic on a dark desktop", true, csAutomatic, true},
+        {"light on a dark desktop", true, csLight, false},
+        {"dark on a light desktop", false, csDark, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setPalette(c.darkDesktop ? dark : light);
+        QApplication::processEvents();
+        view->SetColorScheme(c.scheme);
+        view->SetHtml(page, "");
+        EXPECT_EQ(core().Container()->IsDarkBackground(), c.darkDesktop);
+        EXPECT_EQ(textRed(), c.dark ? 255 : 0);
+        // A palette change afterwards restyles only a view on the automatic scheme.
+        QApplication::setPalette(c.darkDesktop ? light : dark);
+        QApplication::processEvents(); // the palette change is posted
+        const bool darkAfter = c.scheme == csAutomatic ? !c.darkDesktop : c.dark;
+        EXPECT_EQ(textRed(), darkAfter ? 255 : 0);
+    }
+    QApplication::setPalette(original);
+    QApplication::processEvents();
+}
+
 } // namespace
