@@ -267,9 +267,17 @@ void TGlimraNativeContainer::DrawListMarker(TGlimraDrawHandle, const TGlimraList
     if (!Canvas)
         return;
     const TGlimraPosition& box = marker.Pos;
+    // A list-style image stands in for the bullet of any type, none included; one that does not
+    // load leaves the type's own marker.
+    if (!marker.ImageUrl.empty())
+        if (TGlimraImage* image = GetImageHandle(marker.ImageUrl, marker.ImageBaseUrl)) {
+            if (box.width > 0 && box.height > 0)
+                Canvas->DrawImage(image, box.x, box.y, box.width, box.height);
+            return;
+        }
     float size = std::min(box.width, box.height);
     switch (marker.MarkerType) {
-    case 0: // none: painted only for its image, which has no number to show
+    case 0: // none
         break;
     case 1:
         Canvas->DrawEllipse(box.x, box.y, size, size, marker.Color, 1);
