@@ -29,7 +29,8 @@ uint64_t fakeNow() {
     return g_now;
 }
 
-// A 96-dpi window holding one view of the given client size.
+// A 96-dpi window holding one view of the given client size. The view has no border, so that
+// widget and client coordinates are the same; the border has a test of its own.
 class GlimraHtmlViewGui : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,6 +39,7 @@ protected:
         window = std::make_unique<QWidget>();
         Glimra::ControlBase::SetPixelsPerInch(window.get(), 96);
         view = new TGlimraHtmlView(window.get());
+        view->SetBorderStyle(bsNone);
         view->resize(300, 500);
         window->resize(400, 600);
     }
@@ -744,6 +746,45 @@ TEST_F(GlimraHtmlViewGui, AutomaticSchemeFollowsTheDesktopPalette) {
     }
     QApplication::setPalette(original);
     QApplication::processEvents();
+}
+
+TEST_F(GlimraHtmlViewGui, SingleBorderFramesTheClientArea) {
+    EXPECT_EQ(TGlimraHtmlView().BorderStyle(), bsSingle);
+    view->SetHtml("<body style=\"margin:0;background:#00ff00\"><a href=\"x\" "
+                  "style=\"display:block;height:20px\">link</a></body>",
+                  "");
+    std::vector<std::string> clicked;
+    core().OnAnchorClick = [&](void*, TGlimraElement*, const std::string& url) {
+        clicked.push_back(url);
+    };
+    struct Case {
+        const char* name;
+        bool border;
+        int clickY; // widget coordinates; the link is the first 20 client pixels
+        size_t clicks;
+    };
+    const Case cases[] = {
+        {"without a border the link starts at the top", false, 19, 1},
+        {"with a border the link ends one pixel lower", true, 20, 1},
+        {"with a border the frame row is no link", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->SetBorderStyle(c.border ? bsSingle : bsNone);
+        view->resize(100, 50);
+        const QRect client = view->ClientRect();
+        EXPECT_EQ(client, c.border ? QRect(1, 1, 98, 48) : QRect(0, 0, 100, 50));
+        const QImage image = view->grab().toImage();
+        const std::string green = "#00FF00FF";
+        EXPECT_EQ(CanvasQtTest::PixelText(image, 1, 1), green);
+        EXPECT_EQ(CanvasQtTest::PixelText(image, 98, 48), green);
+        EXPECT_EQ(CanvasQtTest::PixelText(image, 0, 0) != green, c.border);
+        EXPECT_EQ(CanvasQtTest::PixelText(image, 99, 49) != green, c.border);
+        EXPECT_EQ(core().Container()->ViewportWidth, float(client.width()));
+        clicked.clear();
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(50, c.clickY));
+        EXPECT_EQ(clicked.size(), c.clicks);
+    }
 }
 
 } // namespace
