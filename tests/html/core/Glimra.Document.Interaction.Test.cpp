@@ -558,9 +558,9 @@ TEST(GlimraDocumentInteractionTest, UnselectableTextAtADragEndHoldsNoRange) {
                 EXPECT_EQ(start, 0);
                 EXPECT_EQ(end, 0);
             }
-            ranges += std::string(ranges.empty() ? "" : " ") +
-                      (selected ? "[" + std::to_string(start) + "," + std::to_string(end) + ")"
-                                : "-");
+            ranges +=
+                std::string(ranges.empty() ? "" : " ") +
+                (selected ? "[" + std::to_string(start) + "," + std::to_string(end) + ")" : "-");
         }
         EXPECT_EQ(ranges, c.ranges);
         document->Draw(0, 0, 0, {0, 0, 800, 600});

@@ -693,8 +693,8 @@ TEST_F(GlimraHtmlViewGui, TextTransformMapsUnicodeCase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.transform);
-        view->SetHtml(std::string("<p id=p style='text-transform:") + c.transform + "'>" +
-                          c.text + "</p>",
+        view->SetHtml(std::string("<p id=p style='text-transform:") + c.transform + "'>" + c.text +
+                          "</p>",
                       "");
         TGlimraElement* paragraph = view->GetDocument()->GetElementById("p");
         ASSERT_NE(paragraph, nullptr);
