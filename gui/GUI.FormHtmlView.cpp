@@ -53,6 +53,7 @@ bool IsDarkTheme() {
 TGlimraHtmlView::TGlimraHtmlView(QWidget* parent)
     : ::TGlimraHtmlView(parent), m_fontColor(GUI::Platform::Qt::clDefault) {
     setFocusPolicy(::Qt::ClickFocus);
+    SetBorderStyle(bsNone);
     SetColor(GUI::Platform::Qt::clDefault);
     // "@NAME" pictures are the program's own resources.
     Core()->Container()->FindResource = GUI::SharedStyle::ReadResource;

@@ -476,28 +476,25 @@ bool TGlimraDocument::GetCaretRect(float& x, float& y, float& height) const {
 
 bool TGlimraDocument::GetSelectionRange(const TGlimraElement* element, int32_t& start,
                                         int32_t& end) const {
-    constexpr int32_t kToEnd = 2147483647;
     start = end = 0;
-    if (!element)
+    // An end of the selection may lie on text that is not selectable; it holds no range.
+    auto* text = const_cast<TGlimraElement*>(element);
+    auto selected = Selected.find(text);
+    if (selected == Selected.end() || !selected->second)
         return false;
-    bool isAnchor = element == AnchorElement, isFocus = element == FocusElement;
-    if (isAnchor && isFocus) {
+    if (AnchorElement == FocusElement) {
         start = std::min(AnchorOffset, FocusOffset);
         end = std::max(AnchorOffset, FocusOffset);
         return start < end;
     }
-    if (isAnchor || isFocus) {
-        // The end that comes first in the document runs to the end of its element.
-        bool anchorFirst = AnchorIndex <= FocusIndex;
-        bool first = isAnchor == anchorFirst;
-        int32_t offset = isAnchor ? AnchorOffset : FocusOffset;
-        start = first ? offset : 0;
-        end = first ? kToEnd : offset;
-        return start < end;
-    }
-    auto selected = Selected.find(const_cast<TGlimraElement*>(element));
-    if (selected == Selected.end() || !selected->second)
-        return false;
-    end = kToEnd;
-    return true;
+    const bool anchorFirst = AnchorIndex <= FocusIndex;
+    const TGlimraElement* first = anchorFirst ? AnchorElement : FocusElement;
+    const TGlimraElement* last = anchorFirst ? FocusElement : AnchorElement;
+    if (element == last)
+        end = anchorFirst ? FocusOffset : AnchorOffset;
+    else
+        end = textLength(text);
+    if (element == first)
+        start = anchorFirst ? AnchorOffset : FocusOffset;
+    return start < end;
 }

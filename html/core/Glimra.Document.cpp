@@ -368,7 +368,7 @@ void TGlimraDocument::addTextPieces(std::string_view text, bool whiteSpace, bool
                     output.push_back(AddElement(std::make_unique<TGlimraElText>(piece, this)));
             },
             nullptr);
-    } else if (whiteSpace && !split) {
+    } else if (whiteSpace) {
         output.push_back(AddElement(std::make_unique<TGlimraElSpace>(text, this)));
     } else {
         output.push_back(AddElement(std::make_unique<TGlimraElText>(text, this)));

@@ -108,10 +108,10 @@ using namespace Glimra::NativeContainer;
 TGlimraNativeContainer::TGlimraNativeContainer(TGlimraCanvas* canvas) : Canvas(canvas) {}
 
 bool TGlimraNativeContainer::IsDarkBackground() const {
-    if (!WindowColor)
+    const std::optional<TGlimraWebColor> window = WindowColor ? WindowColor() : std::nullopt;
+    if (!window)
         return false;
-    double luminance =
-        (0.2126 * WindowColor->R + 0.7152 * WindowColor->G + 0.0722 * WindowColor->B) / 255.0;
+    double luminance = (0.2126 * window->R + 0.7152 * window->G + 0.0722 * window->B) / 255.0;
     return luminance < 0.5;
 }
 
@@ -267,9 +267,17 @@ void TGlimraNativeContainer::DrawListMarker(TGlimraDrawHandle, const TGlimraList
     if (!Canvas)
         return;
     const TGlimraPosition& box = marker.Pos;
+    // A list-style image stands in for the bullet of any type, none included; one that does not
+    // load leaves the type's own marker.
+    if (!marker.ImageUrl.empty())
+        if (TGlimraImage* image = GetImageHandle(marker.ImageUrl, marker.ImageBaseUrl)) {
+            if (box.width > 0 && box.height > 0)
+                Canvas->DrawImage(image, box.x, box.y, box.width, box.height);
+            return;
+        }
     float size = std::min(box.width, box.height);
     switch (marker.MarkerType) {
-    case 0: // none: painted only for its image, which has no number to show
+    case 0: // none
         break;
     case 1:
         Canvas->DrawEllipse(box.x, box.y, size, size, marker.Color, 1);

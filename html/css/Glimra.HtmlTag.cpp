@@ -518,9 +518,10 @@ void TGlimraHtmlTag::MapNonZeroLengthAttribute(int32_t propertyId, std::string_v
 }
 
 void TGlimraHtmlTag::MapAlignAttribute(std::string_view text) {
+    // Only the exact lower-case words become the legacy keywords; CENTER is plain CSS center.
     std::string value(text);
     for (const char* side : {"center", "left", "right"})
-        if (Glimra::TextUtils::SameTextAscii(value, side))
+        if (value == side)
             value = std::string("-webkit-") + side;
     Style.AddPropertyText(sidTextAlign, value, std::string(), false);
 }

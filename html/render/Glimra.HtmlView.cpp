@@ -1,15 +1,20 @@
 #include "Glimra.HtmlView.h"
 
+#include "Glimra.Canvas.Qt.h"
 #include "Glimra.Document.h"
 
 #include <QClipboard>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QStyleHints>
+#include <QStyleOptionFrame>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -68,12 +73,13 @@ TGlimraHtmlViewBase::TGlimraHtmlViewBase(QWidget* parent) : TGlimraCustomControl
     host.RepaintAll = [this] { update(); };
     host.RepaintRect = [this](int32_t left, int32_t top, int32_t right, int32_t bottom) {
         if (testAttribute(::Qt::WA_WState_Created))
-            update(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+            update(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))
+                       .translated(ClientRect().topLeft()));
     };
     host.SetCursorKind = [this](int32_t kind) { SetCursorKind(kind); };
     host.TakeFocus = [this] { setFocus(::Qt::MouseFocusReason); };
-    host.ClientWidth = [this] { return int32_t(width()); };
-    host.ClientHeight = [this] { return int32_t(height()); };
+    host.ClientWidth = [this] { return int32_t(ClientRect().width()); };
+    host.ClientHeight = [this] { return int32_t(ClientRect().height()); };
     host.Scale = [this] { return GetScale(); };
     host.BackgroundColor = [this] {
         TGlimraWebColor color;
@@ -99,9 +105,17 @@ TGlimraHtmlViewBase::TGlimraHtmlViewBase(QWidget* parent) : TGlimraCustomControl
     m_imeAnchor = std::make_unique<TGlimraImeAnchor>(
         this,
         [this](int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
-            return m_core->GetCaretRect(left, top, right, bottom);
+            if (!m_core->GetCaretRect(left, top, right, bottom))
+                return false;
+            const QPoint origin = ClientRect().topLeft();
+            left += origin.x();
+            right += origin.x();
+            top += origin.y();
+            bottom += origin.y();
+            return true;
         },
         [this](const std::string& text) { m_core->TextInput(text); });
+    applyBorder();
 }
 
 TGlimraHtmlViewBase::~TGlimraHtmlViewBase() {
@@ -118,20 +132,76 @@ void TGlimraHtmlViewBase::AddImage(const std::string& name, TStream& stream) {
     m_core->Container()->AddImage(name, stream);
 }
 
+void TGlimraHtmlViewBase::SetBorderStyle(TBorderStyle style) {
+    if (style == m_borderStyle)
+        return;
+    m_borderStyle = style;
+    applyBorder();
+}
+
+void TGlimraHtmlViewBase::applyBorder() {
+    int width = 0;
+    if (m_borderStyle == bsSingle) {
+        QStyleOptionFrame option;
+        option.initFrom(this);
+        width = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    }
+    if (contentsMargins() == QMargins(width, width, width, width))
+        return;
+    setContentsMargins(width, width, width, width);
+    if (m_core)
+        m_core->Resize();
+    update();
+}
+
+void TGlimraHtmlViewBase::paintBorder() {
+    if (m_borderStyle == bsNone || contentsRect() == rect())
+        return;
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.frameShape = QFrame::StyledPanel;
+    option.state |= QStyle::State_Sunken;
+    option.lineWidth = contentsMargins().left();
+    option.midLineWidth = 0;
+    style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, this);
+}
+
+QPoint TGlimraHtmlViewBase::toClient(const QPointF& position) const {
+    return position.toPoint() - ClientRect().topLeft();
+}
+
 void TGlimraHtmlViewBase::paintEvent(QPaintEvent* event) {
     m_paintRect = event->rect();
     TGlimraCustomControl::paintEvent(event);
+    paintBorder();
 }
 
 void TGlimraHtmlViewBase::PaintCanvas() {
-    Canvas()->SetTargetSize(width(), height(), 0);
-    const QRect clip = m_paintRect.isValid() ? m_paintRect : rect();
-    m_core->Paint(GetCanvasHandle(),
-                  TGlimraPosition::Create(float(clip.x()), float(clip.y()), float(clip.width()),
-                                          float(clip.height())));
+    const QRect client = ClientRect();
+    Canvas()->SetTargetSize(client.width(), client.height(), 0);
+    const QRect clip =
+        (m_paintRect.isValid() ? m_paintRect & client : client).translated(-client.topLeft());
+    TGlimraDeviceContext* context = GetCanvasHandle();
+    QPainter* painter = context ? context->Painter : nullptr;
+    if (painter) {
+        // The core paints in client coordinates.
+        painter->save();
+        painter->setClipRect(client);
+        painter->translate(client.topLeft());
+    }
+    m_core->Paint(context, TGlimraPosition::Create(float(clip.x()), float(clip.y()),
+                                                   float(clip.width()), float(clip.height())));
+    if (painter)
+        painter->restore();
 }
 
 bool TGlimraHtmlViewBase::event(QEvent* event) {
+    // A desktop palette change reaches child widgets as a palette change of their own.
+    if (event->type() == QEvent::PaletteChange && m_core)
+        m_core->PaletteChanged();
+    if (event->type() == QEvent::StyleChange)
+        applyBorder();
     // Qt hands Tab to the focus chain before keyPressEvent; the page's fields come first.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -173,12 +243,12 @@ void TGlimraHtmlViewBase::keyPressEvent(QKeyEvent* event) {
 }
 
 void TGlimraHtmlViewBase::press(QMouseEvent* event) {
-    const int32_t count = m_clicks.Press(event->timestamp(), event->position().toPoint(),
+    const QPoint p = toClient(event->position());
+    const int32_t count = m_clicks.Press(event->timestamp(), p,
                                          QGuiApplication::styleHints()->mouseDoubleClickInterval());
     bool doubleClick = count == 2;
     if (ClickTrigger() == ctOnPress && count >= 3)
         doubleClick = true;
-    const QPoint p = event->position().toPoint();
     m_core->MouseDown(event->button() == ::Qt::LeftButton, doubleClick, p.x(), p.y());
     updateInputMethod();
 }
@@ -195,18 +265,18 @@ void TGlimraHtmlViewBase::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TGlimraHtmlViewBase::mouseMoveEvent(QMouseEvent* event) {
     TGlimraCustomControl::mouseMoveEvent(event);
-    const QPoint p = event->position().toPoint();
+    const QPoint p = toClient(event->position());
     m_core->MouseMove(p.x(), p.y());
 }
 
 void TGlimraHtmlViewBase::mouseReleaseEvent(QMouseEvent* event) {
     TGlimraCustomControl::mouseReleaseEvent(event);
-    const QPoint p = event->position().toPoint();
+    const QPoint p = toClient(event->position());
     m_core->MouseUp(event->button() == ::Qt::LeftButton, p.x(), p.y());
 }
 
 void TGlimraHtmlViewBase::wheelEvent(QWheelEvent* event) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = toClient(event->position());
     const bool ctrl = event->modifiers() & ::Qt::ControlModifier;
     if (m_core->MouseWheel(event->angleDelta().y(), ctrl, p.x(), p.y()))
         event->accept();

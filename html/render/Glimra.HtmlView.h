@@ -47,9 +47,12 @@ private:
     std::function<void(const std::string&)> m_insertText;
 };
 
+// bsSingle: the style's sunken frame around the client area.
+enum TBorderStyle : uint8_t { bsNone, bsSingle };
+
 class TGlimraHtmlViewBase : public TGlimraCustomControl {
 public:
-    // White, 400 x 300, on a backend of its own.
+    // White, 400 x 300, a single border, on a backend of its own.
     explicit TGlimraHtmlViewBase(QWidget* parent = nullptr);
     ~TGlimraHtmlViewBase() override;
 
@@ -75,6 +78,11 @@ public:
     TGlimraClickTrigger ClickTrigger() const { return m_core->ClickTrigger(); }
     void SetClickTrigger(TGlimraClickTrigger trigger) { m_core->SetClickTrigger(trigger); }
     const QTimer& CaretTimer() const { return m_caretTimer; }
+    TBorderStyle BorderStyle() const { return m_borderStyle; }
+    // The border is outside the client area the document is laid out and painted in.
+    void SetBorderStyle(TBorderStyle style);
+    // The client area in widget coordinates: inside the border.
+    QRect ClientRect() const { return contentsRect(); }
 
     void PaintCanvas() override;
     // The caret rectangle and whether input methods apply (a text field has focus).
@@ -99,6 +107,11 @@ protected:
 
 private:
     void press(QMouseEvent* event);
+    // Client coordinates of a widget position.
+    QPoint toClient(const QPointF& position) const;
+    // Sets the margins the border takes; the style decides the width of a single border.
+    void applyBorder();
+    void paintBorder();
     // Input methods are on only while a text field has focus.
     void updateInputMethod();
 
@@ -106,6 +119,7 @@ private:
     std::unique_ptr<TGlimraImeAnchor> m_imeAnchor;
     GUI::Platform::Qt::TClickCounter m_clicks;
     QRect m_paintRect; // of the paint event being handled
+    TBorderStyle m_borderStyle = bsSingle;
 };
 
 class TGlimraHtmlView : public TGlimraHtmlViewBase {

@@ -8,8 +8,14 @@
 #include "Glimra.SvgRenderer.Canvas.h"
 #include "Glimra.Url.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 using Glimra::AnimatedImage::NowMs;
 
@@ -17,6 +23,20 @@ namespace {
 
 int32_t roundInt(float v) {
     return int32_t(std::nearbyint(v));
+}
+
+std::string mapCase(std::string_view text, bool upper) {
+    const QString source = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return (upper ? source.toUpper() : source.toLower()).toStdString();
+}
+
+// The desktop's window colour (the base of its editable areas); none without a GUI application.
+std::optional<TGlimraWebColor> desktopWindowColor() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return std::nullopt;
+    const QColor color = QGuiApplication::palette().color(QPalette::Active, QPalette::Base);
+    return TGlimraWebColor::Create(uint8_t(color.red()), uint8_t(color.green()),
+                                   uint8_t(color.blue()), 255);
 }
 
 } // namespace
@@ -79,6 +99,8 @@ TGlimraHtmlViewCore::~TGlimraHtmlViewCore() {
 
 void TGlimraHtmlViewCore::installHooks() {
     TGlimraNativeContainer& c = *m_container;
+    c.MapCase = mapCase;
+    c.WindowColor = desktopWindowColor;
     c.OnAnchorClickEvent = [this](TGlimraNativeContainer*, TGlimraElement* element,
                                   const std::string& url) { anchorActivated(element, url); };
     c.OnElementClickEvent = [this](TGlimraNativeContainer*, TGlimraElement* element) {
@@ -260,6 +282,15 @@ void TGlimraHtmlViewCore::SetColorScheme(TGlimraColorScheme scheme) {
     m_container->ColorScheme = scheme;
     if (m_document && m_document->MediaChanged())
         m_document->Rebuild();
+    m_needsLayout = true;
+    repaint();
+}
+
+void TGlimraHtmlViewCore::PaletteChanged() {
+    // Only the automatic scheme follows the desktop's window colour.
+    if (ColorScheme() != csAutomatic || !m_document || !m_document->MediaChanged())
+        return;
+    m_document->Rebuild();
     m_needsLayout = true;
     repaint();
 }

@@ -103,6 +103,9 @@ public:
     void SetZoom(double zoom);
     TGlimraColorScheme ColorScheme() const;
     void SetColorScheme(TGlimraColorScheme scheme);
+    // The desktop's palette changed: with the automatic scheme the document's media queries
+    // are evaluated again and the styles rebuilt when any result changed.
+    void PaletteChanged();
     TGlimraClickTrigger ClickTrigger() const;
     void SetClickTrigger(TGlimraClickTrigger trigger);
 

@@ -136,6 +136,16 @@ TEST(GUISharedStyleGui, SvgResourcesAreReadOnceAndTrimmed) {
     EXPECT_EQ(GetSvgResource("STATUS_UP_SVG").substr(0, 4), "<svg");
 }
 
+TEST(GUIFormHtmlViewGui, FormViewsHaveNoBorderUnlikeTheEngineView) {
+    GuiTestSupport::Application();
+    TFormView form;
+    ::TGlimraHtmlView engine;
+    EXPECT_EQ(form.BorderStyle(), bsNone);
+    EXPECT_EQ(form.ClientRect(), form.rect());
+    EXPECT_EQ(engine.BorderStyle(), bsSingle);
+    EXPECT_NE(engine.ClientRect(), engine.rect());
+}
+
 TEST(GUIFormHtmlViewGui, SetLineReplacesOnlyTheChangedItem) {
     GuiTestSupport::Application();
     TFormView view;

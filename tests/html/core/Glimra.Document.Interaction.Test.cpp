@@ -513,6 +513,62 @@ TEST(GlimraDocumentInteractionTest, DragSelectionsStartAndEndAtCharacters) {
     }
 }
 
+// Records the stretches of text that are painted highlighted, as "x0-x1".
+class THighlightContainer : public TGlimraFakeContainer {
+public:
+    void FillRect(TGlimraDrawHandle, const TGlimraPosition& rect, TGlimraWebColor) override {
+        Highlights += (Highlights.empty() ? "" : " ") + std::to_string(int(rect.x)) + "-" +
+                      std::to_string(int(rect.x + rect.width));
+    }
+    std::string Highlights;
+};
+
+TEST(GlimraDocumentInteractionTest, UnselectableTextAtADragEndHoldsNoRange) {
+    // Glyphs are 10 px: "one" 0-30, " " 30-40, "skip" 40-80 (unselectable), " " 80-90, "two"
+    // 90-120. Ranges are listed per text element as "[start,end)", "-" when none.
+    struct Case {
+        const char* name;
+        float pressX, dragX;
+        const char* ranges;
+        const char* highlights;
+        const char* copied;
+    };
+    const Case cases[] = {
+        {"ending inside the span", 12, 55, "[1,3) [0,1) - - -", "10-30", "ne "},
+        {"starting inside the span", 55, 105, "- - - [0,1) [0,1)", "90-100", "t"},
+        {"across the span", 12, 105, "[1,3) [0,1) - [0,1) [0,1)", "10-30 90-100", "ne t"},
+        {"from the end of a word", 29, 105, "- [0,1) - [0,1) [0,1)", "90-100", "t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        THighlightContainer container;
+        auto document = TGlimraDocument::CreateFromString(
+            "<body><p>one <span style='user-select:none'>skip</span> two</p></body>", &container,
+            {}, "body,p{margin:0} p{line-height:20px}");
+        document->Render(800);
+        document->BeginSelection(c.pressX, 10, c.pressX, 10);
+        EXPECT_TRUE(document->ExtendSelection(c.dragX, 10, c.dragX, 10));
+        std::string ranges;
+        for (const auto& element : document->Elements) {
+            if (!element->IsText())
+                continue;
+            int32_t start = -1, end = -1;
+            bool selected = document->GetSelectionRange(element.get(), start, end);
+            if (!document->Selected.count(element.get())) {
+                EXPECT_EQ(start, 0);
+                EXPECT_EQ(end, 0);
+            }
+            ranges +=
+                std::string(ranges.empty() ? "" : " ") +
+                (selected ? "[" + std::to_string(start) + "," + std::to_string(end) + ")" : "-");
+        }
+        EXPECT_EQ(ranges, c.ranges);
+        document->Draw(0, 0, 0, {0, 0, 800, 600});
+        EXPECT_EQ(container.Highlights, c.highlights);
+        EXPECT_EQ(document->GetSelectedText(), c.copied);
+    }
+}
+
 TEST(GlimraDocumentInteractionTest, CharacterOffsetsFollowTheLineFragments) {
     TGlimraFakeContainer container;
     auto document = TGlimraDocument::CreateFromString(

@@ -234,6 +234,26 @@ TEST(GlimraDocumentTest, WithoutAContainerTextStaysWhole) {
     EXPECT_EQ(document->GetFont(description, metrics), 0u);
 }
 
+TEST(GlimraDocumentTest, WhiteSpaceNodesAreSpacesWithOrWithoutAContainer) {
+    const struct {
+        const char* html;
+        bool container;
+        const char* tree;
+    } cases[] = {
+        {"<p id=p><b>one</b> <b>two</b></p>", true, "p(b('one') _ b('two'))"},
+        {"<p id=p><b>one</b> <b>two</b></p>", false, "p(b('one') _ b('two'))"},
+        {"<p id=p><b>one</b> two three</p>", false, "p(b('one') ' two three')"},
+        {"<p id=p>\n\t </p>", false, "p(_)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.html) + (c.container ? " with a container" : " alone"));
+        TGlimraFakeContainer container;
+        auto document =
+            TGlimraDocument::CreateFromString(c.html, c.container ? &container : nullptr, "", "");
+        EXPECT_EQ(tree(document->GetElementById("p")), c.tree);
+    }
+}
+
 TEST(GlimraDocumentTest, BuildsTheLastTopLevelElementAsRoot) {
     TGlimraFakeContainer container;
     auto empty = TGlimraDocument::CreateFromString("", &container, "", "");

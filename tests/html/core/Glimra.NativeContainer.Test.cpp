@@ -342,7 +342,7 @@ TEST(GlimraNativeContainerTest, MediaFeaturesAndDarkDesktop) {
         SCOPED_TRACE(int(c.scheme));
         TGlimraNativeContainer container(nullptr);
         container.ColorScheme = c.scheme;
-        container.WindowColor = c.window;
+        container.WindowColor = [&c] { return c.window; };
         container.ViewportWidth = 300;
         TGlimraMediaValues media;
         container.GetMediaFeatures(media);
@@ -385,6 +385,43 @@ TEST(GlimraNativeContainerTest, FillsAndMarkers) {
               (std::vector<std::string>{"DrawEllipse 1 2 4 4 #0000FFFF 1",
                                         "FillEllipse 1 2 4 4 #0000FFFF", "FillRect 1 2 4 4 #0000FFFF",
                                         "DrawText 7. 5 #0000FFFF 1 2 6 4"}));
+}
+
+TEST(GlimraNativeContainerTest, ListStyleImagesStandInForTheMarkerOfEveryType) {
+    TRecordingCanvas canvas;
+    TGlimraNativeContainer container(&canvas);
+    TMemoryStream dot(GifFrames(1));
+    container.AddImage("dot", dot);
+    auto* image = static_cast<TRecordingImage*>(container.GetImageHandle("#dot", ""));
+    ASSERT_NE(image, nullptr);
+    const std::string drawn = "DrawImage " + std::to_string(image->Id) + " 1 2 6 4";
+    struct Case {
+        int32_t type; // none, circle, disc, square, decimal with an empty number text
+        const char* url;
+        const char* call; // nullptr: nothing drawn
+    };
+    const Case cases[] = {
+        {0, "#dot", drawn.c_str()},
+        {1, "#dot", drawn.c_str()},
+        {2, "#dot", drawn.c_str()},
+        {3, "#dot", drawn.c_str()},
+        {4, "#dot", drawn.c_str()},
+        {0, "missing.png", nullptr},
+        {2, "missing.png", "FillEllipse 1 2 4 4 #0000FFFF"},
+        {2, "", "FillEllipse 1 2 4 4 #0000FFFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.url);
+        TGlimraListMarker marker;
+        marker.Pos = {1, 2, 6, 4};
+        marker.Color = TGlimraWebColor::Create(0, 0, 255, 255);
+        marker.MarkerType = c.type;
+        marker.ImageUrl = c.url;
+        canvas.Calls.clear();
+        container.DrawListMarker(0, marker);
+        EXPECT_EQ(canvas.Calls,
+                  c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{});
+    }
 }
 
 TEST(GlimraNativeContainerTest, SniffImageFormat) {

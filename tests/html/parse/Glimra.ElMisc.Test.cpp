@@ -75,7 +75,8 @@ TEST(GlimraElMiscTest, PresentationalAttributesMapToDeclarations) {
         {"<hr id=x color=00ff00 width=40%>",
          "<hr id=x style='border-style:solid; border-color:#00ff00; "
          "background-color:#00ff00; width:40%'>"},
-        {"<div id=x align=CENTER>", "<div id=x style='text-align:-webkit-center'>"},
+        {"<div id=x align=center>", "<div id=x style='text-align:-webkit-center'>"},
+        {"<div id=x align=CENTER>", "<div id=x style='text-align:center'>"},
         {"<p id=x align=right>", "<p id=x style='text-align:-webkit-right'>"},
         {"<div id=x align=justify>", "<div id=x style='text-align:justify'>"},
         {"<ol id=x type=a>", "<ol id=x style='list-style-type:lower-alpha'>"},

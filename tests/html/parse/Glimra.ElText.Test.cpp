@@ -307,6 +307,7 @@ TEST(GlimraElTextTest, SelectionHighlightCoversTheSelectedBytesOfTheRun) {
         run.SetRange(c.runStart, c.runEnd);
         run.Pos = {3, 4, 60, 12};
         f.Document.AnchorElement = f.Document.FocusElement = text;
+        f.Document.Selected[text] = true;
         f.Document.AnchorOffset = c.anchor;
         f.Document.FocusOffset = c.focus;
         text->Draw(0, 10, 20, nullptr, &run);

@@ -29,7 +29,8 @@ uint64_t fakeNow() {
     return g_now;
 }
 
-// A 96-dpi window holding one view of the given client size.
+// A 96-dpi window holding one view of the given client size. The view has no border, so that
+// widget and client coordinates are the same; the border has a test of its own.
 class GlimraHtmlViewGui : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,6 +39,7 @@ protected:
         window = std::make_unique<QWidget>();
         Glimra::ControlBase::SetPixelsPerInch(window.get(), 96);
         view = new TGlimraHtmlView(window.get());
+        view->SetBorderStyle(bsNone);
         view->resize(300, 500);
         window->resize(400, 600);
     }
@@ -681,6 +683,113 @@ TEST_F(GlimraHtmlViewGui, EmptyViewPaintsItsBackground) {
     const QImage image = view->grab().toImage();
     EXPECT_EQ(CanvasQtTest::PixelText(image, 0, 0), "#00FF00FF");
     EXPECT_EQ(CanvasQtTest::PixelText(image, 19, 9), "#00FF00FF");
+}
+
+TEST_F(GlimraHtmlViewGui, TextTransformMapsUnicodeCase) {
+    const struct {
+        const char* transform;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"uppercase", "straße élan", "STRASSE ÉLAN"},
+        {"lowercase", "ÉLAN ÀB", "élan àb"},
+        {"capitalize", "élan ßx (ébène) ωmega", "Élan SSx (ébène) Ωmega"},
+        {"none", "élan ß", "élan ß"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.transform);
+        view->SetHtml(std::string("<p id=p style='text-transform:") + c.transform + "'>" + c.text +
+                          "</p>",
+                      "");
+        TGlimraElement* paragraph = view->GetDocument()->GetElementById("p");
+        ASSERT_NE(paragraph, nullptr);
+        std::string shown;
+        for (TGlimraElement* child : paragraph->Children()) {
+            std::string piece;
+            child->GetTransformedText(piece);
+            shown += piece;
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(GlimraHtmlViewGui, AutomaticSchemeFollowsTheDesktopPalette) {
+    const QPalette original = QApplication::palette();
+    QPalette dark = original;
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    QPalette light = original;
+    light.setColor(QPalette::Base, QColor(255, 255, 255));
+    const std::string page = "<style>p{color:#000}@media (prefers-color-scheme: dark)"
+                             "{p{color:#fff}}</style><p id=p>x</p>";
+    const auto textRed = [&] {
+        return int(view->GetDocument()->GetElementById("p")->Css().color.R);
+    };
+    const struct {
+        const char* name;
+        bool darkDesktop;
+        TGlimraColorScheme scheme;
+        bool dark;
+    } cases[] = {
+        {"automatic on a light desktop", false, csAutomatic, false},
+        {"automatic on a dark desktop", true, csAutomatic, true},
+        {"light on a dark desktop", true, csLight, false},
+        {"dark on a light desktop", false, csDark, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setPalette(c.darkDesktop ? dark : light);
+        QApplication::processEvents();
+        view->SetColorScheme(c.scheme);
+        view->SetHtml(page, "");
+        EXPECT_EQ(core().Container()->IsDarkBackground(), c.darkDesktop);
+        EXPECT_EQ(textRed(), c.dark ? 255 : 0);
+        // A palette change afterwards restyles only a view on the automatic scheme.
+        QApplication::setPalette(c.darkDesktop ? light : dark);
+        QApplication::processEvents(); // the palette change is posted
+        const bool darkAfter = c.scheme == csAutomatic ? !c.darkDesktop : c.dark;
+        EXPECT_EQ(textRed(), darkAfter ? 255 : 0);
+    }
+    QApplication::setPalette(original);
+    QApplication::processEvents();
+}
+
+TEST_F(GlimraHtmlViewGui, SingleBorderFramesTheClientArea) {
+    EXPECT_EQ(TGlimraHtmlView().BorderStyle(), bsSingle);
+    view->SetHtml("<body style=\"margin:0;background:#00ff00\"><a href=\"x\" "
+                  "style=\"display:block;height:20px\">link</a></body>",
+                  "");
+    std::vector<std::string> clicked;
+    core().OnAnchorClick = [&](void*, TGlimraElement*, const std::string& url) {
+        clicked.push_back(url);
+    };
+    struct Case {
+        const char* name;
+        bool border;
+        int clickY; // widget coordinates; the link is the first 20 client pixels
+        size_t clicks;
+    };
+    const Case cases[] = {
+        {"without a border the link starts at the top", false, 19, 1},
+        {"with a border the link ends one pixel lower", true, 20, 1},
+        {"with a border the frame row is no link", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->SetBorderStyle(c.border ? bsSingle : bsNone);
+        view->resize(100, 50);
+        const QRect client = view->ClientRect();
+        EXPECT_EQ(client, c.border ? QRect(1, 1, 98, 48) : QRect(0, 0, 100, 50));
+        const QImage image = view->grab().toImage();
+        const std::string green = "#00FF00FF";
+        EXPECT_EQ(CanvasQtTest::PixelText(image, 1, 1), green);
+        EXPECT_EQ(CanvasQtTest::PixelText(image, 98, 48), green);
+        EXPECT_EQ(CanvasQtTest::PixelText(image, 0, 0) != green, c.border);
+        EXPECT_EQ(CanvasQtTest::PixelText(image, 99, 49) != green, c.border);
+        EXPECT_EQ(core().Container()->ViewportWidth, float(client.width()));
+        clicked.clear();
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(50, c.clickY));
+        EXPECT_EQ(clicked.size(), c.clicks);
+    }
 }
 
 } // namespace
