@@ -402,7 +402,10 @@ TEST(ArborixHeaderTest, HeaderCheckBoxClicksToggleWithoutSorting) {
         TCheckState before, after;
     } cases[] = {{ctCheckBox, csUncheckedNormal, csCheckedNormal},
                  {ctCheckBox, csCheckedNormal, csUncheckedNormal},
-                 {ctTriStateCheckBox, csMixedNormal, csCheckedNormal},
+                 // Tri-state boxes cycle as node boxes do: unchecked, checked, mixed.
+                 {ctTriStateCheckBox, csUncheckedNormal, csCheckedNormal},
+                 {ctTriStateCheckBox, csCheckedNormal, csMixedNormal},
+                 {ctTriStateCheckBox, csMixedNormal, csUncheckedNormal},
                  {ctRadioButton, csCheckedNormal, csCheckedNormal}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " from " + std::to_string(c.before));
