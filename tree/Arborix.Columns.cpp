@@ -396,7 +396,7 @@ void TArborixTreeColumns::changed(TArborixTreeColumn* item) {
         m_header.InvalidateHeader(NoColumn, false);
         tree.InvalidateTree();
     }
-    if (!tree.InUpdate())
+    if (!Updating() && !tree.InUpdate())
         tree.RefreshScrollBarsAndView();
     notifyUpdate(*this);
 }

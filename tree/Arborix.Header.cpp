@@ -373,8 +373,8 @@ void TArborixHeader::InvalidateHeader(TColumnIndex column, bool expandToBorder) 
         const TArborixTreeColumn& c = m_columns[column];
         r = c.HeaderCellRect();
         const bool rtl = m_tree.RightToLeft();
-        const int32_t shift = c.ScrolledLeft() - c.LeftOffset() +
-                              (rtl ? m_tree.RightToLeftOffset() : 0);
+        const int32_t shift =
+            c.ScrolledLeft() - c.LeftOffset() + (rtl ? m_tree.RightToLeftOffset() : 0);
         r.Left += shift;
         r.Right += shift;
         if (m_options.Contains(hoFullRepaintOnResize)) {

@@ -297,10 +297,9 @@ THeaderPaintInfo Arborix::HeaderPainting::PaintHeaderCell(THeaderPaintContext& c
                     Arborix::Decorations::CheckGlyphIndex(column.CheckType, column.CheckState,
                                                           info.Enabled, false));
             else if (context.ImageCache)
-                context.ImageCache->DrawImage(context.Canvas, context.Images, column.ImageIndex,
-                                              glyph.Left, glyph.Top,
-                                              info.Enabled ? ieNormal : ieDisabled, imageSize.X,
-                                              imageSize.Y);
+                context.ImageCache->DrawImage(
+                    context.Canvas, context.Images, column.ImageIndex, glyph.Left, glyph.Top,
+                    info.Enabled ? ieNormal : ieDisabled, imageSize.X, imageSize.Y);
         }
     }
     TGlimraTextStyle style;
@@ -408,7 +407,8 @@ void Arborix::HeaderPainting::PaintHeaderPart(THeaderPaintContext& context,
     const int32_t fixed = columns.FixedAreaWidth();
     const bool fixedPass = fixed > 0 && source.Right <= fixed;
     // The fixed pass scrolls a group's right end too, so both passes centre it alike.
-    const int32_t scroll = fixedPass ? header.OwnerTree().HorizontalOffset() : source.Left - target.X;
+    const int32_t scroll =
+        fixedPass ? header.OwnerTree().HorizontalOffset() : source.Left - target.X;
     PaintGroupRow(context, top, scroll, rtlOffset, fixedPass, targetRect);
     const bool groups = header.HasGroupText();
     for (TColumnIndex index : columns.DisplayOrder()) {

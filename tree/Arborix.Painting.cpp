@@ -134,6 +134,6 @@ void TTreeImageCache::DrawImage(TGlimraDrawingCanvas& canvas, TArborixImageList*
         found = m_entries.emplace(key, Entry{image, raw}).first;
     }
     const bool scaled = width > 0 && height > 0;
-    canvas.DrawImage(found->second.Image, float(x), float(y),
-                     float(scaled ? width : list->Width()), float(scaled ? height : list->Height()));
+    canvas.DrawImage(found->second.Image, float(x), float(y), float(scaled ? width : list->Width()),
+                     float(scaled ? height : list->Height()));
 }

@@ -357,11 +357,10 @@ TEST(ArborixHeaderPaintingTest, FixedPassGroupCaptionEndsWhereTheScrolledGroupEn
         paint.fixture.Tree.OffsetX = 40;
         const int32_t height = header.Height();
         if (fixedPass)
-            Arborix::HeaderPainting::PaintHeaderPart(paint.context, {0, 0, 100, height}, {0, 0},
-                                                     0);
+            Arborix::HeaderPainting::PaintHeaderPart(paint.context, {0, 0, 100, height}, {0, 0}, 0);
         else
-            Arborix::HeaderPainting::PaintHeaderPart(paint.context, {140, 0, 440, height},
-                                                     {100, 0}, 0);
+            Arborix::HeaderPainting::PaintHeaderPart(paint.context, {140, 0, 440, height}, {100, 0},
+                                                     0);
         const Calls fills = paint.canvas.Named("FillRect");
         const std::string group = "FillRect 0 0 160 " + std::to_string(height / 2) + " #F0F0F0FF";
         EXPECT_NE(std::find(fills.begin(), fills.end(), group), fills.end());

@@ -1,5 +1,7 @@
 // The tree widget inside a parent narrower and shorter than its content: both bars show, and
 // thumb drags, bar clicks, the wheel, Shift+wheel and keys reach the last column and row.
+// The bars follow column changes, the scroll bar settings and the header height at once, and
+// spring columns share a resize.
 #include "Arborix.Platform.Qt.h"
 
 #include "ArborixQtTestSupport.h"
@@ -20,9 +22,9 @@ constexpr int kColumns = 8;
 constexpr int kColumnWidth = 120; // 960 px of columns
 constexpr int kRowHeight = 18;
 
-// A 400 x 300 form whose layout holds the tree, a visible header over kColumns columns.
-struct TNarrowForm {
-    explicit TNarrowForm(uint32_t rows) {
+// A 400 x 300 form whose layout holds the tree, a visible header over Count columns.
+struct TTreeForm {
+    TTreeForm(int count, int32_t columnWidth) {
         form.resize(400, 300);
         auto* layout = new QVBoxLayout(&form);
         layout->setContentsMargins(6, 6, 6, 6);
@@ -30,17 +32,31 @@ struct TNarrowForm {
         widget->SetPixelsPerInch(96);
         layout->addWidget(widget);
         TArborixHeader& header = widget->Tree().Header();
-        for (int i = 0; i < kColumns; ++i)
-            header.Columns().Add().SetWidth(kColumnWidth);
+        for (int i = 0; i < count; ++i)
+            header.Columns().Add().SetWidth(columnWidth);
         header.SetOptions(header.Options() + TArborixHeaderOptions{hoVisible});
         tree().SetDefaultNodeHeight(kRowHeight);
-        tree().SetRootNodeCount(rows);
+    }
+    void show() {
         form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
     TArborixStringTree& tree() { return widget->Tree(); }
+    TArborixTreeColumns& columns() { return tree().Header().Columns(); }
     QScrollBar& horizontal() { return *widget->horizontalScrollBar(); }
     QScrollBar& vertical() { return *widget->verticalScrollBar(); }
+
+    QApplication& application = ArborixQtTestSupport::Application();
+    QWidget form;
+    TArborixQtTree* widget = nullptr;
+};
+
+// Eight columns of 120 px: wider than the form.
+struct TNarrowForm : TTreeForm {
+    explicit TNarrowForm(uint32_t rows) : TTreeForm(kColumns, kColumnWidth) {
+        tree().SetRootNodeCount(rows);
+        show();
+    }
     // The last column's right edge and the last row's bottom, in client coordinates.
     int lastColumnRight() {
         const TArborixTreeColumn& last = tree().Header().Columns()[kColumns - 1];
@@ -55,11 +71,20 @@ struct TNarrowForm {
                           modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(widget->viewport(), &event);
     }
-
-    QApplication& application = ArborixQtTestSupport::Application();
-    QWidget form;
-    TArborixQtTree* widget = nullptr;
 };
+
+// Three columns of 100 px that fit; the texts of column 2 are long, so fitting it widens it.
+struct TFittingForm : TTreeForm {
+    TFittingForm() : TTreeForm(3, 100) {
+        tree().OnGetText = [](TBaseArborixTree*, PArborixNode, TColumnIndex column, TVSTTextType,
+                              std::string& text) {
+            text = column == 2 ? std::string(200, 'W') : "cell";
+        };
+        tree().SetRootNodeCount(5);
+        show();
+    }
+};
+
 
 TEST(ArborixQtScrolling, TheTreeFitsItsParentAndShowsBothBars) {
     TNarrowForm f(200);
@@ -149,43 +174,6 @@ TEST(ArborixQtScrolling, WheelAndBarReachTheLastOfTenThousandRows) {
 
 } // namespace
 
-namespace {
-
-// A 400 x 300 form with three columns of 100 that fit; texts "Cell <row>.<column>" repeated
-// ten times in column 2, so fitting it makes it wide.
-struct TFittingForm {
-    TFittingForm() {
-        form.resize(400, 300);
-        auto* layout = new QVBoxLayout(&form);
-        layout->setContentsMargins(6, 6, 6, 6);
-        widget = new TArborixQtTree(&form);
-        widget->SetPixelsPerInch(96);
-        layout->addWidget(widget);
-        TArborixHeader& header = tree().Header();
-        for (int i = 0; i < 3; ++i)
-            header.Columns().Add().SetWidth(100);
-        header.SetOptions(header.Options() + TArborixHeaderOptions{hoVisible});
-        tree().OnGetText = [](TBaseArborixTree*, PArborixNode, TColumnIndex column, TVSTTextType,
-                              std::string& text) {
-            text = column == 2 ? std::string(200, 'W') : "cell";
-        };
-        tree().SetDefaultNodeHeight(kRowHeight);
-        tree().SetRootNodeCount(5);
-        form.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-    }
-    TArborixStringTree& tree() { return widget->Tree(); }
-    TArborixTreeColumns& columns() { return tree().Header().Columns(); }
-    QScrollBar& horizontal() { return *widget->horizontalScrollBar(); }
-    QScrollBar& vertical() { return *widget->verticalScrollBar(); }
-
-    QApplication& application = ArborixQtTestSupport::Application();
-    QWidget form;
-    TArborixQtTree* widget = nullptr;
-};
-
-} // namespace
-
 // Right after each change of the columns the bar shows exactly their overflow, and its far end
 // shows the last column whole.
 TEST(ArborixQtScrolling, HorizontalBarFollowsTheColumnsAtOnce) {
@@ -212,8 +200,7 @@ TEST(ArborixQtScrolling, HorizontalBarFollowsTheColumnsAtOnce) {
          },
          false},
         {"column fitted to its content",
-         [](TFittingForm& f) { f.tree().Header().FitColumnsToContent(smaAllColumns, 2, 2); },
-         true},
+         [](TFittingForm& f) { f.tree().Header().FitColumnsToContent(smaAllColumns, 2, 2); }, true},
         {"hidden wide column shown",
          [](TFittingForm& f) {
              TArborixTreeColumn& wide = f.columns().Add();

@@ -501,10 +501,10 @@ TEST(ArborixTreeHeaderEventsTest, HeaderHitInfoCarriesTheShiftState) {
 TEST(ArborixTreeHeaderEventsTest, RightToLeftHeaderGeometryMatchesItsPainting) {
     const struct {
         TBiDiMode mode;
-        TColumnIndex at250;      // the column under x 250
-        const char* edges0;      // ColumnEdges of column 0
+        TColumnIndex at250;       // the column under x 250
+        const char* edges0;       // ColumnEdges of column 0
         TColumnIndex borderAt201; // the border grabbed at x 201
-        int32_t widthAfterDrag;  // of that column, after dragging the border 20 px left
+        int32_t widthAfterDrag;   // of that column, after dragging the border 20 px left
     } cases[] = {
         {bdLeftToRight, InvalidColumn, "0,100", 1, 81},
         {bdRightToLeft, 0, "200,300", 0, 119},
