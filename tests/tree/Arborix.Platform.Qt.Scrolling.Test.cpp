@@ -209,6 +209,16 @@ TEST(ArborixQtScrolling, HorizontalBarFollowsTheColumnsAtOnce) {
              wide.SetVisible(true);
          },
          true},
+        {"hidden wide column shown inside a column update, as the column menu does",
+         [](TFittingForm& f) {
+             TArborixTreeColumn& wide = f.columns().Add();
+             wide.SetWidth(300);
+             wide.SetVisible(false);
+             f.columns().BeginUpdate();
+             wide.SetVisible(true);
+             f.columns().EndUpdate();
+         },
+         true},
         {"wide column hidden",
          [](TFittingForm& f) {
              f.columns()[1].SetWidth(400);
