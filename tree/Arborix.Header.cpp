@@ -542,11 +542,12 @@ void TArborixHeader::SpringColumns(int32_t headerWidth) {
     SpringBaseWidth = headerWidth;
 }
 
-void TArborixHeader::FitColumnsToContent(TSmartAutoFitType type, TColumnPosition rangeStart,
+void TArborixHeader::FitColumnsToContent(TSmartAutoFitType type, int32_t rangeStart,
                                          int32_t rangeEnd) {
     const int32_t last = m_columns.Count() - 1;
+    const int32_t start = std::max(0, rangeStart);
     const int32_t end = rangeEnd < 0 ? last : std::min(last, rangeEnd);
-    if (end < int32_t(rangeStart))
+    if (end < start)
         return;
     m_tree.StartAutoFit();
     struct EndAutoFit {
@@ -554,7 +555,7 @@ void TArborixHeader::FitColumnsToContent(TSmartAutoFitType type, TColumnPosition
         ~EndAutoFit() { tree.EndAutoFit(); }
     } endAutoFit{m_tree};
     m_tree.BeforeAutoFitColumns(type);
-    for (int32_t place = int32_t(rangeStart); place <= end; ++place) {
+    for (int32_t place = start; place <= end; ++place) {
         const TColumnIndex column = m_columns.ColumnAtPlace(TColumnPosition(place));
         if (!m_columns.ValidColumnIndex(column))
             continue;
@@ -916,7 +917,7 @@ bool TArborixHeader::DoubleClick(TArborixPoint p, TMouseButton button) {
         const TColumnIndex tracked = m_columns.TrackedColumn;
         if (m_tree.RaiseColumnWidthDblClickResize(tracked, p)) {
             const TColumnPosition place = m_columns[tracked].Position();
-            FitColumnsToContent(smaUseColumnOption, place, int32_t(place));
+            FitColumnsToContent(smaUseColumnOption, int32_t(place), int32_t(place));
         }
         return true;
     }

@@ -239,7 +239,8 @@ public:
     void DistributeWidth(int32_t changeBy, TColumnIndex rangeStart, TColumnIndex rangeEnd,
                          TArborixColumnOptions options);
     void SpringColumns(int32_t headerWidth);
-    void FitColumnsToContent(TSmartAutoFitType type, TColumnPosition rangeStart, int32_t rangeEnd);
+    // Display positions RangeStart (from 0 when negative) to RangeEnd (the last when negative).
+    void FitColumnsToContent(TSmartAutoFitType type, int32_t rangeStart, int32_t rangeEnd);
     void RestorePreviousWidths();
     bool ColumnFocusable(TColumnIndex column) const;
     void ClampMainColumn();

@@ -626,3 +626,22 @@ TEST(ArborixHeaderTest, ClearingColumnsClearsTheTreesFocusedColumn) {
     f.Header.Columns().Clear();
     EXPECT_EQ(f.Tree.Events, std::vector<std::string>{"columns cleared"});
 }
+
+TEST(ArborixHeaderTest, FittingRangesAreClampedToTheColumns) {
+    const struct {
+        int32_t start, end;
+        std::vector<std::string> measured;
+    } cases[] = {
+        {-1, -1, {"measure 0", "measure 1", "measure 2"}},
+        {INT32_MIN, 1, {"measure 0", "measure 1"}},
+        {1, 100, {"measure 1", "measure 2"}},
+        {2, 1, {}},
+        {5, -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end));
+        THeaderFixture f(3);
+        f.Header.FitColumnsToContent(smaNoColumn, c.start, c.end);
+        EXPECT_EQ(f.Tree.Events, c.measured);
+    }
+}
