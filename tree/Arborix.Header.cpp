@@ -52,34 +52,33 @@ void TArborixHeader::SetImages(TArborixImageList* list) {
         InvalidateHeader(NoColumn, false);
 }
 
+// Stores Value; true when that changed Field.
+template <typename T> static bool store(T& field, const T& value) {
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
 void TArborixHeader::SetBackground(TColor value) {
-    if (value == Background)
-        return;
-    Background = value;
-    InvalidateHeader(NoColumn, false);
+    if (store(Background, value))
+        InvalidateHeader(NoColumn, false);
 }
 
 void TArborixHeader::SetFont(const TArborixFont& value) {
     ParentFont = false;
-    if (value == Font)
-        return;
-    Font = value;
-    InvalidateHeader(NoColumn, false);
+    if (store(Font, value))
+        InvalidateHeader(NoColumn, false);
 }
 
 void TArborixHeader::SetStyle(TArborixHeaderStyle value) {
-    if (value == Style)
-        return;
-    Style = value;
-    if (!m_tree.Loading())
+    if (store(Style, value) && !m_tree.Loading())
         InvalidateHeader(NoColumn, false);
 }
 
 void TArborixHeader::SetImagesWidth(int32_t value) {
-    if (value == ImagesWidth)
-        return;
-    ImagesWidth = value;
-    InvalidateHeader(NoColumn, false);
+    if (store(ImagesWidth, value))
+        InvalidateHeader(NoColumn, false);
 }
 
 TArborixPoint TArborixHeader::ImageSize(const TArborixImageList& list) const {
@@ -92,10 +91,7 @@ TArborixPoint TArborixHeader::ImageSize(const TArborixImageList& list) const {
 }
 
 void TArborixHeader::SetParentFont(bool value) {
-    if (value == ParentFont)
-        return;
-    ParentFont = value;
-    if (value)
+    if (store(ParentFont, value) && value)
         ParentFontChanged();
 }
 
