@@ -1,6 +1,7 @@
 #include "Arborix.Columns.h"
 
 #include "Arborix.Header.h"
+#include "Arborix.Tree.h"
 
 #include <algorithm>
 #include <cassert>
@@ -47,7 +48,7 @@ TArborixPoint TArborixTreeColumn::GlyphSize() const {
         return {size, size};
     }
     if (header.Images)
-        return {header.Images->Width(), header.Images->Height()};
+        return header.ImageSize(*header.Images);
     return {0, 0};
 }
 
@@ -171,12 +172,16 @@ void TArborixTreeColumn::SetOptions(TArborixColumnOptions value) {
     m_options = value;
     const TArborixColumnOptions added = value - old;
     const TArborixColumnOptions toggled = (value - old) + (old - value);
+    if (added.Contains(coParentBidiMode))
+        AdoptTreeBiDiMode();
+    if (added.Contains(coParentColor))
+        AdoptTreeColor();
     if (added.Contains(coAutoSpring))
         SpringRemainder = 0;
     TArborixHeader& header = m_owner.Header();
     if (toggled.Contains(coFixed) && Visible())
         header.EnforceFixedArea();
-    m_owner.RecomputeOffsets(false);
+    m_owner.changed(this);
     TArborixHeaderTree& tree = header.OwnerTree();
     if (tree.Loading())
         return;
@@ -189,7 +194,6 @@ void TArborixTreeColumn::SetOptions(TArborixColumnOptions value) {
             tree.UpdateHorizontalRange();
         }
     }
-    notifyUpdate(m_owner);
 }
 
 void TArborixTreeColumn::SetVisible(bool value) {
@@ -213,13 +217,34 @@ void TArborixTreeColumn::SetText(const std::string& value) {
     if (value == m_text)
         return;
     m_text = value;
+    m_captionText.clear();
     m_owner.changed(this);
+}
+
+void TArborixTreeColumn::SetAlignment(TAlignment value) {
+    if (value == Alignment)
+        return;
+    Alignment = value;
+    m_owner.Header().InvalidateHeader(m_index, false);
+    m_owner.Header().OwnerTree().InvalidateTree();
 }
 
 int32_t TArborixTreeColumn::ScrolledLeft() const {
     if (Visible() && Fixed())
         return m_leftOffset;
     return m_leftOffset - m_owner.Header().OwnerTree().HorizontalOffset();
+}
+
+TArborixRect TArborixTreeColumn::HeaderCellRect() const {
+    TArborixRect r = m_owner.Header().HeaderRect();
+    r.Left += m_leftOffset;
+    r.Right = r.Left + m_width;
+    return r;
+}
+
+void TArborixTreeColumn::UnscrolledEdges(int32_t& left, int32_t& right) const {
+    left = m_leftOffset;
+    right = m_leftOffset + m_width;
 }
 
 TAlignment TArborixTreeColumn::CaptionAlignment() const {
@@ -337,6 +362,8 @@ void TArborixTreeColumns::Clear() {
     PressedOnCheckBox = false;
     m_header.m_autoSizeIndex = m_header.m_mainColumn = m_header.m_sortColumn = NoColumn;
     SubstituteAutoSizeIndex = NoColumn;
+    if (!m_header.OwnerTree().Loading())
+        m_header.OwnerTree().ColumnsCleared();
     m_items.clear();
     m_displayOrder.clear();
     m_clearRunning = false;
@@ -369,6 +396,8 @@ void TArborixTreeColumns::changed(TArborixTreeColumn* item) {
         m_header.InvalidateHeader(NoColumn, false);
         tree.InvalidateTree();
     }
+    if (!Updating() && !tree.InUpdate())
+        tree.RefreshScrollBarsAndView();
     notifyUpdate(*this);
 }
 
@@ -392,6 +421,9 @@ TColumnIndex TArborixTreeColumns::ColumnAtPointWithEdges(TArborixPoint p, int32_
     int32_t edge = 0;
     if (relative && p.X >= FixedAreaWidth())
         edge = -tree.HorizontalOffset();
+    // A point in tree coordinates has been moved by the shift already.
+    if (relative && tree.RightToLeft())
+        edge += tree.RightToLeftOffset();
     for (TColumnIndex column : m_displayOrder) {
         const TArborixTreeColumn& c = (*this)[column];
         if (!c.Visible())
@@ -404,6 +436,20 @@ TColumnIndex TArborixTreeColumns::ColumnAtPointWithEdges(TArborixPoint p, int32_
         edge += c.Width();
     }
     return InvalidColumn;
+}
+
+void TArborixTreeColumns::ColumnEdges(TColumnIndex column, int32_t& left, int32_t& right) const {
+    const TArborixHeaderTree& tree = m_header.OwnerTree();
+    if (!ValidColumnIndex(column)) {
+        left = 0;
+        right = tree.ClientWidth();
+        return;
+    }
+    const TArborixTreeColumn& c = (*this)[column];
+    left = c.ScrolledLeft();
+    if (tree.RightToLeft())
+        left += tree.RightToLeftOffset();
+    right = left + c.Width();
 }
 
 TColumnIndex TArborixTreeColumns::GetFirstVisibleColumn(bool considerAllowFocus) const {
@@ -665,22 +711,14 @@ void TArborixTreeColumns::PressColumnAt(TArborixPoint p) {
     m_header.InvalidateHeader(column, false);
 }
 
-// The next check state of a header check box after a left click.
-static TCheckState nextCheckState(TCheckType type, TCheckState state) {
-    const bool checked = state == csCheckedNormal || state == csCheckedPressed;
-    if (type == ctRadioButton)
-        return csCheckedNormal;
-    if (type == ctTriStateCheckBox && (state == csMixedNormal || state == csMixedPressed))
-        return csCheckedNormal;
-    return checked ? csUncheckedNormal : csCheckedNormal;
-}
-
 void TArborixTreeColumns::ClickColumnAt(TArborixPoint p, TMouseButton button, bool force,
                                         bool dblClick) {
     TArborixHeaderHitInfo info;
     info.Point = p;
     info.Button = button;
-    info.DoubleClick = dblClick;
+    info.Shift = m_header.OwnerTree().LiveShiftState();
+    if (dblClick)
+        info.Shift.Include(ssDouble);
     TColumnIndex column = ColumnAtPoint(p, true);
     const TColumnIndex previousClicked = ClickedColumn;
     bool onCheckBox = false;
@@ -694,8 +732,9 @@ void TArborixTreeColumns::ClickColumnAt(TArborixPoint p, TMouseButton button, bo
             if (c.CheckBox) {
                 info.HitPosition.Include(hhiOnCheckbox);
                 onCheckBox = true;
+                // Header boxes follow the same cycle as the boxes of nodes.
                 if (button == mbLeft)
-                    c.CheckState = nextCheckState(c.CheckType, c.CheckState);
+                    c.CheckState = TCustomArborixTree::NextCheckState(c.CheckType, c.CheckState);
             }
         }
     } else {

@@ -54,7 +54,7 @@ using TArborixHeaderHitPositions = TArborixSet<TArborixHeaderHitPosition, uint8_
 struct TArborixHeaderHitInfo {
     TArborixPoint Point;
     TMouseButton Button = mbLeft;
-    bool DoubleClick = false;
+    TShiftState Shift; // ssDouble for a double click
     TColumnIndex Column = NoColumn;
     TArborixHeaderHitPositions HitPosition;
 };
@@ -91,7 +91,14 @@ public:
     TColor Color() const { return m_color; }
     void SetColor(TColor value);
     const std::string& Text() const { return m_text; }
+    // Clears CaptionText.
     void SetText(const std::string& value);
+    // The caption as the header last laid it out; empty until then and after a new Text.
+    const std::string& CaptionText() const { return m_captionText; }
+    // Header layout records the caption it placed.
+    void SetCaptionText(const std::string& value) { m_captionText = value; }
+    // Stores and repaints the column's header cell and the tree.
+    void SetAlignment(TAlignment value);
 
     // Alignment unless coUseCaptionAlignment is set; setting it sets that option.
     TAlignment CaptionAlignment() const;
@@ -115,6 +122,9 @@ public:
     int32_t PreviousWidth() const { return m_previousWidth; }
     // Left edge after horizontal scrolling; fixed columns never scroll.
     int32_t ScrolledLeft() const;
+    // The column's part of the header band, without scrolling.
+    TArborixRect HeaderCellRect() const;
+    void UnscrolledEdges(int32_t& left, int32_t& right) const;
     void RestorePreviousWidth();
 
     TAlignment Alignment = taLeftJustify;
@@ -151,6 +161,7 @@ private:
     TColor m_color = clWindow;
     TAlignment m_captionAlignment = taLeftJustify;
     std::string m_text;
+    std::string m_captionText;
     int32_t m_leftOffset = 0;
     int32_t m_previousWidth;
 };
@@ -180,6 +191,9 @@ public:
     TColumnIndex ColumnAtPoint(TArborixPoint p, bool relative) const;
     TColumnIndex ColumnAtPointWithEdges(TArborixPoint p, int32_t& left, int32_t& right,
                                         bool relative) const;
+    // Client coordinates of Column's edges after scrolling, right to left shift included; the
+    // whole client width for a negative column.
+    void ColumnEdges(TColumnIndex column, int32_t& left, int32_t& right) const;
 
     TColumnIndex GetFirstVisibleColumn(bool considerAllowFocus = false) const;
     TColumnIndex GetLastVisibleColumn(bool considerAllowFocus = false) const;

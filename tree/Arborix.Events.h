@@ -44,18 +44,6 @@ struct THitInfo {
     TArborixPoint Point; // tree coordinates
 };
 
-enum TShiftStateItem : uint8_t {
-    ssShift,
-    ssAlt,
-    ssCtrl,
-    ssLeft,
-    ssRight,
-    ssMiddle,
-    ssDouble,
-    ssMeta
-};
-using TShiftState = TArborixSet<TShiftStateItem, uint8_t>;
-
 enum TArborixOperationKind : uint8_t {
     okAutoFitColumns,
     okGetMaxColumnWidth,

@@ -52,6 +52,61 @@ void TArborixHeader::SetImages(TArborixImageList* list) {
         InvalidateHeader(NoColumn, false);
 }
 
+// Stores Value; true when that changed Field.
+template <typename T> static bool store(T& field, const T& value) {
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+void TArborixHeader::SetBackground(TColor value) {
+    if (store(Background, value))
+        InvalidateHeader(NoColumn, false);
+}
+
+void TArborixHeader::SetFont(const TArborixFont& value) {
+    ParentFont = false;
+    if (store(Font, value))
+        InvalidateHeader(NoColumn, false);
+}
+
+void TArborixHeader::SetStyle(TArborixHeaderStyle value) {
+    if (store(Style, value) && !m_tree.Loading())
+        InvalidateHeader(NoColumn, false);
+}
+
+void TArborixHeader::SetImagesWidth(int32_t value) {
+    if (store(ImagesWidth, value))
+        InvalidateHeader(NoColumn, false);
+}
+
+TArborixPoint TArborixHeader::ImageSize(const TArborixImageList& list) const {
+    if (ImagesWidth <= 0)
+        return {list.Width(), list.Height()};
+    // The list's proportions at the asked width.
+    const int32_t width = std::clamp(m_tree.ScaleToFont(ImagesWidth), 1, 4096);
+    const int64_t height = (int64_t(list.Height()) * width + list.Width() / 2) / list.Width();
+    return {width, int32_t(std::max<int64_t>(height, 1))};
+}
+
+void TArborixHeader::SetParentFont(bool value) {
+    if (store(ParentFont, value) && value)
+        ParentFontChanged();
+}
+
+void TArborixHeader::ParentFontChanged() {
+    if (!ParentFont)
+        return;
+    Font = m_tree.TreeFont();
+    InvalidateHeader(NoColumn, false);
+}
+
+void TArborixHeader::ParentBiDiModeChanged() {
+    for (int32_t i = 0; i < m_columns.Count(); ++i)
+        m_columns[i].AdoptTreeBiDiMode();
+}
+
 void TArborixHeader::TImagesWatch::ImageListChanged(TArborixImageList&) {
     m_header.InvalidateHeader(NoColumn, false);
 }
@@ -230,9 +285,13 @@ bool TArborixHeader::HasGroupText() const {
 
 // Geometry -----------------------------------------------------------------------------------
 
+TArborixRect TArborixHeader::HeaderRect() const {
+    return {0, 0, m_tree.ClientWidth(), m_options.Contains(hoVisible) ? m_height : 0};
+}
+
 bool TArborixHeader::PointInHeader(TArborixPoint p) const {
-    return m_options.Contains(hoVisible) && p.X >= 0 && p.X < m_tree.ClientWidth() && p.Y >= 0 &&
-           p.Y < m_height;
+    const TArborixRect r = HeaderRect();
+    return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
 }
 
 bool TArborixHeader::PointOnHeaderEdge(TArborixPoint p) const {
@@ -270,10 +329,8 @@ bool TArborixHeader::FindBorderAt(TArborixPoint p) {
         }
         return false;
     }
-    int32_t edge = -offset;
-    const int32_t content = m_tree.HorizontalContentWidth();
-    if (content < m_tree.ClientWidth())
-        edge += m_tree.ClientWidth() - content;
+    // A layout narrower than the client sits against its right edge.
+    int32_t edge = -offset + m_tree.RightToLeftOffset();
     for (TColumnIndex column : order) {
         const TArborixTreeColumn& c = m_columns[column];
         if (!c.Visible())
@@ -300,21 +357,30 @@ bool TArborixHeader::BorderHit(TArborixPoint p) {
     const TColumnIndex tracked = m_columns.TrackedColumn;
     const TColumnIndex next = m_columns.GetNextVisibleColumn(tracked);
     return m_columns[tracked].Fixed() && next >= 0 && !m_columns[next].Fixed() &&
-           p.Y <= m_height + m_tree.ClientHeight();
+           p.Y <= m_height + m_tree.ContentBottom();
 }
 
 void TArborixHeader::InvalidateHeader(TColumnIndex column, bool expandToBorder) {
     if (!m_options.Contains(hoVisible) || !m_tree.WindowExists())
         return;
-    TArborixRect r{0, 0, m_tree.ClientWidth(), m_height};
+    const TArborixRect band = HeaderRect();
+    TArborixRect r = band;
     if (m_columns.ValidColumnIndex(column)) {
         const TArborixTreeColumn& c = m_columns[column];
-        r.Left = c.ScrolledLeft();
-        r.Right = r.Left + c.Width();
-        if (expandToBorder || m_options.Contains(hoFullRepaintOnResize))
-            r.Right = m_tree.ClientWidth();
-        if (m_options.Contains(hoFullRepaintOnResize))
-            r.Left = 0;
+        r = c.HeaderCellRect();
+        const bool rtl = m_tree.RightToLeft();
+        const int32_t shift =
+            c.ScrolledLeft() - c.LeftOffset() + (rtl ? m_tree.RightToLeftOffset() : 0);
+        r.Left += shift;
+        r.Right += shift;
+        if (m_options.Contains(hoFullRepaintOnResize)) {
+            r.Left = band.Left;
+            r.Right = band.Right;
+        } else if (expandToBorder && rtl) {
+            r.Left = band.Left;
+        } else if (expandToBorder) {
+            r.Right = band.Right;
+        }
     }
     m_tree.InvalidateHeaderArea(r);
 }
@@ -472,11 +538,12 @@ void TArborixHeader::SpringColumns(int32_t headerWidth) {
     SpringBaseWidth = headerWidth;
 }
 
-void TArborixHeader::FitColumnsToContent(TSmartAutoFitType type, TColumnPosition rangeStart,
+void TArborixHeader::FitColumnsToContent(TSmartAutoFitType type, int32_t rangeStart,
                                          int32_t rangeEnd) {
     const int32_t last = m_columns.Count() - 1;
+    const int32_t start = std::max(0, rangeStart);
     const int32_t end = rangeEnd < 0 ? last : std::min(last, rangeEnd);
-    if (end < int32_t(rangeStart))
+    if (end < start)
         return;
     m_tree.StartAutoFit();
     struct EndAutoFit {
@@ -484,7 +551,7 @@ void TArborixHeader::FitColumnsToContent(TSmartAutoFitType type, TColumnPosition
         ~EndAutoFit() { tree.EndAutoFit(); }
     } endAutoFit{m_tree};
     m_tree.BeforeAutoFitColumns(type);
-    for (int32_t place = int32_t(rangeStart); place <= end; ++place) {
+    for (int32_t place = start; place <= end; ++place) {
         const TColumnIndex column = m_columns.ColumnAtPlace(TColumnPosition(place));
         if (!m_columns.ValidColumnIndex(column))
             continue;
@@ -550,19 +617,21 @@ void TArborixHeader::AdaptToResolution(double xProportion, double yProportion) {
 
 void TArborixHeader::Assign(const TArborixHeader& source) {
     m_autoSizeIndex = source.m_autoSizeIndex;
-    Background = source.Background;
+    SetBackground(source.Background);
     m_columns.Assign(source.m_columns);
+    SetFont(source.Font);
     m_constraints.SetMaxHeightPercent(source.m_constraints.MaxHeightPercent());
     m_constraints.SetMaxWidthPercent(source.m_constraints.MaxWidthPercent());
     m_constraints.SetMinHeightPercent(source.m_constraints.MinHeightPercent());
     m_constraints.SetMinWidthPercent(source.m_constraints.MinWidthPercent());
+    SetImages(source.Images);
     SetMainColumn(source.m_mainColumn);
     SetOptions(source.m_options);
-    ParentFont = source.ParentFont;
+    SetParentFont(source.ParentFont);
     SetSortColumn(source.m_sortColumn);
     SetSortDirection(source.m_sortDirection);
-    Style = source.Style;
-    ImagesWidth = source.ImagesWidth;
+    SetStyle(source.Style);
+    SetImagesWidth(source.ImagesWidth);
     m_defaultHeight = source.m_defaultHeight;
     m_explicitHeight = source.m_explicitHeight;
     ApplyHeight(m_explicitHeight ? source.m_height : DensityHeight());
@@ -844,7 +913,7 @@ bool TArborixHeader::DoubleClick(TArborixPoint p, TMouseButton button) {
         const TColumnIndex tracked = m_columns.TrackedColumn;
         if (m_tree.RaiseColumnWidthDblClickResize(tracked, p)) {
             const TColumnPosition place = m_columns[tracked].Position();
-            FitColumnsToContent(smaUseColumnOption, place, int32_t(place));
+            FitColumnsToContent(smaUseColumnOption, int32_t(place), int32_t(place));
         }
         return true;
     }

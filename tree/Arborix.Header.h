@@ -86,7 +86,13 @@ public:
     // Horizontal scroll offset (0 or positive) and the width of the scrollable content.
     virtual int32_t HorizontalOffset() const { return 0; }
     virtual int32_t HorizontalContentWidth() const = 0;
+    // Bottom of the last row, in client coordinates below the header.
+    virtual int32_t ContentBottom() const { return ClientHeight(); }
     virtual bool RightToLeft() const { return false; }
+    // How far right a right-to-left layout moves the columns (0 left to right).
+    virtual int32_t RightToLeftOffset() const { return 0; }
+    // The modifier keys held now.
+    virtual TShiftState LiveShiftState() const { return {}; }
     virtual int32_t TreeIndent() const { return 18; }
     virtual TArborixDensity Density() const { return vdStandard; }
     virtual bool AutoSortEnabled() const { return false; }
@@ -99,6 +105,8 @@ public:
     virtual void InvalidateTree() {}
     virtual void InvalidateHeaderArea(const TArborixRect& /*rect*/) {}
     virtual void UpdateHorizontalRange() {}
+    // The columns changed outside a tree update: the scroll bars and the view follow.
+    virtual void RefreshScrollBarsAndView() {}
     // The tree's handling after column Column changed its width.
     virtual void ColumnResized(TColumnIndex /*column*/) {}
     virtual void SortTree(TColumnIndex /*column*/, TSortDirection /*direction*/) {}
@@ -161,6 +169,10 @@ public:
     virtual int32_t HeaderTextWidth(const std::string& /*text*/) { return 0; }
     // Column Index is being removed.
     virtual void ColumnRemoved(TColumnIndex /*index*/) {}
+    // Every column is being removed.
+    virtual void ColumnsCleared() {}
+    // What a header with ParentFont copies.
+    virtual TArborixFont TreeFont() const { return {}; }
 };
 
 class TArborixHeader {
@@ -209,6 +221,8 @@ public:
     void SetMainColumn(TColumnIndex value);
 
     // Geometry -----------------------------------------------------------------------------
+    // The header band in client coordinates: the client width, no height without hoVisible.
+    TArborixRect HeaderRect() const;
     bool PointInHeader(TArborixPoint p) const;
     bool PointOnHeaderEdge(TArborixPoint p) const;
     bool MayDragHeaderEdge(TArborixPoint p) const;
@@ -225,7 +239,8 @@ public:
     void DistributeWidth(int32_t changeBy, TColumnIndex rangeStart, TColumnIndex rangeEnd,
                          TArborixColumnOptions options);
     void SpringColumns(int32_t headerWidth);
-    void FitColumnsToContent(TSmartAutoFitType type, TColumnPosition rangeStart, int32_t rangeEnd);
+    // Display positions RangeStart (from 0 when negative) to RangeEnd (the last when negative).
+    void FitColumnsToContent(TSmartAutoFitType type, int32_t rangeStart, int32_t rangeEnd);
     void RestorePreviousWidths();
     bool ColumnFocusable(TColumnIndex column) const;
     void ClampMainColumn();
@@ -254,16 +269,31 @@ public:
     bool CancelTracking();
     void WindowResized();
 
+    // Setters of these store and repaint the header.
     TColor Background = clBtnFace;
+    void SetBackground(TColor value);
     // With ParentFont the tree's font is copied into Font when the tree's font changes.
     TArborixFont Font;
+    // Also clears ParentFont.
+    void SetFont(const TArborixFont& value);
     TArborixImageList* Images = nullptr;
     // Sets Images and watches the list: a change repaints the header, a list going away is
     // dropped.
     void SetImages(TArborixImageList* list);
     TArborixHeaderStyle Style = hsFlatButtons;
+    void SetStyle(TArborixHeaderStyle value);
+    // The width images are drawn at, for 96 pixels per inch; 0 draws them at the list's size.
     int32_t ImagesWidth = 0;
+    void SetImagesWidth(int32_t value);
+    // The size List's images are drawn and measured at.
+    TArborixPoint ImageSize(const TArborixImageList& list) const;
     bool ParentFont = false;
+    // Switching it on copies the tree's font.
+    void SetParentFont(bool value);
+    // The tree's font changed.
+    void ParentFontChanged();
+    // The tree's bidirectional mode changed: columns with coParentBidiMode take it over.
+    void ParentBiDiModeChanged();
     int32_t SpringBaseWidth = 0;
     TArborixPoint DragOrigin;
     TArborixPoint TrackAnchor;

@@ -21,7 +21,7 @@ TAlignment mirrored(TAlignment alignment) {
 } // namespace
 
 THeaderCellLayout Arborix::HeaderPainting::LayOutHeaderCell(TGlimraDrawingCanvas& canvas,
-                                                            const TArborixTreeColumn& column,
+                                                            TArborixTreeColumn& column,
                                                             const TArborixRect& client,
                                                             bool useImage, TArborixPoint imageSize,
                                                             bool useSortGlyph, bool mainColumn) {
@@ -47,6 +47,7 @@ THeaderCellLayout Arborix::HeaderPainting::LayOutHeaderCell(TGlimraDrawingCanvas
     TArborixPoint textSize{0, 0};
     int32_t gap = 0;
     if (!text.empty()) {
+        column.SetCaptionText(text);
         const bool wrap = column.Options().Contains(coWrapCaption);
         TGlimraTextStyle style;
         Arborix::Painting::InitTextStyle(style, alignment, rtl, wrap);
@@ -260,10 +261,9 @@ THeaderPaintInfo Arborix::HeaderPainting::PaintHeaderCell(THeaderPaintContext& c
     else
         HeaderCellBackground(context.Canvas, header.Background, cellRect, info.Hot, info.Pressed,
                              info.RightDivider, context.Host);
-    const TArborixPoint imageSize =
-        column.CheckBox ? context.CheckBoxSize
-        : withImage     ? TArborixPoint{context.Images->Width(), context.Images->Height()}
-                        : TArborixPoint{0, 0};
+    const TArborixPoint imageSize = column.CheckBox ? context.CheckBoxSize
+                                    : withImage     ? header.ImageSize(*context.Images)
+                                                    : TArborixPoint{0, 0};
     info.CellRect = {cellRect.Left + 2, cellRect.Top + 2, cellRect.Right - 2, cellRect.Bottom - 2};
     const THeaderCellLayout layout =
         LayOutHeaderCell(context.Canvas, column, info.CellRect, info.ImageShown, imageSize,
@@ -297,9 +297,9 @@ THeaderPaintInfo Arborix::HeaderPainting::PaintHeaderCell(THeaderPaintContext& c
                     Arborix::Decorations::CheckGlyphIndex(column.CheckType, column.CheckState,
                                                           info.Enabled, false));
             else if (context.ImageCache)
-                context.ImageCache->DrawImage(context.Canvas, context.Images, column.ImageIndex,
-                                              glyph.Left, glyph.Top,
-                                              info.Enabled ? ieNormal : ieDisabled);
+                context.ImageCache->DrawImage(
+                    context.Canvas, context.Images, column.ImageIndex, glyph.Left, glyph.Top,
+                    info.Enabled ? ieNormal : ieDisabled, imageSize.X, imageSize.Y);
         }
     }
     TGlimraTextStyle style;
@@ -406,7 +406,10 @@ void Arborix::HeaderPainting::PaintHeaderPart(THeaderPaintContext& context,
                              context.Host);
     const int32_t fixed = columns.FixedAreaWidth();
     const bool fixedPass = fixed > 0 && source.Right <= fixed;
-    PaintGroupRow(context, top, source.Left - target.X, rtlOffset, fixedPass, targetRect);
+    // The fixed pass scrolls a group's right end too, so both passes centre it alike.
+    const int32_t scroll =
+        fixedPass ? header.OwnerTree().HorizontalOffset() : source.Left - target.X;
+    PaintGroupRow(context, top, scroll, rtlOffset, fixedPass, targetRect);
     const bool groups = header.HasGroupText();
     for (TColumnIndex index : columns.DisplayOrder()) {
         TArborixTreeColumn& column = columns[index];

@@ -86,8 +86,9 @@ struct THeaderPaintInfo {
 namespace Arborix::HeaderPainting {
 
 // The layout of a column's cell inside Client. The caption is measured in the facade's current
-// font; ImageSize counts only with UseImage. The sort glyph always sits at the far edge.
-THeaderCellLayout LayOutHeaderCell(TGlimraDrawingCanvas& canvas, const TArborixTreeColumn& column,
+// font and becomes the column's CaptionText; ImageSize counts only with UseImage. The sort
+// glyph always sits at the far edge.
+THeaderCellLayout LayOutHeaderCell(TGlimraDrawingCanvas& canvas, TArborixTreeColumn& column,
                                    const TArborixRect& client, bool useImage,
                                    TArborixPoint imageSize, bool useSortGlyph, bool mainColumn);
 
@@ -109,7 +110,8 @@ THeaderPaintInfo PaintHeaderCell(THeaderPaintContext& context, TArborixTreeColum
                                  const TArborixRect& cellRect);
 
 // The group captions above runs of visible columns sharing a GroupText, over the upper half
-// of the header band at top. fixedPass paints the fixed area; horizontalOffset scrolls the rest.
+// of the header band at top. fixedPass paints the fixed area; horizontalOffset (the tree's)
+// scrolls the rest, and the right end of a group reaching out of the fixed area.
 void PaintGroupRow(THeaderPaintContext& context, int32_t top, int32_t horizontalOffset,
                    int32_t rtlOffset, bool fixedPass, const TArborixRect& paintedPart);
 

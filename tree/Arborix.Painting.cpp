@@ -104,7 +104,7 @@ void TTreeImageCache::ImageListFreed(TArborixImageList& list) {
 
 void TTreeImageCache::DrawImage(TGlimraDrawingCanvas& canvas, TArborixImageList* list,
                                 int32_t imageIndex, int32_t x, int32_t y,
-                                TArborixImageEffect effect) {
+                                TArborixImageEffect effect, int32_t width, int32_t height) {
     if (!list || !m_canvas || imageIndex < 0 || imageIndex >= list->Count())
         return;
     if (m_links.insert(list).second)
@@ -112,9 +112,9 @@ void TTreeImageCache::DrawImage(TGlimraDrawingCanvas& canvas, TArborixImageList*
     char identity[17];
     std::snprintf(identity, sizeof identity, "%016llx",
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(list)));
-    const std::string width = std::to_string(list->Width());
-    // Every list has one resolution, so its own width and the drawn width are the same.
-    const std::string key = std::string(identity) + ":" + width + ":" + width + ":" +
+    const std::string listWidth = std::to_string(list->Width());
+    // Every list has one resolution; the engine scales it to the drawn size.
+    const std::string key = std::string(identity) + ":" + listWidth + ":" + listWidth + ":" +
                             std::to_string(imageIndex) + ":" + std::to_string(int(effect)) + ":0";
     const std::vector<uint8_t>& raw = *list->RawImage(imageIndex);
     auto found = m_entries.find(key);
@@ -129,10 +129,11 @@ void TTreeImageCache::DrawImage(TGlimraDrawingCanvas& canvas, TArborixImageList*
                                                               pixels.data(), list->Width() * 4);
         if (!image)
             throw EArborixImageListError("The canvas could not make image " +
-                                         std::to_string(imageIndex) + " of " + width + " x " +
+                                         std::to_string(imageIndex) + " of " + listWidth + " x " +
                                          std::to_string(list->Height()));
         found = m_entries.emplace(key, Entry{image, raw}).first;
     }
-    canvas.DrawImage(found->second.Image, float(x), float(y), float(list->Width()),
-                     float(list->Height()));
+    const bool scaled = width > 0 && height > 0;
+    canvas.DrawImage(found->second.Image, float(x), float(y), float(scaled ? width : list->Width()),
+                     float(scaled ? height : list->Height()));
 }

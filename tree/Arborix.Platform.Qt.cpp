@@ -633,6 +633,11 @@ void TArborixQtTree::ScrollClient(int32_t dx, int32_t dy, const TArborixRect* re
         viewport()->scroll(dx, dy);
 }
 
+void TArborixQtTree::RecreateWindow() {
+    m_tree->RefreshScrollBars(true);
+    viewport()->update();
+}
+
 void TArborixQtTree::SetScrollBar(bool horizontal, const TScrollBarState& state) {
     QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
     // The tree keeps its own offsets; the bar only shows them.

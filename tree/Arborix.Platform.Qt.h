@@ -51,6 +51,8 @@ public:
     void InvalidateRect(const TArborixRect* rect) override;
     void SetRedraw(bool enabled) override;
     void RedrawFrame() override { update(); }
+    // Qt changes the bars in place: they are applied again from the tree's settings.
+    void RecreateWindow() override;
     void ShowCursor(TArborixCursor cursor) override;
     std::optional<int32_t> SystemColor(int32_t color) const override;
     bool PopupHeaderMenu(int32_t column, int32_t x, int32_t y) override;

@@ -2,6 +2,8 @@
 #include "Arborix.Tree.h"
 
 void TCustomArborixTree::BeginLongOperation(TArborixOperationKind kind) {
+    if (m_operationCount == 0)
+        m_operationCanceled = false;
     ++m_operationCount;
     NotifyStartOperation(kind);
 }

@@ -786,11 +786,7 @@ void TCustomArborixTree::FontChanged() {
         if (HandleAllocated())
             Invalidate();
     }
-    if (m_header.ParentFont) {
-        m_header.Font = Font;
-        if (HandleAllocated())
-            m_header.InvalidateHeader(InvalidColumn, false);
-    }
+    m_header.ParentFontChanged();
 }
 
 // Invalidation --------------------------------------------------------------------------------

@@ -27,6 +27,25 @@ int32_t TCustomArborixTree::headerBandHeight() const {
     return m_header.Options().Contains(hoVisible) ? m_header.Height() : 0;
 }
 
+int32_t TCustomArborixTree::RightToLeftOffset() const {
+    return rightToLeftAlignment() ? RightToLeftShift(false) : 0;
+}
+
+int32_t TCustomArborixTree::ContentBottom() const {
+    const PArborixNode root = RootNode();
+    return clamp32(int64_t(root->SubtreeHeight) - root->NodeHeight + m_offsetY);
+}
+
+void TCustomArborixTree::RefreshScrollBarsAndView() {
+    if (UpdateCount() == 0 && HandleAllocated())
+        RefreshScrollBars(true);
+}
+
+void TCustomArborixTree::RefreshHeaderRect() {
+    if (HandleAllocated())
+        RefreshVertBar(true);
+}
+
 int32_t TCustomArborixTree::EffectiveHorzOffset() const {
     if (rightToLeftAlignment())
         return m_horzRange + m_offsetX - ClientWidth();
@@ -308,8 +327,10 @@ void TCustomArborixTree::WindowResized() {
         return;
     ChangeTreeStates({tsSizing}, {});
     try {
-        if (ClientHeight() > 0)
+        if (ClientHeight() > 0) {
+            m_header.SpringColumns(m_header.HeaderRect().Right);
             RefreshScrollBars(true);
+        }
     } catch (...) {
         ChangeTreeStates({}, {tsSizing});
         throw;
@@ -554,7 +575,7 @@ void TCustomArborixTree::OtherTimerTick(uint32_t id) {
     }
 }
 
-int32_t TCustomArborixTree::RightToLeftShift(bool excludeBar) {
+int32_t TCustomArborixTree::RightToLeftShift(bool excludeBar) const {
     if (!rightToLeftAlignment() || !Host())
         return 0;
     int32_t bar = 0;

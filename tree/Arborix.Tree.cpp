@@ -109,15 +109,43 @@ void TCustomArborixTree::ColumnResized(TColumnIndex column) {
     for (PArborixNode node = GetFirstInitialized(); node; node = GetNextInitialized(node))
         if (node->NodeStates.Contains(vsMultiline))
             node->NodeStates.Exclude(vsHeightMeasured);
-    if (column >= 0) {
+    RefreshHorzBar(true);
+    if (m_header.Columns().ValidColumnIndex(column)) {
+        // Everything beyond the column's moving edge shifts.
+        const TArborixTreeColumn& c = m_header.Columns()[column];
         TArborixRect r = Host()->ClientRect();
-        if (!TreeOptions.AutoOptions.Contains(toAutoSpanColumns))
-            r.Left = m_header.Columns()[column].ScrolledLeft();
+        if (!TreeOptions.AutoOptions.Contains(toAutoSpanColumns)) {
+            if (rightToLeftAlignment())
+                r.Right = c.ScrolledLeft() + c.Width() + RightToLeftShift(false);
+            else
+                r.Left = c.ScrolledLeft();
+        }
         Host()->InvalidateRect(&r);
         m_header.InvalidateGroupOf(column);
     }
-    if (OnColumnResize && !m_header.States().Contains(hdsDistributing))
+    const TArborixHeaderStates states = m_header.States();
+    if (states.Contains(hdsColumnSizing) && !states.Contains(hdsDistributing))
+        Host()->UpdateWindow();
+    if (OnColumnResize && !states.Contains(hdsDistributing))
         OnColumnResize(this, column);
+}
+
+void TCustomArborixTree::ColumnsCleared() {
+    m_focusedColumn = NoColumn;
+}
+
+void TCustomArborixTree::SetBiDiMode(TBiDiMode value) {
+    if (value == BiDiMode)
+        return;
+    BiDiMode = value;
+    m_header.ParentBiDiModeChanged();
+    if (TreeOptions.AutoOptions.Contains(toAutoBidiColumnOrdering))
+        m_header.Columns().MirrorDisplayOrder(RightToLeft());
+    if (!HandleAllocated())
+        return;
+    RefreshHorzBar(false);
+    m_header.InvalidateHeader(NoColumn, false);
+    Invalidate();
 }
 
 void TCustomArborixTree::SetCursor(TArborixCursor cursor) {

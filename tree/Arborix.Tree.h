@@ -287,6 +287,8 @@ public:
     void BeginLongOperation(TArborixOperationKind kind);
     void EndLongOperation(TArborixOperationKind kind);
     uint32_t OperationCount() const { return m_operationCount; }
+    // Reset when a long operation starts; nothing in the tree cancels one.
+    bool OperationCanceled() const { return m_operationCanceled; }
 
     // Selection ------------------------------------------------------------------------------
     bool Selected(PArborixNode node) const { return node && node->NodeStates.Contains(vsSelected); }
@@ -467,6 +469,15 @@ public:
     int32_t ClientHeight() const override;
     int32_t HorizontalOffset() const override { return -m_offsetX; }
     int32_t HorizontalContentWidth() const override;
+    int32_t ContentBottom() const override;
+    bool RightToLeft() const override { return rightToLeftAlignment(); }
+    int32_t RightToLeftOffset() const override;
+    void UpdateHorizontalRange() override { ComputeHorzRange(); }
+    void RefreshScrollBarsAndView() override;
+    // The header band changed its height or visibility: the vertical bar's page follows.
+    void RefreshHeaderRect() override;
+    void ColumnsCleared() override;
+    TArborixFont TreeFont() const override { return Font; }
     int32_t TreeIndent() const override { return int32_t(Indent); }
     TArborixDensity Density() const override { return TBaseArborixTree::Density(); }
     bool AutoSortEnabled() const override { return TreeOptions.AutoOptions.Contains(toAutoSort); }
@@ -538,7 +549,7 @@ public:
     std::function<void(TCustomArborixTree* Sender)> OnAfterAutoFitColumns;
 
     // The modifier keys held now, from the window (none without one).
-    TShiftState LiveShiftState() const;
+    TShiftState LiveShiftState() const override;
     // Image lists set here are watched: a change repaints, a list going away is dropped.
     void SetImages(TArborixImageList* list);
     void SetStateImages(TArborixImageList* list);
@@ -594,7 +605,7 @@ public:
     virtual bool AutoScrollStep(TArborixPoint p);
     void StopAutoScroll();
     // The shift of right-to-left column layouts.
-    int32_t RightToLeftShift(bool excludeBar);
+    int32_t RightToLeftShift(bool excludeBar) const;
     static constexpr uint32_t ScrollTimer = 4;
 
     // Painting ---------------------------------------------------------------------------
@@ -645,6 +656,9 @@ public:
     TArborixFont Font;
     TColor Color = clWindow;
     TBiDiMode BiDiMode = bdLeftToRight;
+    // Columns with coParentBidiMode follow; with toAutoBidiColumnOrdering a right-to-left mode
+    // reverses the column order and a left-to-right one restores it.
+    void SetBiDiMode(TBiDiMode value);
     TArborixImageList* Images = nullptr;
     TArborixImageList* StateImages = nullptr;
     PArborixNode DropTargetNode = nullptr;
@@ -923,6 +937,7 @@ private:
     void setAllChecks(bool shownOnly, TCheckState state);
 
     uint32_t m_operationCount = 0;
+    bool m_operationCanceled = false;
     TNodeArray m_selection; // sorted by address; marked entries have their lowest bit set
     uint32_t m_selectionCount = 0;
     bool m_selectionMarked = false;

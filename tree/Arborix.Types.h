@@ -279,6 +279,19 @@ struct TCustomArborixTreeOptions {
                                                  toSimpleDrawSelection};
 };
 
+// Keys and buttons held during an input message.
+enum TShiftStateItem : uint8_t {
+    ssShift,
+    ssAlt,
+    ssCtrl,
+    ssLeft,
+    ssRight,
+    ssMiddle,
+    ssDouble,
+    ssMeta
+};
+using TShiftState = TArborixSet<TShiftStateItem, uint8_t>;
+
 // Mouse cursors the tree asks its window for.
 enum TArborixCursor : uint8_t { crDefault, crHSplit, crVSplit, crDrag };
 

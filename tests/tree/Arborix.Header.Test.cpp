@@ -402,7 +402,10 @@ TEST(ArborixHeaderTest, HeaderCheckBoxClicksToggleWithoutSorting) {
         TCheckState before, after;
     } cases[] = {{ctCheckBox, csUncheckedNormal, csCheckedNormal},
                  {ctCheckBox, csCheckedNormal, csUncheckedNormal},
-                 {ctTriStateCheckBox, csMixedNormal, csCheckedNormal},
+                 // Tri-state boxes cycle as node boxes do: unchecked, checked, mixed.
+                 {ctTriStateCheckBox, csUncheckedNormal, csCheckedNormal},
+                 {ctTriStateCheckBox, csCheckedNormal, csMixedNormal},
+                 {ctTriStateCheckBox, csMixedNormal, csUncheckedNormal},
                  {ctRadioButton, csCheckedNormal, csCheckedNormal}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " from " + std::to_string(c.before));
@@ -440,4 +443,205 @@ TEST(ArborixHeaderTest, ClearingColumnsResetsEveryIndex) {
     EXPECT_EQ(f.Header.Columns().HotColumn, NoColumn);
     f.Header.Columns().Add();
     EXPECT_EQ(f.Header.MainColumn(), 0) << "the first new column becomes the main column";
+}
+
+static std::string rectText(const TArborixRect& r) {
+    return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) +
+           "," + std::to_string(r.Bottom);
+}
+
+TEST(ArborixHeaderTest, InvalidatedCellFollowsScrollingAndTheRightToLeftShift) {
+    // Three columns of 100 in a 400 px client; column 1 is repainted.
+    const struct {
+        const char* name;
+        int32_t offsetX;
+        bool fixedColumn1, rtl, expandToBorder, fullRepaint;
+        const char* rect;
+    } cases[] = {
+        {"plain", 0, false, false, false, false, "100,0,200,25"},
+        {"scrolled", 40, false, false, false, false, "60,0,160,25"},
+        {"fixed columns do not scroll", 40, true, false, false, false, "100,0,200,25"},
+        {"to the right border", 0, false, false, true, false, "100,0,400,25"},
+        {"right to left", 0, false, true, false, false, "200,0,300,25"},
+        {"right to left, to the left border", 0, false, true, true, false, "0,0,300,25"},
+        {"full repaint on resize", 0, false, false, false, true, "0,0,400,25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        THeaderFixture f(3);
+        TArborixHeaderOptions options = f.Header.Options() + TArborixHeaderOptions{hoVisible};
+        if (c.fullRepaint)
+            options.Include(hoFullRepaintOnResize);
+        f.Header.SetOptions(options);
+        if (c.fixedColumn1) {
+            f.Column(0).SetFixed(true);
+            f.Column(1).SetFixed(true);
+        }
+        f.Tree.OffsetX = c.offsetX;
+        f.Tree.Rtl = c.rtl;
+        f.Tree.RtlOffset = 100; // the 300 px of columns against the right edge
+        f.Tree.Invalidated.clear();
+        f.Header.InvalidateHeader(1, c.expandToBorder);
+        ASSERT_EQ(f.Tree.Invalidated.size(), 1u);
+        EXPECT_EQ(rectText(f.Tree.Invalidated[0]), c.rect);
+    }
+}
+
+TEST(ArborixHeaderTest, CellRectangleAndEdges) {
+    const struct {
+        const char* name;
+        int32_t offsetX;
+        bool rtl;
+        const char* edges; // ColumnEdges of column 1
+    } cases[] = {
+        {"plain", 0, false, "100,200"},
+        {"scrolled", 40, false, "60,160"},
+        {"right to left", 0, true, "200,300"},
+        {"right to left, scrolled", 40, true, "160,260"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        THeaderFixture f(3);
+        f.Header.SetOptions(f.Header.Options() + TArborixHeaderOptions{hoVisible});
+        f.Tree.OffsetX = c.offsetX;
+        f.Tree.Rtl = c.rtl;
+        f.Tree.RtlOffset = 100;
+        // Cell rectangle and unscrolled edges ignore scrolling and the shift.
+        EXPECT_EQ(rectText(f.Column(1).HeaderCellRect()), "100,0,200,25");
+        int32_t left = 0, right = 0;
+        f.Column(1).UnscrolledEdges(left, right);
+        EXPECT_EQ(std::to_string(left) + "," + std::to_string(right), "100,200");
+        f.Header.Columns().ColumnEdges(1, left, right);
+        EXPECT_EQ(std::to_string(left) + "," + std::to_string(right), c.edges);
+        f.Header.Columns().ColumnEdges(NoColumn, left, right);
+        EXPECT_EQ(std::to_string(left) + "," + std::to_string(right), "0,400");
+        // The header hit test agrees with the edges.
+        TArborixPoint inside{(c.rtl ? 200 : 100) - c.offsetX + 10, 10};
+        EXPECT_EQ(f.Header.Columns().ColumnAtPoint(inside, true), 1);
+    }
+    THeaderFixture hidden(2);
+    EXPECT_EQ(rectText(hidden.Column(1).HeaderCellRect()), "100,0,200,0") << "no header band";
+}
+
+TEST(ArborixHeaderTest, BorderBelowTheHeaderEndsWithTheRows) {
+    const struct {
+        int32_t rowsBottom, y;
+        bool hit;
+    } cases[] = {{100, 60, true}, {100, 125, true}, {100, 126, false}, {-1, 325, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rowsBottom) + " at " + std::to_string(c.y));
+        THeaderFixture f(3);
+        f.Header.SetOptions(f.Header.Options() + TArborixHeaderOptions{hoVisible});
+        f.Column(0).SetFixed(true);
+        f.Tree.RowsBottom = c.rowsBottom;
+        EXPECT_EQ(f.Header.BorderHit({100, c.y}), c.hit);
+    }
+}
+
+TEST(ArborixHeaderTest, AppearanceSettersRepaintTheHeader) {
+    const struct {
+        const char* name;
+        void (*set)(THeaderFixture&);
+        bool repaints;
+    } cases[] = {
+        {"background", [](THeaderFixture& f) { f.Header.SetBackground(clWindow); }, true},
+        {"same background", [](THeaderFixture& f) { f.Header.SetBackground(clBtnFace); }, false},
+        {"images width", [](THeaderFixture& f) { f.Header.SetImagesWidth(24); }, true},
+        {"style", [](THeaderFixture& f) { f.Header.SetStyle(hsPlates); }, true},
+        {"font",
+         [](THeaderFixture& f) {
+             TArborixFont font;
+             font.Size = 12;
+             f.Header.SetFont(font);
+         },
+         true},
+        {"column alignment", [](THeaderFixture& f) { f.Column(1).SetAlignment(taCenter); }, true},
+        {"column options",
+         [](THeaderFixture& f) {
+             f.Column(1).SetOptions(f.Column(1).Options() - TArborixColumnOptions{coDraggable});
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        THeaderFixture f(2);
+        f.Header.SetOptions(f.Header.Options() + TArborixHeaderOptions{hoVisible});
+        f.Tree.Invalidated.clear();
+        c.set(f);
+        EXPECT_EQ(!f.Tree.Invalidated.empty(), c.repaints);
+    }
+}
+
+TEST(ArborixHeaderTest, ParentFontCopiesTheTreesFont) {
+    THeaderFixture f(1);
+    f.Tree.Font.Name = "tree font";
+    f.Header.SetParentFont(true);
+    EXPECT_EQ(f.Header.Font.Name, "tree font");
+    f.Tree.Font.Name = "bigger tree font";
+    f.Header.ParentFontChanged();
+    EXPECT_EQ(f.Header.Font.Name, "bigger tree font");
+    TArborixFont own;
+    own.Name = "own";
+    f.Header.SetFont(own);
+    EXPECT_FALSE(f.Header.ParentFont) << "an own font ends following the tree";
+    f.Tree.Font.Name = "ignored";
+    f.Header.ParentFontChanged();
+    EXPECT_EQ(f.Header.Font.Name, "own");
+}
+
+TEST(ArborixHeaderTest, AssignTakesFontAndImages) {
+    THeaderFixture source(2);
+    TArborixImageList images(16, 16);
+    source.Header.SetImages(&images);
+    TArborixFont font;
+    font.Name = "source font";
+    source.Header.SetFont(font);
+    THeaderFixture target(1);
+    target.Header.Assign(source.Header);
+    EXPECT_EQ(target.Header.Font.Name, "source font");
+    EXPECT_EQ(target.Header.Images, &images);
+    target.Header.SetImages(nullptr);
+    source.Header.SetImages(nullptr);
+}
+
+TEST(ArborixHeaderTest, ParentOptionsPullTheTreesValues) {
+    THeaderFixture f(1);
+    TArborixTreeColumn& column = f.Column(0);
+    column.SetColor(0x00FFFF);
+    column.SetBiDiMode(bdLeftToRight);
+    f.Tree.Color = 0x008000;
+    f.Tree.BiDiMode = bdRightToLeft;
+    column.SetOptions(column.Options() + TArborixColumnOptions{coParentColor});
+    EXPECT_EQ(column.Color(), TColor(0x008000));
+    EXPECT_EQ(column.BiDiMode, bdLeftToRight);
+    column.SetOptions(column.Options() + TArborixColumnOptions{coParentBidiMode});
+    EXPECT_EQ(column.BiDiMode, bdRightToLeft);
+    f.Tree.BiDiMode = bdLeftToRight;
+    f.Header.ParentBiDiModeChanged();
+    EXPECT_EQ(column.BiDiMode, bdLeftToRight);
+}
+
+TEST(ArborixHeaderTest, ClearingColumnsClearsTheTreesFocusedColumn) {
+    THeaderFixture f(2);
+    f.Header.Columns().Clear();
+    EXPECT_EQ(f.Tree.Events, std::vector<std::string>{"columns cleared"});
+}
+
+TEST(ArborixHeaderTest, FittingRangesAreClampedToTheColumns) {
+    const struct {
+        int32_t start, end;
+        std::vector<std::string> measured;
+    } cases[] = {
+        {-1, -1, {"measure 0", "measure 1", "measure 2"}},
+        {INT32_MIN, 1, {"measure 0", "measure 1"}},
+        {1, 100, {"measure 1", "measure 2"}},
+        {2, 1, {}},
+        {5, -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end));
+        THeaderFixture f(3);
+        f.Header.FitColumnsToContent(smaNoColumn, c.start, c.end);
+        EXPECT_EQ(f.Tree.Events, c.measured);
+    }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -297,4 +299,70 @@ TEST(ArborixHeaderPaintingTest, GroupTextsJoinAdjacentColumns) {
     // Group captions are bold.
     EXPECT_EQ(paint.canvas.Named("CreateFont").back().substr(0, 29),
               "CreateFont sans-serif 13 700");
+}
+
+TEST(ArborixHeaderPaintingTest, HeaderImagesDrawAndMeasureAtImagesWidth) {
+    // A 16 x 8 list: other widths keep its proportions; 0 draws it at its own size.
+    const struct {
+        int32_t imagesWidth;
+        const char* drawn;
+        int32_t glyphWidth;
+    } cases[] = {{0, "16 8", 16}, {24, "24 12", 24}, {8, "8 4", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.imagesWidth);
+        HeaderPaint paint(1, 120);
+        TArborixImageList images(16, 8);
+        images.Add(std::vector<uint8_t>(16 * 8 * 4, 0xFF));
+        TTreeImageCache cache(&paint.canvas);
+        TArborixHeader& header = paint.fixture.Header;
+        header.SetImages(&images);
+        header.SetOptions(header.Options() + TArborixHeaderOptions{hoShowImages});
+        header.SetImagesWidth(c.imagesWidth);
+        paint.context.Images = &images;
+        paint.context.ImageCache = &cache;
+        TArborixTreeColumn& column = paint.column(0);
+        column.ImageIndex = 0;
+        Arborix::HeaderPainting::PaintHeaderCell(paint.context, column, {0, 0, 120, 26});
+        const Calls drawn = paint.canvas.Named("DrawImage");
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].substr(drawn[0].size() - std::string(c.drawn).size()), c.drawn);
+        EXPECT_EQ(column.GlyphRect.Right - column.GlyphRect.Left, c.glyphWidth);
+        EXPECT_EQ(column.GlyphSize().X, c.glyphWidth);
+        // Margins 2 x 4 + 4, the image and its spacing of 3.
+        EXPECT_EQ(column.GetCaptionWidth(false), 12 + c.glyphWidth + 3);
+    }
+}
+
+TEST(ArborixHeaderPaintingTest, CaptionTextIsTheCaptionLastLaidOut) {
+    HeaderCell cell;
+    cell.column().SetText("Name");
+    EXPECT_EQ(cell.column().CaptionText(), "") << "not laid out yet";
+    cell.layOut(false, false);
+    EXPECT_EQ(cell.column().CaptionText(), "Name");
+    cell.column().SetText("Port");
+    EXPECT_EQ(cell.column().CaptionText(), "") << "a new text clears it";
+}
+
+TEST(ArborixHeaderPaintingTest, FixedPassGroupCaptionEndsWhereTheScrolledGroupEnds) {
+    // A group over the fixed column 0 and column 1, the view scrolled by 40: both passes draw
+    // the group cell from 0 to 200 - 40, so its caption is centred alike.
+    for (const bool fixedPass : {true, false}) {
+        SCOPED_TRACE(fixedPass ? "fixed pass" : "scrolling pass");
+        HeaderPaint paint(3, 100);
+        TArborixHeader& header = paint.fixture.Header;
+        paint.column(0).SetFixed(true);
+        paint.column(0).GroupText = "G";
+        paint.column(1).GroupText = "G";
+        header.SetOptions(header.Options() + TArborixHeaderOptions{hoGroupView, hoVisible});
+        paint.fixture.Tree.OffsetX = 40;
+        const int32_t height = header.Height();
+        if (fixedPass)
+            Arborix::HeaderPainting::PaintHeaderPart(paint.context, {0, 0, 100, height}, {0, 0}, 0);
+        else
+            Arborix::HeaderPainting::PaintHeaderPart(paint.context, {140, 0, 440, height}, {100, 0},
+                                                     0);
+        const Calls fills = paint.canvas.Named("FillRect");
+        const std::string group = "FillRect 0 0 160 " + std::to_string(height / 2) + " #F0F0F0FF";
+        EXPECT_NE(std::find(fills.begin(), fills.end(), group), fills.end());
+    }
 }

@@ -425,13 +425,18 @@ TEST(ArborixTreeHeaderEventsTest, NewColumnsAdoptColourAndBiDiMode) {
 TEST(ArborixTreeHeaderEventsTest, FocusedColumnFollowsColumnRemoval) {
     const struct {
         TColumnIndex focused, deleted, expected;
-    } cases[] = {{2, 1, 1}, {1, 1, NoColumn}, {0, 2, 0}, {NoColumn, 0, NoColumn}};
+    } cases[] = {{2, 1, 1}, {1, 1, NoColumn}, {0, 2, 0}, {NoColumn, 0, NoColumn},
+                 // NoColumn deletes them all.
+                 {2, NoColumn, NoColumn}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.focused) + " " + std::to_string(c.deleted));
         Fixture f;
         f.Columns(4);
         f.tree.SetFocusedColumn(c.focused);
-        f.tree.Header().Columns().Delete(c.deleted);
+        if (c.deleted == NoColumn)
+            f.tree.Header().Columns().Clear();
+        else
+            f.tree.Header().Columns().Delete(c.deleted);
         EXPECT_EQ(f.tree.FocusedColumn(), c.expected);
     }
 }
@@ -454,4 +459,104 @@ TEST(ArborixTreeHeaderEventsTest, WatchedImageListsRepaintAndGo) {
     const int before = f.host.Invalidations;
     state.Add(std::vector<uint8_t>(8 * 8 * 4));
     EXPECT_EQ(f.host.Invalidations, before);
+}
+
+TEST(ArborixTreeHeaderEventsTest, HeaderHitInfoCarriesTheShiftState) {
+    const struct {
+        const char* name;
+        bool doubleClick;
+        TMouseButton button;
+        bool ctrl;
+        const char* shift;
+    } cases[] = {
+        {"click", false, mbLeft, false, "-"},
+        {"Ctrl+click", false, mbLeft, true, "C"},
+        {"double click", true, mbRight, false, "-D"},
+        {"Ctrl+double click", true, mbMiddle, true, "CD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.Columns(2);
+        f.ShowHeader();
+        std::string seen;
+        const auto record = [&](TCustomArborixTree*, const TArborixHeaderHitInfo& info) {
+            seen = shiftText(info.Shift) + (info.Shift.Contains(ssDouble) ? "D" : "");
+        };
+        f.tree.OnHeaderClick = record;
+        f.tree.OnHeaderDblClick = record;
+        f.host.Keys.Ctrl = c.ctrl;
+        TArborixHeader& header = f.tree.Header();
+        if (c.doubleClick) {
+            header.DoubleClick({50, 10}, c.button);
+        } else {
+            header.MouseDown({50, 10});
+            header.MouseUp({50, 10});
+        }
+        EXPECT_EQ(seen, c.shift);
+    }
+}
+
+// Two columns of 100 in the 400 px client: right to left they stand against the right edge.
+TEST(ArborixTreeHeaderEventsTest, RightToLeftHeaderGeometryMatchesItsPainting) {
+    const struct {
+        TBiDiMode mode;
+        TColumnIndex at250;       // the column under x 250
+        const char* edges0;       // ColumnEdges of column 0
+        TColumnIndex borderAt201; // the border grabbed at x 201
+        int32_t widthAfterDrag;   // of that column, after dragging the border 20 px left
+    } cases[] = {
+        {bdLeftToRight, InvalidColumn, "0,100", 1, 81},
+        {bdRightToLeft, 0, "200,300", 0, 119},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Fixture f;
+        f.Columns(2);
+        f.ShowHeader();
+        f.tree.SetBiDiMode(c.mode);
+        TArborixHeader& header = f.tree.Header();
+        TArborixTreeColumns& columns = header.Columns();
+        EXPECT_EQ(columns.ColumnAtPoint({250, 10}, true), c.at250);
+        int32_t left = 0, right = 0;
+        columns.ColumnEdges(0, left, right);
+        EXPECT_EQ(std::to_string(left) + "," + std::to_string(right), c.edges0);
+        ASSERT_TRUE(header.FindBorderAt({201, 10}));
+        EXPECT_EQ(columns.TrackedColumn, c.borderAt201);
+        header.MouseDown({201, 10});
+        header.MouseMove({191, 10});
+        header.MouseMove({181, 10});
+        header.MouseUp({181, 10});
+        EXPECT_EQ(columns[c.borderAt201].Width(), c.widthAfterDrag);
+    }
+}
+
+TEST(ArborixTreeHeaderEventsTest, BiDiModeReachesColumnsAndTheirOrder) {
+    for (const bool autoOrdering : {false, true}) {
+        SCOPED_TRACE(autoOrdering ? "auto ordering" : "fixed order");
+        Fixture f;
+        if (autoOrdering)
+            f.tree.TreeOptions.AutoOptions.Include(toAutoBidiColumnOrdering);
+        f.Columns(3);
+        TArborixTreeColumns& columns = f.tree.Header().Columns();
+        columns[2].SetBiDiMode(bdLeftToRight); // its own mode from now on
+        f.tree.SetBiDiMode(bdRightToLeft);
+        EXPECT_EQ(columns[0].BiDiMode, bdRightToLeft);
+        EXPECT_EQ(columns[2].BiDiMode, bdLeftToRight);
+        const std::vector<TColumnIndex> mirrored{2, 1, 0}, plain{0, 1, 2};
+        EXPECT_EQ(columns.DisplayOrder(), autoOrdering ? mirrored : plain);
+        EXPECT_EQ(columns[0].LeftOffset(), autoOrdering ? 200 : 0);
+        f.tree.SetBiDiMode(bdLeftToRight);
+        EXPECT_EQ(columns[0].BiDiMode, bdLeftToRight);
+        EXPECT_EQ(columns.DisplayOrder(), plain);
+    }
+}
+
+TEST(ArborixTreeHeaderEventsTest, LongOperationsAreNeverCanceled) {
+    Fixture f;
+    f.Columns(2);
+    f.Rows();
+    f.tree.SortAll(0, sdAscending);
+    f.tree.Header().FitColumnsToContent(smaAllColumns, 0, -1);
+    EXPECT_FALSE(f.tree.OperationCanceled());
 }

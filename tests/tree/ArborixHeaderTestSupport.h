@@ -18,6 +18,18 @@ public:
         return Header ? Header->Columns().VisibleColumnsExtent() : 0;
     }
     TArborixDensity Density() const override { return TreeDensity; }
+    int32_t ContentBottom() const override { return RowsBottom < 0 ? Height : RowsBottom; }
+    bool RightToLeft() const override { return Rtl; }
+    int32_t RightToLeftOffset() const override { return Rtl ? RtlOffset : 0; }
+    TShiftState LiveShiftState() const override { return Shift; }
+    TArborixFont TreeFont() const override { return Font; }
+    TBiDiMode TreeBiDiMode() const override { return BiDiMode; }
+    TColor TreeColor() const override { return Color; }
+    void InvalidateHeaderArea(const TArborixRect& rect) override { Invalidated.push_back(rect); }
+    void InvalidateTree() override { ++TreeInvalidations; }
+    void HeaderClick(const TArborixHeaderHitInfo& info) override { Clicks.push_back(info); }
+    void HeaderDblClick(const TArborixHeaderHitInfo& info) override { Clicks.push_back(info); }
+    void ColumnsCleared() override { Events.push_back("columns cleared"); }
     bool PointInWindow(TArborixPoint p) const override {
         return p.X >= 0 && p.X < Width && p.Y >= 0 &&
                p.Y < Height + (Header ? Header->Height() : 0);
@@ -51,6 +63,16 @@ public:
     int32_t Height = 300;
     int32_t OffsetX = 0;
     TArborixDensity TreeDensity = vdStandard;
+    int32_t RowsBottom = -1; // the client height when negative
+    bool Rtl = false;
+    int32_t RtlOffset = 0;
+    TShiftState Shift;
+    TArborixFont Font;
+    TBiDiMode BiDiMode = bdLeftToRight;
+    TColor Color = clWindow;
+    std::vector<TArborixRect> Invalidated;
+    int TreeInvalidations = 0;
+    std::vector<TArborixHeaderHitInfo> Clicks;
     TArborixCursor Cursor = crDefault;
     std::vector<std::string> Events;
     std::vector<TColumnIndex> Resized;
