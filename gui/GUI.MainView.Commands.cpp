@@ -467,9 +467,14 @@ void TfmMain::BuildApplicationMenus() {
         for (size_t i = 0; i < apps.Count(); ++i) {
             QAction* item = menu->addAction(qs(Translate(apps[i].Name)));
             item->setShortcut(GUI::ShortCuts::ToKeySequence(apps[i].ShortCut));
+            item->setShortcutVisibleInContextMenu(true);
             item->setData(qlonglong(i));
             connect(item, &QAction::triggered, this,
                     [this, i, onSwitch] { runApplication(i, onSwitch); });
+            // The key works while the popup is closed; the first submenu's item takes it, so
+            // the two items never compete for one key.
+            if (!onSwitch)
+                addAction(item);
         }
     }
 }
