@@ -1133,6 +1133,15 @@ TEST_F(MainCommandsGui, TheDeviceBoxDrawsGroupsAndDevicesWithTheirPictures) {
 }
 
 
+TEST_F(MainCommandsGui, TheDeviceBoxItemsAreOneLineOfTextAndTwoPixelsHigh) {
+    TfmMain& window = CreateWithReport();
+    QStyleOptionViewItem option;
+    option.font = window.cmbDeviceInfo->font();
+    const QModelIndex first = window.cmbDeviceInfo->model()->index(0, 0);
+    const QSize size = window.cmbDeviceInfo->itemDelegate()->sizeHint(option, first);
+    EXPECT_EQ(size.height(), QFontMetrics(window.cmbDeviceInfo->font()).height() + 2);
+}
+
 TEST_F(MainCommandsGui, ControlsAndLongCellsKeepOneLinePerRow) {
     TfmMain& window = CreateWithReport();
     const std::string hostile = "a\nb\r\x01\x1b[2J" + std::string(64 * 1024, 'x');
