@@ -5,6 +5,7 @@
 #include "Common.NetScan.h"
 #include "GUI.DialogButtons.h"
 #include "GUI.ListManager.h"
+#include "GUI.MainView.h"
 #include "GUI.Platform.Qt.h"
 #include "GUI.QuickConnectFrame.h"
 #include "GUI.SNMPv3Frame.h"
@@ -16,6 +17,7 @@
 #include "NetUtil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -569,9 +572,17 @@ void TfmDiscovery::CheckInput() {
         throw EInputFailed(translate("At least one column must be ticked"));
 }
 
+// The main form owns the dialog whoever opens it; Owner only without one.
+static QWidget* mainForm(QWidget* owner) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (dynamic_cast<TfmMain*>(top))
+            return top;
+    return owner;
+}
+
 bool TfmDiscovery::Execute(const TFactory& factory, bool singleSelection, TDeviceList& devices,
                            const std::vector<std::string>& groups, QWidget* owner) {
-    std::unique_ptr<TfmDiscovery> form = factory(owner);
+    std::unique_ptr<TfmDiscovery> form = factory(mainForm(owner));
     form->SetGroups(groups);
     form->SetSingleSelection(singleSelection);
     if (form->exec() != mrOK)
@@ -588,6 +599,16 @@ bool TfmDiscovery::Execute(const TFactory& factory, bool singleSelection, TDevic
         devices.Add(std::move(device));
     }
     return true;
+}
+
+void TfmDiscovery::showEvent(QShowEvent* event) {
+    TfmBaseDialogWithButtons::showEvent(event);
+    if (m_shown || event->spontaneous())
+        return;
+    m_shown = true;
+    // Enter right after opening scans rather than pressing OK.
+    if (btScanNow->isEnabled())
+        btScanNow->setFocus();
 }
 
 // ---- Extended ----

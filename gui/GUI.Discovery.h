@@ -82,8 +82,9 @@ public:
     explicit TfmDiscovery(QWidget* owner = nullptr);
     ~TfmDiscovery() override;
 
-    // Shows a dialog made by Factory; on OK appends one new device per taken row to Devices
-    // (the caller adopts them). True exactly for OK.
+    // Shows a dialog made by Factory, owned by the main form (Owner when there is none); on OK
+    // appends one new device per taken row to Devices (the caller adopts them). True exactly
+    // for OK.
     static bool Execute(const TFactory& factory, bool singleSelection, TDeviceList& devices,
                         const std::vector<std::string>& groups, QWidget* owner = nullptr);
 
@@ -145,6 +146,8 @@ public:
 
 protected:
     void done(int result) override;
+    // The first show puts the focus on Scan Now when it can be used.
+    void showEvent(QShowEvent* event) override;
 
     // What the extended dialog adds.
     virtual void ResetResults() {}
@@ -165,6 +168,7 @@ private:
 
     bool m_singleSelection = false;
     bool m_closing = false;
+    bool m_shown = false;
     // The range walks lazily: the next address and the last, in host order.
     uint64_t m_rangeNext = 1;
     uint64_t m_rangeLast = 0;

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -76,6 +77,14 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         m_window->cmbDeviceInfoDrawItem(*painter, option, index.row());
+    }
+    // Fixed items: the text height of "Fj" (the font's line height, as a text extent gives it)
+    // in the box's font and 2 pixels at 96 dpi.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+        const int32_t gap = int32_t(std::lround(2 * m_window->logicalDpiY() / 96.0));
+        return {natural.width(),
+                QFontMetrics(m_window->cmbDeviceInfo->font()).height() + gap};
     }
 
 private:
@@ -467,9 +476,14 @@ void TfmMain::BuildApplicationMenus() {
         for (size_t i = 0; i < apps.Count(); ++i) {
             QAction* item = menu->addAction(qs(Translate(apps[i].Name)));
             item->setShortcut(GUI::ShortCuts::ToKeySequence(apps[i].ShortCut));
+            item->setShortcutVisibleInContextMenu(true);
             item->setData(qlonglong(i));
             connect(item, &QAction::triggered, this,
                     [this, i, onSwitch] { runApplication(i, onSwitch); });
+            // The key works while the popup is closed; the first submenu's item takes it, so
+            // the two items never compete for one key.
+            if (!onSwitch)
+                addAction(item);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "GUI.AppStart.h"
 #include "GUI.DataMod.h"
 #include "GUI.FilterManagement.h"
+#include "GUI.Platform.Qt.h"
 #include "GUI.Types.h"
 #include "Glimra.DrawingCanvas.h"
 
@@ -74,6 +75,13 @@ bool isPortColumn(int32_t column) {
 
 bool isDeviceColumn(int32_t column) {
     return (column >= 5 && column <= 7) || column == 9 || column == 20;
+}
+
+// Every combo box of the main window drops down 20 items.
+QComboBox* newDropDown(QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setMaxVisibleItems(20);
+    return combo;
 }
 
 void fillActions(QComboBox& combo) {
@@ -178,8 +186,8 @@ void TfmMain::createFilterControls() {
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(2);
     sbCloseFilter = tool(pnFilter, acCloseFilter);
-    cmbFilterColumn = new QComboBox(pnFilter);
-    cmbFilterAction = new QComboBox(pnFilter);
+    cmbFilterColumn = newDropDown(pnFilter);
+    cmbFilterAction = newDropDown(pnFilter);
     fillActions(*cmbFilterAction);
     cmbFilterAction->setCurrentIndex(faContains);
     edFilterValue = new QLineEdit(pnFilter);
@@ -275,6 +283,13 @@ TGlimraWebColor webColor(TColor color) {
 
 } // namespace
 
+int32_t TfmMain::HighlightRGB(bool Find) {
+    constexpr int32_t clHighlight = int32_t(0x8000000D);
+    const int32_t color =
+        Find && HighlightColor == GUI::Platform::Qt::clNone ? clHighlight : HighlightColor;
+    return GUI::Platform::Qt::ColorToRGB(color, palette());
+}
+
 void TfmMain::paintHighlights(TGlimraDrawingCanvas& canvas, TArborixNode* node, int32_t column,
                               TArborixRect cell, TArborixRect content) {
     bool whole = false;
@@ -286,19 +301,16 @@ void TfmMain::paintHighlights(TGlimraDrawingCanvas& canvas, TArborixNode* node, 
         return;
     const TGlimraPen pen = canvas.Pen;
     const TGlimraBrush brush = canvas.Brush;
+    const TColor highlight = HighlightRGB(fromFind);
     if (fromFind) {
-        const TGlimraWebColor colour =
-            HighlightColor == 0x1FFFFFFF
-                ? webColor(TColor(palette().color(QPalette::Highlight).rgb() & 0xFFFFFF))
-                : webColor(HighlightColor);
-        canvas.Pen.Color = colour;
-        canvas.Brush.Color = colour;
+        canvas.Pen.Color = webColor(highlight);
+        canvas.Brush.Color = webColor(highlight);
     } else {
         const bool dark = acDarkMode && acDarkMode->isChecked();
-        canvas.Pen.Color = webColor(dark ? DarkenColor(HighlightColor, 50)
-                                         : LightenColor(HighlightColor, 50));
-        canvas.Brush.Color = webColor(dark ? DarkenColor(HighlightColor, 65)
-                                           : LightenColor(HighlightColor, 65));
+        canvas.Pen.Color =
+            webColor(dark ? DarkenColor(highlight, 50) : LightenColor(highlight, 50));
+        canvas.Brush.Color =
+            webColor(dark ? DarkenColor(highlight, 65) : LightenColor(highlight, 65));
     }
     canvas.Pen.Style = 0;
     canvas.Brush.Style = 0;
@@ -656,9 +668,9 @@ TDynamicConditionItem& TfmMain::AddCondition() {
     line.sbLogic->setAutoRaise(true);
     line.sbLogic->setMinimumSize(sbCloseFilter->minimumSize());
     line.sbLogic->setMaximumSize(sbCloseFilter->maximumSize());
-    line.cmbColumn = new QComboBox(pnFilter);
+    line.cmbColumn = newDropDown(pnFilter);
     fillColumns(*line.cmbColumn, tree().Header().Columns());
-    line.cmbAction = new QComboBox(pnFilter);
+    line.cmbAction = newDropDown(pnFilter);
     fillActions(*line.cmbAction);
     line.edValue = new QLineEdit(pnFilter);
     line.edValue->setMinimumWidth(162);

@@ -109,6 +109,11 @@ void TfmMain::LoadSettings(TCustomIniFile& Ini) {
     Common::Reporting::CSVSeparator = char(uint8_t(Ini.ReadInteger("Window", "CSVSep", 0)));
     Common::Reporting::CSVEncoding = uint8_t(Ini.ReadInteger("Window", "CSVEncoding", 0));
     Results->RepeatPortCells = Ini.ReadBool("Window", "OutputFullRow", false);
+    if (!acShowAllPorts->isChecked()) {
+        // The rows the old port-state filter hid show again.
+        acShowAllPorts->setChecked(true);
+        ShowPortFilterChange();
+    }
 
     loadColumns(Ini);
 
@@ -142,6 +147,7 @@ void TfmMain::LoadSettings(TCustomIniFile& Ini) {
     GUI::SNMPv3Frame::SNMPv3Creds().LoadFromIni(Ini);
     m_keptLoaded = true;
     GUI::ExtApps::ExtApps().LoadFromIni(Ini);
+    BuildApplicationMenus();
     RecentFilters.LoadFrom(Ini);
     RebuildRecentFiltersMenu();
 

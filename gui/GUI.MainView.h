@@ -462,6 +462,9 @@ public:
         float Width;
         bool operator==(const THighlightSpan&) const = default;
     };
+    // The highlight colour setting as RGB (0x00BBGGRR), system colours resolved; for the find
+    // highlight, the system highlight colour when the setting is none.
+    int32_t HighlightRGB(bool Find);
     std::vector<THighlightSpan> GetHighlights(TArborixNode* Node, int32_t Column, float TextLeft,
                                               const std::function<float(const std::string&)>& TextWidth,
                                               bool& WholeCell, bool& FromFind);

@@ -23,6 +23,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 using GUI::AppStart::Translate;
 namespace Protection = Common::DataProtection;
@@ -73,6 +74,19 @@ std::string storedSecret(const std::string& plain, const std::string& kept) {
     return Protection::ProtectText(plain);
 }
 
+// The frames that exist, so that each one's Load follows the one profile list.
+std::vector<TfmSNMPv3Frame*>& liveFrames() {
+    static std::vector<TfmSNMPv3Frame*> frames;
+    return frames;
+}
+
+void profilesChanged(const TSNMPv3Creds& creds) {
+    if (&creds != &GUI::SNMPv3Frame::SNMPv3Creds())
+        return;
+    for (TfmSNMPv3Frame* frame : liveFrames())
+        frame->acSelectProfileUpdate();
+}
+
 } // namespace
 
 // ---- Profile list ----
@@ -82,10 +96,17 @@ void TSNMPv3Creds::Add(const std::string& name, std::unique_ptr<TSNMPAuthInfo> i
     entry.Name = name;
     entry.Info = std::move(info);
     Items.push_back(std::move(entry));
+    profilesChanged(*this);
 }
 
 void TSNMPv3Creds::Delete(size_t index) {
     Items.erase(Items.begin() + std::ptrdiff_t(index));
+    profilesChanged(*this);
+}
+
+void TSNMPv3Creds::Clear() {
+    Items.clear();
+    profilesChanged(*this);
 }
 
 int32_t TSNMPv3Creds::IndexOf(const TSNMPAuthInfo* info) const {
@@ -134,6 +155,7 @@ void TSNMPv3Creds::LoadFromIni(const TCustomIniFile& ini) {
         entry.Name = ini.ReadString(kSection, key(index, "Name"), "");
         Items.push_back(std::move(entry));
     }
+    profilesChanged(*this);
 }
 
 TSNMPv3Creds& GUI::SNMPv3Frame::SNMPv3Creds() {
@@ -228,6 +250,11 @@ TfmSNMPv3Frame::TfmSNMPv3Frame(QWidget* owner) : QFrame(owner) {
     connect(acSelectProfile, &QAction::triggered, this,
             [this] { GUI::Platform::Qt::Guarded([this] { acSelectProfileExecute(); }); });
     updateStates();
+    liveFrames().push_back(this);
+}
+
+TfmSNMPv3Frame::~TfmSNMPv3Frame() {
+    std::erase(liveFrames(), this);
 }
 
 TSNMPSecLevel TfmSNMPv3Frame::SecLevel() const {
@@ -326,7 +353,6 @@ void TfmSNMPv3Frame::acSaveProfileExecute() {
     info->Version = snmpV3;
     SaveTo(*info);
     GUI::SNMPv3Frame::SNMPv3Creds().Add(name, std::move(info));
-    acSelectProfileUpdate();
 }
 
 void TfmSNMPv3Frame::acSelectProfileExecute() {
@@ -334,7 +360,6 @@ void TfmSNMPv3Frame::acSelectProfileExecute() {
     if (dialog.exec() == QDialog::Accepted)
         if (TSNMPAuthInfo* profile = dialog.SelectedProfile())
             LoadFrom(*profile);
-    acSelectProfileUpdate();
 }
 
 // ---- Profile dialog ----

@@ -36,10 +36,12 @@ public:
     size_t Count() const { return Items.size(); }
     TSNMPAuthInfo& Objects(size_t index) const { return *Items.at(index).Info; }
     const std::string& Names(size_t index) const { return Items.at(index).Name; }
+    // Add, Delete, Clear and LoadFromIni of the program's list update the Load command of
+    // every open frame.
     void Add(const std::string& name, std::unique_ptr<TSNMPAuthInfo> info);
     // Removes and frees the entry at index.
     void Delete(size_t index);
-    void Clear() { Items.clear(); }
+    void Clear();
     // The index of the entry holding info, or -1.
     int32_t IndexOf(const TSNMPAuthInfo* info) const;
 
@@ -57,6 +59,7 @@ public:
 class TfmSNMPv3Frame : public QFrame {
 public:
     explicit TfmSNMPv3Frame(QWidget* owner = nullptr);
+    ~TfmSNMPv3Frame() override;
 
     // Level, hash and cipher through the combo tables (values outside them leave the combo
     // as it is), the texts, then the enabled states.

@@ -120,19 +120,17 @@ void GUI::Settings::ExecuteSettings(TfmMain& main,
     TfmSettings form(&main);
     fill(main, form);
     const bool accepted = show ? show(form) : form.exec() == mrOK;
-    // Saved whatever the answer, also when applying fails half way.
-    auto save = [&main] {
-        if (main.Settings)
-            main.SaveSettings(*main.Settings);
-        main.BuildApplicationMenus();
-        main.RefreshDeviceCombo();
-    };
     try {
         if (accepted)
             apply(main, form);
     } catch (...) {
-        save();
+        // Nothing is saved after a failed read-back; the menus still follow the application
+        // list that OK already took over.
+        main.BuildApplicationMenus();
         throw;
     }
-    save();
+    if (main.Settings)
+        main.SaveSettings(*main.Settings);
+    main.BuildApplicationMenus();
+    main.RefreshDeviceCombo();
 }

@@ -170,7 +170,8 @@ namespace GUI::Settings {
 // The window's Settings command: fills the dialog from the window, shows it with Show (modal
 // by default), applies everything after OK, and saves the settings whatever the answer.
 // Throws ERangeError "Unexpected MAC format index %d" or "Unexpected CSV encoding index %d"
-// for a list without a valid selection.
+// for a list without a valid selection; what was read back before it stays applied, and
+// nothing is saved.
 void ExecuteSettings(TfmMain& main, const std::function<bool(TfmSettings& form)>& show = {});
 
 } // namespace GUI::Settings

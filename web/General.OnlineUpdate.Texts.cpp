@@ -281,6 +281,43 @@ const std::pair<const char*, const char*> kSeparators[] = {
     {"French", "\u00a0: "},
 };
 
+// The reply check's own result; English shows the key.
+constexpr const char* kNoVersion = "The update server sent no version";
+const std::pair<const char*, const char*> kNoVersionTexts[] = {
+    {"Russian", "Сервер обновлений не прислал номер версии"},
+    {"Chinese (Simplified)", "更新服务器未发送版本号"},
+    {"Chinese (Traditional)", "更新伺服器未傳送版本號"},
+    {"German", "Der Update-Server hat keine Version gesendet"},
+    {"Czech", "Server aktualizací neposlal žádnou verzi"},
+    {"Japanese", "更新サーバーからバージョンが送信されませんでした"},
+    {"French", "Le serveur de mises à jour n'a envoyé aucune version"},
+    {"Norwegian", "Oppdateringsserveren sendte ingen versjon"},
+    {"Italian", "Il server degli aggiornamenti non ha inviato alcuna versione"},
+    {"Spanish", "El servidor de actualizaciones no envió ninguna versión"},
+    {"Polish", "Serwer aktualizacji nie przesłał wersji"},
+    {"Dutch", "De updateserver heeft geen versie verzonden"},
+    {"Swedish", "Uppdateringsservern skickade ingen version"},
+    {"Portuguese", "O servidor de atualizações não enviou nenhuma versão"},
+    {"Danish", "Opdateringsserveren sendte ingen version"},
+    {"Korean", "업데이트 서버가 버전을 보내지 않았습니다"},
+    {"Finnish", "Päivityspalvelin ei lähettänyt versiota"},
+    {"Greek", "Ο διακομιστής ενημερώσεων δεν έστειλε έκδοση"},
+    {"Ukrainian", "Сервер оновлень не надіслав номер версії"},
+    {"Turkish", "Güncelleme sunucusu sürüm göndermedi"},
+    {"Romanian", "Serverul de actualizări nu a trimis nicio versiune"},
+    {"Hungarian", "A frissítési kiszolgáló nem küldött verziót"},
+    {"Bulgarian", "Сървърът за актуализации не изпрати версия"},
+    {"Slovak", "Server aktualizácií neposlal žiadnu verziu"},
+    {"Slovenian", "Strežnik za posodobitve ni poslal različice"},
+    {"Croatian", "Poslužitelj za ažuriranja nije poslao verziju"},
+    {"Indonesian", "Server pembaruan tidak mengirimkan versi"},
+    {"Thai", "เซิร์ฟเวอร์อัปเดตไม่ได้ส่งเวอร์ชันมา"},
+    {"Vietnamese", "Máy chủ cập nhật không gửi phiên bản"},
+    {"Lithuanian", "Naujinimų serveris neatsiuntė versijos"},
+    {"Latvian", "Atjauninājumu serveris nenosūtīja versiju"},
+    {"Estonian", "Värskendusserver ei saatnud versiooni"},
+};
+
 // Creates the language's inner table on its first entry.
 void addUpdateText(TUpdateTexts& table, const std::string& language, const std::string& key,
                    const std::string& text) {
@@ -296,6 +333,8 @@ TUpdateTexts buildTable() {
             addUpdateText(table, language.language, kKeys[i], language.texts[i]);
     for (const auto& [language, text] : kSeparators)
         addUpdateText(table, language, ": ", text);
+    for (const auto& [language, text] : kNoVersionTexts)
+        addUpdateText(table, language, kNoVersion, text);
     return table;
 }
 

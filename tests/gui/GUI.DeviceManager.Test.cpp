@@ -9,6 +9,7 @@
 #include "GUI.DeviceEdit.h"
 #include "GUI.DialogBase.h"
 #include "GUI.DialogButtons.h"
+#include "GUI.Discovery.h"
 #include "GUI.ExtApps.h"
 #include "GUI.MessageBox.h"
 #include "GUI.TreeFit.h"
@@ -16,12 +17,14 @@
 #include "MainWindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -402,4 +405,21 @@ TEST(DeviceManagerGui, EscapeCancelsAndPressesNoOtherButton) {
     EXPECT_EQ(GuiTestSupport::EscapeResult(manager), mrCancel);
     EXPECT_TRUE(recorder.Boxes.empty());
     EXPECT_EQ(scope.DeviceNames(), before);
+}
+
+TEST_F(DeviceManagerWindowGui, DiscoveryOpenedFromTheManagerBelongsToTheMainForm) {
+    TfmMain& window = Create();
+    TfmDeviceManager manager(&window);
+    const QWidget* owner = &manager;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = dynamic_cast<TfmDiscoveryExtended*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        opened = true;
+        owner = form->parentWidget();
+        static_cast<QDialog*>(form)->reject();
+    });
+    manager.acDiscoverDevicesExecute();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(owner, &window);
 }

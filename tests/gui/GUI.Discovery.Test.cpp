@@ -163,6 +163,24 @@ TEST(DiscoveryGui, EscapeCancelsWithoutScanning) {
     EXPECT_EQ(form.stDevices->Tree().RootNode()->ChildCount, 0u);
 }
 
+TEST(DiscoveryGui, EnterRightAfterOpeningScans) {
+    GuiTestSupport::Application();
+    GUI::AppStart::InstallExceptionHook();
+    TSavedDiscoverySettings state;
+    GuiTestSupport::TBoxRecorder recorder;
+    TfmDiscovery form;
+    setRange(form, "127.0.0.1", "127.0.0.1");
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.focusWidget(), form.btScanNow);
+    QTest::keyClick(form.focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Html;
+    EXPECT_EQ(form.ProgressMaximum(), 1);
+    EXPECT_TRUE(form.isVisible());
+    static_cast<QDialog&>(form).reject(); // waits for the one probe
+    EXPECT_EQ(form.State(), dsIdle);
+}
+
 TEST(DiscoveryGui, TheSubnetChoiceFillsTheRange) {
     GuiTestSupport::Application();
     TSavedDiscoverySettings state;

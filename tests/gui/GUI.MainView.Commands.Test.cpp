@@ -10,6 +10,7 @@
 #include "GUI.AppStart.h"
 #include "GUI.ExtApps.h"
 #include "GUI.HWDB.h"
+#include "GUI.ShortCuts.h"
 #include "GUI.TopologyView.h"
 #include "GUI.TreeFit.h"
 #include "Common.Lang.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QScreen>
+#include <QTest>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -147,6 +149,13 @@ protected:
         for (uint32_t i = 0; child && i < index; ++i)
             child = child->NextSibling;
         return child;
+    }
+
+    size_t visibleRows() {
+        size_t count = 0;
+        for (PArborixNode node = Tree().GetFirst(); node; node = Tree().GetNext(node))
+            count += Tree().IsFiltered(node) ? 0 : 1;
+        return count;
     }
 
     void Select(const std::vector<PArborixNode>& nodes) {
@@ -907,6 +916,98 @@ TEST_F(MainCommandsGui, ChooseColumnsListsTheColumnsMenuAndAppliesTheChecks) {
 }
 
 
+// Both submenus follow the application list of the settings file the window starts on.
+TEST_F(MainCommandsGui, TheApplicationMenusShowTheListOfTheSettingsFile) {
+    TExtAppList& apps = GUI::ExtApps::ExtApps();
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> stored; // name, command
+        std::vector<std::string> captions;
+    } cases[] = {
+        {"one own application", {{"Tool", "tool %0"}}, {"Tool"}},
+        {"two own applications", {{"Tool", "tool %0"}, {"Other", "other %0"}}, {"Tool", "Other"}},
+        {"no section: the defaults",
+         {},
+         {"As Web (HTTP)", "As Secure Web (HTTPS)", "As Secure Shell (SSH)", "Ping Device"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Destroy(); // saves its own settings
+        Common::MainData::MainData().Devices.Clear();
+        std::filesystem::remove(SettingsPath());
+        if (!c.stored.empty()) {
+            TXMLIniFile ini(SettingsPath());
+            ini.WriteInteger("Applications", "Count", int32_t(c.stored.size()));
+            for (size_t i = 0; i < c.stored.size(); ++i) {
+                const std::string key = "App" + std::to_string(i);
+                ini.WriteString("Applications", key + "Name", c.stored[i].first);
+                ini.WriteString("Applications", key + "ExecPath", c.stored[i].second);
+            }
+            ini.UpdateFile();
+        }
+        apps.Clear(); // what the program held before reading the file counts for nothing
+        TfmMain& window = CreateWithReport();
+        ASSERT_EQ(texts(window.mmiOpenDevice->actions()), c.captions);
+        ASSERT_EQ(texts(window.mmiOpenSwitch->actions()), c.captions);
+        if (c.stored.empty())
+            continue;
+        // Each item runs its own application, on the device and on the switch.
+        std::vector<std::string> programs;
+        for (const auto& app : c.stored)
+            programs.push_back(app.first == "Tool" ? "tool" : "other");
+        TRecorders recorders(programs);
+        Select({Root(2)});
+        window.UpdateListMenu();
+        window.mmiOpenDevice->actions().back()->trigger();
+        window.mmiOpenSwitch->actions().back()->trigger();
+        const std::string last = programs.back();
+        EXPECT_EQ(recorders.Wait(2), (std::vector<std::vector<std::string>>{
+                                         {last, "192.0.2.2"}, {last, "core.example"}}));
+    }
+    apps.Clear();
+    apps.AddDefaults();
+}
+
+// An application's shortcut shows on its items and runs it for the selected rows.
+TEST_F(MainCommandsGui, AnApplicationsShortcutRunsItOnTheSelectedRows) {
+    TfmMain& window = CreateWithReport();
+    TExtAppList& apps = GUI::ExtApps::ExtApps();
+    apps.Clear();
+    apps.Add("Tool", "tool %0", GUI::ShortCuts::scCtrl | GUI::ShortCuts::scShift | 'T');
+    window.BuildApplicationMenus();
+    for (QMenu* menu : {window.mmiOpenDevice, window.mmiOpenSwitch}) {
+        ASSERT_EQ(menu->actions().size(), 1);
+        const QAction* item = menu->actions().first();
+        EXPECT_EQ(item->shortcut(), QKeySequence("Ctrl+Shift+T"));
+        EXPECT_TRUE(item->isShortcutVisibleInContextMenu());
+    }
+    TRecorders recorders({"tool"});
+    Select({Root(2), Root(12)});
+    window.activateWindow();
+    window.stMainView->setFocus();
+    QTest::keyClick(window.stMainView, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(recorders.Wait(2), (std::vector<std::vector<std::string>>{
+                                     {"tool", "192.0.2.12"}, {"tool", "192.0.2.2"}}));
+    apps.Clear();
+    apps.AddDefaults();
+}
+
+TEST_F(MainCommandsGui, ImportingSettingsShowsAllPortsAgain) {
+    TfmMain& window = CreateWithReport();
+    const std::string file = m_dir.File("exported.xml");
+    window.acExportSettingsFile(file);
+    const size_t shown = visibleRows();
+    for (QAction* state : {window.acShowUpPorts, window.acShowDownPorts}) {
+        SCOPED_TRACE(state->text().toStdString());
+        state->trigger();
+        ASSERT_LT(visibleRows(), shown);
+        window.acImportSettingsFile(file);
+        EXPECT_TRUE(window.acShowAllPorts->isChecked());
+        EXPECT_EQ(window.PortFilterState(), 0);
+        EXPECT_EQ(visibleRows(), shown);
+    }
+}
+
 TEST_F(MainCommandsGui, ApplicationsRunForEachSelectedRow) {
     TfmMain& window = CreateWithReport();
     TExtAppList& apps = GUI::ExtApps::ExtApps();
@@ -1031,6 +1132,15 @@ TEST_F(MainCommandsGui, TheDeviceBoxDrawsGroupsAndDevicesWithTheirPictures) {
     EXPECT_EQ(centre(1, 4), window.cmbDeviceInfo->palette().base().color()) << "indented";
 }
 
+
+TEST_F(MainCommandsGui, TheDeviceBoxItemsAreOneLineOfTextAndTwoPixelsHigh) {
+    TfmMain& window = CreateWithReport();
+    QStyleOptionViewItem option;
+    option.font = window.cmbDeviceInfo->font();
+    const QModelIndex first = window.cmbDeviceInfo->model()->index(0, 0);
+    const QSize size = window.cmbDeviceInfo->itemDelegate()->sizeHint(option, first);
+    EXPECT_EQ(size.height(), QFontMetrics(window.cmbDeviceInfo->font()).height() + 2);
+}
 
 TEST_F(MainCommandsGui, ControlsAndLongCellsKeepOneLinePerRow) {
     TfmMain& window = CreateWithReport();

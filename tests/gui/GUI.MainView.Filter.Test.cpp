@@ -550,3 +550,39 @@ TEST_F(MainViewFilterGui, DeviceTypesOfAPassComeFromTheCacheAsItIsThen) {
 }
 
 } // namespace
+
+TEST_F(MainViewFilterGui, TheHighlightColourResolvesSystemColoursAndFindFallsBackToTheSelection) {
+    Create();
+    QPalette palette = Window->palette();
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0x20, 0x40, 0xE0));
+    Window->setPalette(palette);
+    constexpr int32_t kSystemHighlight = 0xE04020; // as TColor: blue in the high byte
+    const struct {
+        const char* name;
+        int32_t setting;
+        bool find;
+        int32_t rgb;
+    } cases[] = {
+        {"none: the system highlight for find", 0x1FFFFFFF, true, kSystemHighlight},
+        {"a stored system colour, find", int32_t(0x8000000D), true, kSystemHighlight},
+        {"a stored system colour, filter", int32_t(0x8000000D), false, kSystemHighlight},
+        {"orange", 0xA5FF, true, 0xA5FF},
+        {"orange, filter", 0xA5FF, false, 0xA5FF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window->HighlightColor = c.setting;
+        EXPECT_EQ(Window->HighlightRGB(c.find), c.rgb);
+    }
+}
+
+TEST_F(MainViewFilterGui, EveryComboBoxOfTheWindowDropsDownTwentyItems) {
+    BuildModel();
+    Filter({{rcHostname, faContains, "pc"}, {rcIPAddress, faContains, "10."}});
+    const QList<QComboBox*> combos = Window->findChildren<QComboBox*>();
+    ASSERT_GE(combos.size(), 5); // the device box, the first line and the added one
+    for (const QComboBox* combo : combos) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        EXPECT_EQ(combo->maxVisibleItems(), 20);
+    }
+}

@@ -306,3 +306,39 @@ TEST(SNMPv3FrameGui, SavedProfilesAreListedLoadedAndDeletedAtOnce) {
     EXPECT_EQ(creds.Count(), 0u);
     EXPECT_FALSE(frame.acSelectProfile->isEnabled());
 }
+
+// The device editor's switch and router frames, or any other two, share the one list.
+TEST(SNMPv3FrameGui, EveryFramesLoadFollowsTheSharedProfileList) {
+    GuiTestSupport::Application();
+    GUI::AppStart::InstallExceptionHook();
+    TDeviceDataScope scope;
+    GuiTestSupport::TBoxRecorder recorder;
+    TfmSNMPv3Frame switchFrame, routerFrame;
+    EXPECT_FALSE(routerFrame.acSelectProfile->isEnabled());
+
+    switchFrame.LoadFrom(profile(snmpAuthNoPriv, snmpAuthSHA1, snmpPrivDES, "ops", "a1", ""));
+    WhenModal<TfmBox>([](TfmBox& box) {
+        box.Edits[0]->setText("lab");
+        QTest::mouseClick(box.Buttons[0], Qt::LeftButton);
+    });
+    switchFrame.acSaveProfile->trigger();
+    EXPECT_TRUE(routerFrame.acSelectProfile->isEnabled()) << "saved in the other frame";
+
+    recorder.Answer = 0;
+    WhenModal<TfmSNMPv3Creds>([](TfmSNMPv3Creds& dialog) {
+        dialog.lbCreds->setCurrentRow(0);
+        dialog.btDeleteClick();
+        static_cast<QDialog&>(dialog).reject();
+    });
+    routerFrame.acSelectProfile->trigger();
+    EXPECT_FALSE(switchFrame.acSelectProfile->isEnabled()) << "the last one deleted elsewhere";
+
+    TXMLIniFile ini(scope.Dir.File("settings.xml")); // not written
+    TSNMPv3Creds stored;
+    stored.Add("core", std::make_unique<TSNMPAuthInfo>());
+    stored.SaveToIni(ini);
+    GUI::SNMPv3Frame::SNMPv3Creds().LoadFromIni(ini);
+    EXPECT_TRUE(switchFrame.acSelectProfile->isEnabled()) << "read with the settings";
+    GUI::SNMPv3Frame::SNMPv3Creds().Clear();
+    EXPECT_FALSE(routerFrame.acSelectProfile->isEnabled());
+}

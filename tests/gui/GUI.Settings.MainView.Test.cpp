@@ -1,6 +1,6 @@
 // The main window's Settings round trip: the dialog opens with the window's values, OK
 // applies and saves each of them, Cancel changes nothing, and a list without a valid
-// selection raises while the file is still written.
+// selection raises and leaves the file as it was.
 
 #include "MainWindowFixture.h"
 
@@ -144,21 +144,28 @@ TEST_F(SettingsMainViewGui, OKAppliesAndSavesEveryOptionAndReopensWithThem) {
     });
 }
 
-TEST_F(SettingsMainViewGui, AnUnknownStoredFormatRaisesAndStillSaves) {
-    TfmMain& window = Create();
+TEST_F(SettingsMainViewGui, AnUnknownStoredFormatRaisesAndSavesNothing) {
     const struct {
-        uint8_t mac;
-        uint8_t encoding;
+        int32_t mac;
+        int32_t encoding;
         const char* message;
     } cases[] = {{9, 0, "Unexpected MAC format index -1"},
                  {0, 7, "Unexpected CSV encoding index -1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        MacAddressFormat = c.mac;
-        CSVEncoding = c.encoding;
-        window.ScanAttempt = 1;
+        {
+            TXMLIniFile ini(SettingsPath());
+            ini.WriteInteger("Window", "HWAddrSep", c.mac);
+            ini.WriteInteger("Window", "CSVEncoding", c.encoding);
+            ini.WriteBool("Window", "GridLines", false);
+            ini.WriteInteger("Discovery", "ScanAttempt", 1);
+            ini.UpdateFile();
+        }
+        const std::string before = TestSupport::ReadFile(SettingsPath());
+        TfmMain& window = Create();
         try {
             GUI::Settings::ExecuteSettings(window, [](TfmSettings& form) {
+                form.cbDisplayGridLines->setChecked(true);
                 form.seScanAttempt->setValue(7);
                 return true;
             });
@@ -166,11 +173,12 @@ TEST_F(SettingsMainViewGui, AnUnknownStoredFormatRaisesAndStillSaves) {
         } catch (const ERangeError& error) {
             EXPECT_EQ(error.Message, c.message);
         }
-        // Applied up to the failing list, then saved.
-        EXPECT_EQ(Stored("Window", "HWAddrSep"), c.mac);
+        // Applied up to the failing list, not read back beyond it, and not saved.
+        EXPECT_TRUE(window.GridLines);
+        EXPECT_EQ(window.ScanAttempt, 1);
+        EXPECT_EQ(TestSupport::ReadFile(SettingsPath()), before);
+        Destroy();
     }
-    MacAddressFormat = 0;
-    CSVEncoding = 0;
 }
 
 TEST_F(SettingsMainViewGui, TheSettingsCommandRunsTheRoundTripAndRebuildsTheOpenMenus) {

@@ -73,12 +73,24 @@ TEST(GeneralOnlineUpdateTest, TextTable) {
     for (const auto& [language, texts] : table)
         entries += texts.size();
     EXPECT_EQ(table.size(), 33u);
-    EXPECT_EQ(entries, 463u);
+    EXPECT_EQ(entries, 463u + 32u); // and the reply check's "sent no version" in 32 languages
     EXPECT_EQ(table.at("English").size(), 11u);
     for (const char* language :
          {"Chinese (Simplified)", "Chinese (Traditional)", "Japanese", "French"})
-        EXPECT_EQ(table.at(language).size(), 15u) << language;
-    EXPECT_EQ(table.at("Estonian").size(), 14u);
+        EXPECT_EQ(table.at(language).size(), 16u) << language;
+    EXPECT_EQ(table.at("Estonian").size(), 15u);
+    // Every result a check shows reads in the user's language.
+    for (const auto& [language, texts] : table) {
+        if (language == "English")
+            continue;
+        SCOPED_TRACE(language);
+        for (const char* key : {"The update server sent no version",
+                                "Unable to get version information from the server"}) {
+            const std::string text = TranslateUpdateText(language, key);
+            EXPECT_NE(text, key);
+            EXPECT_FALSE(text.empty());
+        }
+    }
 
     const struct {
         const char* language;
@@ -97,6 +109,9 @@ TEST(GeneralOnlineUpdateTest, TextTable) {
         {"English", ": ", ": "},
         {"Russian", "Your version", "Ваша версия"},
         {"German", "New version of %s is available!", "Eine neue Version von %s ist verfügbar!"},
+        {"German", "The update server sent no version",
+         "Der Update-Server hat keine Version gesendet"},
+        {"English", "The update server sent no version", "The update server sent no version"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + "/" + c.key);
