@@ -3,6 +3,7 @@
 
 #include "GUI.AccentGlyphs.h"
 #include "GUI.QuickConnectFrame.h"
+#include "GUI.SharedStyle.h"
 #include "MainWindowFixture.h"
 #include "Windows.DarkMode.h"
 
@@ -66,11 +67,17 @@ TEST_F(MainViewGlyphsGui, EveryFlatButtonShowsItsAccentGlyph) {
 }
 
 TEST_F(MainViewGlyphsGui, TheGlyphsFollowTheDarkLook) {
+    GUI::SharedStyle::SetAccentQuery([](TAccentColors& colors) {
+        colors.OnLight = 0x2266AA;
+        colors.OnDark = 0x88BBFF;
+        return true;
+    });
     Create(false);
     const QImage light = picture(ilButtonGlyphs().Image(6));
     Window->DarkMode->Enable();
     expectEveryGlyph(*Window);
     EXPECT_NE(picture(Window->sbManageDevices->icon()), light) << "drawn in the dark accent";
+    GUI::SharedStyle::SetAccentQuery(nullptr);
 }
 
 } // namespace
