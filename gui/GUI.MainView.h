@@ -180,6 +180,8 @@ public:
     bool FindColumnPosition(const std::string& Name, int32_t& Position);
     void FillTree();
     void ClearView();
+    // The tree's pictures at the size its scale asks for (made again when that changed).
+    void UpdateTreeImages();
     // Throws Exception "Column name mismatch: %s ≠ %s" at the first caption that is not the
     // translation of its column's English name.
     void CheckColumnNames();
