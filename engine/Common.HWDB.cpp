@@ -2,6 +2,7 @@
 
 #include "Common.DataProtection.h"
 #include "Common.Lang.h"
+#include "OSUtil.h"
 
 #include <cerrno>
 #include <cmath>
@@ -123,7 +124,7 @@ std::string THWDBItem::GetSeenText() const {
 std::string THWDBItem::GetSeenTextAt(TDateTime now) const {
     TLanguage& language = Common::Lang::Language();
     int64_t days = int64_t(std::llround(DateTime::DateOf(now) - DateTime::DateOf(Seen)));
-    std::string time = DateTime::FormatShortTime(Seen);
+    std::string time = OSUtil::GetOSUtil().FormatShortTime(Seen);
     if (days == 0)
         return General::Lang::Format(language.Translate("Today at %s"), {time});
     if (days == 1)

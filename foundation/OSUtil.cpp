@@ -21,6 +21,10 @@ bool TOSUtil::IsWindowColorDark() {
     return brightness < 0.5;
 }
 
+std::string TOSUtil::FormatShortTime(TDateTime value) {
+    return DateTime::FormatShortTime(value);
+}
+
 std::string TOSUtil::AccentSourceName(TAccentSource source) {
     static const char* const kNames[] = {
         "high-contrast",  "windows-palette", "windows-dwm", "mac-accent", "mac-defaults", "portal",

@@ -83,6 +83,8 @@ public:
     // "/restart" dropped) and ends the process with exit code 0. Throws EOSError when the start
     // fails.
     virtual void RestartSelf() = 0;
+    // The time of day in the user's short time format; here 24-hour "hh:mm".
+    virtual std::string FormatShortTime(TDateTime value);
 
     // The app data folder, then "/<name>" and "/<subFolder>" when not empty; creates nothing.
     void GetUserDataFolder(std::string& folder, const std::string& name,

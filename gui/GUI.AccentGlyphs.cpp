@@ -63,6 +63,11 @@ QIcon buttonIcon(int32_t n) {
     return icon;
 }
 
+int32_t glyphOf(const QObject* holder) {
+    const QVariant value = holder ? holder->property(kGlyphProperty) : QVariant();
+    return value.isValid() ? value.toInt() : -1;
+}
+
 void applyGlyph(QAbstractButton* button, int32_t n) {
     button->setIcon(n < 0 ? QIcon() : buttonIcon(n));
 }
@@ -201,6 +206,9 @@ void RefreshGlyphs() {
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
             if (ButtonGlyph(button) >= 0)
                 applyGlyph(button, ButtonGlyph(button));
+        for (QAction* action : widget->actions())
+            if (ActionGlyph(action) >= 0)
+                action->setIcon(buttonIcon(ActionGlyph(action)));
         if (auto* toolbar = qobject_cast<QToolBar*>(widget))
             if (toolbar->property(kToolBarProperty).toBool())
                 applyToolBar(toolbar);
@@ -225,8 +233,20 @@ void SetButtonGlyph(QAbstractButton* button, int32_t n) {
 }
 
 int32_t ButtonGlyph(const QAbstractButton* button) {
-    const QVariant value = button ? button->property(kGlyphProperty) : QVariant();
-    return value.isValid() ? value.toInt() : -1;
+    return glyphOf(button);
+}
+
+void SetActionGlyph(QAction* action, int32_t n) {
+    RefreshGlyphs();
+    if (!action)
+        return;
+    const int32_t glyph = n < 0 ? -1 : n;
+    action->setProperty(kGlyphProperty, glyph);
+    action->setIcon(glyph < 0 ? QIcon() : buttonIcon(glyph));
+}
+
+int32_t ActionGlyph(const QAction* action) {
+    return glyphOf(action);
 }
 
 } // namespace GUI::AccentGlyphs

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QAction;
 class QToolBar;
 
 // A list of images, each a multi-size icon of the same picture.
@@ -59,6 +60,10 @@ void SetButtonGlyph(QAbstractButton* button, int32_t n);
 void AssignToToolBar(QToolBar* toolbar);
 // The button's glyph number; -1 for none.
 int32_t ButtonGlyph(const QAbstractButton* button);
+// Glyph N on an action that shows as a button of its widgets (an edit's button); N < 0 removes
+// it. The action follows later re-renders while a widget holds it.
+void SetActionGlyph(QAction* action, int32_t n);
+int32_t ActionGlyph(const QAction* action);
 
 // The SVG text drawn stretched into a transparent square of each size; nothing when it does
 // not load as an image or a bitmap cannot be drawn.

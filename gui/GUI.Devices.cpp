@@ -5,35 +5,18 @@
 #include "GUI.AppStart.h"
 #include "GUI.DataMod.h"
 #include "GUI.DialogBase.h"
+#include "GUI.PixelDensity.h"
 #include "GUI.Platform.Qt.h"
 #include "GUI.TreeFit.h"
+#include "GUI.TreeImages.h"
 #include "General.Lang.h"
 #include "NaturalCompare.h"
 
-#include <QImage>
 #include <QVBoxLayout>
 
 #include <cstring>
 
 using GUI::AppStart::Translate;
-
-namespace {
-
-// The shared pictures: 0 group, 1 complete device, 3 incomplete one.
-std::unique_ptr<TArborixImageList> deviceImages() {
-    auto list = std::make_unique<TArborixImageList>(16, 16);
-    const TGlyphImageList& common = TdmDefault::ilCommon();
-    for (int32_t i = 0; i < common.Count(); ++i) {
-        QImage image = common.Image(i).pixmap(16, 16).toImage().convertToFormat(
-            QImage::Format_ARGB32_Premultiplied);
-        if (image.size() != QSize(16, 16))
-            image = image.scaled(16, 16).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        list->Add(GUI::Platform::Qt::ImageListBytes(image));
-    }
-    return list;
-}
-
-} // namespace
 
 TfmBaseDialogWithDevices::TfmBaseDialogWithDevices(QWidget* owner)
     : TfmBaseDialogWithButtons(owner) {
@@ -54,6 +37,15 @@ TfmBaseDialogWithDevices::TfmBaseDialogWithDevices(QWidget* owner)
 TfmBaseDialogWithDevices::~TfmBaseDialogWithDevices() {
     // The nodes free their items while the tree still knows how.
     Tree().Clear();
+}
+
+void TfmBaseDialogWithDevices::updateImages() {
+    const int32_t size = GUI::TreeImages::CommonImageSize(Tree());
+    if (m_images && m_images->Width() == size)
+        return;
+    std::unique_ptr<TArborixImageList> images = GUI::TreeImages::CommonImages(size);
+    Tree().SetImages(images.get());
+    m_images = std::move(images);
 }
 
 TArborixStringTree& TfmBaseDialogWithDevices::Tree() {
@@ -96,8 +88,9 @@ void TfmBaseDialogWithDevices::FormCreate() {
         added.SetWidth(GUI::DialogBase::Scale(column.Width, this));
     }
     header.SetAutoSizeIndex(0);
-    m_images = deviceImages();
-    tree.SetImages(m_images.get());
+    // The shared pictures: 0 group, 1 complete device, 3 incomplete one.
+    updateImages();
+    GUI::PixelDensity::OnChange(this, this, [this](int32_t) { updateImages(); });
 
     tree.OnGetText = [this](TBaseArborixTree*, PArborixNode node, TColumnIndex column, TVSTTextType,
                             std::string& text) { stDevicesGetText(node, column, text); };

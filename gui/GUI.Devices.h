@@ -86,5 +86,7 @@ protected:
     TDeviceNodeData* nodeData(PArborixNode node);
 
 private:
+    // The pictures at the size the tree's scale asks for.
+    void updateImages();
     std::unique_ptr<TArborixImageList> m_images;
 };

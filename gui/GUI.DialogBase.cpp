@@ -2,6 +2,7 @@
 
 #include "GUI.DialogButtons.h"
 #include "GUI.FormTranslator.h"
+#include "GUI.PixelDensity.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -257,10 +258,7 @@ void TDialogBase::reject() {
 namespace GUI::DialogBase {
 
 float FormScale(const QWidget* widget) {
-    const QWidget* window = widget->window();
-    // The same override the engine controls read.
-    const QVariant injected = window->property("PixelsPerInch");
-    const int32_t ppi = injected.isValid() ? injected.toInt() : window->logicalDpiX();
+    const int32_t ppi = GUI::PixelDensity::WindowPixelsPerInch(widget);
     return ppi > 0 ? float(ppi) / 96 : 1.0f;
 }
 

@@ -1,5 +1,6 @@
 #include "GUI.FormHtmlView.h"
 
+#include "GUI.PixelDensity.h"
 #include "GUI.Platform.Qt.h"
 #include "Glimra.Document.h"
 #include "Glimra.Element.h"
@@ -275,6 +276,11 @@ void TGlimraHtmlView::resizeEvent(QResizeEvent* event) {
 
 void TGlimraHtmlView::wheelEvent(QWheelEvent* event) {
     event->accept(); // the form view neither scrolls nor zooms
+}
+
+void TGlimraHtmlView::showEvent(QShowEvent* event) {
+    ::TGlimraHtmlView::showEvent(event);
+    GUI::PixelDensity::Watch(this);
 }
 
 void TGlimraHtmlView::changeEvent(QEvent* event) {

@@ -67,6 +67,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Its window's pixel density changes reach the view from now on.
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::string bodyStyle();

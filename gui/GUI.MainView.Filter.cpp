@@ -175,7 +175,7 @@ void TfmMain::createFilterControls() {
     tbMain->addActions({acShowAllPorts, acShowUpPorts, acShowDownPorts});
 
     auto tool = [](QWidget* parent, QAction* action) {
-        auto* button = new QToolButton(parent);
+        auto* button = new TSpeedButton(parent);
         button->setDefaultAction(action);
         button->setAutoRaise(true);
         return button;
@@ -676,7 +676,7 @@ TDynamicConditionItem& TfmMain::AddCondition() {
     line.edValue->setMinimumWidth(162);
     line.sbRemove = new QToolButton(pnFilter);
     line.sbRemove->setAutoRaise(true);
-    line.sbRemove->setText("✕");
+    GUI::AccentGlyphs::SetButtonGlyph(line.sbRemove, 4);
     line.sbRemove->setToolTip(qs(Translate("Remove this condition")));
     auto* grid = static_cast<QGridLayout*>(pnFilter->layout());
     const int row = int(FilterConditions.size()) + 1;

@@ -6,7 +6,9 @@
 #include "Arborix.Platform.Qt.h"
 #include "GUI.TreeFit.h"
 #include "GUI.AppStart.h"
+#include "GUI.PixelDensity.h"
 #include "GUI.Platform.Qt.h"
+#include "GUI.TreeImages.h"
 #include "General.Lang.h"
 #include "NaturalCompare.h"
 #include "Nodique.Core.h"
@@ -16,9 +18,7 @@
 #include "Nodique.Images.Qt.h"
 
 #include <QAction>
-#include <QImage>
 #include <QMenu>
-#include <QPainter>
 
 #include <algorithm>
 #include <array>
@@ -126,17 +126,6 @@ char32_t nextCodePoint(const std::string& text, size_t& i) {
 }
 
 // A filled dot: the port-state pictures.
-QImage dot(QColor colour) {
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour.darker(130), 1));
-    painter.setBrush(colour);
-    painter.drawEllipse(QRectF(3.5, 3.5, 9, 9));
-    return image;
-}
-
 bool isDeviceColumn(int32_t column) {
     return (column >= rcMacAddress && column <= rcVendor) || column == rcMacVlan;
 }
@@ -337,12 +326,9 @@ void TfmMain::setUpResultsTree() {
                         float(cell.Bottom - cell.Top));
         canvas.Brush = saved;
     };
-    // Common pictures: 0 group, 1 port up, 2 port state unknown, 3 port down.
-    m_commonImages = std::make_unique<TArborixImageList>(16, 16);
-    for (QColor colour : {QColor(0x70, 0x80, 0x90), QColor(0x4C, 0xAF, 0x50),
-                          QColor(0xB0, 0xB0, 0xB0), QColor(0xE5, 0x39, 0x35)})
-        m_commonImages->Add(GUI::Platform::Qt::ImageListBytes(dot(colour)));
-    tree.SetImages(m_commonImages.get());
+    // The data module's common pictures: 1 port up, 2 port state unknown, 3 port down.
+    UpdateTreeImages();
+    GUI::PixelDensity::OnChange(this, this, [this](int32_t) { UpdateTreeImages(); });
     tree.OnGetImageIndexEx = [this](TBaseArborixTree*, PArborixNode node, TArborixImageKind kind,
                                     TColumnIndex column, bool&, int32_t& index,
                                     TArborixImageList*& list) {
@@ -452,12 +438,28 @@ int32_t TfmMain::DeviceClassIndex(TArborixNode* Node) {
 
 TArborixImageList* TfmMain::deviceClassImages() {
     if (!m_deviceClassImages && DeviceIcons && DeviceIcons->Count() > 0) {
-        m_deviceClassImages = std::make_unique<TArborixImageList>(16, 16);
+        std::vector<QIcon> icons;
         for (int32_t i = 0; i < DeviceIcons->Count(); ++i)
-            m_deviceClassImages->Add(
-                GUI::Platform::Qt::ImageListBytes(DeviceIcons->Icon(i).pixmap(16, 16).toImage().scaled(16, 16)));
+            icons.push_back(DeviceIcons->Icon(i));
+        m_deviceClassImages = GUI::TreeImages::ImageListOf(
+            icons, GUI::TreeImages::DeviceClassImageSize(stMainView->Tree()));
     }
     return m_deviceClassImages ? m_deviceClassImages.get() : m_commonImages.get();
+}
+
+void TfmMain::UpdateTreeImages() {
+    TArborixStringTree& tree = stMainView->Tree();
+    const int32_t size = GUI::TreeImages::CommonImageSize(tree);
+    if (!m_commonImages || m_commonImages->Width() != size) {
+        std::unique_ptr<TArborixImageList> common = GUI::TreeImages::CommonImages(size);
+        tree.SetImages(common.get());
+        m_commonImages = std::move(common);
+    }
+    // Made again at the new size when a cell next asks for one.
+    if (m_deviceClassImages &&
+        m_deviceClassImages->Width() != GUI::TreeImages::DeviceClassImageSize(tree))
+        m_deviceClassImages.reset();
+    stMainView->viewport()->update();
 }
 
 bool TfmMain::IsPortNode(TArborixNode* Node) {

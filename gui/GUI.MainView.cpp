@@ -105,6 +105,12 @@ void TfmMain::FormCreate() {
     };
     BuildColumnsMenu();
     createFilterControls();
+    const std::pair<TSpeedButton*, int32_t> glyphs[] = {
+        {sbManageDevices, 6}, {sbGetInfo, 7},     {sbGo, 8},           {sbCloseSearch, 0},
+        {sbFindPrev, 1},      {sbFindNext, 2},    {sbCloseFilter, 0},  {sbAddCondition, 3},
+        {sbApplyFilter, 5},   {sbCloseQuickConnect, 0}};
+    for (const auto& [button, glyph] : glyphs)
+        button->SetGlyphIndex(glyph);
     createMenus();
     DeviceIcons = std::make_unique<TNodiqueImageList>();
     DeviceIcons->LoadImages();
@@ -190,7 +196,7 @@ void TfmMain::createControls() {
     deviceRow->addWidget(cmbDeviceInfo, 1);
     deviceRow->addSpacing(16);
     for (QAction* action : {acManageDevices, acGetInfo}) {
-        auto* button = new QToolButton(pnDeviceInfo);
+        auto* button = new TSpeedButton(pnDeviceInfo);
         button->setDefaultAction(action);
         button->setMinimumWidth(120);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -205,7 +211,6 @@ void TfmMain::createControls() {
     }
     sbGo = new TSpeedButton(pnDeviceInfo);
     sbGo->setDefaultAction(acStartStop);
-    sbGo->SetGlyphIndex(8);
     sbGo->setMinimumWidth(120);
     sbGo->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     acStartStop->setIcon(TdmDefault::ilToolbar().Image(6));
@@ -217,7 +222,7 @@ void TfmMain::createControls() {
     auto* quickRow = new QHBoxLayout(pnQuickConnect);
     quickRow->setContentsMargins(6, 0, 12, 6);
     quickRow->setSpacing(0);
-    sbCloseQuickConnect = new QToolButton(pnQuickConnect);
+    sbCloseQuickConnect = new TSpeedButton(pnQuickConnect);
     acCloseQuickConnect->setIcon(TdmDefault::ilToolbar().Image(12));
     sbCloseQuickConnect->setDefaultAction(acCloseQuickConnect);
     sbCloseQuickConnect->setAutoRaise(true);

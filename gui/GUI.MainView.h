@@ -180,6 +180,8 @@ public:
     bool FindColumnPosition(const std::string& Name, int32_t& Position);
     void FillTree();
     void ClearView();
+    // The tree's pictures at the size its scale asks for (made again when that changed).
+    void UpdateTreeImages();
     // Throws Exception "Column name mismatch: %s ≠ %s" at the first caption that is not the
     // translation of its column's English name.
     void CheckColumnNames();
@@ -320,11 +322,11 @@ public:
     QToolBar* tbMain = nullptr;
     QWidget* pnDeviceInfo = nullptr;
     QComboBox* cmbDeviceInfo = nullptr;
-    QToolButton* sbManageDevices = nullptr;
-    QToolButton* sbGetInfo = nullptr;
+    TSpeedButton* sbManageDevices = nullptr;
+    TSpeedButton* sbGetInfo = nullptr;
     TSpeedButton* sbGo = nullptr;
     QWidget* pnQuickConnect = nullptr;
-    QToolButton* sbCloseQuickConnect = nullptr;
+    TSpeedButton* sbCloseQuickConnect = nullptr;
     TfmQuickConnect* fmSwitchInfo = nullptr;
     TfmQuickConnect* fmRouterInfo = nullptr;
     TArborixFitTree* stMainView = nullptr;
@@ -470,19 +472,19 @@ public:
                                               bool& WholeCell, bool& FromFind);
 
     QWidget* pnFilter = nullptr;
-    QToolButton* sbCloseFilter = nullptr;
+    TSpeedButton* sbCloseFilter = nullptr;
     QComboBox* cmbFilterColumn = nullptr;
     QComboBox* cmbFilterAction = nullptr;
     QLineEdit* edFilterValue = nullptr;
     QWidget* pnFilterTools = nullptr;
-    QToolButton* sbAddCondition = nullptr;
-    QToolButton* sbApplyFilter = nullptr;
+    TSpeedButton* sbAddCondition = nullptr;
+    TSpeedButton* sbApplyFilter = nullptr;
     QToolButton* sbFoldFilter = nullptr;
     QWidget* pnSearch = nullptr;
-    QToolButton* sbCloseSearch = nullptr;
+    TSpeedButton* sbCloseSearch = nullptr;
     QLineEdit* leFindText = nullptr;
-    QToolButton* sbFindPrev = nullptr;
-    QToolButton* sbFindNext = nullptr;
+    TSpeedButton* sbFindPrev = nullptr;
+    TSpeedButton* sbFindNext = nullptr;
     QLabel* lbNotFound = nullptr;
     QMenu* mmiRecentFilters = nullptr;
     QAction* acFilter = nullptr;

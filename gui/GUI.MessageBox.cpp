@@ -2,6 +2,7 @@
 
 #include "GUI.DialogBase.h"
 #include "GUI.DialogButtons.h"
+#include "GUI.PixelDensity.h"
 #include "GUI.Platform.Qt.h"
 #include "GUI.SharedStyle.h"
 #include "GUI.Types.h"
@@ -279,6 +280,13 @@ TfmBox::TfmBox(const TBoxSpec& spec, TBoxValidator validator, QWidget* owner)
 
     collect(Result);
     Result.Button = CancelIndex;
+    // A sized box fits its new density: the maximum height first, then the document.
+    GUI::PixelDensity::OnChange(this, this, [this](int32_t) {
+        if (!m_sized)
+            return;
+        updateMaxHeight();
+        render();
+    });
 }
 
 int32_t TfmBox::scaled(int32_t pixels) const {

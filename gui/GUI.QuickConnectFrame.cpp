@@ -1,5 +1,6 @@
 #include "GUI.QuickConnectFrame.h"
 
+#include "GUI.AccentGlyphs.h"
 #include "GUI.AppStart.h"
 
 #include <QAction>
@@ -7,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 
 std::function<bool(QWidget* Owner, TDeviceList& List)> TfmQuickConnect::RunDiscovery;
 
@@ -20,8 +20,8 @@ TfmQuickConnect::TfmQuickConnect(QWidget* owner) : QFrame(owner) {
     edCommunity = new QLineEdit(this);
     edCommunity->setMinimumWidth(168);
     lbCommunity->setBuddy(edCommunity);
-    HostButton = ebHostName->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                       QLineEdit::TrailingPosition);
+    HostButton = ebHostName->addAction(QIcon(), QLineEdit::TrailingPosition);
+    GUI::AccentGlyphs::SetActionGlyph(HostButton, 10);
     QObject::connect(HostButton, &QAction::triggered, this, [this] { ebHostNameButtonClick(); });
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(8, 0, 8, 0);

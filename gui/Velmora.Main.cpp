@@ -8,6 +8,7 @@
 #include "GUI.FormTranslator.h"
 #include "GUI.MainView.h"
 #include "GUI.MessageBox.h"
+#include "OSUtil.Qt.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    OSUtil::InstallQtOSUtil(); // before anything asks for the settings folder or the theme
     std::vector<std::string> arguments(argv, argv + argc);
     GUI::AppStart::SetRestartArguments(arguments);
     GUI::AppStart::WipeSecretArguments(argc, argv);

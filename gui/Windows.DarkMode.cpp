@@ -44,6 +44,7 @@ QColor toQColor(int32_t value) {
 struct TTableState {
     TDarkColorTable Table{};
     bool Filled = false;
+    QPalette Replaced; // the palette Enable put the dark one over
 };
 
 TTableState& tableState() {
@@ -164,6 +165,12 @@ bool DrawEdge(QPainter& painter, QRect& rect, uint32_t edge, uint32_t flags) {
     return true;
 }
 
+std::optional<QPalette> ReplacedPalette() {
+    if (!dynamic_cast<const TDarkStyle*>(QApplication::style()))
+        return std::nullopt;
+    return tableState().Replaced;
+}
+
 } // namespace Windows::DarkMode
 
 TDarkMode::TDarkMode(QObject* owner) : QObject(owner) {}
@@ -175,6 +182,7 @@ void TDarkMode::Enable() {
     const TDarkColorTable table = DarkColorTable(QApplication::palette());
     tableState().Table = table;
     tableState().Filled = true;
+    tableState().Replaced = QApplication::palette();
     GUI::Platform::Qt::SetSystemColorTable(table);
     QApplication::setStyle(new TDarkStyle(table));
     QApplication::setPalette(DarkPalette(table));

@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <array>
+#include <optional>
 #include <cstdint>
 
 class QBrush;
@@ -113,6 +114,10 @@ bool DarkTitleBar(QWidget* window);
 // The window's own controls already follow the application's dark style; a top-level window
 // gets the dark title bar too.
 void SetWindowDarkTheme(QWidget* window);
+
+// The palette dark mode was switched on over, while its style is the application's; nothing
+// before that or once another style took over.
+std::optional<QPalette> ReplacedPalette();
 
 // The Fusion style under dark mode; the controls that draw themselves dark hook in here.
 class TDarkStyle : public QProxyStyle {

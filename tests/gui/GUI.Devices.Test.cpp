@@ -3,8 +3,14 @@
 
 #include "GUI.Devices.h"
 
+#include "Arborix.ImageList.h"
 #include "Arborix.Platform.Qt.h"
 #include "DeviceDialogSupport.h"
+#include "GUI.DataMod.h"
+#include "GUI.DeviceManager.h"
+#include "GUI.DeviceSelect.h"
+#include "GUI.TreeFit.h"
+#include "Glimra.ControlBase.h"
 #include "GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -180,4 +186,22 @@ TEST(DeviceTreeGui, ASelectionStaysUnderOneParentAndAChoiceIsRestored) {
     EXPECT_FALSE(dialog.IsDeviceNode(lab));
     EXPECT_FALSE(dialog.IsGroupNode(nullptr));
     EXPECT_FALSE(dialog.IsDeviceNode(tree.RootNode()));
+}
+
+TEST(DeviceTreeGui, BothDialogsTakeTheirPicturesAtTheTreesScale) {
+    GuiTestSupport::Application();
+    TDeviceDataScope scope;
+    TfmDeviceManager manager;
+    TfmSelectDevices selection;
+    for (TfmBaseDialogWithDevices* dialog :
+         std::initializer_list<TfmBaseDialogWithDevices*>{&manager, &selection}) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        EXPECT_EQ(dialog->Tree().Images->Width(), 16);
+        for (const auto& [ppi, size] : {std::pair{144, 24}, {192, 32}, {96, 16}}) {
+            dialog->stDevices->SetPixelsPerInch(ppi);
+            Glimra::ControlBase::SetPixelsPerInch(dialog, ppi);
+            EXPECT_EQ(dialog->Tree().Images->Width(), size) << ppi;
+            EXPECT_EQ(dialog->Tree().Images->Count(), TdmDefault::ilCommon().Count());
+        }
+    }
 }

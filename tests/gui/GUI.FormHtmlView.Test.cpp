@@ -3,6 +3,7 @@
 // control bytes, markup and entities shown literally.
 #include "GUI.FormHtmlView.h"
 
+#include "Glimra.ControlBase.h"
 #include "Glimra.Document.h"
 #include "Glimra.Element.h"
 #include "GUI.TopologyView.h"
@@ -386,3 +387,19 @@ TEST(GUIFormHtmlViewGui, LookPages) {
 }
 
 } // namespace
+
+TEST(GUIFormHtmlViewGui, ANewPixelDensityOfTheWindowBuildsThePageAgain) {
+    GuiTestSupport::Application();
+    QWidget window;
+    auto* view = new TFormView(&window);
+    view->resize(300, 40);
+    view->SetPage("<p>x</p>", "");
+    window.show();
+    int loads = 0;
+    view->Core()->OnAfterParse = [&](void*) { ++loads; };
+    Glimra::ControlBase::SetPixelsPerInch(&window, 144);
+    EXPECT_EQ(loads, 1);
+    EXPECT_FLOAT_EQ(view->GetScale(), 1.5f);
+    Glimra::ControlBase::SetPixelsPerInch(&window, 144);
+    EXPECT_EQ(loads, 1) << "the same density builds nothing";
+}

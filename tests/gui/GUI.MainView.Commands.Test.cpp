@@ -8,6 +8,7 @@
 #include "Common.Config.h"
 #include "GUI.About.h"
 #include "GUI.AppStart.h"
+#include "GUI.DataMod.h"
 #include "GUI.ExtApps.h"
 #include "GUI.HWDB.h"
 #include "GUI.ShortCuts.h"
@@ -1126,9 +1127,19 @@ TEST_F(MainCommandsGui, TheDeviceBoxDrawsGroupsAndDevicesWithTheirPictures) {
         painter.end();
         return image.pixelColor(x + 8, 12);
     };
-    EXPECT_EQ(centre(0, 4), QColor(0x70, 0x80, 0x90)) << "group picture";
-    EXPECT_EQ(centre(1, 28), QColor(0x4C, 0xAF, 0x50)) << "a valid switch target";
-    EXPECT_EQ(centre(2, 28), QColor(0xE5, 0x39, 0x35)) << "no switch host";
+    // The data module's common pictures 0, 1 and 3, as they look on white.
+    auto common = [](int32_t index) {
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.drawPixmap(0, 0, TdmDefault::ilCommon().Image(index).pixmap(16, 16));
+        painter.end();
+        return image.pixelColor(8, 8);
+    };
+    EXPECT_EQ(centre(0, 4), common(0)) << "group picture";
+    EXPECT_EQ(centre(1, 28), common(1)) << "a valid switch target";
+    EXPECT_EQ(centre(2, 28), common(3)) << "no switch host";
+    EXPECT_NE(common(1), common(3));
     EXPECT_EQ(centre(1, 4), window.cmbDeviceInfo->palette().base().color()) << "indented";
 }
 

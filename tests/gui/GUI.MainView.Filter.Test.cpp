@@ -204,28 +204,19 @@ TEST_F(MainViewFilterGui, FilterAndFindActionsShowTheToolbarPictures) {
     const auto picture = [](const QIcon& icon) {
         return icon.pixmap(QSize(24, 24), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
     };
+    // The panes' own buttons show accent glyphs instead (GUI.MainView.Glyphs.Test.cpp).
     const struct {
         QAction* Action;
-        QToolButton* Button; // the pane's button showing the action, if any
         int32_t Image;
-    } actions[] = {{Window->acFind, nullptr, 10},
-                   {Window->acFindPrev, Window->sbFindPrev, 13},
-                   {Window->acFindNext, Window->sbFindNext, 14},
-                   {Window->acCloseSearch, Window->sbCloseSearch, 12},
-                   {Window->acCloseFilter, Window->sbCloseFilter, 12},
-                   {Window->acFilter, nullptr, 16},
-                   {Window->acTurnOnFilter, Window->sbApplyFilter, 16},
-                   {Window->acShowAllPorts, nullptr, 20},
-                   {Window->acShowUpPorts, nullptr, 18},
-                   {Window->acShowDownPorts, nullptr, 19},
-                   {Window->acAddCondition, Window->sbAddCondition, 23}};
+    } actions[] = {{Window->acFind, 10},         {Window->acFindPrev, 13},
+                   {Window->acFindNext, 14},     {Window->acCloseSearch, 12},
+                   {Window->acCloseFilter, 12},  {Window->acFilter, 16},
+                   {Window->acTurnOnFilter, 16}, {Window->acShowAllPorts, 20},
+                   {Window->acShowUpPorts, 18},  {Window->acShowDownPorts, 19},
+                   {Window->acAddCondition, 23}};
     for (const auto& a : actions) {
         SCOPED_TRACE(a.Action->toolTip().toStdString());
-        const QImage expected = picture(TdmDefault::ilToolbar().Image(a.Image));
-        EXPECT_EQ(picture(a.Action->icon()), expected);
-        if (a.Button) {
-            EXPECT_EQ(picture(a.Button->icon()), expected);
-        }
+        EXPECT_EQ(picture(a.Action->icon()), picture(TdmDefault::ilToolbar().Image(a.Image)));
     }
     // The find buttons keep their captions beside the picture.
     EXPECT_EQ(Window->sbFindPrev->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);

@@ -4,13 +4,18 @@
 
 #include "MainWindowFixture.h"
 
+#include "Arborix.ImageList.h"
 #include "Arborix.Platform.Qt.h"
 #include "GUI.TreeFit.h"
 #include "GUI.AppStart.h"
+#include "GUI.DataMod.h"
+#include "GUI.Platform.Qt.h"
+#include "Glimra.ControlBase.h"
 #include "GUI.QuickConnectFrame.h"
 #include "GUI.WaitDialog.h"
 #include "NetUtil.h"
 #include "Nodique.Core.h"
+#include "Nodique.Images.Qt.h"
 #include "Nodique.Images.h"
 #include "Nodique.Lang.h"
 
@@ -407,6 +412,37 @@ TEST_F(MainViewResultsGui, PicturesFollowPortStateAndDeviceClass) {
     EXPECT_EQ(image(Root(256), rcDeviceType).first, -1) << "no description";
     Tree().Sort(nullptr, rcDeviceType, sdDescending, true);
     EXPECT_EQ(RootTexts(rcPortId).front(), "2") << "rows with a picture group apart";
+}
+
+TEST_F(MainViewResultsGui, PicturesComeAtTheTreesScaleAndFollowItsChanges) {
+    Create();
+    BuildModel();
+    const auto bytes = [](const QIcon& icon, int32_t size) {
+        return GUI::Platform::Qt::ImageListBytes(icon.pixmap(size, size).toImage());
+    };
+    // The port states are the data module's common pictures.
+    for (int32_t index : {1, 2, 3})
+        EXPECT_EQ(*Tree().Images->RawImage(index), bytes(TdmDefault::ilCommon().Image(index), 16))
+            << index;
+    const struct {
+        int32_t Ppi;
+        int32_t Common; // 16, 24, 32, 48
+        int32_t Device; // 16, 20, 24, 28, 32
+    } cases[] = {{120, 16, 20}, {144, 24, 24}, {168, 24, 28}, {192, 32, 32},
+                 {288, 48, 32}, {96, 16, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Ppi);
+        Window->stMainView->SetPixelsPerInch(c.Ppi);
+        Glimra::ControlBase::SetPixelsPerInch(Window.get(), c.Ppi);
+        EXPECT_EQ(Tree().Images->Width(), c.Common);
+        bool ghosted = false;
+        int32_t index = -1;
+        TArborixImageList* list = Tree().Images;
+        Tree().OnGetImageIndexEx(&Tree(), Root(2), ikNormal, rcDeviceType, ghosted, index, list);
+        ASSERT_NE(list, Tree().Images);
+        EXPECT_EQ(list->Width(), c.Device);
+        EXPECT_EQ(*list->RawImage(index), bytes(Window->DeviceIcons->Icon(index), c.Device));
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "GUI.MessageBox.h"
 
 #include "GUI.DialogButtons.h"
+#include "Glimra.ControlBase.h"
 #include "Glimra.Document.h"
 #include "GuiTestSupport.h"
 
@@ -236,4 +237,26 @@ TEST(MessageBoxGui, HostilePlainTextIsShownLiterallyInsideTheWorkArea) {
         EXPECT_EQ(shown, c.shown);
         EXPECT_TRUE(work.contains(frame)) << frame.width() << "x" << frame.height();
     }
+}
+
+TEST(MessageBoxGui, ASizedBoxFitsANewPixelDensity) {
+    GuiTestSupport::Application();
+    // So many fields that the view is held at its floor of 80 (96 dpi) pixels.
+    std::string lines;
+    for (int i = 0; i < 200; ++i)
+        lines += "line<br>";
+    TBoxSpec spec;
+    InitBoxSpec(spec, bkInformation, "", lines);
+    spec.Inputs.resize(24);
+    TfmBox box(spec, nullptr, nullptr);
+    box.show();
+    ASSERT_EQ(box.hvBody->MaxHeight, 80);
+    EXPECT_EQ(box.hvBody->height(), 80);
+    const std::string before = box.hvBody->Core()->Lines().at(0);
+
+    Glimra::ControlBase::SetPixelsPerInch(&box, 192);
+    EXPECT_EQ(box.hvBody->MaxHeight, 160);
+    EXPECT_EQ(box.hvBody->height(), 160) << "rendered again at the new height";
+    EXPECT_FLOAT_EQ(box.hvBody->GetScale(), 2.0f);
+    EXPECT_NE(box.hvBody->Core()->Lines().at(0), before) << "the font in CSS pixels follows";
 }

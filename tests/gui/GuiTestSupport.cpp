@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "GUI.Types.h"
+#include "OSUtil.Qt.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -10,7 +11,23 @@
 #include <cstdlib>
 #include <thread>
 
+namespace {
+
+// The program's desktop-aware object, before any test asks for one; the desktop portal of the
+// machine running the tests never decides their theme.
+[[maybe_unused]] const bool g_desktopOSUtil = [] {
+    OSUtil::InstallQtOSUtil();
+    GuiTestSupport::NoPortal();
+    return true;
+}();
+
+} // namespace
+
 namespace GuiTestSupport {
+
+void NoPortal() {
+    OSUtil::SetColorSchemeReader([] { return std::optional<uint32_t>(); });
+}
 
 QApplication& Application() {
     static int argc = 1;

@@ -19,6 +19,8 @@ namespace GuiTestSupport {
 // Created on first use with the offscreen platform, Fusion, scale 1 and C.UTF-8; lives for
 // the whole binary.
 QApplication& Application();
+// The desktop portal gives no colour scheme (as for every test unless it sets its own).
+void NoPortal();
 
 // Processes events until done() holds or the timeout passes; returns done().
 bool ProcessEventsUntil(const std::function<bool()>& done,

@@ -73,6 +73,10 @@ void TMainWindowFixture::Destroy() {
     Window.reset();
 }
 
+void TMainWindowFixture::RestoreLightMode() {
+    restoreLightMode(m_palette);
+}
+
 void TMainWindowFixture::WriteSettings(const std::string& xml) {
     TestSupport::WriteFile(SettingsPath(), xml);
 }

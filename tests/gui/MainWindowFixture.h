@@ -28,6 +28,8 @@ protected:
     std::string Folder() const { return m_dir.Path() + "/Larkmoor/Velmora"; }
     std::string SettingsPath() const { return Folder() + "/Velmora.xml"; }
     void WriteSettings(const std::string& xml);
+    // Back to the light Fusion look and the palette of the start when dark mode was switched on.
+    void RestoreLightMode();
 
     TestSupport::TTempDir m_dir;
     QPalette m_palette; // the application's palette before the test
