@@ -244,20 +244,24 @@ void TArborixQtTree::SetRedraw(bool enabled) {
 }
 
 void TArborixQtTree::ShowCursor(TArborixCursor cursor) {
-    switch (cursor) {
-    case crHSplit:
-        viewport()->setCursor(Qt::SplitHCursor);
-        break;
-    case crVSplit:
-        viewport()->setCursor(Qt::SplitVCursor);
-        break;
-    case crDrag:
-        viewport()->setCursor(Qt::ClosedHandCursor);
-        break;
-    case crDefault:
+    static const std::map<TArborixCursor, Qt::CursorShape> shapes = {
+        {crNone, Qt::BlankCursor},           {crArrow, Qt::ArrowCursor},
+        {crCross, Qt::CrossCursor},          {crIBeam, Qt::IBeamCursor},
+        {crSizeNESW, Qt::SizeBDiagCursor},   {crSizeNS, Qt::SizeVerCursor},
+        {crSizeNWSE, Qt::SizeFDiagCursor},   {crSizeWE, Qt::SizeHorCursor},
+        {crUpArrow, Qt::UpArrowCursor},      {crHourGlass, Qt::WaitCursor},
+        {crDrag, Qt::ClosedHandCursor},      {crNoDrop, Qt::ForbiddenCursor},
+        {crHSplit, Qt::SplitHCursor},        {crVSplit, Qt::SplitVCursor},
+        {crMultiDrag, Qt::DragCopyCursor},   {crSQLWait, Qt::BusyCursor},
+        {crNo, Qt::ForbiddenCursor},         {crAppStart, Qt::BusyCursor},
+        {crHelp, Qt::WhatsThisCursor},       {crHandPoint, Qt::PointingHandCursor},
+        {crSizeAll, Qt::SizeAllCursor},
+    };
+    const auto shape = shapes.find(cursor);
+    if (shape == shapes.end())
         viewport()->unsetCursor();
-        break;
-    }
+    else
+        viewport()->setCursor(shape->second);
 }
 
 std::optional<int32_t> TArborixQtTree::SystemColor(int32_t color) const {

@@ -279,8 +279,32 @@ struct TCustomArborixTreeOptions {
                                                  toSimpleDrawSelection};
 };
 
-// Mouse cursors the tree asks its window for.
-enum TArborixCursor : uint8_t { crDefault, crHSplit, crVSplit, crDrag };
+// Mouse cursors by their platform numbers: the standard shapes are 0 and below; any other
+// value is an application cursor the window shows as the default.
+enum TArborixCursor : int16_t {
+    crDefault = 0,
+    crNone = -1,
+    crArrow = -2,
+    crCross = -3,
+    crIBeam = -4,
+    crSizeNESW = -6,
+    crSizeNS = -7,
+    crSizeNWSE = -8,
+    crSizeWE = -9,
+    crUpArrow = -10,
+    crHourGlass = -11,
+    crDrag = -12,
+    crNoDrop = -13,
+    crHSplit = -14,
+    crVSplit = -15,
+    crMultiDrag = -16,
+    crSQLWait = -17,
+    crNo = -18,
+    crAppStart = -19,
+    crHelp = -20,
+    crHandPoint = -21,
+    crSizeAll = -22,
+};
 
 struct TArborixPoint {
     int32_t X = 0;

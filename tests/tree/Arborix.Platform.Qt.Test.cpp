@@ -785,3 +785,32 @@ TEST(ArborixQtTreeGui, KeyCommandsThroughTheWidget) {
         EXPECT_EQ(tree.CheckState(box), csUncheckedNormal);
     }
 }
+
+TEST(ArborixQtTreeGui, HotCursorShowsAnyStandardCursorOverTheHotNode) {
+    auto widget = makeNamedTree();
+    TArborixStringTree& tree = widget->Tree();
+    TArborixPaintOptions paint = tree.TreeOptions.PaintOptions;
+    paint.Include(toHotTrack);
+    tree.SetPaintOptions(paint);
+    struct Case {
+        TArborixCursor cursor;
+        Qt::CursorShape shape;
+    };
+    const std::vector<Case> cases = {{crHandPoint, Qt::PointingHandCursor},
+                                     {crIBeam, Qt::IBeamCursor},
+                                     {crCross, Qt::CrossCursor},
+                                     {crHourGlass, Qt::WaitCursor},
+                                     {crSizeAll, Qt::SizeAllCursor}};
+    QWidget* viewport = widget->viewport();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.cursor));
+        tree.HotCursor = c.cursor;
+        // The cursor follows the hot node the move before found.
+        QTest::mouseMove(viewport, QPoint(390, 290));
+        QTest::mouseMove(viewport, QPoint(391, 290));
+        EXPECT_EQ(cursorOf(*widget), Qt::ArrowCursor);
+        QTest::mouseMove(viewport, labelCentre(*widget, 1));
+        QTest::mouseMove(viewport, labelCentre(*widget, 1) + QPoint(1, 0));
+        EXPECT_EQ(cursorOf(*widget), c.shape);
+    }
+}
