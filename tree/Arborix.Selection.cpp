@@ -637,6 +637,13 @@ void TCustomArborixTree::MoveFocus(PArborixNode node, bool askFirst) {
         ResetAnchor();
 }
 
+void TCustomArborixTree::SetFocusedNode(PArborixNode node) {
+    PArborixNode old = m_focusedNode;
+    MoveFocus(node, true);
+    if (m_focusedNode != old)
+        NotifyFocusChanged(m_focusedNode, m_focusedColumn);
+}
+
 void TCustomArborixTree::SetFocusedColumn(TColumnIndex value) {
     if (value == m_focusedColumn)
         return;

@@ -329,8 +329,9 @@ public:
     void KeepSomethingSelected() { keepSomethingSelected(); }
 
     // Focus ------------------------------------------------------------------------------------
-    // The writer of FocusedNode: moves the focus asking OnFocusChanging first.
-    void SetFocusedNode(PArborixNode node) { MoveFocus(node, true); }
+    // The writer of FocusedNode: moves the focus asking OnFocusChanging first and raises
+    // OnFocusChanged when it moved.
+    void SetFocusedNode(PArborixNode node);
     void MoveFocus(PArborixNode node, bool askFirst);
     void FocusNodeAndColumn(PArborixNode node, TColumnIndex column);
 
