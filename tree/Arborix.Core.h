@@ -114,7 +114,8 @@ public:
 
     void InitializeNode(PArborixNode node);
     void InitializeChildren(PArborixNode node);
-    void ReinitializeNode(PArborixNode node, bool deep);
+    // Virtual so that a deep reinitialise reaches every descendant through a tree's override.
+    virtual void ReinitializeNode(PArborixNode node, bool deep);
     void ReinitializeChildren(PArborixNode node, bool deep);
     void UninitializeNode(PArborixNode node);
     void EnsureNodeInitialized(PArborixNode node, bool deep);

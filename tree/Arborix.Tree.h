@@ -320,6 +320,7 @@ public:
     // window: a node's row, a column's strip below the header, a node's row down to the bottom
     // (no node: everything), a node's row painted at once.
     void InvalidateNode(PArborixNode node) override;
+    void InvalidateNodeRect(PArborixNode node) { InvalidateNode(node); }
     void InvalidateColumnStrip(TColumnIndex column);
     void InvalidateToBottom(PArborixNode node) override;
     void InvalidateFromNode(PArborixNode node) { InvalidateToBottom(node); }

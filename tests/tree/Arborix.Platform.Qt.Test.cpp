@@ -814,3 +814,25 @@ TEST(ArborixQtTreeGui, HotCursorShowsAnyStandardCursorOverTheHotNode) {
         EXPECT_EQ(cursorOf(*widget), c.shape);
     }
 }
+
+TEST(ArborixQtTreeGui, RenamedCellGetsItsTooltipOnceItIsCutOff) {
+    auto widget = makeTree();
+    TArborixStringTree& tree = widget->Tree();
+    std::string name = "beta";
+    tree.OnGetText = [&](TBaseArborixTree*, PArborixNode, TColumnIndex column, TVSTTextType,
+                         std::string& text) { text = column == 0 ? name : ""; };
+    tree.SetRootNodeCount(1);
+    widget->viewport()->repaint();
+    const QPoint at = labelCentre(*widget, 0);
+    sendToolTip(*widget, at);
+    EXPECT_TRUE(!widget->HintWindow() || !widget->HintWindow()->isVisible());
+    // Renamed as the device manager does it: the new text, then the row invalidated.
+    name = "a much longer device name that no longer fits";
+    tree.InvalidateNode(tree.GetFirst());
+    widget->viewport()->repaint();
+    sendToolTip(*widget, at);
+    ASSERT_NE(widget->HintWindow(), nullptr);
+    EXPECT_TRUE(widget->HintWindow()->isVisible());
+    EXPECT_EQ(widget->HintWindowText().toStdString(), name);
+    widget->HideHint();
+}
