@@ -37,6 +37,8 @@ public:
     // Re-applies the window styles (scroll bars, repaint on resize).
     virtual void RecreateWindow() {}
     virtual bool ThemesEnabled() const { return true; }
+    // The theme's check box side at Ppi pixels per inch; 0 when the theme has none.
+    virtual int32_t ThemeCheckBoxSize(int32_t /*ppi*/) const { return 0; }
     virtual void ShowCursor(TArborixCursor /*cursor*/) {}
     // Pops up the header's context menu for Column at P (client pixels); false without one.
     virtual bool PopupHeaderMenu(int32_t /*column*/, int32_t /*x*/, int32_t /*y*/) { return false; }

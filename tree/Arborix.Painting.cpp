@@ -104,7 +104,7 @@ void TTreeImageCache::ImageListFreed(TArborixImageList& list) {
 
 void TTreeImageCache::DrawImage(TGlimraDrawingCanvas& canvas, TArborixImageList* list,
                                 int32_t imageIndex, int32_t x, int32_t y,
-                                TArborixImageEffect effect) {
+                                TArborixImageEffect effect, TArborixSize size) {
     if (!list || !m_canvas || imageIndex < 0 || imageIndex >= list->Count())
         return;
     if (m_links.insert(list).second)
@@ -113,7 +113,9 @@ void TTreeImageCache::DrawImage(TGlimraDrawingCanvas& canvas, TArborixImageList*
     std::snprintf(identity, sizeof identity, "%016llx",
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(list)));
     const std::string width = std::to_string(list->Width());
-    // Every list has one resolution, so its own width and the drawn width are the same.
+    if (size.Width <= 0 || size.Height <= 0)
+        size = {list->Width(), list->Height()};
+    // Every list has one resolution; the canvas scales it to the drawn size.
     const std::string key = std::string(identity) + ":" + width + ":" + width + ":" +
                             std::to_string(imageIndex) + ":" + std::to_string(int(effect)) + ":0";
     const std::vector<uint8_t>& raw = *list->RawImage(imageIndex);
@@ -133,6 +135,6 @@ void TTreeImageCache::DrawImage(TGlimraDrawingCanvas& canvas, TArborixImageList*
                                          std::to_string(list->Height()));
         found = m_entries.emplace(key, Entry{image, raw}).first;
     }
-    canvas.DrawImage(found->second.Image, float(x), float(y), float(list->Width()),
-                     float(list->Height()));
+    canvas.DrawImage(found->second.Image, float(x), float(y), float(size.Width),
+                     float(size.Height));
 }

@@ -22,6 +22,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QThread>
 #include <QTimerEvent>
 #include <QWheelEvent>
@@ -262,6 +263,12 @@ void TArborixQtTree::ShowCursor(TArborixCursor cursor) {
         viewport()->unsetCursor();
     else
         viewport()->setCursor(shape->second);
+}
+
+int32_t TArborixQtTree::ThemeCheckBoxSize(int32_t ppi) const {
+    const int size = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    const int screenPpi = std::max(1, logicalDpiY());
+    return size > 0 ? int32_t(int64_t(size) * ppi / screenPpi) : 0;
 }
 
 std::optional<int32_t> TArborixQtTree::SystemColor(int32_t color) const {

@@ -52,6 +52,8 @@ public:
     void SetRedraw(bool enabled) override;
     void RedrawFrame() override { update(); }
     void ShowCursor(TArborixCursor cursor) override;
+    // The style's check indicator, scaled from the screen's resolution to Ppi.
+    int32_t ThemeCheckBoxSize(int32_t ppi) const override;
     std::optional<int32_t> SystemColor(int32_t color) const override;
     bool PopupHeaderMenu(int32_t column, int32_t x, int32_t y) override;
     std::string SystemFontFace() const override;

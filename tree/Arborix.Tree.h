@@ -617,8 +617,12 @@ public:
     TTreeImageCache& ImageCache() { return *m_imageCache; }
     // The renderer's glyph index for a node's check box (hot for the hot node).
     int32_t CheckGlyphIndex(PArborixNode node);
-    // Check box side: ScaleToFont 16.
-    int32_t CheckBoxSize() const { return ScaleToFont(16); }
+    // Check box side: ScaleToFont 16, or the theme's box at the font's resolution for system
+    // check images on a theme-aware tree.
+    int32_t CheckBoxSize() const;
+    // The size a list's images are drawn and measured at: Images at ImagesWidth, StateImages at
+    // StateImagesWidth (0: the list's own), any other list at its own; empty without a list.
+    TArborixSize ImageSize(const TArborixImageList* list) const;
     bool RubberBandActive() const {
         return TreeStates().Contains(tsDrawSelPending) || TreeStates().Contains(tsDrawSelecting);
     }
@@ -921,7 +925,8 @@ private:
     PArborixNode mergeSortList(PArborixNode& list, uint32_t count, TColumnIndex column,
                                bool ascending);
     bool nodeInRubberBand(PArborixNode node, const TArborixRect& rect, int32_t rowTop);
-    bool imageShown(PArborixNode node, TArborixImageKind kind, TColumnIndex column);
+    // The width of Node's image of Kind in Column and its 2 px gap; 0 without one.
+    int32_t imageExtent(PArborixNode node, TArborixImageKind kind, TColumnIndex column);
     void setAllChecks(bool shownOnly, TCheckState state);
 
     uint32_t m_operationCount = 0;

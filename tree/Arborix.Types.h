@@ -311,6 +311,11 @@ struct TArborixPoint {
     int32_t Y = 0;
 };
 
+struct TArborixSize {
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
 // A rectangle in client pixels, right and bottom exclusive.
 struct TArborixRect {
     int32_t Left = 0;

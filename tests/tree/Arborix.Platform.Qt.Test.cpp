@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QToolTip>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -418,14 +419,18 @@ TEST(ArborixQtTreeGui, LargeTextTreePaintsItsParts) {
         // The focused row has a dotted frame around its text; the row two below has none.
         EXPECT_GT(pixelsOtherThan(image, 30, rowY(7), 100, rowY(7) + 1, p.evenSeen), 10);
         EXPECT_EQ(pixelsOtherThan(image, 30, rowY(9), 100, rowY(9) + 1, p.evenSeen), 0);
-        // Row 1 has a check box before its text: 12 px sides, longer than any letter's stem.
+        // Row 1 has a check box before its text (the style's size, the glyph inset by 2 px on
+        // each side), longer than any letter's stem.
         int boxSide = 0, stem = 0;
         for (int x = 15; x < 45; ++x) {
             boxSide = std::max(boxSide, longestRun(image, x, rowY(1), rowY(2) - 1, p.evenSeen));
             stem = std::max(stem, longestRun(image, x, rowY(0), rowY(1) - 1, p.oddSeen));
         }
-        EXPECT_GE(boxSide, 12);
-        EXPECT_LT(stem, 12);
+        const int glyphSide = tree.CheckBoxSize() - 4;
+        EXPECT_EQ(tree.CheckBoxSize(),
+                  widget->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget.get()));
+        EXPECT_GE(boxSide, glyphSide);
+        EXPECT_LT(stem, glyphSide);
         // Column 0's text is drawn in the text colour's direction from the background.
         const int textInk = pixelsOtherThan(image, 0, rowY(0), 100, rowY(0) + 19, p.oddSeen);
         EXPECT_GT(textInk, 20);

@@ -11,6 +11,7 @@ struct RecordingHost : TFakeArborixHost {
     void RedrawFrame() override { ++FrameRedraws; }
     void RecreateWindow() override { ++Recreations; }
     bool ThemesEnabled() const override { return Themes; }
+    int32_t ThemeCheckBoxSize(int32_t ppi) const override { return ThemeBox * ppi / 96; }
     std::optional<int32_t> SystemColor(int32_t color) const override {
         if (color == clWindow)
             return WindowColor;
@@ -19,6 +20,7 @@ struct RecordingHost : TFakeArborixHost {
     int FrameRedraws = 0;
     int Recreations = 0;
     bool Themes = true;
+    int32_t ThemeBox = 13;
     int32_t WindowColor = 0xFFFFFF;
 };
 
@@ -277,4 +279,36 @@ TEST(ArborixTreeOptionsTest, PlainPropertiesKeepTheirDefaults) {
     EXPECT_EQ(host.Timers.count(TCustomArborixTree::SearchTimer), 1u);
     tree.SetIncrementalSearch(isNone);
     EXPECT_EQ(host.Timers.count(TCustomArborixTree::SearchTimer), 0u) << "search timer stopped";
+}
+
+TEST(ArborixTreeTest, CheckBoxSizeComesFromTheThemeForThemedSystemBoxes) {
+    const struct {
+        const char* name;
+        TCheckImageKind kind;
+        bool themeAware, themes;
+        int32_t ppi, themeBox;
+        int32_t expected;
+    } cases[] = {
+        {"themed system boxes", ckSystem, true, true, 96, 13, 13},
+        {"at the font's resolution", ckSystem, true, true, 144, 13, 19},
+        {"light boxes", ckLight, true, true, 96, 13, 16},
+        {"dark boxes", ckDark, true, true, 96, 13, 16},
+        {"not theme-aware", ckSystem, false, true, 96, 13, 16},
+        {"themes off", ckSystem, true, false, 96, 13, 16},
+        {"no themed box", ckSystem, true, true, 144, 0, 24},
+        {"an oversized themed box", ckSystem, true, true, 96, 5000, 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.host.Ppi = c.ppi;
+        f.host.Themes = c.themes;
+        f.host.ThemeBox = c.themeBox;
+        f.tree.SetCheckImageKind(c.kind);
+        TArborixPaintOptions paint = f.tree.TreeOptions.PaintOptions;
+        if (!c.themeAware)
+            paint.Exclude(toThemeAware);
+        f.tree.SetPaintOptions(paint);
+        EXPECT_EQ(f.tree.CheckBoxSize(), c.expected);
+    }
 }
