@@ -41,6 +41,10 @@ public:
     void Show(const TArborixHintInfo& info, const QFont& font, const QRect& geometry) {
         m_text = QString::fromStdString(info.HintStr);
         m_wrap = info.LineBreakStyle == hlbForceMultiLine;
+        m_alignment = info.Alignment == taCenter         ? Qt::AlignHCenter
+                      : info.Alignment == taRightJustify ? Qt::AlignRight
+                                                         : Qt::AlignLeft;
+        m_rightToLeft = info.RightToLeft;
         setFont(font);
         resize(geometry.size());
         move(geometry.topLeft());
@@ -74,14 +78,20 @@ protected:
         painter.fillRect(rect(), colors.color(QPalette::ToolTipBase));
         painter.setPen(colors.color(QPalette::ToolTipText));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        // The alignment is already mirrored for right-to-left text, so it stays absolute.
+        painter.setLayoutDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         painter.drawText(rect().adjusted(Margin, Margin, -Margin, -Margin),
-                         m_wrap ? Qt::TextWordWrap : Qt::TextSingleLine, m_text);
+                         int(m_alignment | Qt::AlignAbsolute) |
+                             (m_wrap ? Qt::TextWordWrap : Qt::TextSingleLine),
+                         m_text);
     }
 
 private:
     TArborixQtTree& m_owner;
     QString m_text;
     bool m_wrap = false;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    bool m_rightToLeft = false;
 };
 
 static TArborixPoint toPoint(const QMouseEvent* event) {

@@ -176,9 +176,16 @@ TArborixRect TCustomArborixTree::CalcHintRect(const TArborixRect& measured,
     const int32_t width = r.Right - r.Left;
     const bool tooltip = HintMode == hmTooltip && data.Node;
     bool rightToLeft = BiDiMode != bdLeftToRight;
+    TAlignment alignment = Alignment();
     TArborixTreeColumns& columns = Header().Columns();
-    if (columns.ValidColumnIndex(data.Column))
+    if (columns.ValidColumnIndex(data.Column)) {
         rightToLeft = columns[data.Column].BiDiMode != bdLeftToRight;
+        alignment = columns[data.Column].Alignment;
+    }
+    if (rightToLeft && alignment != taCenter)
+        alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+    info.Alignment = alignment;
+    info.RightToLeft = rightToLeft;
     if (tooltip && width >= ClientWidth())
         return r;
     if (!Host())

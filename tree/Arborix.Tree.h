@@ -166,6 +166,10 @@ struct TArborixHintInfo {
     std::string HintStr;
     TArborixTooltipLineBreakStyle LineBreakStyle = hlbDefault;
     bool HasData = false; // a node hint: the window shows the tree's HintData
+    // How a node hint's text is laid out: the column's (the tree's without one) alignment,
+    // mirrored for right-to-left reading.
+    TAlignment Alignment = taLeftJustify;
+    bool RightToLeft = false;
 };
 
 enum TScrollUpdateOption : uint8_t { soRepaintHeader, soRepaintBars, soScrollWindow, soUpdateBars };

@@ -841,3 +841,66 @@ TEST(ArborixQtTreeGui, RenamedCellGetsItsTooltipOnceItIsCutOff) {
     EXPECT_EQ(widget->HintWindowText().toStdString(), name);
     widget->HideHint();
 }
+
+// A multi-line hint of column 0 whose first line is short: where that line's ink lies in the
+// hint window follows the column's alignment and reading direction.
+TEST(ArborixQtTreeGui, MultiLineHintsFollowTheColumnsAlignment) {
+    enum Place { atLeft, atCentre, atRight };
+    const struct {
+        const char* name;
+        TAlignment alignment;
+        TBiDiMode bidi;
+        Place place;
+    } cases[] = {
+        {"left", taLeftJustify, bdLeftToRight, atLeft},
+        {"centred", taCenter, bdLeftToRight, atCentre},
+        {"right", taRightJustify, bdLeftToRight, atRight},
+        {"right-to-left", taLeftJustify, bdRightToLeft, atRight},
+        {"right-to-left, right-aligned", taRightJustify, bdRightToLeft, atLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto widget = makeNamedTree();
+        TArborixStringTree& tree = widget->Tree();
+        tree.HintMode = hmHint;
+        tree.Header().Columns()[0].SetWidth(300);
+        tree.Header().Columns()[0].Alignment = c.alignment;
+        tree.Header().Columns()[0].SetBiDiMode(c.bidi);
+        tree.OnGetHint = [](TBaseArborixTree*, PArborixNode, TColumnIndex,
+                            TArborixTooltipLineBreakStyle& style, std::string& text) {
+            style = hlbForceMultiLine;
+            text = "ab\nthe second line of this hint is much longer";
+        };
+        const TArborixRect cell = tree.NodeDisplayRect(tree.GetFirst(), 0, false);
+        sendToolTip(*widget, QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+        ASSERT_NE(widget->HintWindow(), nullptr);
+        ASSERT_TRUE(widget->HintWindow()->isVisible());
+        const QImage image = widget->HintWindow()->grab().toImage();
+        const QColor base = image.pixelColor(image.width() / 2, 1);
+        const int lineHeight = QFontMetrics(widget->HintWindow()->font()).height();
+        int left = image.width(), right = -1;
+        for (int y = 3; y < 2 + lineHeight; ++y)
+            for (int x = 2; x < image.width() - 2; ++x)
+                if (image.pixelColor(x, y) != base) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GT(right, left);
+        const int spareLeft = left - 2, spareRight = image.width() - 3 - right;
+        switch (c.place) {
+        case atLeft:
+            EXPECT_LT(spareLeft, 4);
+            EXPECT_GT(spareRight, 15);
+            break;
+        case atCentre:
+            EXPECT_NEAR(spareLeft, spareRight, 3);
+            EXPECT_GT(spareLeft, 8);
+            break;
+        case atRight:
+            EXPECT_LT(spareRight, 4);
+            EXPECT_GT(spareLeft, 15);
+            break;
+        }
+        widget->HideHint();
+    }
+}
