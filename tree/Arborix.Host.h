@@ -31,6 +31,8 @@ public:
     virtual void InvalidateRect(const TArborixRect* rect) = 0;
     // Stops or resumes the window's redrawing (used around update brackets).
     virtual void SetRedraw(bool enabled) = 0;
+    // While suspended (calls nest), repaint requests are dropped; repaints already pending stay.
+    virtual void SuspendRepaints(bool /*suspend*/) {}
 
     // Redraws the window frame only.
     virtual void RedrawFrame() {}

@@ -243,6 +243,8 @@ void TArborixQtTree::timerEvent(QTimerEvent* event) {
 }
 
 void TArborixQtTree::InvalidateRect(const TArborixRect* rect) {
+    if (m_repaintSuspensions > 0)
+        return;
     if (rect)
         viewport()->update(
             QRect(rect->Left, rect->Top, rect->Right - rect->Left, rect->Bottom - rect->Top));

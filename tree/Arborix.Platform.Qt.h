@@ -50,6 +50,7 @@ public:
     void KillTimer(uint32_t id) override;
     void InvalidateRect(const TArborixRect* rect) override;
     void SetRedraw(bool enabled) override;
+    void SuspendRepaints(bool suspend) override { m_repaintSuspensions += suspend ? 1 : -1; }
     void RedrawFrame() override { update(); }
     void ShowCursor(TArborixCursor cursor) override;
     // The style's check indicator, scaled from the screen's resolution to Ppi.
@@ -130,4 +131,5 @@ private:
     std::optional<int32_t> m_ppi;
     QColor m_lastWindowColor;
     bool m_attached = false;
+    int m_repaintSuspensions = 0;
 };

@@ -201,10 +201,7 @@ int32_t TCustomArborixTree::WidestCellWidth(TColumnIndex column, bool smart) {
             width += stateExtra;
         width += GetCellContentWidth(node, column, canvas) +
                  GetCellExtraWidth(node, column, canvas);
-        const TArborixRect cell{0, 0, 10000, int32_t(node->NodeHeight)};
-        TArborixRect content = cell;
-        DoBeforeCellPaint(canvas, node, column, cpmGetContentMargin, cell, content);
-        width += (content.Left - cell.Left) + (cell.Right - content.Right);
+        width += CellContentMargin(node, column, canvas).X;
         result = std::max(result, width);
         const PArborixNode next = GetNextVisible(node);
         if (mainColumn && !fixedIndent && next)

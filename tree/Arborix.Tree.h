@@ -697,6 +697,14 @@ protected:
                                         TGlimraDrawingCanvas& /*canvas*/) {
         return 0;
     }
+
+public:
+    // The room OnBeforeCellPaint (cpmGetContentMargin) takes from the cell around its content.
+    virtual TArborixPoint CellContentMargin(PArborixNode node, TColumnIndex column,
+                                            TGlimraDrawingCanvas& canvas,
+                                            TArborixCellContentMarginType type = ccmtAllSides);
+
+protected:
     // Width a cell needs beside its content (the static text of a text tree).
     virtual int32_t GetCellExtraWidth(PArborixNode /*node*/, TColumnIndex /*column*/,
                                       TGlimraDrawingCanvas& /*canvas*/) {

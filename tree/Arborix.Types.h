@@ -341,3 +341,5 @@ enum TArborixImageKind : uint8_t { ikNormal, ikSelected, ikState, ikOverlay };
 enum TDropMode : uint8_t { dmNowhere, dmAbove, dmOnNode, dmBelow };
 enum TItemEraseAction : uint8_t { eaColor, eaDefault, eaNone };
 enum TArborixCellPaintMode : uint8_t { cpmPaint, cpmGetContentMargin };
+// Which sides of a cell's content margin count: both pairs summed, or one corner's pair.
+enum TArborixCellContentMarginType : uint8_t { ccmtAllSides, ccmtTopLeftOnly, ccmtBottomRightOnly };
