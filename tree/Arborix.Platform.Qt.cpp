@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QThread>
@@ -124,6 +125,7 @@ TArborixQtTree::TArborixQtTree(QWidget* parent) : QAbstractScrollArea(parent) {
     m_tree = std::make_unique<TArborixStringTree>(this, parent != nullptr);
     m_tree->SetPaintCanvas(m_canvas.get());
     m_workerLink = std::make_unique<TArborixWorkerLink>(*m_tree);
+    m_layoutPpi = FontPixelsPerInch();
     m_attached = true;
     connectScrollBar(false);
     connectScrollBar(true);
@@ -599,6 +601,44 @@ void TArborixQtTree::leaveEvent(QEvent* event) {
     m_tree->MouseLeave();
     HideHint();
     QAbstractScrollArea::leaveEvent(event);
+}
+
+void TArborixQtTree::SetPixelsPerInch(std::optional<int32_t> ppi) {
+    m_ppi = ppi;
+    checkPixelDensity();
+}
+
+void TArborixQtTree::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    watchScreen();
+    checkPixelDensity();
+}
+
+void TArborixQtTree::watchScreen() {
+    QWindow* handle = window()->windowHandle();
+    if (!handle || handle == m_watchedWindow)
+        return;
+    m_watchedWindow = handle;
+    const auto watchDpi = [this](QScreen* screen) {
+        disconnect(m_screenWatch);
+        if (screen)
+            m_screenWatch = connect(screen, &QScreen::logicalDotsPerInchChanged, this,
+                                    [this] { checkPixelDensity(); });
+    };
+    connect(handle, &QWindow::screenChanged, this, [this, watchDpi](QScreen* screen) {
+        watchDpi(screen);
+        checkPixelDensity();
+    });
+    watchDpi(handle->screen());
+}
+
+void TArborixQtTree::checkPixelDensity() {
+    const int32_t ppi = FontPixelsPerInch();
+    if (ppi <= 0 || ppi == m_layoutPpi)
+        return;
+    const double proportion = m_layoutPpi > 0 ? double(ppi) / m_layoutPpi : 1.0;
+    m_layoutPpi = ppi;
+    m_tree->AdaptToResolution(proportion, proportion);
 }
 
 void TArborixQtTree::changeEvent(QEvent* event) {

@@ -12,6 +12,8 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QMenu>
+#include <QPointer>
+#include <QWindow>
 
 class QHelpEvent;
 
@@ -33,8 +35,9 @@ public:
     ~TArborixQtTree() override;
 
     TArborixStringTree& Tree() { return *m_tree; }
-    // Overrides the font resolution (logicalDpiY() otherwise); for tests.
-    void SetPixelsPerInch(std::optional<int32_t> ppi) { m_ppi = ppi; }
+    // Overrides the font resolution (logicalDpiY() otherwise); for tests. A new resolution
+    // rescales the tree as a move to a screen of that density does.
+    void SetPixelsPerInch(std::optional<int32_t> ppi);
     // The node hint window when one was made, and the text it shows.
     QWidget* HintWindow() const;
     QString HintWindowText() const;
@@ -104,6 +107,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -115,6 +119,9 @@ protected:
 
 private:
     void connectScrollBar(bool horizontal);
+    // Follows the logical resolution of the window's screen: a change rescales the tree.
+    void watchScreen();
+    void checkPixelDensity();
     void startDrag();
     void* dragSource(const QDropEvent* event);
     bool showHint(const QHelpEvent* event);
@@ -132,4 +139,7 @@ private:
     QColor m_lastWindowColor;
     bool m_attached = false;
     int m_repaintSuspensions = 0;
+    int32_t m_layoutPpi = 0; // the resolution the tree's sizes are for
+    QPointer<QWindow> m_watchedWindow;
+    QMetaObject::Connection m_screenWatch;
 };

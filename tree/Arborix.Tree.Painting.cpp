@@ -797,6 +797,57 @@ void TCustomArborixTree::PaintHeaderToDevice(TGlimraDeviceContext* dc, const TAr
 
 // Font ----------------------------------------------------------------------------------------
 
+void TCustomArborixTree::ChangeScale(int32_t m, int32_t d) {
+    if (d <= 0 || m <= 0 || !TreeOptions.AutoOptions.Contains(toAutoChangeScale))
+        return;
+    SetDefaultNodeHeight(uint32_t(std::clamp<int64_t>(int64_t(DefaultNodeHeight()) * m / d, 1,
+                                                      0xFFFF)));
+    m_header.ChangeScale(m, d);
+}
+
+void TCustomArborixTree::AdaptToResolution(double xProportion, double yProportion) {
+    // Proportions beyond 1/16..16 are no pixel density change (nor zero or NaN).
+    const auto sane = [](double p) { return p >= 1.0 / 16 && p <= 16; };
+    if (!sane(xProportion) || !sane(yProportion))
+        return;
+    // A value at its default (at the old resolution) takes the default at the new one.
+    const auto adapt = [this](int64_t value, int32_t default96, double proportion) {
+        const int64_t oldDefault =
+            std::llround(double(ScaleToFont(default96)) / proportion);
+        if (default96 != 0 && value == oldDefault)
+            return int64_t(ScaleToFont(default96));
+        return std::clamp<int64_t>(std::llround(double(value) * proportion), 0, INT32_MAX);
+    };
+    const uint32_t oldDefaultHeight = DefaultNodeHeight();
+    const uint32_t defaultHeight = uint32_t(adapt(oldDefaultHeight, 25, yProportion));
+    BeginUpdate();
+    try {
+        ResizeAllNodes(
+            [&](uint32_t height) {
+                return height == oldDefaultHeight
+                           ? defaultHeight
+                           : uint32_t(std::clamp<int64_t>(std::llround(height * yProportion), 1,
+                                                          0xFFFF));
+            },
+            defaultHeight);
+        Indent = uint32_t(adapt(Indent, 18, yProportion));
+        DragHeight = int32_t(adapt(DragHeight, 350, yProportion));
+        Margin = uint32_t(adapt(Margin, 4, xProportion));
+        TextMargin = uint32_t(adapt(TextMargin, 4, xProportion));
+        m_selectionCurveRadius = uint32_t(adapt(m_selectionCurveRadius, 0, xProportion));
+        DragWidth = int32_t(adapt(DragWidth, 200, xProportion));
+        m_header.AdaptToResolution(xProportion, yProportion);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    if (HandleAllocated()) {
+        UpdateScrollBars(true);
+        Invalidate();
+    }
+}
+
 void TCustomArborixTree::FontChanged() {
     if (!Loading()) {
         if (TreeOptions.AutoOptions.Contains(toAutoChangeScale) && HandleAllocated()) {

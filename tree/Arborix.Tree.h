@@ -634,6 +634,14 @@ public:
     bool ControlEnabled() const { return !Host() || Host()->ControlEnabled(); }
     // A font change: row height check, repaint and the header's font handling.
     virtual void FontChanged();
+    // Form scaling by M / D: with toAutoChangeScale the default row height and the header
+    // follow.
+    void ChangeScale(int32_t m, int32_t d);
+    // A new pixel density, X and Y the new / old proportions (the host already reports the new
+    // resolution): row heights, Indent and the drag height follow Y; Margin, TextMargin,
+    // SelectionCurveRadius and the drag width follow X; settings at their default become the
+    // default at the new resolution; the header follows.
+    void AdaptToResolution(double xProportion, double yProportion);
     // Draws the header band R (client coordinates) through the header's own bitmap; HOffset is
     // minus the horizontal scroll position.
     void PaintHeaderToDevice(TGlimraDeviceContext* dc, const TArborixRect& r, int32_t hOffset);

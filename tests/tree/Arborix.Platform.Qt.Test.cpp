@@ -904,3 +904,21 @@ TEST(ArborixQtTreeGui, MultiLineHintsFollowTheColumnsAlignment) {
         widget->HideHint();
     }
 }
+
+TEST(ArborixQtTreeGui, ScreenResolutionChangeRescalesTheTree) {
+    auto widget = makeNamedTree();
+    TArborixStringTree& tree = widget->Tree();
+    ASSERT_EQ(tree.DefaultNodeHeight(), 25u);
+    const int32_t columnWidth = tree.Header().Columns()[0].Width();
+    widget->SetPixelsPerInch(192);
+    EXPECT_EQ(tree.DefaultNodeHeight(), 50u);
+    EXPECT_EQ(tree.GetFirst()->NodeHeight, 50);
+    EXPECT_EQ(tree.Indent, 36u);
+    EXPECT_EQ(tree.Margin, 8u);
+    EXPECT_EQ(tree.Header().Height(), 50);
+    EXPECT_EQ(tree.Header().Columns()[0].Width(), 2 * columnWidth);
+    EXPECT_EQ(tree.NodeDisplayRect(tree.GetNext(tree.GetFirst()), NoColumn, false).Top, 100);
+    // The same resolution again changes nothing.
+    widget->SetPixelsPerInch(192);
+    EXPECT_EQ(tree.Indent, 36u);
+}
