@@ -94,9 +94,10 @@ void TBaseArborixTree::ToggleExpansion(PArborixNode node) {
         UpdateVerticalRange();
         UpdateScrollBars(true);
         if (!m_states.Contains(tsExpanding) && !m_states.Contains(tsPainting)) {
-            if (node->NodeStates.Contains(vsExpanded) &&
-                TreeOptions.AutoOptions.Contains(toAutoScrollOnExpand) &&
-                !TreeOptions.PaintOptions.Contains(toChildrenAbove))
+            if (TreeOptions.PaintOptions.Contains(toChildrenAbove))
+                ChildrenAboveToggled(node);
+            else if (node->NodeStates.Contains(vsExpanded) &&
+                     TreeOptions.AutoOptions.Contains(toAutoScrollOnExpand))
                 ScrollExpandedIntoView(node);
             else
                 Invalidate();

@@ -328,6 +328,8 @@ protected:
     virtual void UpdateHeaderDefaultHeight() {}
     // Shows the children of the just expanded Node and repaints; the base tree repaints.
     virtual void ScrollExpandedIntoView(PArborixNode /*node*/) { Invalidate(); }
+    // Node was toggled with its children above it; the view may keep Node in place.
+    virtual void ChildrenAboveToggled(PArborixNode /*node*/) { Invalidate(); }
     // Timers other than the change timers.
     virtual void OtherTimerTick(uint32_t /*id*/) {}
     // Node is about to expand or collapse by Distance pixels of children (its own row stays);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 bool TCustomArborixTree::Animate(uint32_t distance, uint32_t duration, TAnimationStep step) {
     if (TreeStates().Contains(tsInAnimation) || duration == 0 || !HandleAllocated())
@@ -94,24 +95,35 @@ void TCustomArborixTree::AnimateToggle(PArborixNode node, int64_t distance, bool
                                        bool mayAnimate) {
     // A toggle ends the running animation first, so the rows never move for a stale layout.
     EndAnimation();
-    if (!mayAnimate || !TreeOptions.AnimationOptions.Contains(toAnimatedToggle) || distance <= 0 ||
-        !HandleAllocated())
+    m_childrenAboveToggle = {};
+    if (!mayAnimate || distance <= 0 || !HandleAllocated())
+        return;
+    const bool childrenAbove = TreeOptions.PaintOptions.Contains(toChildrenAbove);
+    if (!childrenAbove && !TreeOptions.AnimationOptions.Contains(toAnimatedToggle))
         return;
     const int32_t header = headerBandHeight();
     const TArborixRect row = NodeDisplayRect(node, NoColumn, false);
     if (row.Bottom <= row.Top || row.Top < header || row.Top >= header + ClientHeight())
         return;
+    if (childrenAbove)
+        m_childrenAboveToggle = {node, row.Top};
+    if (!TreeOptions.AnimationOptions.Contains(toAnimatedToggle))
+        return;
     if (TreeStates().Contains(tsHint))
         CancelHint();
     Host()->UpdateWindow();
+    const int64_t rowTop = int64_t(row.Top) - header - VertOffset();
     m_toggleMotion = {.Active = true,
                       .Expanding = expanding,
                       .RowBottom = int64_t(row.Bottom) - header - VertOffset(),
                       .Distance = distance,
                       // Children above their parent keep the plain motion.
                       .Advanced = TreeOptions.AnimationOptions.Contains(toAdvancedAnimatedToggle) &&
-                                  !TreeOptions.PaintOptions.Contains(toChildrenAbove),
-                      .StartRowBottom = row.Bottom};
+                                  !childrenAbove,
+                      .StartRowBottom = row.Bottom,
+                      .ChildrenAbove = childrenAbove,
+                      // The children come or go above the node, which moves by as much.
+                      .RowTop = rowTop + (expanding ? distance : -distance)};
     Animate(uint32_t(std::min<int64_t>(distance, INT32_MAX)), AnimationDuration(),
             [this](int32_t, int32_t stepSize) {
                 TToggleMotion& motion = m_toggleMotion;
@@ -122,6 +134,20 @@ void TCustomArborixTree::AnimateToggle(PArborixNode node, int64_t distance, bool
                 Invalidate();
                 return true;
             });
+}
+
+void TCustomArborixTree::ChildrenAboveToggled(PArborixNode node) {
+    const TChildrenAboveToggle before = std::exchange(m_childrenAboveToggle, {});
+    if (before.Node == node) {
+        const TArborixRect row = NodeDisplayRect(node, NoColumn, false);
+        if (row.Bottom > row.Top) {
+            SetScrollOffsets(m_offsetX, m_offsetY - (row.Top - before.RowTop), {soUpdateBars});
+            const TArborixRect now = NodeDisplayRect(node, NoColumn, false);
+            if (now.Bottom > headerBandHeight() + ClientHeight())
+                ShowNodeAtBottom(node);
+        }
+    }
+    Invalidate();
 }
 
 // Painting ------------------------------------------------------------------------------------
@@ -149,6 +175,10 @@ int64_t TCustomArborixTree::upperRowsOffset(int64_t finalRowBottom) {
 void TCustomArborixTree::paintAnimatedRows(TGlimraDeviceContext* dc, const TArborixRect& update) {
     const TToggleMotion& motion = m_toggleMotion;
     const int64_t header = headerBandHeight();
+    if (motion.ChildrenAbove) {
+        paintRowsAboveAnimatedBand(dc, update);
+        return;
+    }
     // In client coordinates: the toggled row's bottom, and the band of the children shown
     // so far (expanding) or still left (collapsing), filled with the background.
     const int64_t finalRowBottom = motion.RowBottom + VertOffset() + header;
@@ -169,4 +199,27 @@ void TCustomArborixTree::paintAnimatedRows(TGlimraDeviceContext* dc, const TArbo
     // The rows after the children, in the final layout, drawn below the band.
     part(rowBottom + band, INT32_MAX,
          (motion.Expanding ? motion.Distance : 0) - band - upperOffset);
+}
+
+void TCustomArborixTree::paintRowsAboveAnimatedBand(TGlimraDeviceContext* dc,
+                                                    const TArborixRect& update) {
+    const TToggleMotion& motion = m_toggleMotion;
+    const int64_t header = headerBandHeight();
+    // In client coordinates: the node's row stays where it ends; the band above it is the
+    // children shown so far (expanding) or still left (collapsing), and the rows before the
+    // band stand that much short of their final places.
+    const int64_t rowTop = motion.RowTop + VertOffset() + header;
+    const int64_t band = motion.Expanding ? motion.Shown : motion.Distance - motion.Shown;
+    const int64_t contentEnd = int64_t(RootNode()->SubtreeHeight);
+    auto part = [&](int64_t top, int64_t bottom, int64_t shift) {
+        TArborixRect r = update;
+        r.Top = int32_t(std::max<int64_t>(update.Top, top));
+        r.Bottom = int32_t(std::min<int64_t>(update.Bottom, bottom));
+        if (r.Bottom > r.Top)
+            paintRows(dc, r, shift);
+    };
+    part(INT32_MIN, rowTop - band, band - (motion.Expanding ? motion.Distance : 0));
+    // Tree rows past the last node paint as background.
+    part(rowTop - band, rowTop, contentEnd - (rowTop - band - header - VertOffset()));
+    part(rowTop, INT32_MAX, 0);
 }

@@ -840,6 +840,9 @@ protected:
     void UpdateVerticalRange() override { ComputeVertRange(); }
     void OtherTimerTick(uint32_t id) override;
     void ScrollExpandedIntoView(PArborixNode node) override;
+    // Keeps the node's row where it was before the toggle when it was in view, or makes it the
+    // bottom row when it would end below the window; a node out of view moves nothing.
+    void ChildrenAboveToggled(PArborixNode node) override;
     void AnimateToggle(PArborixNode node, int64_t distance, bool expanding,
                        bool mayAnimate) override;
     virtual void ClassifyHitInCell(PArborixNode node, TColumnIndex column, int32_t x,
@@ -880,12 +883,22 @@ private:
         bool Settled = false;
         int64_t StartRowBottom = 0;
         int64_t UpperMove = 0;
+        // Children above their parent: the band opens above the node's row, whose top in the
+        // final layout is RowTop (tree coordinates), and the rows before it move.
+        bool ChildrenAbove = false;
+        int64_t RowTop = 0;
     } m_toggleMotion;
+    // Where the row of a node toggled with its children above stood (client coordinates).
+    struct TChildrenAboveToggle {
+        PArborixNode Node = nullptr;
+        int32_t RowTop = 0;
+    } m_childrenAboveToggle;
     void animationRound();
     void animationTick();
     // The rows of Update (client coordinates), tree rows Shift pixels further down.
     void paintRows(TGlimraDeviceContext* dc, const TArborixRect& update, int64_t shift);
     void paintAnimatedRows(TGlimraDeviceContext* dc, const TArborixRect& update);
+    void paintRowsAboveAnimatedBand(TGlimraDeviceContext* dc, const TArborixRect& update);
     // How far below their final place the rows down to the toggled one are drawn now; 0
     // unless the toggle is advanced. FinalRowBottom is the toggled row's bottom in the window.
     int64_t upperRowsOffset(int64_t finalRowBottom);
