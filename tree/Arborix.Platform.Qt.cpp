@@ -605,7 +605,7 @@ void TArborixQtTree::leaveEvent(QEvent* event) {
 
 void TArborixQtTree::SetPixelsPerInch(std::optional<int32_t> ppi) {
     m_ppi = ppi;
-    checkPixelDensity();
+    m_layoutPpi = FontPixelsPerInch();
 }
 
 void TArborixQtTree::showEvent(QShowEvent* event) {
@@ -619,17 +619,16 @@ void TArborixQtTree::watchScreen() {
     if (!handle || handle == m_watchedWindow)
         return;
     m_watchedWindow = handle;
-    const auto watchDpi = [this](QScreen* screen) {
-        disconnect(m_screenWatch);
-        if (screen)
-            m_screenWatch = connect(screen, &QScreen::logicalDotsPerInchChanged, this,
-                                    [this] { checkPixelDensity(); });
-    };
-    connect(handle, &QWindow::screenChanged, this, [this, watchDpi](QScreen* screen) {
-        watchDpi(screen);
-        checkPixelDensity();
-    });
-    watchDpi(handle->screen());
+    connect(handle, &QWindow::screenChanged, this, &TArborixQtTree::onScreenChanged);
+    onScreenChanged(handle->screen());
+}
+
+void TArborixQtTree::onScreenChanged(QScreen* screen) {
+    disconnect(m_screenWatch);
+    if (screen)
+        m_screenWatch = connect(screen, &QScreen::logicalDotsPerInchChanged, this,
+                                [this] { checkPixelDensity(); });
+    checkPixelDensity();
 }
 
 void TArborixQtTree::checkPixelDensity() {

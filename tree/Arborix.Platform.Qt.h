@@ -35,8 +35,8 @@ public:
     ~TArborixQtTree() override;
 
     TArborixStringTree& Tree() { return *m_tree; }
-    // Overrides the font resolution (logicalDpiY() otherwise); for tests. A new resolution
-    // rescales the tree as a move to a screen of that density does.
+    // Overrides the font resolution (logicalDpiY() otherwise); for tests. The tree's sizes
+    // are taken as made for it: only a change of the screen's resolution rescales them.
     void SetPixelsPerInch(std::optional<int32_t> ppi);
     // The node hint window when one was made, and the text it shows.
     QWidget* HintWindow() const;
@@ -122,6 +122,7 @@ private:
     // Follows the logical resolution of the window's screen: a change rescales the tree.
     void watchScreen();
     void checkPixelDensity();
+    void onScreenChanged(QScreen* screen);
     void startDrag();
     void* dragSource(const QDropEvent* event);
     bool showHint(const QHelpEvent* event);

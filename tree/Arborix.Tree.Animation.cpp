@@ -175,17 +175,24 @@ int64_t TCustomArborixTree::upperRowsOffset(int64_t finalRowBottom) {
 void TCustomArborixTree::paintAnimatedRows(TGlimraDeviceContext* dc, const TArborixRect& update) {
     const TToggleMotion& motion = m_toggleMotion;
     const int64_t header = headerBandHeight();
+    // The band of the children shown so far (expanding) or still left (collapsing), filled
+    // with the background, and how far the rows before and after it stand short of their final
+    // places; in client coordinates.
+    const int64_t band = motion.Expanding ? motion.Shown : motion.Distance - motion.Shown;
+    const int64_t open = motion.Expanding ? motion.Distance : 0;
+    int64_t bandTop, shiftBefore, shiftAfter;
     if (motion.ChildrenAbove) {
-        paintRowsAboveAnimatedBand(dc, update);
-        return;
+        // The toggled row stays where it ends; the band opens above it.
+        bandTop = motion.RowTop + VertOffset() + header - band;
+        shiftBefore = band - open;
+        shiftAfter = 0;
+    } else {
+        const int64_t finalRowBottom = motion.RowBottom + VertOffset() + header;
+        const int64_t upperOffset = upperRowsOffset(finalRowBottom);
+        bandTop = finalRowBottom + upperOffset;
+        shiftBefore = -upperOffset;
+        shiftAfter = open - band - upperOffset;
     }
-    // In client coordinates: the toggled row's bottom, and the band of the children shown
-    // so far (expanding) or still left (collapsing), filled with the background.
-    const int64_t finalRowBottom = motion.RowBottom + VertOffset() + header;
-    const int64_t upperOffset = upperRowsOffset(finalRowBottom);
-    const int64_t rowBottom = finalRowBottom + upperOffset;
-    const int64_t band = motion.Expanding ? motion.Shown : motion.Distance - motion.Shown;
-    const int64_t contentEnd = int64_t(RootNode()->SubtreeHeight);
     auto part = [&](int64_t top, int64_t bottom, int64_t shift) {
         TArborixRect r = update;
         r.Top = int32_t(std::max<int64_t>(update.Top, top));
@@ -193,33 +200,9 @@ void TCustomArborixTree::paintAnimatedRows(TGlimraDeviceContext* dc, const TArbo
         if (r.Bottom > r.Top)
             paintRows(dc, r, shift);
     };
-    part(INT32_MIN, rowBottom, -upperOffset);
+    part(INT32_MIN, bandTop, shiftBefore);
     // Tree rows past the last node paint as background.
-    part(rowBottom, rowBottom + band, contentEnd - (rowBottom - header - VertOffset()));
-    // The rows after the children, in the final layout, drawn below the band.
-    part(rowBottom + band, INT32_MAX,
-         (motion.Expanding ? motion.Distance : 0) - band - upperOffset);
-}
-
-void TCustomArborixTree::paintRowsAboveAnimatedBand(TGlimraDeviceContext* dc,
-                                                    const TArborixRect& update) {
-    const TToggleMotion& motion = m_toggleMotion;
-    const int64_t header = headerBandHeight();
-    // In client coordinates: the node's row stays where it ends; the band above it is the
-    // children shown so far (expanding) or still left (collapsing), and the rows before the
-    // band stand that much short of their final places.
-    const int64_t rowTop = motion.RowTop + VertOffset() + header;
-    const int64_t band = motion.Expanding ? motion.Shown : motion.Distance - motion.Shown;
-    const int64_t contentEnd = int64_t(RootNode()->SubtreeHeight);
-    auto part = [&](int64_t top, int64_t bottom, int64_t shift) {
-        TArborixRect r = update;
-        r.Top = int32_t(std::max<int64_t>(update.Top, top));
-        r.Bottom = int32_t(std::min<int64_t>(update.Bottom, bottom));
-        if (r.Bottom > r.Top)
-            paintRows(dc, r, shift);
-    };
-    part(INT32_MIN, rowTop - band, band - (motion.Expanding ? motion.Distance : 0));
-    // Tree rows past the last node paint as background.
-    part(rowTop - band, rowTop, contentEnd - (rowTop - band - header - VertOffset()));
-    part(rowTop, INT32_MAX, 0);
+    part(bandTop, bandTop + band,
+         int64_t(RootNode()->SubtreeHeight) - (bandTop - header - VertOffset()));
+    part(bandTop + band, INT32_MAX, shiftAfter);
 }

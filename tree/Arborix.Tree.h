@@ -898,7 +898,6 @@ private:
     // The rows of Update (client coordinates), tree rows Shift pixels further down.
     void paintRows(TGlimraDeviceContext* dc, const TArborixRect& update, int64_t shift);
     void paintAnimatedRows(TGlimraDeviceContext* dc, const TArborixRect& update);
-    void paintRowsAboveAnimatedBand(TGlimraDeviceContext* dc, const TArborixRect& update);
     // How far below their final place the rows down to the toggled one are drawn now; 0
     // unless the toggle is advanced. FinalRowBottom is the toggled row's bottom in the window.
     int64_t upperRowsOffset(int64_t finalRowBottom);

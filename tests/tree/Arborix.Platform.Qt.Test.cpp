@@ -794,9 +794,7 @@ TEST(ArborixQtTreeGui, KeyCommandsThroughTheWidget) {
 TEST(ArborixQtTreeGui, HotCursorShowsAnyStandardCursorOverTheHotNode) {
     auto widget = makeNamedTree();
     TArborixStringTree& tree = widget->Tree();
-    TArborixPaintOptions paint = tree.TreeOptions.PaintOptions;
-    paint.Include(toHotTrack);
-    tree.SetPaintOptions(paint);
+    tree.SetPaintOptions(tree.TreeOptions.PaintOptions + TArborixPaintOptions{toHotTrack});
     struct Case {
         TArborixCursor cursor;
         Qt::CursorShape shape;
@@ -905,20 +903,37 @@ TEST(ArborixQtTreeGui, MultiLineHintsFollowTheColumnsAlignment) {
     }
 }
 
+// A widget whose screen reports the resolution the test gives it.
+class TScreenPpiTree : public TArborixQtTree {
+public:
+    int32_t FontPixelsPerInch() const override { return ScreenPpi; }
+    int32_t ScreenPpi = 96;
+};
+
 TEST(ArborixQtTreeGui, ScreenResolutionChangeRescalesTheTree) {
-    auto widget = makeNamedTree();
-    TArborixStringTree& tree = widget->Tree();
+    application();
+    TScreenPpiTree widget;
+    widget.resize(400, 300);
+    TArborixStringTree& tree = widget.Tree();
+    tree.Header().Columns().Add().SetWidth(100);
+    tree.Header().SetOptions(tree.Header().Options() + TArborixHeaderOptions{hoVisible});
+    tree.SetRootNodeCount(3);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     ASSERT_EQ(tree.DefaultNodeHeight(), 25u);
-    const int32_t columnWidth = tree.Header().Columns()[0].Width();
-    widget->SetPixelsPerInch(192);
+    // The window moves to a screen of twice the density.
+    widget.ScreenPpi = 192;
+    emit widget.windowHandle()->screenChanged(widget.windowHandle()->screen());
     EXPECT_EQ(tree.DefaultNodeHeight(), 50u);
     EXPECT_EQ(tree.GetFirst()->NodeHeight, 50);
     EXPECT_EQ(tree.Indent, 36u);
     EXPECT_EQ(tree.Margin, 8u);
     EXPECT_EQ(tree.Header().Height(), 50);
-    EXPECT_EQ(tree.Header().Columns()[0].Width(), 2 * columnWidth);
+    EXPECT_EQ(tree.Header().Columns()[0].Width(), 200);
     EXPECT_EQ(tree.NodeDisplayRect(tree.GetNext(tree.GetFirst()), NoColumn, false).Top, 100);
-    // The same resolution again changes nothing.
-    widget->SetPixelsPerInch(192);
+    // The same resolution again changes nothing; an injected one is taken as it stands.
+    emit widget.windowHandle()->screenChanged(widget.windowHandle()->screen());
+    EXPECT_EQ(tree.Indent, 36u);
+    widget.SetPixelsPerInch(96);
     EXPECT_EQ(tree.Indent, 36u);
 }
