@@ -210,8 +210,7 @@ public:
     void SetDensity(TArborixDensity value);
     // Every node gets NewHeight(its height) and DefaultNodeHeight becomes DefaultHeight (both
     // kept within 1..65535), inside one update.
-    void ResizeAllNodes(const std::function<uint32_t(uint32_t)>& newHeight,
-                        uint32_t defaultHeight);
+    void ResizeAllNodes(const std::function<uint32_t(uint32_t)>& newHeight, uint32_t defaultHeight);
     // Row height of a density at 96 dpi, before scaling.
     static int32_t DensityRowHeight(TArborixDensity density);
     void MeasureNodeOnce(TGlimraDrawingCanvas& canvas, PArborixNode node);

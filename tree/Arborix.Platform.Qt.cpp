@@ -8,16 +8,15 @@
 #include "Glimra.Engine.h"
 
 #include <QApplication>
-#include <QHelpEvent>
-#include <QToolTip>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDrag>
-#include <QMimeData>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -26,6 +25,7 @@
 #include <QStyle>
 #include <QThread>
 #include <QTimerEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <chrono>
@@ -260,16 +260,16 @@ void TArborixQtTree::SetRedraw(bool enabled) {
 
 void TArborixQtTree::ShowCursor(TArborixCursor cursor) {
     static const std::map<TArborixCursor, Qt::CursorShape> shapes = {
-        {crNone, Qt::BlankCursor},           {crArrow, Qt::ArrowCursor},
-        {crCross, Qt::CrossCursor},          {crIBeam, Qt::IBeamCursor},
-        {crSizeNESW, Qt::SizeBDiagCursor},   {crSizeNS, Qt::SizeVerCursor},
-        {crSizeNWSE, Qt::SizeFDiagCursor},   {crSizeWE, Qt::SizeHorCursor},
-        {crUpArrow, Qt::UpArrowCursor},      {crHourGlass, Qt::WaitCursor},
-        {crDrag, Qt::ClosedHandCursor},      {crNoDrop, Qt::ForbiddenCursor},
-        {crHSplit, Qt::SplitHCursor},        {crVSplit, Qt::SplitVCursor},
-        {crMultiDrag, Qt::DragCopyCursor},   {crSQLWait, Qt::BusyCursor},
-        {crNo, Qt::ForbiddenCursor},         {crAppStart, Qt::BusyCursor},
-        {crHelp, Qt::WhatsThisCursor},       {crHandPoint, Qt::PointingHandCursor},
+        {crNone, Qt::BlankCursor},         {crArrow, Qt::ArrowCursor},
+        {crCross, Qt::CrossCursor},        {crIBeam, Qt::IBeamCursor},
+        {crSizeNESW, Qt::SizeBDiagCursor}, {crSizeNS, Qt::SizeVerCursor},
+        {crSizeNWSE, Qt::SizeFDiagCursor}, {crSizeWE, Qt::SizeHorCursor},
+        {crUpArrow, Qt::UpArrowCursor},    {crHourGlass, Qt::WaitCursor},
+        {crDrag, Qt::ClosedHandCursor},    {crNoDrop, Qt::ForbiddenCursor},
+        {crHSplit, Qt::SplitHCursor},      {crVSplit, Qt::SplitVCursor},
+        {crMultiDrag, Qt::DragCopyCursor}, {crSQLWait, Qt::BusyCursor},
+        {crNo, Qt::ForbiddenCursor},       {crAppStart, Qt::BusyCursor},
+        {crHelp, Qt::WhatsThisCursor},     {crHandPoint, Qt::PointingHandCursor},
         {crSizeAll, Qt::SizeAllCursor},
     };
     const auto shape = shapes.find(cursor);

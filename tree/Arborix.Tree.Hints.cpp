@@ -117,10 +117,10 @@ bool TCustomArborixTree::HintRequest(TArborixHintInfo& info) {
                 const TArborixPoint margin =
                     CellContentMargin(node, column, MeasuringCanvas(), ccmtBottomRightOnly);
                 const int32_t clientBottom = headerHeight + ClientHeight();
-                const bool fits =
-                    textRect.Right + margin.X <= std::min(ClientWidth(), right - 1) &&
-                    textRect.Left >= std::max(0, left) &&
-                    textRect.Bottom + margin.Y <= clientBottom && textRect.Top >= headerHeight;
+                const bool fits = textRect.Right + margin.X <= std::min(ClientWidth(), right - 1) &&
+                                  textRect.Left >= std::max(0, left) &&
+                                  textRect.Bottom + margin.Y <= clientBottom &&
+                                  textRect.Top >= headerHeight;
                 shown = contains(textRect, p) && p.X >= left && p.X < right && !fits;
             } else {
                 textRect = NodeDisplayRect(node, column, true, false);

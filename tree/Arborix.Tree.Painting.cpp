@@ -84,8 +84,8 @@ int32_t TCustomArborixTree::CheckGlyphIndex(PArborixNode node) {
 }
 
 int32_t TCustomArborixTree::CheckBoxSize() const {
-    if (m_checkImageKind == ckSystem && TreeOptions.PaintOptions.Contains(toThemeAware) &&
-        Host() && Host()->ThemesEnabled()) {
+    if (m_checkImageKind == ckSystem && TreeOptions.PaintOptions.Contains(toThemeAware) && Host() &&
+        Host()->ThemesEnabled()) {
         // Bounded: a theme's metric is outside data.
         const int32_t themed = Host()->ThemeCheckBoxSize(Host()->FontPixelsPerInch());
         if (themed > 0)
@@ -388,8 +388,8 @@ void TCustomArborixTree::paintCell(TNodePaintInfo& info, const TLineImage& lineI
 
     auto place = [&](TArborixImageSlotIndex slot, TArborixSize size) {
         TArborixPoint corner;
-        Arborix::Decorations::PlaceImage(size.Width, size.Height, rightToLeft,
-                                         alignment.Alignment, info.ContentBounds, corner);
+        Arborix::Decorations::PlaceImage(size.Width, size.Height, rightToLeft, alignment.Alignment,
+                                         info.ContentBounds, corner);
         info.ImageSlots[slot].Left = corner.X;
         info.ImageSlots[slot].Top = corner.Y;
     };
@@ -800,8 +800,8 @@ void TCustomArborixTree::PaintHeaderToDevice(TGlimraDeviceContext* dc, const TAr
 void TCustomArborixTree::ChangeScale(int32_t m, int32_t d) {
     if (d <= 0 || m <= 0 || !TreeOptions.AutoOptions.Contains(toAutoChangeScale))
         return;
-    SetDefaultNodeHeight(uint32_t(std::clamp<int64_t>(int64_t(DefaultNodeHeight()) * m / d, 1,
-                                                      0xFFFF)));
+    SetDefaultNodeHeight(
+        uint32_t(std::clamp<int64_t>(int64_t(DefaultNodeHeight()) * m / d, 1, 0xFFFF)));
     m_header.ChangeScale(m, d);
 }
 
@@ -812,8 +812,7 @@ void TCustomArborixTree::AdaptToResolution(double xProportion, double yProportio
         return;
     // A value at its default (at the old resolution) takes the default at the new one.
     const auto adapt = [this](int64_t value, int32_t default96, double proportion) {
-        const int64_t oldDefault =
-            std::llround(double(ScaleToFont(default96)) / proportion);
+        const int64_t oldDefault = std::llround(double(ScaleToFont(default96)) / proportion);
         if (default96 != 0 && value == oldDefault)
             return int64_t(ScaleToFont(default96));
         return std::clamp<int64_t>(std::llround(double(value) * proportion), 0, INT32_MAX);

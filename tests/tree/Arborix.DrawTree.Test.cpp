@@ -78,7 +78,9 @@ TEST(ArborixDrawTreeTest, ContentMarginComesFromTheMarginEvent) {
         content.Left += 50;
     };
     tree.OnGetCellContentMargin = [](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode,
-                                     TColumnIndex, TArborixPoint& margin) { margin = {7, 3}; };
+                                     TColumnIndex, TArborixPoint& margin) {
+        margin = {7, 3};
+    };
     EXPECT_EQ(tree.WidestCellWidth(0, false), 37);
     const TArborixPoint margin =
         tree.CellContentMargin(tree.GetFirst(), 0, tree.MeasuringCanvas(), ccmtBottomRightOnly);

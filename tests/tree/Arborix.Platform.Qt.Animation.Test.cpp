@@ -187,7 +187,6 @@ TEST(ArborixQtAnimation, AdvancedCollapseMovesBothRegionsByTheRatioOfTheirDistan
     }
 }
 
-
 // Children above their parent: expanding row 4 (at 80) keeps its row, and those after it, in
 // place, so mid-way the rows before it have moved part of the way up over a background band.
 TEST(ArborixQtAnimation, ChildrenAboveExpandMovesTheRowsBeforeTheNode) {

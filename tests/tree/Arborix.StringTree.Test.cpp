@@ -237,10 +237,8 @@ TEST(ArborixStringTreeTest, RenamedNodeIsMeasuredAgainAfterItsInvalidation) {
          [](TCustomArborixTree& t, PArborixNode, PArborixNode child) { t.InvalidateNode(child); }},
         {"reinitialise", [](TCustomArborixTree& t, PArborixNode,
                             PArborixNode child) { t.ReinitializeNode(child, false); }},
-        {"deep reinitialise of the parent",
-         [](TCustomArborixTree& t, PArborixNode parent, PArborixNode) {
-             t.ReinitializeNode(parent, true);
-         }},
+        {"deep reinitialise of the parent", [](TCustomArborixTree& t, PArborixNode parent,
+                                               PArborixNode) { t.ReinitializeNode(parent, true); }},
         {"reinitialise every child", [](TCustomArborixTree& t, PArborixNode,
                                         PArborixNode) { t.ReinitializeChildren(nullptr, true); }},
     };
