@@ -94,9 +94,10 @@ void TBaseArborixTree::ToggleExpansion(PArborixNode node) {
         UpdateVerticalRange();
         UpdateScrollBars(true);
         if (!m_states.Contains(tsExpanding) && !m_states.Contains(tsPainting)) {
-            if (node->NodeStates.Contains(vsExpanded) &&
-                TreeOptions.AutoOptions.Contains(toAutoScrollOnExpand) &&
-                !TreeOptions.PaintOptions.Contains(toChildrenAbove))
+            if (TreeOptions.PaintOptions.Contains(toChildrenAbove))
+                ChildrenAboveToggled(node);
+            else if (node->NodeStates.Contains(vsExpanded) &&
+                     TreeOptions.AutoOptions.Contains(toAutoScrollOnExpand))
                 ScrollExpandedIntoView(node);
             else
                 Invalidate();
@@ -314,9 +315,19 @@ void TBaseArborixTree::SetDensity(TArborixDensity value) {
         return;
     m_density = value;
     const uint32_t height = uint32_t(ScaleToFont(DensityRowHeight(value)));
+    BeginUpdate();
+    ResizeAllNodes([height](uint32_t) { return height; }, height);
+    UpdateHeaderDefaultHeight();
+    EndUpdate();
+}
+
+void TBaseArborixTree::ResizeAllNodes(const std::function<uint32_t(uint32_t)>& newHeight,
+                                      uint32_t defaultHeight) {
+    defaultHeight = std::clamp<uint32_t>(defaultHeight, 1, 0xFFFF);
     StopValidation();
     BeginUpdate();
     for (PArborixNode run = GetFirstQuiet(); run; run = GetNextQuiet(run)) {
+        const uint32_t height = std::clamp<uint32_t>(newHeight(run->NodeHeight), 1, 0xFFFF);
         if (run->NodeHeight == height)
             continue;
         const int64_t delta = int64_t(height) - int64_t(run->NodeHeight);
@@ -325,11 +336,10 @@ void TBaseArborixTree::SetDensity(TArborixDensity value) {
         if (!IsEffectivelyFiltered(run))
             AddToSubtreeHeights(run, delta, true);
     }
-    m_root->SubtreeHeight =
-        uint32_t(int64_t(m_root->SubtreeHeight) + int64_t(height) - int64_t(m_root->NodeHeight));
-    m_root->NodeHeight = uint16_t(height);
-    m_defaultNodeHeight = height;
-    UpdateHeaderDefaultHeight();
+    m_root->SubtreeHeight = uint32_t(int64_t(m_root->SubtreeHeight) + int64_t(defaultHeight) -
+                                     int64_t(m_root->NodeHeight));
+    m_root->NodeHeight = uint16_t(defaultHeight);
+    m_defaultNodeHeight = defaultHeight;
     InvalidatePositionCache();
     EndUpdate();
 }

@@ -114,7 +114,8 @@ public:
 
     void InitializeNode(PArborixNode node);
     void InitializeChildren(PArborixNode node);
-    void ReinitializeNode(PArborixNode node, bool deep);
+    // Virtual so that a deep reinitialise reaches every descendant through a tree's override.
+    virtual void ReinitializeNode(PArborixNode node, bool deep);
     void ReinitializeChildren(PArborixNode node, bool deep);
     void UninitializeNode(PArborixNode node);
     void EnsureNodeInitialized(PArborixNode node, bool deep);
@@ -207,6 +208,9 @@ public:
     void SetDefaultNodeHeight(uint32_t value);
     TArborixDensity Density() const { return m_density; }
     void SetDensity(TArborixDensity value);
+    // Every node gets NewHeight(its height) and DefaultNodeHeight becomes DefaultHeight (both
+    // kept within 1..65535), inside one update.
+    void ResizeAllNodes(const std::function<uint32_t(uint32_t)>& newHeight, uint32_t defaultHeight);
     // Row height of a density at 96 dpi, before scaling.
     static int32_t DensityRowHeight(TArborixDensity density);
     void MeasureNodeOnce(TGlimraDrawingCanvas& canvas, PArborixNode node);
@@ -323,6 +327,8 @@ protected:
     virtual void UpdateHeaderDefaultHeight() {}
     // Shows the children of the just expanded Node and repaints; the base tree repaints.
     virtual void ScrollExpandedIntoView(PArborixNode /*node*/) { Invalidate(); }
+    // Node was toggled with its children above it; the view may keep Node in place.
+    virtual void ChildrenAboveToggled(PArborixNode /*node*/) { Invalidate(); }
     // Timers other than the change timers.
     virtual void OtherTimerTick(uint32_t /*id*/) {}
     // Node is about to expand or collapse by Distance pixels of children (its own row stays);

@@ -6,7 +6,8 @@ TCustomArborixDrawTree::~TCustomArborixDrawTree() {
 }
 
 TArborixPoint TCustomArborixDrawTree::CellContentMargin(PArborixNode node, TColumnIndex column,
-                                                        TGlimraDrawingCanvas& canvas) {
+                                                        TGlimraDrawingCanvas& canvas,
+                                                        TArborixCellContentMarginType) {
     TArborixPoint margin;
     if (OnGetCellContentMargin)
         OnGetCellContentMargin(this, canvas, node, column, margin);

@@ -20,9 +20,10 @@ public:
     using TCustomArborixTree::TCustomArborixTree;
     ~TCustomArborixDrawTree() override;
 
-    // (0, 0) unless OnGetCellContentMargin answers.
+    // (0, 0) unless OnGetCellContentMargin answers; the owner knows its sides itself.
     TArborixPoint CellContentMargin(PArborixNode node, TColumnIndex column,
-                                    TGlimraDrawingCanvas& canvas);
+                                    TGlimraDrawingCanvas& canvas,
+                                    TArborixCellContentMarginType type = ccmtAllSides) override;
 
     TDrawNodeEvent OnDrawNode;
     TGetNodeWidthEvent OnGetNodeWidth;

@@ -277,7 +277,43 @@ void TCustomArborixTree::DoBeforeCellPaint(TGlimraDrawingCanvas& canvas, PArbori
     if (!OnBeforeCellPaint)
         return;
     Arborix::Painting::AssignFont(canvas, Font, Host());
+    // Measuring paints nothing: what the handler invalidates meanwhile is not repainted.
+    struct Suspension {
+        TArborixTreeHost* host;
+        explicit Suspension(TArborixTreeHost* h) : host(h) {
+            if (host)
+                host->SuspendRepaints(true);
+        }
+        ~Suspension() {
+            if (host)
+                host->SuspendRepaints(false);
+        }
+    } suspension(mode == cpmGetContentMargin ? Host() : nullptr);
     OnBeforeCellPaint(this, canvas, node, column, mode, cellRect, contentRect);
+}
+
+TArborixPoint TCustomArborixTree::CellContentMargin(PArborixNode node, TColumnIndex column,
+                                                    TGlimraDrawingCanvas& canvas,
+                                                    TArborixCellContentMarginType type) {
+    if (!node || node == RootNode())
+        return {};
+    // The cell at the origin: only the differences count, and rows are not walked for them.
+    TArborixTreeColumns& columns = Header().Columns();
+    const int32_t width = columns.ValidColumnIndex(column) ? columns[column].Width() : 10000;
+    const TArborixRect cell{0, 0, width, int32_t(node->NodeHeight)};
+    TArborixRect content = cell;
+    DoBeforeCellPaint(canvas, node, column, cpmGetContentMargin, cell, content);
+    const TArborixPoint topLeft{content.Left - cell.Left, content.Top - cell.Top};
+    const TArborixPoint bottomRight{cell.Right - content.Right, cell.Bottom - content.Bottom};
+    switch (type) {
+    case ccmtTopLeftOnly:
+        return topLeft;
+    case ccmtBottomRightOnly:
+        return bottomRight;
+    case ccmtAllSides:
+        break;
+    }
+    return {topLeft.X + bottomRight.X, topLeft.Y + bottomRight.Y};
 }
 
 void TCustomArborixTree::DoAfterCellPaint(TGlimraDrawingCanvas& canvas, PArborixNode node,

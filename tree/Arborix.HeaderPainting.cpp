@@ -299,7 +299,7 @@ THeaderPaintInfo Arborix::HeaderPainting::PaintHeaderCell(THeaderPaintContext& c
             else if (context.ImageCache)
                 context.ImageCache->DrawImage(
                     context.Canvas, context.Images, column.ImageIndex, glyph.Left, glyph.Top,
-                    info.Enabled ? ieNormal : ieDisabled, imageSize.X, imageSize.Y);
+                    info.Enabled ? ieNormal : ieDisabled, TArborixSize{imageSize.X, imageSize.Y});
         }
     }
     TGlimraTextStyle style;

@@ -31,12 +31,16 @@ public:
     virtual void InvalidateRect(const TArborixRect* rect) = 0;
     // Stops or resumes the window's redrawing (used around update brackets).
     virtual void SetRedraw(bool enabled) = 0;
+    // While suspended (calls nest), repaint requests are dropped; repaints already pending stay.
+    virtual void SuspendRepaints(bool /*suspend*/) {}
 
     // Redraws the window frame only.
     virtual void RedrawFrame() {}
     // Re-applies the window styles (scroll bars, repaint on resize).
     virtual void RecreateWindow() {}
     virtual bool ThemesEnabled() const { return true; }
+    // The theme's check box side at Ppi pixels per inch; 0 when the theme has none.
+    virtual int32_t ThemeCheckBoxSize(int32_t /*ppi*/) const { return 0; }
     virtual void ShowCursor(TArborixCursor /*cursor*/) {}
     // Pops up the header's context menu for Column at P (client pixels); false without one.
     virtual bool PopupHeaderMenu(int32_t /*column*/, int32_t /*x*/, int32_t /*y*/) { return false; }

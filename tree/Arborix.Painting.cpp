@@ -104,7 +104,7 @@ void TTreeImageCache::ImageListFreed(TArborixImageList& list) {
 
 void TTreeImageCache::DrawImage(TGlimraDrawingCanvas& canvas, TArborixImageList* list,
                                 int32_t imageIndex, int32_t x, int32_t y,
-                                TArborixImageEffect effect, int32_t width, int32_t height) {
+                                TArborixImageEffect effect, TArborixSize size) {
     if (!list || !m_canvas || imageIndex < 0 || imageIndex >= list->Count())
         return;
     if (m_links.insert(list).second)
@@ -112,9 +112,11 @@ void TTreeImageCache::DrawImage(TGlimraDrawingCanvas& canvas, TArborixImageList*
     char identity[17];
     std::snprintf(identity, sizeof identity, "%016llx",
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(list)));
-    const std::string listWidth = std::to_string(list->Width());
-    // Every list has one resolution; the engine scales it to the drawn size.
-    const std::string key = std::string(identity) + ":" + listWidth + ":" + listWidth + ":" +
+    const std::string width = std::to_string(list->Width());
+    if (size.Width <= 0 || size.Height <= 0)
+        size = {list->Width(), list->Height()};
+    // Every list has one resolution; the canvas scales it to the drawn size.
+    const std::string key = std::string(identity) + ":" + width + ":" + width + ":" +
                             std::to_string(imageIndex) + ":" + std::to_string(int(effect)) + ":0";
     const std::vector<uint8_t>& raw = *list->RawImage(imageIndex);
     auto found = m_entries.find(key);
@@ -129,11 +131,10 @@ void TTreeImageCache::DrawImage(TGlimraDrawingCanvas& canvas, TArborixImageList*
                                                               pixels.data(), list->Width() * 4);
         if (!image)
             throw EArborixImageListError("The canvas could not make image " +
-                                         std::to_string(imageIndex) + " of " + listWidth + " x " +
+                                         std::to_string(imageIndex) + " of " + width + " x " +
                                          std::to_string(list->Height()));
         found = m_entries.emplace(key, Entry{image, raw}).first;
     }
-    const bool scaled = width > 0 && height > 0;
-    canvas.DrawImage(found->second.Image, float(x), float(y), float(scaled ? width : list->Width()),
-                     float(scaled ? height : list->Height()));
+    canvas.DrawImage(found->second.Image, float(x), float(y), float(size.Width),
+                     float(size.Height));
 }

@@ -39,12 +39,11 @@ public:
 
     // Releases every cached image.
     void Clear();
-    // Draws image ImageIndex of List at (X, Y) in the list's size, or scaled to Width x Height
-    // when both are positive; nothing for a nil list or an index out of range. Throws
-    // EArborixImageListError when the canvas cannot make the image.
+    // Draws image ImageIndex of List at (X, Y) in Size (an empty size: the list's own); nothing
+    // for a nil list or an index out of range. Throws EArborixImageListError when the canvas
+    // cannot make the image.
     void DrawImage(TGlimraDrawingCanvas& canvas, TArborixImageList* list, int32_t imageIndex,
-                   int32_t x, int32_t y, TArborixImageEffect effect, int32_t width = 0,
-                   int32_t height = 0);
+                   int32_t x, int32_t y, TArborixImageEffect effect, TArborixSize size = {});
     size_t EntryCount() const { return m_entries.size(); }
 
     void ImageListChanged(TArborixImageList& list) override;

@@ -8,22 +8,24 @@
 #include "Glimra.Engine.h"
 
 #include <QApplication>
-#include <QHelpEvent>
-#include <QToolTip>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDrag>
-#include <QMimeData>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QThread>
 #include <QTimerEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <chrono>
@@ -40,6 +42,10 @@ public:
     void Show(const TArborixHintInfo& info, const QFont& font, const QRect& geometry) {
         m_text = QString::fromStdString(info.HintStr);
         m_wrap = info.LineBreakStyle == hlbForceMultiLine;
+        m_alignment = info.Alignment == taCenter         ? Qt::AlignHCenter
+                      : info.Alignment == taRightJustify ? Qt::AlignRight
+                                                         : Qt::AlignLeft;
+        m_rightToLeft = info.RightToLeft;
         setFont(font);
         resize(geometry.size());
         move(geometry.topLeft());
@@ -73,14 +79,20 @@ protected:
         painter.fillRect(rect(), colors.color(QPalette::ToolTipBase));
         painter.setPen(colors.color(QPalette::ToolTipText));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        // The alignment is already mirrored for right-to-left text, so it stays absolute.
+        painter.setLayoutDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         painter.drawText(rect().adjusted(Margin, Margin, -Margin, -Margin),
-                         m_wrap ? Qt::TextWordWrap : Qt::TextSingleLine, m_text);
+                         int(m_alignment | Qt::AlignAbsolute) |
+                             (m_wrap ? Qt::TextWordWrap : Qt::TextSingleLine),
+                         m_text);
     }
 
 private:
     TArborixQtTree& m_owner;
     QString m_text;
     bool m_wrap = false;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    bool m_rightToLeft = false;
 };
 
 static TArborixPoint toPoint(const QMouseEvent* event) {
@@ -113,6 +125,7 @@ TArborixQtTree::TArborixQtTree(QWidget* parent) : QAbstractScrollArea(parent) {
     m_tree = std::make_unique<TArborixStringTree>(this, parent != nullptr);
     m_tree->SetPaintCanvas(m_canvas.get());
     m_workerLink = std::make_unique<TArborixWorkerLink>(*m_tree);
+    m_layoutPpi = FontPixelsPerInch();
     m_attached = true;
     connectScrollBar(false);
     connectScrollBar(true);
@@ -232,6 +245,8 @@ void TArborixQtTree::timerEvent(QTimerEvent* event) {
 }
 
 void TArborixQtTree::InvalidateRect(const TArborixRect* rect) {
+    if (m_repaintSuspensions > 0)
+        return;
     if (rect)
         viewport()->update(
             QRect(rect->Left, rect->Top, rect->Right - rect->Left, rect->Bottom - rect->Top));
@@ -244,20 +259,30 @@ void TArborixQtTree::SetRedraw(bool enabled) {
 }
 
 void TArborixQtTree::ShowCursor(TArborixCursor cursor) {
-    switch (cursor) {
-    case crHSplit:
-        viewport()->setCursor(Qt::SplitHCursor);
-        break;
-    case crVSplit:
-        viewport()->setCursor(Qt::SplitVCursor);
-        break;
-    case crDrag:
-        viewport()->setCursor(Qt::ClosedHandCursor);
-        break;
-    case crDefault:
+    static const std::map<TArborixCursor, Qt::CursorShape> shapes = {
+        {crNone, Qt::BlankCursor},         {crArrow, Qt::ArrowCursor},
+        {crCross, Qt::CrossCursor},        {crIBeam, Qt::IBeamCursor},
+        {crSizeNESW, Qt::SizeBDiagCursor}, {crSizeNS, Qt::SizeVerCursor},
+        {crSizeNWSE, Qt::SizeFDiagCursor}, {crSizeWE, Qt::SizeHorCursor},
+        {crUpArrow, Qt::UpArrowCursor},    {crHourGlass, Qt::WaitCursor},
+        {crDrag, Qt::ClosedHandCursor},    {crNoDrop, Qt::ForbiddenCursor},
+        {crHSplit, Qt::SplitHCursor},      {crVSplit, Qt::SplitVCursor},
+        {crMultiDrag, Qt::DragCopyCursor}, {crSQLWait, Qt::BusyCursor},
+        {crNo, Qt::ForbiddenCursor},       {crAppStart, Qt::BusyCursor},
+        {crHelp, Qt::WhatsThisCursor},     {crHandPoint, Qt::PointingHandCursor},
+        {crSizeAll, Qt::SizeAllCursor},
+    };
+    const auto shape = shapes.find(cursor);
+    if (shape == shapes.end())
         viewport()->unsetCursor();
-        break;
-    }
+    else
+        viewport()->setCursor(shape->second);
+}
+
+int32_t TArborixQtTree::ThemeCheckBoxSize(int32_t ppi) const {
+    const int size = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    const int screenPpi = std::max(1, logicalDpiY());
+    return size > 0 ? int32_t(int64_t(size) * ppi / screenPpi) : 0;
 }
 
 std::optional<int32_t> TArborixQtTree::SystemColor(int32_t color) const {
@@ -576,6 +601,43 @@ void TArborixQtTree::leaveEvent(QEvent* event) {
     m_tree->MouseLeave();
     HideHint();
     QAbstractScrollArea::leaveEvent(event);
+}
+
+void TArborixQtTree::SetPixelsPerInch(std::optional<int32_t> ppi) {
+    m_ppi = ppi;
+    m_layoutPpi = FontPixelsPerInch();
+}
+
+void TArborixQtTree::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    watchScreen();
+    checkPixelDensity();
+}
+
+void TArborixQtTree::watchScreen() {
+    QWindow* handle = window()->windowHandle();
+    if (!handle || handle == m_watchedWindow)
+        return;
+    m_watchedWindow = handle;
+    connect(handle, &QWindow::screenChanged, this, &TArborixQtTree::onScreenChanged);
+    onScreenChanged(handle->screen());
+}
+
+void TArborixQtTree::onScreenChanged(QScreen* screen) {
+    disconnect(m_screenWatch);
+    if (screen)
+        m_screenWatch = connect(screen, &QScreen::logicalDotsPerInchChanged, this,
+                                [this] { checkPixelDensity(); });
+    checkPixelDensity();
+}
+
+void TArborixQtTree::checkPixelDensity() {
+    const int32_t ppi = FontPixelsPerInch();
+    if (ppi <= 0 || ppi == m_layoutPpi)
+        return;
+    const double proportion = m_layoutPpi > 0 ? double(ppi) / m_layoutPpi : 1.0;
+    m_layoutPpi = ppi;
+    m_tree->AdaptToResolution(proportion, proportion);
 }
 
 void TArborixQtTree::changeEvent(QEvent* event) {

@@ -12,6 +12,8 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QMenu>
+#include <QPointer>
+#include <QWindow>
 
 class QHelpEvent;
 
@@ -33,8 +35,9 @@ public:
     ~TArborixQtTree() override;
 
     TArborixStringTree& Tree() { return *m_tree; }
-    // Overrides the font resolution (logicalDpiY() otherwise); for tests.
-    void SetPixelsPerInch(std::optional<int32_t> ppi) { m_ppi = ppi; }
+    // Overrides the font resolution (logicalDpiY() otherwise); for tests. The tree's sizes
+    // are taken as made for it: only a change of the screen's resolution rescales them.
+    void SetPixelsPerInch(std::optional<int32_t> ppi);
     // The node hint window when one was made, and the text it shows.
     QWidget* HintWindow() const;
     QString HintWindowText() const;
@@ -50,10 +53,13 @@ public:
     void KillTimer(uint32_t id) override;
     void InvalidateRect(const TArborixRect* rect) override;
     void SetRedraw(bool enabled) override;
+    void SuspendRepaints(bool suspend) override { m_repaintSuspensions += suspend ? 1 : -1; }
     void RedrawFrame() override { update(); }
     // Qt changes the bars in place: they are applied again from the tree's settings.
     void RecreateWindow() override;
     void ShowCursor(TArborixCursor cursor) override;
+    // The style's check indicator, scaled from the screen's resolution to Ppi.
+    int32_t ThemeCheckBoxSize(int32_t ppi) const override;
     std::optional<int32_t> SystemColor(int32_t color) const override;
     bool PopupHeaderMenu(int32_t column, int32_t x, int32_t y) override;
     std::string SystemFontFace() const override;
@@ -103,6 +109,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -114,6 +121,10 @@ protected:
 
 private:
     void connectScrollBar(bool horizontal);
+    // Follows the logical resolution of the window's screen: a change rescales the tree.
+    void watchScreen();
+    void checkPixelDensity();
+    void onScreenChanged(QScreen* screen);
     void startDrag();
     void* dragSource(const QDropEvent* event);
     bool showHint(const QHelpEvent* event);
@@ -130,4 +141,8 @@ private:
     std::optional<int32_t> m_ppi;
     QColor m_lastWindowColor;
     bool m_attached = false;
+    int m_repaintSuspensions = 0;
+    int32_t m_layoutPpi = 0; // the resolution the tree's sizes are for
+    QPointer<QWindow> m_watchedWindow;
+    QMetaObject::Connection m_screenWatch;
 };

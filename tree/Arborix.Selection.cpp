@@ -495,15 +495,6 @@ bool TCustomArborixTree::UpdateRubberBand(int32_t x, int32_t y) {
     return !(m_oldRect == RubberBandRect);
 }
 
-bool TCustomArborixTree::imageShown(PArborixNode node, TArborixImageKind kind,
-                                    TColumnIndex column) {
-    bool ghosted = false;
-    int32_t index = -1;
-    TArborixImageList* list = kind == ikState ? StateImages : Images;
-    DoGetImageIndex(node, kind, column, ghosted, index, list);
-    return index >= 0;
-}
-
 bool TCustomArborixTree::nodeInRubberBand(PArborixNode node, const TArborixRect& rect,
                                           int32_t rowTop) {
     // A rectangle without area (the press point) covers nothing.
@@ -530,10 +521,7 @@ bool TCustomArborixTree::nodeInRubberBand(PArborixNode node, const TArborixRect&
     int32_t contentStart = areaLeft + int32_t(Margin) + int32_t(Indent * level);
     if (TreeOptions.MiscOptions.Contains(toCheckSupport) && node->CheckType != ctNone)
         contentStart += CheckBoxSize() + 2;
-    if (imageShown(node, ikNormal, main))
-        contentStart += ImagesWidth() + 2;
-    if (imageShown(node, ikState, main))
-        contentStart += StateImagesWidth() + 2;
+    contentStart += imageExtent(node, ikNormal, main) + imageExtent(node, ikState, main);
     const TArborixSelectionOptions options = TreeOptions.SelectionOptions;
     if (options.Contains(toFullRowSelect) || options.Contains(toSimpleDrawSelection))
         return contentStart < band.Right &&
@@ -635,6 +623,13 @@ void TCustomArborixTree::MoveFocus(PArborixNode node, bool askFirst) {
     }
     if (m_selectionCount == 0)
         ResetAnchor();
+}
+
+void TCustomArborixTree::SetFocusedNode(PArborixNode node) {
+    PArborixNode old = m_focusedNode;
+    MoveFocus(node, true);
+    if (m_focusedNode != old)
+        NotifyFocusChanged(m_focusedNode, m_focusedColumn);
 }
 
 void TCustomArborixTree::SetFocusedColumn(TColumnIndex value) {

@@ -257,10 +257,10 @@ void TCustomArborixStringTree::ClearCachedWidths() {
         widthOf(run) = 0;
 }
 
-void TCustomArborixStringTree::InvalidateNodeRect(PArborixNode node) {
+void TCustomArborixStringTree::InvalidateNode(PArborixNode node) {
+    TCustomArborixTree::InvalidateNode(node);
     if (!node || node == RootNode())
         return;
-    InvalidateNode(node);
     widthOf(node) = 0;
     node->NodeStates.Exclude(vsHeightMeasured);
 }

@@ -70,9 +70,10 @@ public:
     PArborixNode AddChild(PArborixNode parent, void* initialData = nullptr) {
         return AppendChild(parent, initialData);
     }
-    void ReinitializeNode(PArborixNode node, bool deep);
-    // Repaints the node's row and forgets its measured width and height.
-    void InvalidateNodeRect(PArborixNode node);
+    // Both forget the node's measured width, so a changed text is measured again; the row
+    // invalidation forgets its measured height as well.
+    void ReinitializeNode(PArborixNode node, bool deep) override;
+    void InvalidateNode(PArborixNode node) override;
     // Every node's cached width.
     void ClearCachedWidths();
     // The base handling, then every cached width is measured again.

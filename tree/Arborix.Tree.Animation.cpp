@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 bool TCustomArborixTree::Animate(uint32_t distance, uint32_t duration, TAnimationStep step) {
     if (TreeStates().Contains(tsInAnimation) || duration == 0 || !HandleAllocated())
@@ -94,24 +95,35 @@ void TCustomArborixTree::AnimateToggle(PArborixNode node, int64_t distance, bool
                                        bool mayAnimate) {
     // A toggle ends the running animation first, so the rows never move for a stale layout.
     EndAnimation();
-    if (!mayAnimate || !TreeOptions.AnimationOptions.Contains(toAnimatedToggle) || distance <= 0 ||
-        !HandleAllocated())
+    m_childrenAboveToggle = {};
+    if (!mayAnimate || distance <= 0 || !HandleAllocated())
+        return;
+    const bool childrenAbove = TreeOptions.PaintOptions.Contains(toChildrenAbove);
+    if (!childrenAbove && !TreeOptions.AnimationOptions.Contains(toAnimatedToggle))
         return;
     const int32_t header = headerBandHeight();
     const TArborixRect row = NodeDisplayRect(node, NoColumn, false);
     if (row.Bottom <= row.Top || row.Top < header || row.Top >= header + ClientHeight())
         return;
+    if (childrenAbove)
+        m_childrenAboveToggle = {node, row.Top};
+    if (!TreeOptions.AnimationOptions.Contains(toAnimatedToggle))
+        return;
     if (TreeStates().Contains(tsHint))
         CancelHint();
     Host()->UpdateWindow();
+    const int64_t rowTop = int64_t(row.Top) - header - VertOffset();
     m_toggleMotion = {.Active = true,
                       .Expanding = expanding,
                       .RowBottom = int64_t(row.Bottom) - header - VertOffset(),
                       .Distance = distance,
                       // Children above their parent keep the plain motion.
                       .Advanced = TreeOptions.AnimationOptions.Contains(toAdvancedAnimatedToggle) &&
-                                  !TreeOptions.PaintOptions.Contains(toChildrenAbove),
-                      .StartRowBottom = row.Bottom};
+                                  !childrenAbove,
+                      .StartRowBottom = row.Bottom,
+                      .ChildrenAbove = childrenAbove,
+                      // The children come or go above the node, which moves by as much.
+                      .RowTop = rowTop + (expanding ? distance : -distance)};
     Animate(uint32_t(std::min<int64_t>(distance, INT32_MAX)), AnimationDuration(),
             [this](int32_t, int32_t stepSize) {
                 TToggleMotion& motion = m_toggleMotion;
@@ -122,6 +134,20 @@ void TCustomArborixTree::AnimateToggle(PArborixNode node, int64_t distance, bool
                 Invalidate();
                 return true;
             });
+}
+
+void TCustomArborixTree::ChildrenAboveToggled(PArborixNode node) {
+    const TChildrenAboveToggle before = std::exchange(m_childrenAboveToggle, {});
+    if (before.Node == node) {
+        const TArborixRect row = NodeDisplayRect(node, NoColumn, false);
+        if (row.Bottom > row.Top) {
+            SetScrollOffsets(m_offsetX, m_offsetY - (row.Top - before.RowTop), {soUpdateBars});
+            const TArborixRect now = NodeDisplayRect(node, NoColumn, false);
+            if (now.Bottom > headerBandHeight() + ClientHeight())
+                ShowNodeAtBottom(node);
+        }
+    }
+    Invalidate();
 }
 
 // Painting ------------------------------------------------------------------------------------
@@ -149,13 +175,24 @@ int64_t TCustomArborixTree::upperRowsOffset(int64_t finalRowBottom) {
 void TCustomArborixTree::paintAnimatedRows(TGlimraDeviceContext* dc, const TArborixRect& update) {
     const TToggleMotion& motion = m_toggleMotion;
     const int64_t header = headerBandHeight();
-    // In client coordinates: the toggled row's bottom, and the band of the children shown
-    // so far (expanding) or still left (collapsing), filled with the background.
-    const int64_t finalRowBottom = motion.RowBottom + VertOffset() + header;
-    const int64_t upperOffset = upperRowsOffset(finalRowBottom);
-    const int64_t rowBottom = finalRowBottom + upperOffset;
+    // The band of the children shown so far (expanding) or still left (collapsing), filled
+    // with the background, and how far the rows before and after it stand short of their final
+    // places; in client coordinates.
     const int64_t band = motion.Expanding ? motion.Shown : motion.Distance - motion.Shown;
-    const int64_t contentEnd = int64_t(RootNode()->SubtreeHeight);
+    const int64_t open = motion.Expanding ? motion.Distance : 0;
+    int64_t bandTop, shiftBefore, shiftAfter;
+    if (motion.ChildrenAbove) {
+        // The toggled row stays where it ends; the band opens above it.
+        bandTop = motion.RowTop + VertOffset() + header - band;
+        shiftBefore = band - open;
+        shiftAfter = 0;
+    } else {
+        const int64_t finalRowBottom = motion.RowBottom + VertOffset() + header;
+        const int64_t upperOffset = upperRowsOffset(finalRowBottom);
+        bandTop = finalRowBottom + upperOffset;
+        shiftBefore = -upperOffset;
+        shiftAfter = open - band - upperOffset;
+    }
     auto part = [&](int64_t top, int64_t bottom, int64_t shift) {
         TArborixRect r = update;
         r.Top = int32_t(std::max<int64_t>(update.Top, top));
@@ -163,10 +200,9 @@ void TCustomArborixTree::paintAnimatedRows(TGlimraDeviceContext* dc, const TArbo
         if (r.Bottom > r.Top)
             paintRows(dc, r, shift);
     };
-    part(INT32_MIN, rowBottom, -upperOffset);
+    part(INT32_MIN, bandTop, shiftBefore);
     // Tree rows past the last node paint as background.
-    part(rowBottom, rowBottom + band, contentEnd - (rowBottom - header - VertOffset()));
-    // The rows after the children, in the final layout, drawn below the band.
-    part(rowBottom + band, INT32_MAX,
-         (motion.Expanding ? motion.Distance : 0) - band - upperOffset);
+    part(bandTop, bandTop + band,
+         int64_t(RootNode()->SubtreeHeight) - (bandTop - header - VertOffset()));
+    part(bandTop + band, INT32_MAX, shiftAfter);
 }

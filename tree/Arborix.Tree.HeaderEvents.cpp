@@ -156,7 +156,7 @@ int32_t TCustomArborixTree::WidestCellWidth(TColumnIndex column, bool smart) {
         OnBeforeGetMaxColumnWidth(this, column, smart);
     const TArborixPaintOptions paint = TreeOptions.PaintOptions;
     const int32_t indent = int32_t(Indent);
-    const int32_t stateExtra = StateImages ? StateImages->Width() + 2 : 0;
+    const int32_t stateExtra = StateImages ? ImageSize(StateImages).Width + 2 : 0;
     const int32_t checkExtra = CheckBoxSize() + 2;
     PArborixNode node = nullptr, stop = nullptr;
     int32_t rowTop = 0;
@@ -195,16 +195,13 @@ int32_t TCustomArborixTree::WidestCellWidth(TColumnIndex column, bool smart) {
         if (Images) {
             imageSeen = imageSeen || hasImage(node, ikNormal);
             if (imageSeen)
-                width += Images->Width() + 2;
+                width += ImageSize(Images).Width + 2;
         }
         if (StateImages && hasImage(node, ikState))
             width += stateExtra;
         width += GetCellContentWidth(node, column, canvas) +
                  GetCellExtraWidth(node, column, canvas);
-        const TArborixRect cell{0, 0, 10000, int32_t(node->NodeHeight)};
-        TArborixRect content = cell;
-        DoBeforeCellPaint(canvas, node, column, cpmGetContentMargin, cell, content);
-        width += (content.Left - cell.Left) + (cell.Right - content.Right);
+        width += CellContentMargin(node, column, canvas).X;
         result = std::max(result, width);
         const PArborixNode next = GetNextVisible(node);
         if (mainColumn && !fixedIndent && next)

@@ -114,10 +114,13 @@ bool TCustomArborixTree::HintRequest(TArborixHintInfo& info) {
         if (shown && HintMode == hmTooltip) {
             if (!multiline) {
                 textRect = NodeDisplayRect(node, column, true, true, true);
+                const TArborixPoint margin =
+                    CellContentMargin(node, column, MeasuringCanvas(), ccmtBottomRightOnly);
                 const int32_t clientBottom = headerHeight + ClientHeight();
-                const bool fits = textRect.Right <= std::min(ClientWidth(), right - 1) &&
+                const bool fits = textRect.Right + margin.X <= std::min(ClientWidth(), right - 1) &&
                                   textRect.Left >= std::max(0, left) &&
-                                  textRect.Bottom <= clientBottom && textRect.Top >= headerHeight;
+                                  textRect.Bottom + margin.Y <= clientBottom &&
+                                  textRect.Top >= headerHeight;
                 shown = contains(textRect, p) && p.X >= left && p.X < right && !fits;
             } else {
                 textRect = NodeDisplayRect(node, column, true, false);
@@ -176,9 +179,16 @@ TArborixRect TCustomArborixTree::CalcHintRect(const TArborixRect& measured,
     const int32_t width = r.Right - r.Left;
     const bool tooltip = HintMode == hmTooltip && data.Node;
     bool rightToLeft = BiDiMode != bdLeftToRight;
+    TAlignment alignment = Alignment();
     TArborixTreeColumns& columns = Header().Columns();
-    if (columns.ValidColumnIndex(data.Column))
+    if (columns.ValidColumnIndex(data.Column)) {
         rightToLeft = columns[data.Column].BiDiMode != bdLeftToRight;
+        alignment = columns[data.Column].Alignment;
+    }
+    if (rightToLeft && alignment != taCenter)
+        alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+    info.Alignment = alignment;
+    info.RightToLeft = rightToLeft;
     if (tooltip && width >= ClientWidth())
         return r;
     if (!Host())

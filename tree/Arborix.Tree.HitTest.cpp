@@ -42,16 +42,16 @@ int32_t TCustomArborixTree::mainIndentation(PArborixNode node) const {
     return steps * int32_t(Indent);
 }
 
-// The width of Node's image of Kind in Column plus its gap; 0 without one.
-static int32_t imageExtent(TArborixImageList* defaultList,
-                           const std::function<void(bool&, int32_t&, TArborixImageList*&)>& ask) {
+int32_t TCustomArborixTree::imageExtent(PArborixNode node, TArborixImageKind kind,
+                                        TColumnIndex column) {
+    TArborixImageList* defaultList = kind == ikState ? StateImages : Images;
     if (!defaultList)
         return 0;
     bool ghosted = false;
     int32_t index = -1;
     TArborixImageList* list = defaultList;
-    ask(ghosted, index, list);
-    return index >= 0 && list ? list->Width() + 2 : 0;
+    DoGetImageIndex(node, kind, column, ghosted, index, list);
+    return index >= 0 && list ? ImageSize(list).Width + 2 : 0;
 }
 
 TArborixRect TCustomArborixTree::NodeDisplayRect(PArborixNode node, TColumnIndex column,
@@ -95,12 +95,8 @@ TArborixRect TCustomArborixTree::NodeDisplayRect(PArborixNode node, TColumnIndex
             if (TreeOptions.MiscOptions.Contains(toCheckSupport) && node->CheckType != ctNone)
                 start += CheckBoxSize() + 2;
         }
-        start += imageExtent(StateImages, [&](bool& g, int32_t& i, TArborixImageList*& l) {
-            DoGetImageIndex(node, ikState, imageColumn, g, i, l);
-        });
-        start += imageExtent(Images, [&](bool& g, int32_t& i, TArborixImageList*& l) {
-            DoGetImageIndex(node, ikNormal, imageColumn, g, i, l);
-        });
+        start += imageExtent(node, ikState, imageColumn);
+        start += imageExtent(node, ikNormal, imageColumn);
         const TArborixRect cell = r;
         if (rightToLeft) {
             r.Right -= start;
@@ -250,10 +246,7 @@ void TCustomArborixTree::ClassifyHitInCell(PArborixNode node, TColumnIndex colum
             positions.Include(hiOnItemCheckbox);
         return;
     }
-    const int32_t state =
-        imageExtent(StateImages, [&](bool& g, int32_t& i, TArborixImageList*& l) {
-            DoGetImageIndex(node, ikState, column, g, i, l);
-        });
+    const int32_t state = imageExtent(node, ikState, column);
     if (state > 0) {
         edge += state;
         if (x < edge) {
@@ -261,10 +254,7 @@ void TCustomArborixTree::ClassifyHitInCell(PArborixNode node, TColumnIndex colum
             return;
         }
     }
-    const int32_t normal =
-        imageExtent(Images, [&](bool& g, int32_t& i, TArborixImageList*& l) {
-            DoGetImageIndex(node, ikNormal, column, g, i, l);
-        });
+    const int32_t normal = imageExtent(node, ikNormal, column);
     if (normal > 0) {
         edge += normal;
         if (x < edge) {

@@ -83,6 +83,29 @@ int32_t TCustomArborixTree::CheckGlyphIndex(PArborixNode node) {
                                                  node == HotNode);
 }
 
+int32_t TCustomArborixTree::CheckBoxSize() const {
+    if (m_checkImageKind == ckSystem && TreeOptions.PaintOptions.Contains(toThemeAware) && Host() &&
+        Host()->ThemesEnabled()) {
+        // Bounded: a theme's metric is outside data.
+        const int32_t themed = Host()->ThemeCheckBoxSize(Host()->FontPixelsPerInch());
+        if (themed > 0)
+            return std::min(themed, ScaleToFont(64));
+    }
+    return ScaleToFont(16);
+}
+
+TArborixSize TCustomArborixTree::ImageSize(const TArborixImageList* list) const {
+    if (!list)
+        return {};
+    const int32_t setting = list == Images        ? m_imagesWidth
+                            : list == StateImages ? m_stateImagesWidth
+                                                  : 0;
+    if (setting <= 0 || setting == list->Width())
+        return {list->Width(), list->Height()};
+    // The list's images scaled to the width asked for, keeping their proportions.
+    return {setting, std::max(1, int32_t(int64_t(list->Height()) * setting / list->Width()))};
+}
+
 void TCustomArborixTree::AskMeasureItem(TGlimraDrawingCanvas& canvas, PArborixNode node,
                                         int32_t& height) {
     Arborix::Painting::AssignFont(canvas, Font, Host());
@@ -269,8 +292,8 @@ void TCustomArborixTree::paintRow(TNodePaintInfo& info, const TArborixRect& wind
     const TArborixRect rowRect{0, 0, maxRight, height};
     const bool imagesShown = Images != nullptr, stateImagesShown = StateImages != nullptr;
     const TNodeAlignment alignment = Arborix::Decorations::ComputeNodeAlignment(
-        NodeAlignment(), *node, imagesShown, imagesShown ? Images->Height() : 0, stateImagesShown,
-        stateImagesShown ? StateImages->Height() : 0, paint.Contains(toShowButtons),
+        NodeAlignment(), *node, imagesShown, ImageSize(Images).Height, stateImagesShown,
+        ImageSize(StateImages).Height, paint.Contains(toShowButtons),
         Arborix::Decorations::ExpandButtonSize(*this));
 
     if (!DoBeforeItemPaint(canvas, node, rowRect)) {
@@ -363,9 +386,9 @@ void TCustomArborixTree::paintCell(TNodePaintInfo& info, const TLineImage& lineI
     else
         info.ContentBounds.Left += int32_t(Margin);
 
-    auto place = [&](TArborixImageSlotIndex slot, int32_t width, int32_t height) {
+    auto place = [&](TArborixImageSlotIndex slot, TArborixSize size) {
         TArborixPoint corner;
-        Arborix::Decorations::PlaceImage(width, height, rightToLeft, alignment.Alignment,
+        Arborix::Decorations::PlaceImage(size.Width, size.Height, rightToLeft, alignment.Alignment,
                                          info.ContentBounds, corner);
         info.ImageSlots[slot].Left = corner.X;
         info.ImageSlots[slot].Top = corner.Y;
@@ -375,14 +398,14 @@ void TCustomArborixTree::paintCell(TNodePaintInfo& info, const TLineImage& lineI
     if (mainCell && TreeOptions.MiscOptions.Contains(toCheckSupport)) {
         check.Index = CheckGlyphIndex(node);
         if (check.Index >= 0)
-            place(imgCheck, CheckBoxSize(), CheckBoxSize());
+            place(imgCheck, {CheckBoxSize(), CheckBoxSize()});
     }
     TNodeImageSlot& state = info.ImageSlots[imgState];
     state = {};
     if (StateImages) {
         FetchImageIndex(info, ikState, imgState, StateImages);
         if (state.Index >= 0 && state.List)
-            place(imgState, state.List->Width(), state.List->Height());
+            place(imgState, ImageSize(state.List));
         else
             state.Index = -1;
     }
@@ -392,7 +415,7 @@ void TCustomArborixTree::paintCell(TNodePaintInfo& info, const TLineImage& lineI
         FetchImageIndex(info, node->NodeStates.Contains(vsSelected) ? ikSelected : ikNormal,
                         imgNormal, Images);
         if (normal.Index >= 0 && normal.List)
-            place(imgNormal, normal.List->Width(), normal.List->Height());
+            place(imgNormal, ImageSize(normal.List));
         else
             normal.Index = -1;
     }
@@ -705,10 +728,11 @@ void TCustomArborixTree::PaintNodeImage(TNodePaintInfo& info, TArborixImageSlotI
                                 !TreeOptions.SelectionOptions.Contains(toFullRowSelect) &&
                                 !TreeOptions.MiscOptions.Contains(toGridExtensions))))
         effect = ieBlended;
-    m_imageCache->DrawImage(*info.Canvas, image.List, image.Index, image.Left, image.Top, effect);
+    m_imageCache->DrawImage(*info.Canvas, image.List, image.Index, image.Left, image.Top, effect,
+                            ImageSize(image.List));
     if (overlay.Index >= 0)
         m_imageCache->DrawImage(*info.Canvas, overlay.List, overlay.Index, image.Left, image.Top,
-                                ieNormal);
+                                ieNormal, ImageSize(overlay.List));
 }
 
 void TCustomArborixTree::PaintNodeDropMark(TGlimraDrawingCanvas& canvas, PArborixNode,
@@ -772,6 +796,56 @@ void TCustomArborixTree::PaintHeaderToDevice(TGlimraDeviceContext* dc, const TAr
 }
 
 // Font ----------------------------------------------------------------------------------------
+
+void TCustomArborixTree::ChangeScale(int32_t m, int32_t d) {
+    if (d <= 0 || m <= 0 || !TreeOptions.AutoOptions.Contains(toAutoChangeScale))
+        return;
+    SetDefaultNodeHeight(
+        uint32_t(std::clamp<int64_t>(int64_t(DefaultNodeHeight()) * m / d, 1, 0xFFFF)));
+    m_header.ChangeScale(m, d);
+}
+
+void TCustomArborixTree::AdaptToResolution(double xProportion, double yProportion) {
+    // Proportions beyond 1/16..16 are no pixel density change (nor zero or NaN).
+    const auto sane = [](double p) { return p >= 1.0 / 16 && p <= 16; };
+    if (!sane(xProportion) || !sane(yProportion))
+        return;
+    // A value at its default (at the old resolution) takes the default at the new one.
+    const auto adapt = [this](int64_t value, int32_t default96, double proportion) {
+        const int64_t oldDefault = std::llround(double(ScaleToFont(default96)) / proportion);
+        if (default96 != 0 && value == oldDefault)
+            return int64_t(ScaleToFont(default96));
+        return std::clamp<int64_t>(std::llround(double(value) * proportion), 0, INT32_MAX);
+    };
+    const uint32_t oldDefaultHeight = DefaultNodeHeight();
+    const uint32_t defaultHeight = uint32_t(adapt(oldDefaultHeight, 25, yProportion));
+    BeginUpdate();
+    try {
+        ResizeAllNodes(
+            [&](uint32_t height) {
+                return height == oldDefaultHeight
+                           ? defaultHeight
+                           : uint32_t(std::clamp<int64_t>(std::llround(height * yProportion), 1,
+                                                          0xFFFF));
+            },
+            defaultHeight);
+        Indent = uint32_t(adapt(Indent, 18, yProportion));
+        DragHeight = int32_t(adapt(DragHeight, 350, yProportion));
+        Margin = uint32_t(adapt(Margin, 4, xProportion));
+        TextMargin = uint32_t(adapt(TextMargin, 4, xProportion));
+        m_selectionCurveRadius = uint32_t(adapt(m_selectionCurveRadius, 0, xProportion));
+        DragWidth = int32_t(adapt(DragWidth, 200, xProportion));
+        m_header.AdaptToResolution(xProportion, yProportion);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    if (HandleAllocated()) {
+        UpdateScrollBars(true);
+        Invalidate();
+    }
+}
 
 void TCustomArborixTree::FontChanged() {
     if (!Loading()) {

@@ -166,6 +166,10 @@ struct TArborixHintInfo {
     std::string HintStr;
     TArborixTooltipLineBreakStyle LineBreakStyle = hlbDefault;
     bool HasData = false; // a node hint: the window shows the tree's HintData
+    // How a node hint's text is laid out: the column's (the tree's without one) alignment,
+    // mirrored for right-to-left reading.
+    TAlignment Alignment = taLeftJustify;
+    bool RightToLeft = false;
 };
 
 enum TScrollUpdateOption : uint8_t { soRepaintHeader, soRepaintBars, soScrollWindow, soUpdateBars };
@@ -322,6 +326,7 @@ public:
     // window: a node's row, a column's strip below the header, a node's row down to the bottom
     // (no node: everything), a node's row painted at once.
     void InvalidateNode(PArborixNode node) override;
+    void InvalidateNodeRect(PArborixNode node) { InvalidateNode(node); }
     void InvalidateColumnStrip(TColumnIndex column);
     void InvalidateToBottom(PArborixNode node) override;
     void InvalidateFromNode(PArborixNode node) { InvalidateToBottom(node); }
@@ -331,8 +336,9 @@ public:
     void KeepSomethingSelected() { keepSomethingSelected(); }
 
     // Focus ------------------------------------------------------------------------------------
-    // The writer of FocusedNode: moves the focus asking OnFocusChanging first.
-    void SetFocusedNode(PArborixNode node) { MoveFocus(node, true); }
+    // The writer of FocusedNode: moves the focus asking OnFocusChanging first and raises
+    // OnFocusChanged when it moved.
+    void SetFocusedNode(PArborixNode node);
     void MoveFocus(PArborixNode node, bool askFirst);
     void FocusNodeAndColumn(PArborixNode node, TColumnIndex column);
 
@@ -626,8 +632,12 @@ public:
     TTreeImageCache& ImageCache() { return *m_imageCache; }
     // The renderer's glyph index for a node's check box (hot for the hot node).
     int32_t CheckGlyphIndex(PArborixNode node);
-    // Check box side: ScaleToFont 16.
-    int32_t CheckBoxSize() const { return ScaleToFont(16); }
+    // Check box side: ScaleToFont 16, or the theme's box at the font's resolution for system
+    // check images on a theme-aware tree.
+    int32_t CheckBoxSize() const;
+    // The size a list's images are drawn and measured at: Images at ImagesWidth, StateImages at
+    // StateImagesWidth (0: the list's own), any other list at its own; empty without a list.
+    TArborixSize ImageSize(const TArborixImageList* list) const;
     bool RubberBandActive() const {
         return TreeStates().Contains(tsDrawSelPending) || TreeStates().Contains(tsDrawSelecting);
     }
@@ -635,6 +645,14 @@ public:
     bool ControlEnabled() const { return !Host() || Host()->ControlEnabled(); }
     // A font change: row height check, repaint and the header's font handling.
     virtual void FontChanged();
+    // Form scaling by M / D: with toAutoChangeScale the default row height and the header
+    // follow.
+    void ChangeScale(int32_t m, int32_t d);
+    // A new pixel density, X and Y the new / old proportions (the host already reports the new
+    // resolution): row heights, Indent and the drag height follow Y; Margin, TextMargin,
+    // SelectionCurveRadius and the drag width follow X; settings at their default become the
+    // default at the new resolution; the header follows.
+    void AdaptToResolution(double xProportion, double yProportion);
     // Draws the header band R (client coordinates) through the header's own bitmap; HOffset is
     // minus the horizontal scroll position.
     void PaintHeaderToDevice(TGlimraDeviceContext* dc, const TArborixRect& r, int32_t hOffset);
@@ -701,6 +719,14 @@ protected:
                                         TGlimraDrawingCanvas& /*canvas*/) {
         return 0;
     }
+
+public:
+    // The room OnBeforeCellPaint (cpmGetContentMargin) takes from the cell around its content.
+    virtual TArborixPoint CellContentMargin(PArborixNode node, TColumnIndex column,
+                                            TGlimraDrawingCanvas& canvas,
+                                            TArborixCellContentMarginType type = ccmtAllSides);
+
+protected:
     // Width a cell needs beside its content (the static text of a text tree).
     virtual int32_t GetCellExtraWidth(PArborixNode /*node*/, TColumnIndex /*column*/,
                                       TGlimraDrawingCanvas& /*canvas*/) {
@@ -828,6 +854,9 @@ protected:
     void UpdateVerticalRange() override { ComputeVertRange(); }
     void OtherTimerTick(uint32_t id) override;
     void ScrollExpandedIntoView(PArborixNode node) override;
+    // Keeps the node's row where it was before the toggle when it was in view, or makes it the
+    // bottom row when it would end below the window; a node out of view moves nothing.
+    void ChildrenAboveToggled(PArborixNode node) override;
     void AnimateToggle(PArborixNode node, int64_t distance, bool expanding,
                        bool mayAnimate) override;
     virtual void ClassifyHitInCell(PArborixNode node, TColumnIndex column, int32_t x,
@@ -868,7 +897,16 @@ private:
         bool Settled = false;
         int64_t StartRowBottom = 0;
         int64_t UpperMove = 0;
+        // Children above their parent: the band opens above the node's row, whose top in the
+        // final layout is RowTop (tree coordinates), and the rows before it move.
+        bool ChildrenAbove = false;
+        int64_t RowTop = 0;
     } m_toggleMotion;
+    // Where the row of a node toggled with its children above stood (client coordinates).
+    struct TChildrenAboveToggle {
+        PArborixNode Node = nullptr;
+        int32_t RowTop = 0;
+    } m_childrenAboveToggle;
     void animationRound();
     void animationTick();
     // The rows of Update (client coordinates), tree rows Shift pixels further down.
@@ -933,7 +971,8 @@ private:
     PArborixNode mergeSortList(PArborixNode& list, uint32_t count, TColumnIndex column,
                                bool ascending);
     bool nodeInRubberBand(PArborixNode node, const TArborixRect& rect, int32_t rowTop);
-    bool imageShown(PArborixNode node, TArborixImageKind kind, TColumnIndex column);
+    // The width of Node's image of Kind in Column and its 2 px gap; 0 without one.
+    int32_t imageExtent(PArborixNode node, TArborixImageKind kind, TColumnIndex column);
     void setAllChecks(bool shownOnly, TCheckState state);
 
     uint32_t m_operationCount = 0;

@@ -292,12 +292,41 @@ enum TShiftStateItem : uint8_t {
 };
 using TShiftState = TArborixSet<TShiftStateItem, uint8_t>;
 
-// Mouse cursors the tree asks its window for.
-enum TArborixCursor : uint8_t { crDefault, crHSplit, crVSplit, crDrag };
+// Mouse cursors by their platform numbers: the standard shapes are 0 and below; any other
+// value is an application cursor the window shows as the default.
+enum TArborixCursor : int16_t {
+    crDefault = 0,
+    crNone = -1,
+    crArrow = -2,
+    crCross = -3,
+    crIBeam = -4,
+    crSizeNESW = -6,
+    crSizeNS = -7,
+    crSizeNWSE = -8,
+    crSizeWE = -9,
+    crUpArrow = -10,
+    crHourGlass = -11,
+    crDrag = -12,
+    crNoDrop = -13,
+    crHSplit = -14,
+    crVSplit = -15,
+    crMultiDrag = -16,
+    crSQLWait = -17,
+    crNo = -18,
+    crAppStart = -19,
+    crHelp = -20,
+    crHandPoint = -21,
+    crSizeAll = -22,
+};
 
 struct TArborixPoint {
     int32_t X = 0;
     int32_t Y = 0;
+};
+
+struct TArborixSize {
+    int32_t Width = 0;
+    int32_t Height = 0;
 };
 
 // A rectangle in client pixels, right and bottom exclusive.
@@ -325,3 +354,5 @@ enum TArborixImageKind : uint8_t { ikNormal, ikSelected, ikState, ikOverlay };
 enum TDropMode : uint8_t { dmNowhere, dmAbove, dmOnNode, dmBelow };
 enum TItemEraseAction : uint8_t { eaColor, eaDefault, eaNone };
 enum TArborixCellPaintMode : uint8_t { cpmPaint, cpmGetContentMargin };
+// Which sides of a cell's content margin count: both pairs summed, or one corner's pair.
+enum TArborixCellContentMarginType : uint8_t { ccmtAllSides, ccmtTopLeftOnly, ccmtBottomRightOnly };

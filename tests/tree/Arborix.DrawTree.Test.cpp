@@ -62,3 +62,29 @@ TEST(ArborixDrawTreeTest, HintsAreOwnerDrawnAndTextOnlyWhenAskedFor) {
     tree.AskHint(node, NoColumn, style, text);
     EXPECT_EQ(text, "tip");
 }
+
+TEST(ArborixDrawTreeTest, ContentMarginComesFromTheMarginEvent) {
+    DrawTree tree;
+    tree.TreeOptions.AutoOptions.Exclude(toAutoSort);
+    tree.Header().Columns().Add().SetWidth(100);
+    tree.SetRootNodeCount(2);
+    // Margin 4 + root indent 18 + content 2 x 4.
+    EXPECT_EQ(tree.WidestCellWidth(0, false), 30);
+    bool raisedBeforeCellPaint = false;
+    tree.OnBeforeCellPaint = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode,
+                                 TColumnIndex, TArborixCellPaintMode, const TArborixRect&,
+                                 TArborixRect& content) {
+        raisedBeforeCellPaint = true;
+        content.Left += 50;
+    };
+    tree.OnGetCellContentMargin = [](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode,
+                                     TColumnIndex, TArborixPoint& margin) {
+        margin = {7, 3};
+    };
+    EXPECT_EQ(tree.WidestCellWidth(0, false), 37);
+    const TArborixPoint margin =
+        tree.CellContentMargin(tree.GetFirst(), 0, tree.MeasuringCanvas(), ccmtBottomRightOnly);
+    EXPECT_EQ(margin.X, 7);
+    EXPECT_EQ(margin.Y, 3);
+    EXPECT_FALSE(raisedBeforeCellPaint);
+}

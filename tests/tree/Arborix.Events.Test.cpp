@@ -129,7 +129,7 @@ TEST(ArborixEventsTest, DispatchersAnswerDefaultsAndPassHandlerAnswersBack) {
              t.AskCursor(c);
              return std::to_string(int(c));
          },
-         "0", "3"},
+         "0", "-12"},
         {"OnNodeHeightTracking",
          [&] {
              t.OnNodeHeightTracking = [&](TBaseArborixTree*, PArborixNode, TColumnIndex,

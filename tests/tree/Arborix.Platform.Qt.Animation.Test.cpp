@@ -187,4 +187,52 @@ TEST(ArborixQtAnimation, AdvancedCollapseMovesBothRegionsByTheRatioOfTheirDistan
     }
 }
 
+// Children above their parent: expanding row 4 (at 80) keeps its row, and those after it, in
+// place, so mid-way the rows before it have moved part of the way up over a background band.
+TEST(ArborixQtAnimation, ChildrenAboveExpandMovesTheRowsBeforeTheNode) {
+    auto makeAbove = [](uint32_t duration) {
+        auto widget = makeTree(duration, 4);
+        TArborixStringTree& tree = widget->Tree();
+        tree.SetPaintOptions(tree.TreeOptions.PaintOptions + TArborixPaintOptions{toChildrenAbove});
+        // Enough rows below that the window can scroll to keep row 4 in place.
+        tree.SetRootNodeCount(30);
+        return widget;
+    };
+    auto widget = makeAbove(200);
+    TArborixStringTree& tree = widget->Tree();
+    PArborixNode node = tree.GetFirst();
+    while (node->SiblingIndex != 4)
+        node = tree.GetNextSibling(node);
+    const QImage before = shot(*widget);
+    const QImage row3 = band(before, 3 * kRow, kRow);
+    const QImage row5 = band(before, 5 * kRow, kRow);
+    tree.ToggleExpansion(node);
+    ASSERT_TRUE(tree.TreeStates().Contains(tsInAnimation));
+    for (int i = 0; i < 40; ++i) {
+        widget->Now += 2;
+        tree.TimerTick(TCustomArborixTree::AnimationTimer);
+    }
+    const QImage middle = shot(*widget);
+    EXPECT_EQ(findRow(middle, row5, 0, 200), 5 * kRow) << "the rows after the node stay put";
+    const int upper = findRow(middle, row3, 0, 3 * kRow);
+    EXPECT_GT(upper, 0) << "row 3 is on its way up";
+    EXPECT_LT(upper, 3 * kRow);
+    EXPECT_TRUE(uniform(band(middle, upper + kRow, 4 * kRow - upper - kRow)))
+        << "between row 3 and the node lies the background";
+    EXPECT_FALSE(uniform(band(middle, 4 * kRow, kRow))) << "the node's row is drawn";
+
+    for (int i = 0; i < 200 && tree.TreeStates().Contains(tsInAnimation); ++i) {
+        widget->Now += 2;
+        tree.TimerTick(TCustomArborixTree::AnimationTimer);
+    }
+    EXPECT_FALSE(tree.TreeStates().Contains(tsInAnimation));
+    EXPECT_EQ(findRow(shot(*widget), row5, 0, 200), 5 * kRow);
+    auto plain = makeAbove(0);
+    PArborixNode plainNode = plain->Tree().GetFirst();
+    while (plainNode->SiblingIndex != 4)
+        plainNode = plain->Tree().GetNextSibling(plainNode);
+    plain->Tree().ToggleExpansion(plainNode);
+    EXPECT_TRUE(shot(*widget) == shot(*plain)) << "the end equals the unanimated toggle";
+}
+
 } // namespace

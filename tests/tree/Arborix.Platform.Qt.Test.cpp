@@ -8,15 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFontInfo>
-#include <QImage>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QHelpEvent>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
-#include <QToolTip>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -418,14 +419,18 @@ TEST(ArborixQtTreeGui, LargeTextTreePaintsItsParts) {
         // The focused row has a dotted frame around its text; the row two below has none.
         EXPECT_GT(pixelsOtherThan(image, 30, rowY(7), 100, rowY(7) + 1, p.evenSeen), 10);
         EXPECT_EQ(pixelsOtherThan(image, 30, rowY(9), 100, rowY(9) + 1, p.evenSeen), 0);
-        // Row 1 has a check box before its text: 12 px sides, longer than any letter's stem.
+        // Row 1 has a check box before its text (the style's size, the glyph inset by 2 px on
+        // each side), longer than any letter's stem.
         int boxSide = 0, stem = 0;
         for (int x = 15; x < 45; ++x) {
             boxSide = std::max(boxSide, longestRun(image, x, rowY(1), rowY(2) - 1, p.evenSeen));
             stem = std::max(stem, longestRun(image, x, rowY(0), rowY(1) - 1, p.oddSeen));
         }
-        EXPECT_GE(boxSide, 12);
-        EXPECT_LT(stem, 12);
+        const int glyphSide = tree.CheckBoxSize() - 4;
+        EXPECT_EQ(tree.CheckBoxSize(),
+                  widget->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget.get()));
+        EXPECT_GE(boxSide, glyphSide);
+        EXPECT_LT(stem, glyphSide);
         // Column 0's text is drawn in the text colour's direction from the background.
         const int textInk = pixelsOtherThan(image, 0, rowY(0), 100, rowY(0) + 19, p.oddSeen);
         EXPECT_GT(textInk, 20);
@@ -784,4 +789,151 @@ TEST(ArborixQtTreeGui, KeyCommandsThroughTheWidget) {
         QTest::keyRelease(widget.get(), Qt::Key_Space);
         EXPECT_EQ(tree.CheckState(box), csUncheckedNormal);
     }
+}
+
+TEST(ArborixQtTreeGui, HotCursorShowsAnyStandardCursorOverTheHotNode) {
+    auto widget = makeNamedTree();
+    TArborixStringTree& tree = widget->Tree();
+    tree.SetPaintOptions(tree.TreeOptions.PaintOptions + TArborixPaintOptions{toHotTrack});
+    struct Case {
+        TArborixCursor cursor;
+        Qt::CursorShape shape;
+    };
+    const std::vector<Case> cases = {{crHandPoint, Qt::PointingHandCursor},
+                                     {crIBeam, Qt::IBeamCursor},
+                                     {crCross, Qt::CrossCursor},
+                                     {crHourGlass, Qt::WaitCursor},
+                                     {crSizeAll, Qt::SizeAllCursor}};
+    QWidget* viewport = widget->viewport();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.cursor));
+        tree.HotCursor = c.cursor;
+        // The cursor follows the hot node the move before found.
+        QTest::mouseMove(viewport, QPoint(390, 290));
+        QTest::mouseMove(viewport, QPoint(391, 290));
+        EXPECT_EQ(cursorOf(*widget), Qt::ArrowCursor);
+        QTest::mouseMove(viewport, labelCentre(*widget, 1));
+        QTest::mouseMove(viewport, labelCentre(*widget, 1) + QPoint(1, 0));
+        EXPECT_EQ(cursorOf(*widget), c.shape);
+    }
+}
+
+TEST(ArborixQtTreeGui, RenamedCellGetsItsTooltipOnceItIsCutOff) {
+    auto widget = makeTree();
+    TArborixStringTree& tree = widget->Tree();
+    std::string name = "beta";
+    tree.OnGetText = [&](TBaseArborixTree*, PArborixNode, TColumnIndex column, TVSTTextType,
+                         std::string& text) { text = column == 0 ? name : ""; };
+    tree.SetRootNodeCount(1);
+    widget->viewport()->repaint();
+    const QPoint at = labelCentre(*widget, 0);
+    sendToolTip(*widget, at);
+    EXPECT_TRUE(!widget->HintWindow() || !widget->HintWindow()->isVisible());
+    // Renamed as the device manager does it: the new text, then the row invalidated.
+    name = "a much longer device name that no longer fits";
+    tree.InvalidateNode(tree.GetFirst());
+    widget->viewport()->repaint();
+    sendToolTip(*widget, at);
+    ASSERT_NE(widget->HintWindow(), nullptr);
+    EXPECT_TRUE(widget->HintWindow()->isVisible());
+    EXPECT_EQ(widget->HintWindowText().toStdString(), name);
+    widget->HideHint();
+}
+
+// A multi-line hint of column 0 whose first line is short: where that line's ink lies in the
+// hint window follows the column's alignment and reading direction.
+TEST(ArborixQtTreeGui, MultiLineHintsFollowTheColumnsAlignment) {
+    enum Place { atLeft, atCentre, atRight };
+    const struct {
+        const char* name;
+        TAlignment alignment;
+        TBiDiMode bidi;
+        Place place;
+    } cases[] = {
+        {"left", taLeftJustify, bdLeftToRight, atLeft},
+        {"centred", taCenter, bdLeftToRight, atCentre},
+        {"right", taRightJustify, bdLeftToRight, atRight},
+        {"right-to-left", taLeftJustify, bdRightToLeft, atRight},
+        {"right-to-left, right-aligned", taRightJustify, bdRightToLeft, atLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto widget = makeNamedTree();
+        TArborixStringTree& tree = widget->Tree();
+        tree.HintMode = hmHint;
+        tree.Header().Columns()[0].SetWidth(300);
+        tree.Header().Columns()[0].Alignment = c.alignment;
+        tree.Header().Columns()[0].SetBiDiMode(c.bidi);
+        tree.OnGetHint = [](TBaseArborixTree*, PArborixNode, TColumnIndex,
+                            TArborixTooltipLineBreakStyle& style, std::string& text) {
+            style = hlbForceMultiLine;
+            text = "ab\nthe second line of this hint is much longer";
+        };
+        const TArborixRect cell = tree.NodeDisplayRect(tree.GetFirst(), 0, false);
+        sendToolTip(*widget, QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+        ASSERT_NE(widget->HintWindow(), nullptr);
+        ASSERT_TRUE(widget->HintWindow()->isVisible());
+        const QImage image = widget->HintWindow()->grab().toImage();
+        const QColor base = image.pixelColor(image.width() / 2, 1);
+        const int lineHeight = QFontMetrics(widget->HintWindow()->font()).height();
+        int left = image.width(), right = -1;
+        for (int y = 3; y < 2 + lineHeight; ++y)
+            for (int x = 2; x < image.width() - 2; ++x)
+                if (image.pixelColor(x, y) != base) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GT(right, left);
+        const int spareLeft = left - 2, spareRight = image.width() - 3 - right;
+        switch (c.place) {
+        case atLeft:
+            EXPECT_LT(spareLeft, 4);
+            EXPECT_GT(spareRight, 15);
+            break;
+        case atCentre:
+            EXPECT_NEAR(spareLeft, spareRight, 3);
+            EXPECT_GT(spareLeft, 8);
+            break;
+        case atRight:
+            EXPECT_LT(spareRight, 4);
+            EXPECT_GT(spareLeft, 15);
+            break;
+        }
+        widget->HideHint();
+    }
+}
+
+// A widget whose screen reports the resolution the test gives it.
+class TScreenPpiTree : public TArborixQtTree {
+public:
+    int32_t FontPixelsPerInch() const override { return ScreenPpi; }
+    int32_t ScreenPpi = 96;
+};
+
+TEST(ArborixQtTreeGui, ScreenResolutionChangeRescalesTheTree) {
+    application();
+    TScreenPpiTree widget;
+    widget.resize(400, 300);
+    TArborixStringTree& tree = widget.Tree();
+    tree.Header().Columns().Add().SetWidth(100);
+    tree.Header().SetOptions(tree.Header().Options() + TArborixHeaderOptions{hoVisible});
+    tree.SetRootNodeCount(3);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_EQ(tree.DefaultNodeHeight(), 25u);
+    // The window moves to a screen of twice the density.
+    widget.ScreenPpi = 192;
+    emit widget.windowHandle()->screenChanged(widget.windowHandle()->screen());
+    EXPECT_EQ(tree.DefaultNodeHeight(), 50u);
+    EXPECT_EQ(tree.GetFirst()->NodeHeight, 50);
+    EXPECT_EQ(tree.Indent, 36u);
+    EXPECT_EQ(tree.Margin, 8u);
+    EXPECT_EQ(tree.Header().Height(), 50);
+    EXPECT_EQ(tree.Header().Columns()[0].Width(), 200);
+    EXPECT_EQ(tree.NodeDisplayRect(tree.GetNext(tree.GetFirst()), NoColumn, false).Top, 100);
+    // The same resolution again changes nothing; an injected one is taken as it stands.
+    emit widget.windowHandle()->screenChanged(widget.windowHandle()->screen());
+    EXPECT_EQ(tree.Indent, 36u);
+    widget.SetPixelsPerInch(96);
+    EXPECT_EQ(tree.Indent, 36u);
 }

@@ -473,3 +473,39 @@ TEST(ArborixSelectionTest, RubberBandMeetsContentFromTheReadingSide) {
         EXPECT_EQ(f.tree.SelectedNodeCount(), c.selected);
     }
 }
+
+// Top-level nodes show a 16 px image; a full-row band over the first two rows from x = 0.
+TEST(ArborixSelectionTest, RubberBandContentStartCountsTheDrawnImageWidth) {
+    const struct {
+        const char* name;
+        int32_t imagesWidth;
+        int32_t bandRight;
+        uint32_t selected;
+    } cases[] = {
+        // The top-level content starts at 4 + 18 + 16 + 2 = 40, its child's at 4 + 36 = 40.
+        {"the list's width, band short of both", 0, 30, 0},
+        {"the list's width, band over both", 0, 45, 2},
+        // Images drawn 8 px wide: the top-level content starts at 32.
+        {"a narrower width setting", 8, 35, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectionFixture f;
+        f.tree.Header().Columns().Add().SetWidth(200);
+        TArborixImageList images(16, 16);
+        images.Add(std::vector<uint8_t>(16 * 16 * 4, 0xFF));
+        f.tree.SetImages(&images);
+        f.tree.SetImagesWidth(c.imagesWidth);
+        f.tree.OnGetImageIndex = [&](TBaseArborixTree*, PArborixNode node, TArborixImageKind kind,
+                                     TColumnIndex, bool&, int32_t& index) {
+            if (kind == ikNormal && f.tree.LevelOf(node) == 0)
+                index = 0;
+        };
+        f.tree.BeginRubberBand({0, 1}, {});
+        f.tree.ChangeTreeStates({tsDrawSelecting}, {});
+        f.tree.UpdateRubberBand(c.bandRight, 40);
+        f.tree.RubberBandSelect(c.bandRight, 40);
+        EXPECT_EQ(f.tree.SelectedNodeCount(), c.selected);
+        f.tree.SetImages(nullptr);
+    }
+}

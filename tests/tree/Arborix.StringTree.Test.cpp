@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -223,6 +224,53 @@ TEST(ArborixStringTreeTest, MainColumnWidthIsCachedUntilTheFontChanges) {
     EXPECT_EQ(f.tree.CachedWidth(node), 7u * 6 + 8);
     f.tree.InvalidateNodeRect(node);
     EXPECT_EQ(f.tree.CachedWidth(node), 0u);
+}
+
+TEST(ArborixStringTreeTest, RenamedNodeIsMeasuredAgainAfterItsInvalidation) {
+    using Invalidation =
+        std::function<void(TCustomArborixTree&, PArborixNode parent, PArborixNode child)>;
+    const struct {
+        const char* name;
+        Invalidation invalidate;
+    } cases[] = {
+        {"row invalidation",
+         [](TCustomArborixTree& t, PArborixNode, PArborixNode child) { t.InvalidateNode(child); }},
+        {"reinitialise", [](TCustomArborixTree& t, PArborixNode,
+                            PArborixNode child) { t.ReinitializeNode(child, false); }},
+        {"deep reinitialise of the parent", [](TCustomArborixTree& t, PArborixNode parent,
+                                               PArborixNode) { t.ReinitializeNode(parent, true); }},
+        {"reinitialise every child", [](TCustomArborixTree& t, PArborixNode,
+                                        PArborixNode) { t.ReinitializeChildren(nullptr, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextFixture f(1);
+        // Widths measured here come from the painting canvas only.
+        f.tree.TreeOptions.AutoOptions.Exclude(toAutoScrollOnExpand);
+        f.Columns(1, 300);
+        std::map<PArborixNode, std::string> texts;
+        f.tree.OnGetText = [&](TBaseArborixTree*, PArborixNode node, TColumnIndex,
+                               TVSTTextType type, std::string& text) {
+            if (type == ttNormal)
+                text = texts[node];
+        };
+        PArborixNode parent = f.tree.GetFirst();
+        texts[parent] = "AB";
+        PArborixNode child = f.tree.AddChild(parent);
+        texts[child] = "ABC";
+        f.tree.SetExpanded(parent, true);
+        f.PaintTexts();
+        ASSERT_EQ(f.tree.CachedWidth(child), 3u * 6 + 8);
+        ASSERT_TRUE(child->NodeStates.Contains(vsHeightMeasured));
+        texts[child] = "ABCDEFGH";
+        c.invalidate(f.tree, parent, child);
+        EXPECT_EQ(f.tree.CachedWidth(child), 0u);
+        EXPECT_FALSE(child->NodeStates.Contains(vsHeightMeasured));
+        f.PaintTexts();
+        EXPECT_EQ(f.tree.CachedWidth(child), 8u * 6 + 8);
+        const TArborixRect text = f.tree.NodeDisplayRect(child, 0, true, true);
+        EXPECT_EQ(text.Right - text.Left, 8 * 6 + 8);
+    }
 }
 
 TEST(ArborixStringTreeTest, SelectionComesBackByTextAfterClear) {

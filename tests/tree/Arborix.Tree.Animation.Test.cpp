@@ -222,3 +222,49 @@ TEST(ArborixTreeAnimationTest, RowsOutsideTheWindowToggleAtOnce) {
 }
 
 } // namespace
+
+// Children above their parent, 20 px rows in a 300 px window, five children per parent.
+TEST(ArborixToggle, ChildrenAboveKeepTheToggledRowInPlace) {
+    const struct {
+        const char* name;
+        uint32_t parent;
+        bool startExpanded;
+        int32_t offset;
+        int32_t expectedTop, expectedOffset;
+    } cases[] = {
+        {"expand in view", 4, false, 0, 80, -100},
+        {"collapse in view", 4, true, -100, 80, 0},
+        // The node cannot stay at 120: the window cannot scroll above the first row.
+        {"collapse near the top", 1, true, 0, 20, 0},
+        // Out of view nothing scrolls: its first child takes the node's old place.
+        {"expand below the window", 20, false, 0, 500, 0},
+        // Row 15 at 290 would end below the window; it becomes the bottom row.
+        {"expand at the bottom edge", 15, false, -10, 280, -120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TAnimationFixture f(0);
+        const uint32_t parent = c.parent;
+        f.tree.OnInitNode = [parent](TBaseArborixTree* sender, PArborixNode up, PArborixNode node,
+                                     TArborixNodeInitStates& states) {
+            if ((!up || up == sender->RootNode()) && node->SiblingIndex == parent)
+                states.Include(ivsHasChildren);
+        };
+        f.tree.SetRootNodeCount(0);
+        f.tree.SetRootNodeCount(30);
+        f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions +
+                               TArborixPaintOptions{toChildrenAbove});
+        PArborixNode node = f.tree.GetFirst(false);
+        while (node->SiblingIndex != c.parent)
+            node = f.tree.GetNextSibling(node);
+        if (c.startExpanded) {
+            f.tree.BeginUpdate();
+            f.tree.ToggleExpansion(node);
+            f.tree.EndUpdate();
+        }
+        f.tree.SetVertOffset(c.offset);
+        f.tree.ToggleExpansion(node);
+        EXPECT_EQ(f.tree.NodeDisplayRect(node, NoColumn, false).Top, c.expectedTop);
+        EXPECT_EQ(f.tree.VertOffset(), c.expectedOffset);
+    }
+}

@@ -212,3 +212,67 @@ TEST(ArborixHints, ScrollingAndDeletingCancelAShownHint) {
         EXPECT_EQ(f.host.HintsHidden, hidden + 1);
     }
 }
+
+// Column 1's text runs from 44 to 74 and fits; a right content margin that the handler
+// takes from the cell counts against the column's right edge (239).
+TEST(ArborixHints, TooltipFitCountsTheCellsRightContentMargin) {
+    const struct {
+        const char* name;
+        int32_t rightMargin;
+        bool tooltip;
+    } cases[] = {
+        {"no margin", 0, false},
+        {"a margin that still fits", 160, false},
+        {"a margin past the column's edge", 170, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HintFixture f;
+        f.tree.OnBeforeCellPaint = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode,
+                                       TColumnIndex column, TArborixCellPaintMode mode,
+                                       const TArborixRect&, TArborixRect& content) {
+            if (mode == cpmGetContentMargin && column == 1)
+                content.Right -= c.rightMargin;
+        };
+        TArborixHintInfo info;
+        EXPECT_EQ(f.ask(f.textMiddle(2, 1), info), c.tooltip);
+    }
+}
+
+// A host that drops repaint requests while they are suspended, as the widget does.
+class SuspendingHost : public TFakeArborixHost {
+public:
+    void SuspendRepaints(bool suspend) override { Suspensions += suspend ? 1 : -1; }
+    void InvalidateRect(const TArborixRect* rect) override {
+        if (Suspensions == 0)
+            TFakeArborixHost::InvalidateRect(rect);
+        else
+            ++Dropped;
+    }
+    int Suspensions = 0;
+    int Dropped = 0;
+};
+
+TEST(ArborixHints, MeasuringTheContentMarginRepaintsNothing) {
+    SuspendingHost host;
+    HintTree tree(&host);
+    host.Tree = &tree;
+    tree.TreeOptions.AutoOptions.Exclude(toAutoSort);
+    tree.Header().Columns().Add().SetWidth(200);
+    tree.SetRootNodeCount(3);
+    std::vector<TArborixCellPaintMode> modes;
+    tree.OnBeforeCellPaint = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode node,
+                                 TColumnIndex, TArborixCellPaintMode mode, const TArborixRect&,
+                                 TArborixRect& content) {
+        modes.push_back(mode);
+        content.Left += 3;
+        tree.InvalidateNode(node);
+    };
+    const int before = host.Invalidations;
+    EXPECT_EQ(tree.CellContentMargin(tree.GetFirst(), 0, tree.MeasuringCanvas()).X, 3);
+    tree.WidestCellWidth(0, false);
+    EXPECT_EQ(modes, std::vector<TArborixCellPaintMode>(4, cpmGetContentMargin));
+    EXPECT_EQ(host.Invalidations, before);
+    EXPECT_EQ(host.Dropped, 4);
+    EXPECT_EQ(host.Suspensions, 0);
+}

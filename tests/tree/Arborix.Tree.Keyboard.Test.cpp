@@ -293,6 +293,51 @@ TEST(ArborixKeyboard, KeyActionHandlerCanSwallowOrRemapKeys) {
 
 } // namespace
 
+TEST(ArborixKeyboard, FocusMovesByKeyRaiseFocusChangedOnce) {
+    struct Case {
+        const char* name;
+        uint16_t key;
+        uint32_t from;
+        const char* expected; // the OnFocusChanged lines
+    };
+    const std::vector<Case> cases = {
+        {"down", vkDown, 3, "4"},
+        {"up", vkUp, 3, "2"},
+        {"home", vkHome, 3, "0"},
+        {"end", vkEnd, 3, "29"},
+        {"up at the top", vkUp, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyFixture f;
+        f.focusAndSelect(f.top(c.from));
+        std::string changes;
+        f.tree.OnFocusChanged = [&](TBaseArborixTree*, PArborixNode node, TColumnIndex) {
+            changes += (changes.empty() ? "" : " ") + TArborixEventLog::Name(node);
+        };
+        f.tree.KeyDown(c.key, none);
+        EXPECT_EQ(changes, c.expected);
+    }
+}
+
+TEST(ArborixKeyboard, FocusedNodeWriteReportsOnlyARealMove) {
+    KeyFixture f;
+    std::vector<std::string> changes;
+    f.tree.OnFocusChanged = [&](TBaseArborixTree*, PArborixNode node, TColumnIndex) {
+        changes.push_back(TArborixEventLog::Name(node));
+    };
+    bool allow = false;
+    f.tree.OnFocusChanging = [&](TBaseArborixTree*, PArborixNode, PArborixNode, TColumnIndex,
+                                 TColumnIndex, bool& allowed) { allowed = allow; };
+    f.tree.SetFocusedNode(f.top(2));
+    EXPECT_TRUE(changes.empty());
+    allow = true;
+    f.tree.SetFocusedNode(f.top(2));
+    f.tree.SetFocusedNode(f.top(2));
+    f.tree.SetFocusedNode(nullptr);
+    EXPECT_EQ(changes, (std::vector<std::string>{"2", "nil"}));
+}
+
 TEST(ArborixKeyboard, StandardEditActionsSelectAllAndDelete) {
     KeyFixture f({toMultiSelect});
     // Select-all takes hidden children too, unlike Ctrl+A.

@@ -63,6 +63,7 @@ public:
     std::vector<std::string> Rows;
     std::function<void(PArborixNode, TColor&)> EraseColor;
     int32_t ImageIndex = -1;
+    int32_t StateImageIndex = -1;
     bool ThrowInCell = false;
 
 protected:
@@ -79,6 +80,8 @@ protected:
                          TArborixImageList*&) override {
         if (kind == ikNormal || kind == ikSelected)
             index = ImageIndex;
+        if (kind == ikState)
+            index = StateImageIndex;
     }
     void DoAfterCellPaint(TGlimraDrawingCanvas&, PArborixNode, TColumnIndex,
                           const TArborixRect&) override {
@@ -509,6 +512,47 @@ TEST(ArborixTreePaintingTest, NodeImagesComeFromTheCacheOnce) {
     f.PaintAll();
     EXPECT_EQ(f.Named("CreateImageFromPixels").size(), 2u);
     f.tree.Images = nullptr;
+}
+
+// One row of 20 px at level 1 with toShowRoot: the content starts at 4 + 18 = 22; the state
+// image comes first, the normal image after it, both centred on the row.
+TEST(ArborixTreePaintingTest, ImagesAreDrawnAndMeasuredAtTheirWidthSettings) {
+    const struct {
+        const char* name;
+        int32_t imagesWidth, stateImagesWidth;
+        Calls drawn;
+        int32_t textLeft;
+    } cases[] = {
+        {"the lists' own widths", 0, 0, {"DrawImage 1 22 6 8 8", "DrawImage 2 32 2 16 16"}, 50},
+        {"the same as the lists'", 16, 8, {"DrawImage 1 22 6 8 8", "DrawImage 2 32 2 16 16"}, 50},
+        {"wider normal images", 24, 0, {"DrawImage 1 22 6 8 8", "DrawImage 2 32 -2 24 24"}, 58},
+        {"narrower state images", 16, 4, {"DrawImage 1 22 8 4 4", "DrawImage 2 28 2 16 16"}, 46},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(1);
+        f.Columns(1, 200);
+        TArborixImageList images(16, 16), states(8, 8);
+        images.Add(std::vector<uint8_t>(16 * 16 * 4, 0xFF));
+        states.Add(std::vector<uint8_t>(8 * 8 * 4, 0xFF));
+        f.tree.SetImages(&images);
+        f.tree.SetStateImages(&states);
+        f.tree.SetImagesWidth(c.imagesWidth);
+        f.tree.SetStateImagesWidth(c.stateImagesWidth);
+        f.tree.ImageIndex = 0;
+        f.tree.StateImageIndex = 0;
+        f.PaintAll();
+        EXPECT_EQ(f.Named("DrawImage"), c.drawn);
+        EXPECT_EQ(f.tree.NodeDisplayRect(f.Row(0), 0, true).Left, c.textLeft);
+        THitInfo hit;
+        f.tree.HitTest({c.textLeft - 3, 10}, true, hit);
+        EXPECT_TRUE(hit.Positions.Contains(hiOnNormalIcon));
+        f.tree.HitTest({c.textLeft, 10}, true, hit);
+        EXPECT_FALSE(hit.Positions.Contains(hiOnNormalIcon));
+        EXPECT_EQ(f.tree.WidestCellWidth(0, false), c.textLeft);
+        f.tree.SetImages(nullptr);
+        f.tree.SetStateImages(nullptr);
+    }
 }
 
 TEST(ArborixTreePaintingTest, ImageListGoneClearsTheCache) {

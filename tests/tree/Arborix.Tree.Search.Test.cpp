@@ -123,6 +123,17 @@ TEST(ArborixSearch, BackspaceSearchesBackwardsAndStopsAtAnEmptyBuffer) {
     EXPECT_EQ(f.host.Timers.count(TCustomArborixTree::SearchTimer), 1u);
 }
 
+TEST(ArborixSearch, FoundNodeRaisesFocusChanged) {
+    SearchFixture f(ssAlwaysStartOver);
+    std::vector<std::string> changes;
+    f.tree.OnFocusChanged = [&](TBaseArborixTree*, PArborixNode node, TColumnIndex) {
+        changes.push_back(node ? names[node->SiblingIndex] : "nil");
+    };
+    f.type(U'b');
+    f.type(U'r');
+    EXPECT_EQ(changes, (std::vector<std::string>{"beta", "bravo"}));
+}
+
 TEST(ArborixSearch, MissBeepsAndKeepsBufferFocusAndSelection) {
     SearchFixture f(ssAlwaysStartOver);
     f.type(U'a');

@@ -11,6 +11,7 @@ struct RecordingHost : TFakeArborixHost {
     void RedrawFrame() override { ++FrameRedraws; }
     void RecreateWindow() override { ++Recreations; }
     bool ThemesEnabled() const override { return Themes; }
+    int32_t ThemeCheckBoxSize(int32_t ppi) const override { return ThemeBox * ppi / 96; }
     std::optional<int32_t> SystemColor(int32_t color) const override {
         if (color == clWindow)
             return WindowColor;
@@ -19,6 +20,7 @@ struct RecordingHost : TFakeArborixHost {
     int FrameRedraws = 0;
     int Recreations = 0;
     bool Themes = true;
+    int32_t ThemeBox = 13;
     int32_t WindowColor = 0xFFFFFF;
 };
 
@@ -277,4 +279,88 @@ TEST(ArborixTreeOptionsTest, PlainPropertiesKeepTheirDefaults) {
     EXPECT_EQ(host.Timers.count(TCustomArborixTree::SearchTimer), 1u);
     tree.SetIncrementalSearch(isNone);
     EXPECT_EQ(host.Timers.count(TCustomArborixTree::SearchTimer), 0u) << "search timer stopped";
+}
+
+TEST(ArborixTreeTest, CheckBoxSizeComesFromTheThemeForThemedSystemBoxes) {
+    const struct {
+        const char* name;
+        TCheckImageKind kind;
+        bool themeAware, themes;
+        int32_t ppi, themeBox;
+        int32_t expected;
+    } cases[] = {
+        {"themed system boxes", ckSystem, true, true, 96, 13, 13},
+        {"at the font's resolution", ckSystem, true, true, 144, 13, 19},
+        {"light boxes", ckLight, true, true, 96, 13, 16},
+        {"dark boxes", ckDark, true, true, 96, 13, 16},
+        {"not theme-aware", ckSystem, false, true, 96, 13, 16},
+        {"themes off", ckSystem, true, false, 96, 13, 16},
+        {"no themed box", ckSystem, true, true, 144, 0, 24},
+        {"an oversized themed box", ckSystem, true, true, 96, 5000, 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.host.Ppi = c.ppi;
+        f.host.Themes = c.themes;
+        f.host.ThemeBox = c.themeBox;
+        f.tree.SetCheckImageKind(c.kind);
+        TArborixPaintOptions paint = f.tree.TreeOptions.PaintOptions;
+        if (!c.themeAware)
+            paint.Exclude(toThemeAware);
+        f.tree.SetPaintOptions(paint);
+        EXPECT_EQ(f.tree.CheckBoxSize(), c.expected);
+    }
+}
+
+// A tree made at 96 pixels per inch whose window moves to a screen of 144.
+TEST(ArborixTreeTest, PixelDensityChangeRescalesSizesOffAndAtTheirDefaults) {
+    Fixture f;
+    f.tree.SetRootNodeCount(3);
+    PArborixNode custom = f.tree.GetFirst()->NextSibling;
+    f.tree.SetNodeHeight(custom, 40);
+    f.tree.SetSelectionCurveRadius(6);
+    f.tree.SetTextMargin(5);
+    f.host.Ppi = 144;
+    f.tree.AdaptToResolution(1.5, 1.5);
+    const struct {
+        const char* name;
+        int64_t value, expected;
+    } cases[] = {
+        {"default node height", f.tree.DefaultNodeHeight(), 38},
+        {"a node at the default height", f.tree.GetFirst()->NodeHeight, 38},
+        {"a node of its own height", custom->NodeHeight, 60},
+        {"the total height", f.tree.RootNode()->SubtreeHeight, 38 + 38 + 60 + 38},
+        {"indent", f.tree.Indent, 27},
+        {"margin", f.tree.Margin, 6},
+        {"text margin of its own", f.tree.TextMargin, 8},
+        {"selection curve radius", f.tree.SelectionCurveRadius(), 9},
+        {"drag height", f.tree.DragHeight, 525},
+        {"drag width", f.tree.DragWidth, 300},
+        {"header height", f.tree.Header().Height(), 38},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value, c.expected);
+    }
+    // Nonsense proportions change nothing.
+    f.tree.AdaptToResolution(0, 1.5);
+    EXPECT_EQ(f.tree.Indent, 27u);
+}
+
+TEST(ArborixTreeTest, FormScalingMovesTheDefaultRowHeightWithAutoChangeScale) {
+    const struct {
+        const char* name;
+        bool autoChangeScale;
+        uint32_t expected;
+    } cases[] = {{"with toAutoChangeScale", true, 50}, {"without", false, 25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        if (!c.autoChangeScale)
+            f.tree.TreeOptions.AutoOptions.Exclude(toAutoChangeScale);
+        f.tree.ChangeScale(2, 1);
+        EXPECT_EQ(f.tree.DefaultNodeHeight(), c.expected);
+        EXPECT_EQ(f.tree.Header().Height(), int32_t(c.expected));
+    }
 }
