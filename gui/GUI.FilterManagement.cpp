@@ -3,24 +3,21 @@
 #include "Arborix.ImageList.h"
 #include "GUI.AppStart.h"
 #include "GUI.Common.Messages.h"
-#include "GUI.DataMod.h"
 #include "GUI.DialogButtons.h"
 #include "GUI.FilterEditor.h"
 #include "GUI.Filters.h"
 #include "GUI.ListManager.h"
 #include "GUI.MainView.h"
+#include "GUI.PixelDensity.h"
 #include "GUI.Platform.Qt.h"
 #include "GUI.TreeFit.h"
+#include "GUI.TreeImages.h"
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -28,20 +25,6 @@ namespace {
 
 const int32_t kSavedImage = 1;
 const int32_t kRecentImage = 2;
-
-// The list's pixels of one picture of the shared common list, 16 pixels square.
-std::vector<uint8_t> commonPixels(int32_t index) {
-    const QImage image = TdmDefault::ilCommon()
-                             .Image(index)
-                             .pixmap(QSize(16, 16), 1.0)
-                             .toImage()
-                             .scaled(16, 16)
-                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    std::vector<uint8_t> bytes(16 * 16 * 4);
-    for (int y = 0; y < 16; ++y)
-        std::memcpy(bytes.data() + size_t(y) * 64, image.constScanLine(y), 64);
-    return bytes;
-}
 
 } // namespace
 
@@ -118,10 +101,9 @@ void TfmFilterManagement::setUpTree() {
     header.Exclude(hoVisible);
     tree.Header().SetOptions(header);
 
-    m_images = std::make_unique<TArborixImageList>(16, 16);
-    for (int32_t index = 0; index <= kRecentImage; ++index)
-        m_images->Add(commonPixels(index));
-    tree.SetImages(m_images.get());
+    // The shared pictures: 1 saved filter, 2 recent one.
+    updateImages();
+    GUI::PixelDensity::OnChange(this, this, [this](int32_t) { updateImages(); });
 
     tree.OnInitNode = [this](TBaseArborixTree*, PArborixNode, PArborixNode node,
                              TArborixNodeInitStates&) {
@@ -155,6 +137,15 @@ void TfmFilterManagement::setUpTree() {
     tree.OnAddToSelection = update;
     tree.OnRemoveFromSelection = update;
     tree.SetRootNodeCount(uint32_t(m_list.Count()));
+}
+
+void TfmFilterManagement::updateImages() {
+    const int32_t size = GUI::TreeImages::CommonImageSize(Tree());
+    if (m_images && m_images->Width() == size)
+        return;
+    std::unique_ptr<TArborixImageList> images = GUI::TreeImages::CommonImages(size);
+    Tree().SetImages(images.get());
+    m_images = std::move(images);
 }
 
 int64_t TfmFilterManagement::selectedCount() {

@@ -42,6 +42,8 @@ public:
 
 private:
     void setUpTree();
+    // The common pictures at the size the tree's scale asks for.
+    void updateImages();
     int64_t selectedCount();
 
     TMRUFilterList& m_list;

@@ -3,10 +3,13 @@
 
 #include "GUI.FilterManagement.h"
 
+#include "Arborix.ImageList.h"
+#include "GUI.DataMod.h"
 #include "GUI.DialogButtons.h"
 #include "GUI.FilterEditor.h"
 #include "GUI.Filters.h"
 #include "GUI.TreeFit.h"
+#include "Glimra.ControlBase.h"
 #include "GuiTestSupport.h"
 #include "MainWindowFixture.h"
 
@@ -25,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,11 +109,10 @@ protected:
         QApplication::processEvents();
     }
 
-    // The viewport point in the middle of the node's picture (or of its text), found by the
-    // tree's own hit test.
-    QPoint Point(PArborixNode node, bool picture) {
+    // The first and last viewport x of the node's picture (or of its text) on the row's middle
+    // line, found by the tree's own hit test.
+    std::pair<int32_t, int32_t> Span(PArborixNode node, bool picture, int32_t y) {
         const TArborixRect row = Tree().GetDisplayRect(node, NoColumn, false);
-        const int32_t y = (row.Top + row.Bottom) / 2;
         int32_t first = -1;
         int32_t last = -1;
         for (int32_t x = row.Left; x < row.Right; ++x) {
@@ -125,6 +128,18 @@ protected:
                 break;
         }
         EXPECT_GE(first, 0) << (picture ? "no picture found" : "no text found");
+        return {first, last};
+    }
+
+    int32_t MiddleY(PArborixNode node) {
+        const TArborixRect row = Tree().GetDisplayRect(node, NoColumn, false);
+        return (row.Top + row.Bottom) / 2;
+    }
+
+    // The viewport point in the middle of the node's picture (or of its text).
+    QPoint Point(PArborixNode node, bool picture) {
+        const int32_t y = MiddleY(node);
+        const auto [first, last] = Span(node, picture, y);
         return QPoint((first + last) / 2, y);
     }
 
@@ -169,6 +184,26 @@ TEST_F(FilterManagementGui, AClickOnThePictureKeepsOrReleasesTheFilterAndOneOnTh
     EXPECT_EQ(values(List), (std::vector<std::string>{"a", "bs", "c", "ds"}));
     // A released filter counts as recent again, so a trim may now drop it.
     EXPECT_EQ(List.RecentCount(), 2);
+}
+
+TEST_F(FilterManagementGui, ThePicturesAndTheirClickFollowTheTreesScale) {
+    EXPECT_EQ(Tree().Images->Width(), 16);
+    QWidget* viewport = Manager->stFilterList->viewport();
+    bool saved = List[1].Static;
+    for (const auto& [ppi, size] : {std::pair{144, 24}, {192, 32}, {96, 16}}) {
+        SCOPED_TRACE(ppi);
+        Manager->stFilterList->SetPixelsPerInch(ppi);
+        Glimra::ControlBase::SetPixelsPerInch(Manager.get(), ppi);
+        ASSERT_EQ(Tree().Images->Width(), size);
+        EXPECT_EQ(Tree().Images->Count(), TdmDefault::ilCommon().Count());
+        // The picture's whole width takes the click, its far edge too.
+        const int32_t y = MiddleY(Node(1));
+        const auto [first, last] = Span(Node(1), true, y);
+        EXPECT_GE(last - first + 1, size);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(first + size - 1, y));
+        saved = !saved;
+        EXPECT_EQ(List[1].Static, saved);
+    }
 }
 
 TEST_F(FilterManagementGui, EditNeedsOneSelectedFilterAndDeleteAtLeastOne) {
