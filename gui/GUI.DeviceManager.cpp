@@ -232,6 +232,8 @@ void TfmDeviceManager::acEditEntryExecute() {
              child = tree.GetNextSibling(child))
             if (TDeviceItem* device = GetDeviceItem(child))
                 device->Group = name;
+        // The group's row is measured again, so its tooltip and fit follow the new name.
+        tree.InvalidateNode(node);
         stDevices->viewport()->update();
     } else if (TDeviceItem* device = GetDeviceItem(node)) {
         if (EditDevice(*device))

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -267,6 +268,41 @@ TEST(DeviceManagerGui, RenamingAGroupRenamesItsDevicesAndEqualNamesMergeOnReopen
     TfmDeviceManager reopened;
     EXPECT_EQ(reopened.Tree().RootNode()->ChildCount, 1u);
     EXPECT_EQ(reopened.Tree().ChildCount(reopened.FindGroupNode("Lab")), 3u);
+}
+
+// A group renamed to a name its column cuts off gets its tooltip: the row is measured again.
+TEST(DeviceManagerGui, ARenamedGroupGetsItsTooltipOnceItIsCutOff) {
+    GuiTestSupport::Application();
+    TDeviceDataScope scope;
+    std::vector<std::unique_ptr<TDeviceItem>> devices;
+    devices.push_back(MakeDevice("a", "Lab", "10.0.0.1"));
+    scope.SetDevices(std::move(devices));
+    TfmDeviceManager manager;
+    manager.show();
+    QApplication::processEvents();
+    TArborixStringTree& tree = manager.Tree();
+    PArborixNode group = manager.FindGroupNode("Lab");
+    const auto askTooltip = [&] {
+        manager.stDevices->viewport()->repaint();
+        const TArborixRect r = tree.NodeDisplayRect(group, 0, true);
+        const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QHelpEvent event(QEvent::ToolTip, at, manager.stDevices->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(manager.stDevices->viewport(), &event);
+        QWidget* hint = manager.stDevices->HintWindow();
+        return hint && hint->isVisible();
+    };
+    EXPECT_FALSE(askTooltip());
+    manager.stDevices->HideHint();
+    const std::string longName(200, 'L');
+    selectOnly(manager, {group});
+    WhenModal<TfmBox>([&](TfmBox& box) {
+        box.Edits[0]->setText(QString::fromStdString(longName));
+        QTest::mouseClick(box.Buttons[0], Qt::LeftButton);
+    });
+    manager.acEditEntry->trigger();
+    EXPECT_TRUE(askTooltip());
+    EXPECT_EQ(manager.stDevices->HintWindowText().toStdString(), longName);
+    manager.stDevices->HideHint();
 }
 
 TEST(DeviceManagerGui, OpenSwitchListsOnlyPlaceholderFreeApplications) {
