@@ -36,8 +36,11 @@
 // drawing through the tree's OnDrawHint.
 class TArborixQtTree::THintWindow : public QWidget {
 public:
+    // The window lies over the cell it names; clicks and moves pass through it to the tree.
     explicit THintWindow(TArborixQtTree& owner)
-        : QWidget(nullptr, Qt::ToolTip), m_owner(owner) {}
+        : QWidget(nullptr, Qt::ToolTip | Qt::WindowTransparentForInput), m_owner(owner) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     static constexpr int Margin = 2;
     void Show(const TArborixHintInfo& info, const QFont& font, const QRect& geometry) {
         m_text = QString::fromStdString(info.HintStr);
@@ -597,9 +600,15 @@ bool TArborixQtTree::focusNextPrevChild(bool next) {
 }
 
 void TArborixQtTree::leaveEvent(QEvent* event) {
-    m_tree->Header().MouseLeave();
-    m_tree->MouseLeave();
-    HideHint();
+    // A cell tooltip shown under the pointer makes the window system report a leave while the
+    // pointer is still over the tree; only a real leave ends hot tracking and the hint.
+    const bool hintUnderPointer = m_hintWindow && m_hintWindow->isVisible() &&
+                                  rect().contains(mapFromGlobal(QCursor::pos()));
+    if (!hintUnderPointer) {
+        m_tree->Header().MouseLeave();
+        m_tree->MouseLeave();
+        HideHint();
+    }
     QAbstractScrollArea::leaveEvent(event);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QImage>
@@ -621,6 +622,7 @@ TEST(ArborixQtTreeGui, HintsForCutOffCellsTheTreeHintAndHeaderColumns) {
     EXPECT_GT(widget->HintWindow()->width(), 100);
     EXPECT_TRUE(widget->HintWindow()->font().bold());
     // Leaving the tree hides it.
+    QCursor::setPos(widget->mapToGlobal(QPoint(-50, -50)));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(widget.get(), &leave);
     EXPECT_FALSE(widget->HintWindow()->isVisible());
@@ -838,6 +840,41 @@ TEST(ArborixQtTreeGui, RenamedCellGetsItsTooltipOnceItIsCutOff) {
     EXPECT_TRUE(widget->HintWindow()->isVisible());
     EXPECT_EQ(widget->HintWindowText().toStdString(), name);
     widget->HideHint();
+}
+
+// A cell tooltip lies over the cell, under the pointer: the leave the window system reports
+// when it appears keeps it, a leave with the pointer outside the tree hides it.
+TEST(ArborixQtTreeGui, ACellTooltipUnderThePointerOutlastsTheLeaveItCauses) {
+    auto widget = makeTree();
+    TArborixStringTree& tree = widget->Tree();
+    tree.OnGetText = [](TBaseArborixTree*, PArborixNode, TColumnIndex column, TVSTTextType,
+                        std::string& text) {
+        text = column == 0 ? "a much longer device name that no longer fits" : "";
+    };
+    tree.SetRootNodeCount(1);
+    widget->viewport()->repaint();
+    const QPoint at = labelCentre(*widget, 0);
+    sendToolTip(*widget, at);
+    ASSERT_NE(widget->HintWindow(), nullptr);
+    ASSERT_TRUE(widget->HintWindow()->isVisible());
+    EXPECT_TRUE(widget->HintWindow()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const struct {
+        const char* name;
+        QPoint pointer;
+        bool kept;
+    } cases[] = {
+        {"pointer still over the cell", widget->viewport()->mapToGlobal(at), true},
+        {"pointer outside the tree", widget->mapToGlobal(QPoint(-50, -50)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QCursor::setPos(c.pointer);
+        if (QCursor::pos() != c.pointer)
+            GTEST_SKIP() << "this platform cannot place the pointer";
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(widget.get(), &leave);
+        EXPECT_EQ(widget->HintWindow()->isVisible(), c.kept);
+    }
 }
 
 // A multi-line hint of column 0 whose first line is short: where that line's ink lies in the
