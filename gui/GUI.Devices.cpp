@@ -40,12 +40,7 @@ TfmBaseDialogWithDevices::~TfmBaseDialogWithDevices() {
 }
 
 void TfmBaseDialogWithDevices::updateImages() {
-    const int32_t size = GUI::TreeImages::CommonImageSize(Tree());
-    if (m_images && m_images->Width() == size)
-        return;
-    std::unique_ptr<TArborixImageList> images = GUI::TreeImages::CommonImages(size);
-    Tree().SetImages(images.get());
-    m_images = std::move(images);
+    GUI::TreeImages::UpdateCommonImages(Tree(), m_images);
 }
 
 TArborixStringTree& TfmBaseDialogWithDevices::Tree() {

@@ -140,12 +140,7 @@ void TfmFilterManagement::setUpTree() {
 }
 
 void TfmFilterManagement::updateImages() {
-    const int32_t size = GUI::TreeImages::CommonImageSize(Tree());
-    if (m_images && m_images->Width() == size)
-        return;
-    std::unique_ptr<TArborixImageList> images = GUI::TreeImages::CommonImages(size);
-    Tree().SetImages(images.get());
-    m_images = std::move(images);
+    GUI::TreeImages::UpdateCommonImages(Tree(), m_images);
 }
 
 int64_t TfmFilterManagement::selectedCount() {

@@ -449,12 +449,7 @@ TArborixImageList* TfmMain::deviceClassImages() {
 
 void TfmMain::UpdateTreeImages() {
     TArborixStringTree& tree = stMainView->Tree();
-    const int32_t size = GUI::TreeImages::CommonImageSize(tree);
-    if (!m_commonImages || m_commonImages->Width() != size) {
-        std::unique_ptr<TArborixImageList> common = GUI::TreeImages::CommonImages(size);
-        tree.SetImages(common.get());
-        m_commonImages = std::move(common);
-    }
+    GUI::TreeImages::UpdateCommonImages(tree, m_commonImages);
     // Made again at the new size when a cell next asks for one.
     if (m_deviceClassImages &&
         m_deviceClassImages->Width() != GUI::TreeImages::DeviceClassImageSize(tree))

@@ -2,6 +2,7 @@
 
 #include "Arborix.Core.h"
 #include "Arborix.ImageList.h"
+#include "Arborix.Tree.h"
 #include "GUI.DataMod.h"
 #include "GUI.Platform.Qt.h"
 
@@ -37,6 +38,15 @@ std::unique_ptr<TArborixImageList> CommonImages(int32_t size) {
     for (int32_t i = 0; i < common.Count(); ++i)
         icons.push_back(common.Image(i));
     return ImageListOf(icons, size);
+}
+
+void UpdateCommonImages(TCustomArborixTree& tree, std::unique_ptr<TArborixImageList>& images) {
+    const int32_t size = CommonImageSize(tree);
+    if (images && images->Width() == size)
+        return;
+    std::unique_ptr<TArborixImageList> replacement = CommonImages(size);
+    tree.SetImages(replacement.get());
+    images = std::move(replacement);
 }
 
 int32_t DeviceClassImageSize(const TBaseArborixTree& tree) {

@@ -10,6 +10,7 @@
 
 class TArborixImageList;
 class TBaseArborixTree;
+class TCustomArborixTree;
 
 namespace GUI::TreeImages {
 
@@ -18,6 +19,9 @@ int32_t SnapToSizes(int32_t width, const std::vector<int32_t>& sizes);
 // The data module's common pictures: their size, and the list at it.
 int32_t CommonImageSize(const TBaseArborixTree& tree);
 std::unique_ptr<TArborixImageList> CommonImages(int32_t size);
+// Gives Tree the common pictures at the size its scale asks for, kept in Images; nothing when
+// Images already has that size.
+void UpdateCommonImages(TCustomArborixTree& tree, std::unique_ptr<TArborixImageList>& images);
 // The device-class icons (16 to 32 pixels): their size, and the list at it.
 int32_t DeviceClassImageSize(const TBaseArborixTree& tree);
 // The icons drawn Size pixels square; one that has no picture that large is scaled up.
