@@ -989,6 +989,8 @@ private:
 
     enum class TBarShown : uint8_t { Unknown, Shown, Hidden };
     int32_t headerBandHeight() const;
+    // What a client x gains to become a tree x, as the rows are painted (fixed columns apart).
+    int32_t clientToTreeX(bool fixed) const;
     bool rightToLeftAlignment() const { return BiDiMode == bdRightToLeft; }
     int32_t nodeTop(PArborixNode node);
     int32_t mainIndentation(PArborixNode node) const;

@@ -377,6 +377,45 @@ TEST(ArborixTreeScrollingTest, HitTestConvertsClientPoints) {
     EXPECT_EQ(hit.Node, f.Row(0));
 }
 
+// A client point finds the column the rows paint there, scrolled or not, in either direction.
+TEST(ArborixTreeScrollingTest, HitTestAndCellRectanglesFollowThePaintedRows) {
+    const struct {
+        const char* name;
+        bool rightToLeft;
+        int columns;        // 200 px wide each, in a 400 px client
+        bool fixedFirst;
+        int32_t offset;     // HorzOffset
+        int32_t x;          // client x of the hit
+        TColumnIndex hit;
+        int32_t cellLeft;   // client left of column 1
+    } cases[] = {
+        {"left to right, scrolled", false, 3, false, -120, 90, 1, 80},
+        {"right to left, scrolled", true, 3, false, -120, 90, 1, 80},
+        {"right to left, scrolled back", true, 3, false, 0, 90, 0, 200},
+        {"right to left, scrolled, fixed first", true, 3, true, -120, 250, 1, 80},
+        // Narrower than the window: drawn 200 px right, the fixed column too.
+        {"right to left, narrow", true, 1, false, 0, 250, 0, 0},
+        {"right to left, narrow, fixed", true, 1, true, 0, 150, InvalidColumn, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(5);
+        if (c.rightToLeft)
+            f.tree.BiDiMode = bdRightToLeft;
+        f.Columns(c.columns, 200);
+        if (c.fixedFirst)
+            f.tree.Header().Columns()[0].SetFixed(true);
+        f.tree.SetHorzOffset(c.offset);
+        ASSERT_EQ(f.tree.HorzOffset(), c.offset);
+        THitInfo hit;
+        f.tree.HitTest({c.x, 5}, true, hit);
+        EXPECT_EQ(hit.Column, c.hit);
+        if (c.columns > 1) {
+            EXPECT_EQ(f.tree.NodeDisplayRect(f.Row(0), 1, false).Left, c.cellLeft);
+        }
+    }
+}
+
 TEST(ArborixTreeScrollingTest, HitTestSplittersAndSpannedAndMirroredCells) {
     Fixture f(30);
     f.Columns(3, 100);
