@@ -164,6 +164,7 @@ void TArborixHeader::ApplyHeight(int32_t value) {
     if (!m_tree.Loading() && !m_states.Contains(hdsRescaling))
         m_tree.RefreshHeaderRect();
     m_tree.InvalidateTree();
+    m_tree.UpdateTreeWindow();
 }
 
 void TArborixHeader::ResetToDensityHeight() {

@@ -103,6 +103,8 @@ public:
 
     virtual void RefreshHeaderRect() {}
     virtual void InvalidateTree() {}
+    // Paints what is invalid now.
+    virtual void UpdateTreeWindow() {}
     virtual void InvalidateHeaderArea(const TArborixRect& /*rect*/) {}
     virtual void UpdateHorizontalRange() {}
     // The columns changed outside a tree update: the scroll bars and the view follow.

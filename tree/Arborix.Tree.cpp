@@ -153,6 +153,11 @@ void TCustomArborixTree::SetCursor(TArborixCursor cursor) {
         Host()->ShowCursor(cursor);
 }
 
+void TCustomArborixTree::UpdateTreeWindow() {
+    if (mayInvalidate())
+        Host()->UpdateWindow();
+}
+
 bool TCustomArborixTree::PopupHeaderMenu(TColumnIndex column, TArborixPoint p) {
     return HandleAllocated() && Host()->PopupHeaderMenu(column, p.X, p.Y);
 }

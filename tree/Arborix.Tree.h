@@ -489,6 +489,7 @@ public:
     bool AutoSortEnabled() const override { return TreeOptions.AutoOptions.Contains(toAutoSort); }
     bool PointInWindow(TArborixPoint p) const override;
     void InvalidateTree() override { Invalidate(); }
+    void UpdateTreeWindow() override;
     void InvalidateHeaderArea(const TArborixRect& rect) override;
     void ColumnResized(TColumnIndex column) override;
     void SetCursor(TArborixCursor cursor) override;

@@ -41,15 +41,20 @@ TEST(ArborixHeaderTest, HeightStaysWithinLimitsAndPercentages) {
         {"min percent raises", 10, 0, 12, 33},
         {"min height without percentages", 0, 0, 3, 10},
         {"max height without percentages", 0, 0, 20000, 10000},
+        {"unchanged", 0, 0, 25, 25},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         THeaderFixture f(2);
         f.Header.FixedAreaConstraints().SetMaxHeightPercent(c.maxPct);
         f.Header.FixedAreaConstraints().SetMinHeightPercent(c.minPct);
+        f.Tree.Events.clear();
         f.Header.SetHeight(c.requested);
         EXPECT_EQ(f.Header.Height(), c.expected);
         EXPECT_TRUE(f.Header.ExplicitHeight());
+        // A new height is painted at once.
+        EXPECT_EQ(f.Tree.Events, c.expected == 25 ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{"window updated"});
     }
 }
 
