@@ -803,7 +803,10 @@ bool TArborixHeader::MouseMove(TArborixPoint p) {
     trackMouseMove(p);
     if (PointInHeader(p)) {
         m_tree.HeaderMouseMove(p);
-        if (m_columns.TrackHoverColumn(p))
+        const bool hoverChanged = m_columns.TrackHoverColumn(p);
+        const bool pressedElsewhere =
+            m_columns.PressedColumn >= 0 && m_columns.PressedColumn != m_columns.HotColumn;
+        if (hoverChanged || pressedElsewhere)
             InvalidateHeader(NoColumn, false);
     } else if (m_columns.HotColumn >= 0 || m_columns.PressedColumn >= 0) {
         if (m_columns.HotColumn >= 0)

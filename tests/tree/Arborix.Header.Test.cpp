@@ -347,6 +347,34 @@ TEST(ArborixHeaderTest, GroupRowHitsNoColumn) {
     EXPECT_EQ(columns.PressedColumn, NoColumn);
 }
 
+// A move repaints the header when the hover column changes or leaves the pressed column behind.
+TEST(ArborixHeaderTest, MovesRepaintWhenTheHoverLeavesThePressedColumn) {
+    THeaderFixture f(3);
+    f.Header.SetOptions(f.Header.Options() + TArborixHeaderOptions{hoVisible} -
+                        TArborixHeaderOptions{hoDrag});
+    const struct {
+        const char* name;
+        bool press; // at 50,10, after a move past the columns
+        TArborixPoint to;
+        bool repainted;
+    } cases[] = {
+        {"no press, no column under the mouse", false, {350, 10}, false},
+        {"pressed column, no column under the mouse", true, {350, 10}, true},
+        {"into the pressed column", true, {60, 10}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.Header.MouseMove({350, 10});
+        if (c.press)
+            f.Header.MouseDown({50, 10});
+        f.Tree.Invalidated.clear();
+        f.Header.MouseMove(c.to);
+        EXPECT_EQ(!f.Tree.Invalidated.empty(), c.repainted);
+        if (c.press)
+            f.Header.MouseUp(c.to);
+    }
+}
+
 TEST(ArborixHeaderTest, EscapeEndsAWidthTrack) {
     THeaderFixture f(2);
     f.Header.SetOptions(f.Header.Options() + TArborixHeaderOptions{hoVisible});
