@@ -159,7 +159,10 @@ void TCustomArborixTree::UpdateTreeWindow() {
 }
 
 bool TCustomArborixTree::PopupHeaderMenu(TColumnIndex column, TArborixPoint p) {
-    return HandleAllocated() && Host()->PopupHeaderMenu(column, p.X, p.Y);
+    if (!HandleAllocated() || !Host()->PopupHeaderMenu(column, p.X, p.Y))
+        return false;
+    StopAutoScroll();
+    return true;
 }
 
 void TCustomArborixTree::MainColumnChanged(TColumnIndex column) {
