@@ -46,6 +46,11 @@ using TArborixHeaderStates = TArborixSet<TArborixHeaderState, uint16_t>;
 enum TArborixHeaderStyle : uint8_t { hsThickButtons, hsFlatButtons, hsPlates };
 enum TSmartAutoFitType : uint8_t { smaAllColumns, smaNoColumn, smaUseColumnOption };
 
+// A length after a pixel density change by Proportion: at its default at the old resolution it
+// takes NewDefault, the default at the new one; otherwise it is scaled. A default of 0 always
+// scales.
+int64_t AdaptedLength(int64_t value, int32_t newDefault, double proportion);
+
 // Percentages of the client size, 0 meaning no limit. A maximum below its minimum pulls the
 // minimum down to it; a minimum above a set maximum pushes the maximum up.
 class TArborixFixedAreaConstraints {

@@ -808,10 +808,7 @@ void TCustomArborixTree::AdaptToResolution(double xProportion, double yProportio
         return;
     // A value at its default (at the old resolution) takes the default at the new one.
     const auto adapt = [this](int64_t value, int32_t default96, double proportion) {
-        const int64_t oldDefault = std::llround(double(ScaleToFont(default96)) / proportion);
-        if (default96 != 0 && value == oldDefault)
-            return int64_t(ScaleToFont(default96));
-        return std::clamp<int64_t>(std::llround(double(value) * proportion), 0, INT32_MAX);
+        return AdaptedLength(value, ScaleToFont(default96), proportion);
     };
     const uint32_t oldDefaultHeight = DefaultNodeHeight();
     const uint32_t defaultHeight = uint32_t(adapt(oldDefaultHeight, 25, yProportion));

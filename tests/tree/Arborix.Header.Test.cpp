@@ -392,21 +392,47 @@ TEST(ArborixHeaderTest, EscapeEndsAWidthTrack) {
 TEST(ArborixHeaderTest, ScalingAndResolutionChanges) {
     THeaderFixture f(2);
     f.Column(1).SetMaxWidth(200);
+    TArborixFont font = f.Header.Font;
+    font.Size = 10;
+    f.Header.SetFont(font);
     f.Header.ChangeScale(3, 2);
     EXPECT_EQ(f.Header.DefaultHeight(), 37);
     EXPECT_EQ(f.Header.Height(), 37) << "follows the density height";
     EXPECT_EQ(f.Column(0).Width(), 150);
+    EXPECT_EQ(f.Header.Font.Size, 15);
+    // A font taken from the tree is the tree's to scale.
+    f.Header.SetParentFont(true);
+    f.Header.ChangeScale(2, 1);
+    EXPECT_EQ(f.Header.Font, f.Tree.Font);
 
-    THeaderFixture g(2);
-    g.Column(1).SetMaxWidth(200);
-    g.Header.SetHeight(30);
-    g.Header.AdaptToResolution(1.5, 2.0);
-    EXPECT_EQ(g.Header.DefaultHeight(), 25) << "a default value stays";
-    EXPECT_EQ(g.Header.Height(), 60);
-    EXPECT_EQ(g.Column(0).Width(), 150);
-    EXPECT_EQ(g.Column(0).MaxWidth(), 10000);
-    EXPECT_EQ(g.Column(1).MaxWidth(), 300);
-    EXPECT_EQ(g.Column(1).MinWidth(), 15);
+    // From 96 to 192 pixels per inch: heights at their defaults take the new defaults, other
+    // heights double.
+    const struct {
+        const char* name;
+        int32_t defaultHeight, minHeight;
+        int32_t expectedDefault, expectedMin;
+    } cases[] = {
+        {"defaults", 25, 10, 50, 20},
+        {"the new resolution's defaults", 50, 20, 100, 40},
+        {"others", 30, 12, 60, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        THeaderFixture g(2);
+        g.Column(1).SetMaxWidth(200);
+        g.Header.SetMinHeight(c.minHeight);
+        g.Header.SetDefaultHeight(c.defaultHeight);
+        g.Header.SetHeight(30);
+        g.Tree.Ppi = 192;
+        g.Header.AdaptToResolution(2.0, 2.0);
+        EXPECT_EQ(g.Header.DefaultHeight(), c.expectedDefault);
+        EXPECT_EQ(g.Header.MinHeight(), c.expectedMin);
+        EXPECT_EQ(g.Header.Height(), 60);
+        EXPECT_EQ(g.Column(0).Width(), 200);
+        EXPECT_EQ(g.Column(0).MaxWidth(), 10000);
+        EXPECT_EQ(g.Column(1).MaxWidth(), 400);
+        EXPECT_EQ(g.Column(1).MinWidth(), 20);
+    }
 }
 
 TEST(ArborixHeaderTest, AssignCopiesColumnsAndSettings) {
