@@ -377,7 +377,8 @@ TEST(ArborixTreeScrollingTest, HitTestConvertsClientPoints) {
     EXPECT_EQ(hit.Node, f.Row(0));
 }
 
-// A client point finds the column the rows paint there, scrolled or not, in either direction.
+// A client point finds the column the rows paint there, and a rubber band starts there,
+// scrolled or not, in either direction.
 TEST(ArborixTreeScrollingTest, HitTestAndCellRectanglesFollowThePaintedRows) {
     const struct {
         const char* name;
@@ -410,6 +411,9 @@ TEST(ArborixTreeScrollingTest, HitTestAndCellRectanglesFollowThePaintedRows) {
         THitInfo hit;
         f.tree.HitTest({c.x, 5}, true, hit);
         EXPECT_EQ(hit.Column, c.hit);
+        // A rubber band starts where the hit lands (the band's rows scroll).
+        f.tree.BeginRubberBand({c.x, 5}, {});
+        EXPECT_EQ(f.tree.RubberBandRect.Left, std::max(0, hit.Point.X));
         if (c.columns > 1) {
             EXPECT_EQ(f.tree.NodeDisplayRect(f.Row(0), 1, false).Left, c.cellLeft);
         }
