@@ -326,7 +326,12 @@ void TCustomArborixTree::MouseWheel(int32_t delta, TShiftState shift, bool horiz
         SetVertOffset(clamp32(m_offsetY + int64_t(step)));
     }
     ChangeTreeStates({}, {tsWheelScrolling});
-    if ((oldX != m_offsetX || oldY != m_offsetY) && TreeStates().Contains(tsHint))
+    if (oldX == m_offsetX && oldY == m_offsetY)
+        return;
+    // Another cell lies under the mouse now: it may have a hint of its own.
+    if (ShowHint)
+        HintCellRect = {};
+    if (TreeStates().Contains(tsHint))
         ChangeTreeStates({}, {tsHint});
 }
 

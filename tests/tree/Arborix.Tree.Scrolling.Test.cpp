@@ -270,6 +270,23 @@ TEST(ArborixTreeScrollingTest, WheelSteps) {
     EXPECT_EQ(f.tree.HorzOffset(), -400);
 }
 
+// The cell of the last hint is forgotten once the wheel moved the view, so the cell now under
+// the mouse can show its own; a wheel that moved nothing keeps it.
+TEST(ArborixTreeScrollingTest, WheelScrollingForgetsTheLastHintCell) {
+    const struct {
+        const char* name;
+        int32_t delta;
+        bool forgotten;
+    } cases[] = {{"moved", -120, true}, {"already at the top", 120, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(100, 18);
+        f.tree.HintCellRect = {0, 0, 100, 18};
+        f.tree.MouseWheel(c.delta, {});
+        EXPECT_EQ(f.tree.HintCellRect == TArborixRect{}, c.forgotten);
+    }
+}
+
 TEST(ArborixTreeScrollingTest, NodeDisplayRect) {
     Fixture f(30);
     f.Columns(3, 100);
