@@ -864,6 +864,7 @@ void TArborixHeader::dropColumn(TArborixPoint p) {
 }
 
 bool TArborixHeader::MouseUp(TArborixPoint p) {
+    m_tree.HeaderReleased();
     const TArborixHeaderStates states = m_states;
     const bool tracking =
         !states.Empty() &&

@@ -148,6 +148,8 @@ public:
     }
     // The header took a left press: no hint and no automatic scrolling go on.
     virtual void HeaderPressed() {}
+    // The header saw a left release: no hint goes on.
+    virtual void HeaderReleased() {}
     // Width of the widest cell of Column; 0 in a tree without cells.
     virtual int32_t WidestCellWidth(TColumnIndex /*column*/, bool /*smart*/) { return 0; }
     // A button pressed or released inside the header, the mouse moved over it (P in client

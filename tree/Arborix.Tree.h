@@ -768,6 +768,7 @@ protected:
     void RaiseBeforeHeaderHeightTracking() override;
     bool RaiseColumnWidthDblClickResize(TColumnIndex column, TArborixPoint p) override;
     void HeaderPressed() override;
+    void HeaderReleased() override { CancelHint(); }
     void HeaderMouseDown(TMouseButton button, TArborixPoint p) override;
     void HeaderMouseUp(TMouseButton button, TArborixPoint p) override;
     void HeaderMouseMove(TArborixPoint p) override;

@@ -158,6 +158,21 @@ TEST(ArborixTreeHeaderEventsTest, AHeaderMenuStopsAutoScrolling) {
     }
 }
 
+// A left release, in the header or below it, ends a showing hint.
+TEST(ArborixTreeHeaderEventsTest, ALeftReleaseCancelsTheHint) {
+    for (const TArborixPoint at : {TArborixPoint{50, 10}, TArborixPoint{50, 100}}) {
+        SCOPED_TRACE(at.Y);
+        Fixture f;
+        f.Columns(2);
+        f.ShowHeader();
+        f.tree.ChangeTreeStates({tsHint}, {});
+        f.tree.HintCellRect = {0, 90, 100, 110};
+        f.tree.Header().MouseUp(at);
+        EXPECT_FALSE(f.tree.TreeStates().Contains(tsHint));
+        EXPECT_EQ(f.tree.HintCellRect, TArborixRect{});
+    }
+}
+
 TEST(ArborixTreeHeaderEventsTest, MouseLeaveForgetsHoverAndPress) {
     Fixture f;
     f.Columns(2);
