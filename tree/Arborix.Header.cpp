@@ -687,10 +687,10 @@ bool TArborixHeader::CancelTracking() {
 }
 
 bool TArborixHeader::MouseDown(TArborixPoint p) {
+    m_tree.HeaderPressed();
     DragOrigin = p;
     const bool onEdge = PointOnHeaderEdge(p) && MayDragHeaderEdge(p);
     if (onEdge || BorderHit(p)) {
-        m_tree.HeaderPressed();
         EdgeGrabPoint = p;
         m_columns.HotColumn = NoColumn;
         if (onEdge) {
@@ -705,7 +705,6 @@ bool TArborixHeader::MouseDown(TArborixPoint p) {
     }
     if (!PointInHeader(p))
         return false;
-    m_tree.HeaderPressed();
     m_columns.PressColumnAt(p);
     const TColumnIndex pressed = m_columns.PressedColumn;
     if (m_columns.ValidColumnIndex(pressed) && m_options.Contains(hoDrag) &&

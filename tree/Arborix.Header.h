@@ -146,7 +146,7 @@ public:
     virtual bool RaiseColumnWidthDblClickResize(TColumnIndex /*column*/, TArborixPoint /*p*/) {
         return true;
     }
-    // The header took a left press: no hint and no automatic scrolling go on.
+    // A left press reached the header: no hint and no automatic scrolling go on.
     virtual void HeaderPressed() {}
     // The header saw a left release: no hint goes on.
     virtual void HeaderReleased() {}

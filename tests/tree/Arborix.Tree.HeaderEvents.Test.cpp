@@ -158,13 +158,18 @@ TEST(ArborixTreeHeaderEventsTest, AHeaderMenuStopsAutoScrolling) {
     }
 }
 
-// A left release, in the header or below it, ends a showing hint.
-TEST(ArborixTreeHeaderEventsTest, ALeftReleaseCancelsTheHint) {
+// A left press, in the header or below it, ends a showing hint and automatic scrolling; a left
+// release ends the hint.
+TEST(ArborixTreeHeaderEventsTest, LeftButtonsCancelTheHintAndAutoScrolling) {
     for (const TArborixPoint at : {TArborixPoint{50, 10}, TArborixPoint{50, 100}}) {
         SCOPED_TRACE(at.Y);
         Fixture f;
         f.Columns(2);
         f.ShowHeader();
+        f.tree.ChangeTreeStates({tsHint, tsScrollPending}, {});
+        f.tree.Header().MouseDown(at);
+        EXPECT_FALSE(f.tree.TreeStates().Contains(tsHint));
+        EXPECT_FALSE(f.tree.TreeStates().Contains(tsScrollPending));
         f.tree.ChangeTreeStates({tsHint}, {});
         f.tree.HintCellRect = {0, 90, 100, 110};
         f.tree.Header().MouseUp(at);
