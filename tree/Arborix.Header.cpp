@@ -164,6 +164,7 @@ void TArborixHeader::ApplyHeight(int32_t value) {
     if (!m_tree.Loading() && !m_states.Contains(hdsRescaling))
         m_tree.RefreshHeaderRect();
     m_tree.InvalidateTree();
+    m_tree.UpdateTreeWindow();
 }
 
 void TArborixHeader::ResetToDensityHeight() {
@@ -581,6 +582,12 @@ void TArborixHeader::ChangeScale(int32_t m, int32_t d) {
     if (d == 0)
         return;
     const auto scale = [m, d](int32_t v) { return int32_t(int64_t(v) * m / d); };
+    if (!ParentFont) {
+        TArborixFont font = Font;
+        font.Size = scale(font.Size);
+        font.Height = scale(font.Height);
+        SetFont(font);
+    }
     m_defaultHeight = scale(m_defaultHeight);
     if (m_explicitHeight)
         ApplyHeight(scale(m_height));
@@ -590,28 +597,33 @@ void TArborixHeader::ChangeScale(int32_t m, int32_t d) {
         m_columns[i].SetWidth(scale(m_columns[i].Width()));
 }
 
+int64_t AdaptedLength(int64_t value, int32_t newDefault, double proportion) {
+    const int64_t oldDefault = std::llround(double(newDefault) / proportion);
+    if (newDefault != 0 && value == oldDefault)
+        return newDefault;
+    return std::clamp<int64_t>(std::llround(double(value) * proportion), 0, INT32_MAX);
+}
+
 void TArborixHeader::AdaptToResolution(double xProportion, double yProportion) {
     const auto by = [](int32_t v, double p) { return int32_t(std::lround(v * p)); };
-    if (m_defaultHeight != m_tree.ScaleToFont(25))
-        m_defaultHeight = by(m_defaultHeight, yProportion);
-    if (m_minHeight != m_tree.ScaleToFont(10))
-        m_minHeight = by(m_minHeight, yProportion);
+    const auto adapt = [this](int32_t v, int32_t default96, double p) {
+        return int32_t(AdaptedLength(v, m_tree.ScaleToFont(default96), p));
+    };
+    m_defaultHeight = adapt(m_defaultHeight, 25, yProportion);
+    m_minHeight = adapt(m_minHeight, 10, yProportion);
     if (m_explicitHeight)
         ApplyHeight(by(m_height, yProportion));
     else
         ApplyHeight(DensityHeight());
-    if (m_columns.NewColumnWidth != m_tree.ScaleToFont(50))
-        m_columns.NewColumnWidth = by(m_columns.NewColumnWidth, xProportion);
+    m_columns.NewColumnWidth = adapt(m_columns.NewColumnWidth, 50, xProportion);
     for (int32_t i = 0; i < m_columns.Count(); ++i) {
         TArborixTreeColumn& c = m_columns[i];
         if (c.MaxWidth() < 10000)
             c.m_maxWidth = by(c.MaxWidth(), xProportion);
         c.m_minWidth = std::min(by(c.MinWidth(), xProportion), c.m_maxWidth);
         c.SetWidth(by(c.Width(), xProportion));
-        if (c.Spacing != m_tree.ScaleToFont(3))
-            c.Spacing = by(c.Spacing, xProportion);
-        if (c.Margin() != m_tree.ScaleToFont(4))
-            c.SetMargin(by(c.Margin(), xProportion));
+        c.Spacing = adapt(c.Spacing, 3, xProportion);
+        c.SetMargin(adapt(c.Margin(), 4, xProportion));
     }
 }
 
@@ -675,10 +687,10 @@ bool TArborixHeader::CancelTracking() {
 }
 
 bool TArborixHeader::MouseDown(TArborixPoint p) {
+    m_tree.HeaderPressed();
     DragOrigin = p;
     const bool onEdge = PointOnHeaderEdge(p) && MayDragHeaderEdge(p);
     if (onEdge || BorderHit(p)) {
-        m_tree.HeaderPressed();
         EdgeGrabPoint = p;
         m_columns.HotColumn = NoColumn;
         if (onEdge) {
@@ -693,7 +705,6 @@ bool TArborixHeader::MouseDown(TArborixPoint p) {
     }
     if (!PointInHeader(p))
         return false;
-    m_tree.HeaderPressed();
     m_columns.PressColumnAt(p);
     const TColumnIndex pressed = m_columns.PressedColumn;
     if (m_columns.ValidColumnIndex(pressed) && m_options.Contains(hoDrag) &&
@@ -802,7 +813,10 @@ bool TArborixHeader::MouseMove(TArborixPoint p) {
     trackMouseMove(p);
     if (PointInHeader(p)) {
         m_tree.HeaderMouseMove(p);
-        if (m_columns.TrackHoverColumn(p))
+        const bool hoverChanged = m_columns.TrackHoverColumn(p);
+        const bool pressedElsewhere =
+            m_columns.PressedColumn >= 0 && m_columns.PressedColumn != m_columns.HotColumn;
+        if (hoverChanged || pressedElsewhere)
             InvalidateHeader(NoColumn, false);
     } else if (m_columns.HotColumn >= 0 || m_columns.PressedColumn >= 0) {
         if (m_columns.HotColumn >= 0)
@@ -849,6 +863,7 @@ void TArborixHeader::dropColumn(TArborixPoint p) {
 }
 
 bool TArborixHeader::MouseUp(TArborixPoint p) {
+    m_tree.HeaderReleased();
     const TArborixHeaderStates states = m_states;
     const bool tracking =
         !states.Empty() &&

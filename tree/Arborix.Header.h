@@ -46,6 +46,11 @@ using TArborixHeaderStates = TArborixSet<TArborixHeaderState, uint16_t>;
 enum TArborixHeaderStyle : uint8_t { hsThickButtons, hsFlatButtons, hsPlates };
 enum TSmartAutoFitType : uint8_t { smaAllColumns, smaNoColumn, smaUseColumnOption };
 
+// A length after a pixel density change by Proportion: at its default at the old resolution it
+// takes NewDefault, the default at the new one; otherwise it is scaled. A default of 0 always
+// scales.
+int64_t AdaptedLength(int64_t value, int32_t newDefault, double proportion);
+
 // Percentages of the client size, 0 meaning no limit. A maximum below its minimum pulls the
 // minimum down to it; a minimum above a set maximum pushes the maximum up.
 class TArborixFixedAreaConstraints {
@@ -103,6 +108,8 @@ public:
 
     virtual void RefreshHeaderRect() {}
     virtual void InvalidateTree() {}
+    // Paints what is invalid now.
+    virtual void UpdateTreeWindow() {}
     virtual void InvalidateHeaderArea(const TArborixRect& /*rect*/) {}
     virtual void UpdateHorizontalRange() {}
     // The columns changed outside a tree update: the scroll bars and the view follow.
@@ -139,8 +146,10 @@ public:
     virtual bool RaiseColumnWidthDblClickResize(TColumnIndex /*column*/, TArborixPoint /*p*/) {
         return true;
     }
-    // The header took a left press: no hint and no automatic scrolling go on.
+    // A left press reached the header: no hint and no automatic scrolling go on.
     virtual void HeaderPressed() {}
+    // The header saw a left release: no hint goes on.
+    virtual void HeaderReleased() {}
     // Width of the widest cell of Column; 0 in a tree without cells.
     virtual int32_t WidestCellWidth(TColumnIndex /*column*/, bool /*smart*/) { return 0; }
     // A button pressed or released inside the header, the mouse moved over it (P in client

@@ -476,7 +476,7 @@ void TCustomArborixTree::ClickSelect(PArborixNode /*previousFocus*/, PArborixNod
 // Rubber band ------------------------------------------------------------------------------------
 
 void TCustomArborixTree::BeginRubberBand(TArborixPoint p, TShiftState shift) {
-    const TArborixPoint at{std::max(0, p.X - OffsetX()), std::max(0, p.Y - OffsetY())};
+    const TArborixPoint at{std::max(0, p.X + clientToTreeX(false)), std::max(0, p.Y - OffsetY())};
     m_oldRect = {at.X, at.Y, at.X, at.Y};
     RubberBandRect = m_oldRect;
     m_drawSelShiftState = shift;
@@ -490,7 +490,7 @@ bool TCustomArborixTree::UpdateRubberBand(int32_t x, int32_t y) {
     const int32_t contentHeight = int32_t(RootNode()->SubtreeHeight) - RootNode()->NodeHeight;
     const int32_t maxX = std::max(ClientWidth(), HorizontalContentWidth());
     const int32_t maxY = std::max(ClientHeight(), contentHeight);
-    RubberBandRect.Right = std::min(std::max(0, x - OffsetX()), maxX);
+    RubberBandRect.Right = std::min(std::max(0, x + clientToTreeX(false)), maxX);
     RubberBandRect.Bottom = std::min(std::max(0, y - OffsetY()), maxY);
     return !(m_oldRect == RubberBandRect);
 }

@@ -100,7 +100,7 @@ bool TCustomArborixTree::HintRequest(TArborixHintInfo& info) {
         int32_t right = ClientWidth();
         if (columns.ValidColumnIndex(column)) {
             const TArborixTreeColumn& c = columns[column];
-            const int32_t shift = c.Fixed() ? 0 : EffectiveHorzOffset();
+            const int32_t shift = clientToTreeX(c.Fixed());
             left = c.LeftOffset() - shift;
             right = left + c.Width();
             if (TreeOptions.AutoOptions.Contains(toAutoSpanColumns))

@@ -70,12 +70,12 @@ TArborixRect TCustomArborixTree::NodeDisplayRect(PArborixNode node, TColumnIndex
                    clamp32(int64_t(top) + node->NodeHeight)};
     if (useColumns) {
         const TArborixTreeColumn& c = columns[column];
-        const int32_t shift = c.Fixed() ? 0 : EffectiveHorzOffset();
+        const int32_t shift = clientToTreeX(c.Fixed());
         r.Left = c.LeftOffset() - shift;
         r.Right = c.LeftOffset() + c.Width() - shift - 1;
     } else {
-        r.Left -= EffectiveHorzOffset();
-        r.Right -= EffectiveHorzOffset();
+        r.Left -= clientToTreeX(false);
+        r.Right -= clientToTreeX(false);
     }
     r.Top += m_offsetY;
     r.Bottom += m_offsetY;
@@ -151,9 +151,8 @@ void TCustomArborixTree::HitTest(TArborixPoint p, bool relative, THitInfo& hitIn
     else if (p.Y > std::max<int64_t>(clientHeight, m_vertRange))
         hitInfo.Positions.Include(hiBelow);
     if (relative) {
-        TArborixTreeColumns& columns = m_header.Columns();
-        if (p.X >= columns.FixedAreaWidth())
-            p.X = clamp32(int64_t(p.X) + EffectiveHorzOffset());
+        const bool fixed = p.X < m_header.Columns().FixedAreaWidth();
+        p.X = clamp32(int64_t(p.X) + clientToTreeX(fixed));
         p.Y = clamp32(int64_t(p.Y) - header - m_offsetY);
     }
     hitInfo.Point = p;

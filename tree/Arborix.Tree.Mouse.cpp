@@ -391,7 +391,7 @@ void TCustomArborixTree::updateCursor(TArborixPoint p) {
 }
 
 void TCustomArborixTree::clientRubberBandRect(TArborixRect& r) const {
-    const int32_t dx = -EffectiveHorzOffset();
+    const int32_t dx = -clientToTreeX(false);
     const int32_t dy = m_offsetY + headerBandHeight();
     r = {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
 }

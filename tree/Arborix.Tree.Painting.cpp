@@ -138,11 +138,7 @@ void TCustomArborixTree::paintRows(TGlimraDeviceContext* dc, const TArborixRect&
                                    int64_t shift) {
     const bool headerVisible = m_header.Options().Contains(hoVisible);
     const int32_t headerHeight = headerVisible ? m_header.Height() : 0;
-    // A right-to-left tree narrower than its window is drawn against the right edge.
-    const int32_t rtlShift = rightToLeftAlignment() && m_header.Columns().Count() > 0
-                                 ? RightToLeftShift(false)
-                                 : 0;
-    const int32_t scrollX = -m_offsetX - rtlShift;
+    const int32_t scrollX = clientToTreeX(false);
     const int32_t fixedWidth = m_header.Columns().FixedAreaWidth();
     const TTreePaintOptions all = {ppColumnColor, ppFocusRect, ppSelection, ppDropMark,
                                    ppGridLines};
@@ -181,7 +177,7 @@ void TCustomArborixTree::paintRows(TGlimraDeviceContext* dc, const TArborixRect&
     TArborixRect fixedPart =
         inClient({client.Left, client.Top, std::min(fixedWidth, client.Right), client.Bottom});
     if (!isEmpty(fixedPart))
-        PaintTree(dc, toTree(fixedPart, -rtlShift), {fixedPart.Left, fixedPart.Top + headerHeight},
+        PaintTree(dc, toTree(fixedPart, clientToTreeX(true)), {fixedPart.Left, fixedPart.Top + headerHeight},
                   all);
     if (client.Right <= fixedWidth)
         return;
@@ -812,10 +808,7 @@ void TCustomArborixTree::AdaptToResolution(double xProportion, double yProportio
         return;
     // A value at its default (at the old resolution) takes the default at the new one.
     const auto adapt = [this](int64_t value, int32_t default96, double proportion) {
-        const int64_t oldDefault = std::llround(double(ScaleToFont(default96)) / proportion);
-        if (default96 != 0 && value == oldDefault)
-            return int64_t(ScaleToFont(default96));
-        return std::clamp<int64_t>(std::llround(double(value) * proportion), 0, INT32_MAX);
+        return AdaptedLength(value, ScaleToFont(default96), proportion);
     };
     const uint32_t oldDefaultHeight = DefaultNodeHeight();
     const uint32_t defaultHeight = uint32_t(adapt(oldDefaultHeight, 25, yProportion));
@@ -883,7 +876,7 @@ void TCustomArborixTree::InvalidateColumnStrip(TColumnIndex column) {
         return;
     const int32_t header = m_header.Options().Contains(hoVisible) ? m_header.Height() : 0;
     const TArborixTreeColumn& c = columns[column];
-    const int32_t shift = c.Fixed() ? 0 : EffectiveHorzOffset();
+    const int32_t shift = clientToTreeX(c.Fixed());
     const TArborixRect r{std::max(0, c.LeftOffset() - shift), header,
                          std::min(ClientWidth(), c.LeftOffset() + c.Width() - shift),
                          header + ClientHeight()};

@@ -27,6 +27,14 @@ int32_t TCustomArborixTree::headerBandHeight() const {
     return m_header.Options().Contains(hoVisible) ? m_header.Height() : 0;
 }
 
+int32_t TCustomArborixTree::clientToTreeX(bool fixed) const {
+    // A right-to-left tree narrower than its window is drawn against the right edge.
+    const int32_t rtlShift = rightToLeftAlignment() && m_header.Columns().Count() > 0
+                                 ? RightToLeftShift(false)
+                                 : 0;
+    return fixed ? -rtlShift : clamp32(-int64_t(m_offsetX) - rtlShift);
+}
+
 int32_t TCustomArborixTree::RightToLeftOffset() const {
     return rightToLeftAlignment() ? RightToLeftShift(false) : 0;
 }
@@ -318,7 +326,12 @@ void TCustomArborixTree::MouseWheel(int32_t delta, TShiftState shift, bool horiz
         SetVertOffset(clamp32(m_offsetY + int64_t(step)));
     }
     ChangeTreeStates({}, {tsWheelScrolling});
-    if ((oldX != m_offsetX || oldY != m_offsetY) && TreeStates().Contains(tsHint))
+    if (oldX == m_offsetX && oldY == m_offsetY)
+        return;
+    // Another cell lies under the mouse now: it may have a hint of its own.
+    if (ShowHint)
+        HintCellRect = {};
+    if (TreeStates().Contains(tsHint))
         ChangeTreeStates({}, {tsHint});
 }
 

@@ -153,8 +153,16 @@ void TCustomArborixTree::SetCursor(TArborixCursor cursor) {
         Host()->ShowCursor(cursor);
 }
 
+void TCustomArborixTree::UpdateTreeWindow() {
+    if (mayInvalidate())
+        Host()->UpdateWindow();
+}
+
 bool TCustomArborixTree::PopupHeaderMenu(TColumnIndex column, TArborixPoint p) {
-    return HandleAllocated() && Host()->PopupHeaderMenu(column, p.X, p.Y);
+    if (!HandleAllocated() || !Host()->PopupHeaderMenu(column, p.X, p.Y))
+        return false;
+    StopAutoScroll();
+    return true;
 }
 
 void TCustomArborixTree::MainColumnChanged(TColumnIndex column) {

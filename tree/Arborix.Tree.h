@@ -489,6 +489,7 @@ public:
     bool AutoSortEnabled() const override { return TreeOptions.AutoOptions.Contains(toAutoSort); }
     bool PointInWindow(TArborixPoint p) const override;
     void InvalidateTree() override { Invalidate(); }
+    void UpdateTreeWindow() override;
     void InvalidateHeaderArea(const TArborixRect& rect) override;
     void ColumnResized(TColumnIndex column) override;
     void SetCursor(TArborixCursor cursor) override;
@@ -767,6 +768,7 @@ protected:
     void RaiseBeforeHeaderHeightTracking() override;
     bool RaiseColumnWidthDblClickResize(TColumnIndex column, TArborixPoint p) override;
     void HeaderPressed() override;
+    void HeaderReleased() override { CancelHint(); }
     void HeaderMouseDown(TMouseButton button, TArborixPoint p) override;
     void HeaderMouseUp(TMouseButton button, TArborixPoint p) override;
     void HeaderMouseMove(TArborixPoint p) override;
@@ -989,6 +991,8 @@ private:
 
     enum class TBarShown : uint8_t { Unknown, Shown, Hidden };
     int32_t headerBandHeight() const;
+    // What a client x gains to become a tree x, as the rows are painted (fixed columns apart).
+    int32_t clientToTreeX(bool fixed) const;
     bool rightToLeftAlignment() const { return BiDiMode == bdRightToLeft; }
     int32_t nodeTop(PArborixNode node);
     int32_t mainIndentation(PArborixNode node) const;

@@ -41,15 +41,20 @@ TEST(ArborixHeaderTest, HeightStaysWithinLimitsAndPercentages) {
         {"min percent raises", 10, 0, 12, 33},
         {"min height without percentages", 0, 0, 3, 10},
         {"max height without percentages", 0, 0, 20000, 10000},
+        {"unchanged", 0, 0, 25, 25},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         THeaderFixture f(2);
         f.Header.FixedAreaConstraints().SetMaxHeightPercent(c.maxPct);
         f.Header.FixedAreaConstraints().SetMinHeightPercent(c.minPct);
+        f.Tree.Events.clear();
         f.Header.SetHeight(c.requested);
         EXPECT_EQ(f.Header.Height(), c.expected);
         EXPECT_TRUE(f.Header.ExplicitHeight());
+        // A new height is painted at once.
+        EXPECT_EQ(f.Tree.Events, c.expected == 25 ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{"window updated"});
     }
 }
 
@@ -342,6 +347,34 @@ TEST(ArborixHeaderTest, GroupRowHitsNoColumn) {
     EXPECT_EQ(columns.PressedColumn, NoColumn);
 }
 
+// A move repaints the header when the hover column changes or leaves the pressed column behind.
+TEST(ArborixHeaderTest, MovesRepaintWhenTheHoverLeavesThePressedColumn) {
+    THeaderFixture f(3);
+    f.Header.SetOptions(f.Header.Options() + TArborixHeaderOptions{hoVisible} -
+                        TArborixHeaderOptions{hoDrag});
+    const struct {
+        const char* name;
+        bool press; // at 50,10, after a move past the columns
+        TArborixPoint to;
+        bool repainted;
+    } cases[] = {
+        {"no press, no column under the mouse", false, {350, 10}, false},
+        {"pressed column, no column under the mouse", true, {350, 10}, true},
+        {"into the pressed column", true, {60, 10}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.Header.MouseMove({350, 10});
+        if (c.press)
+            f.Header.MouseDown({50, 10});
+        f.Tree.Invalidated.clear();
+        f.Header.MouseMove(c.to);
+        EXPECT_EQ(!f.Tree.Invalidated.empty(), c.repainted);
+        if (c.press)
+            f.Header.MouseUp(c.to);
+    }
+}
+
 TEST(ArborixHeaderTest, EscapeEndsAWidthTrack) {
     THeaderFixture f(2);
     f.Header.SetOptions(f.Header.Options() + TArborixHeaderOptions{hoVisible});
@@ -359,21 +392,47 @@ TEST(ArborixHeaderTest, EscapeEndsAWidthTrack) {
 TEST(ArborixHeaderTest, ScalingAndResolutionChanges) {
     THeaderFixture f(2);
     f.Column(1).SetMaxWidth(200);
+    TArborixFont font = f.Header.Font;
+    font.Size = 10;
+    f.Header.SetFont(font);
     f.Header.ChangeScale(3, 2);
     EXPECT_EQ(f.Header.DefaultHeight(), 37);
     EXPECT_EQ(f.Header.Height(), 37) << "follows the density height";
     EXPECT_EQ(f.Column(0).Width(), 150);
+    EXPECT_EQ(f.Header.Font.Size, 15);
+    // A font taken from the tree is the tree's to scale.
+    f.Header.SetParentFont(true);
+    f.Header.ChangeScale(2, 1);
+    EXPECT_EQ(f.Header.Font, f.Tree.Font);
 
-    THeaderFixture g(2);
-    g.Column(1).SetMaxWidth(200);
-    g.Header.SetHeight(30);
-    g.Header.AdaptToResolution(1.5, 2.0);
-    EXPECT_EQ(g.Header.DefaultHeight(), 25) << "a default value stays";
-    EXPECT_EQ(g.Header.Height(), 60);
-    EXPECT_EQ(g.Column(0).Width(), 150);
-    EXPECT_EQ(g.Column(0).MaxWidth(), 10000);
-    EXPECT_EQ(g.Column(1).MaxWidth(), 300);
-    EXPECT_EQ(g.Column(1).MinWidth(), 15);
+    // From 96 to 192 pixels per inch: heights at their defaults take the new defaults, other
+    // heights double.
+    const struct {
+        const char* name;
+        int32_t defaultHeight, minHeight;
+        int32_t expectedDefault, expectedMin;
+    } cases[] = {
+        {"defaults", 25, 10, 50, 20},
+        {"the new resolution's defaults", 50, 20, 100, 40},
+        {"others", 30, 12, 60, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        THeaderFixture g(2);
+        g.Column(1).SetMaxWidth(200);
+        g.Header.SetMinHeight(c.minHeight);
+        g.Header.SetDefaultHeight(c.defaultHeight);
+        g.Header.SetHeight(30);
+        g.Tree.Ppi = 192;
+        g.Header.AdaptToResolution(2.0, 2.0);
+        EXPECT_EQ(g.Header.DefaultHeight(), c.expectedDefault);
+        EXPECT_EQ(g.Header.MinHeight(), c.expectedMin);
+        EXPECT_EQ(g.Header.Height(), 60);
+        EXPECT_EQ(g.Column(0).Width(), 200);
+        EXPECT_EQ(g.Column(0).MaxWidth(), 10000);
+        EXPECT_EQ(g.Column(1).MaxWidth(), 400);
+        EXPECT_EQ(g.Column(1).MinWidth(), 20);
+    }
 }
 
 TEST(ArborixHeaderTest, AssignCopiesColumnsAndSettings) {

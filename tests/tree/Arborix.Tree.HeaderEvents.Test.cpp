@@ -16,8 +16,10 @@ class KeysHost : public TFakeArborixHost {
 public:
     TModifierKeys ModifierKeys() const override { return Keys; }
     void ShowCursor(TArborixCursor cursor) override { Cursor = cursor; }
+    bool PopupHeaderMenu(int32_t, int32_t, int32_t) override { return HeaderMenu; }
     TModifierKeys Keys;
     TArborixCursor Cursor = crDefault;
+    bool HeaderMenu = false; // whether the header has a context menu to show
 };
 
 // Content widths by node, image indexes by node, content margins.
@@ -140,6 +142,40 @@ TEST(ArborixTreeHeaderEventsTest, MouseEventsInsideTheHeader) {
                              "down right C 250,5", "up right C 250,5", "down middle C 50,5",
                              "up middle C 50,5"}));
     EXPECT_EQ(clicks, (Lines{"left 1", "right 2", "middle 0"}));
+}
+
+// A right click that opens the header's menu ends a pending automatic scroll.
+TEST(ArborixTreeHeaderEventsTest, AHeaderMenuStopsAutoScrolling) {
+    for (const bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "with a menu" : "without a menu");
+        Fixture f;
+        f.Columns(2);
+        f.ShowHeader();
+        f.host.HeaderMenu = menu;
+        f.tree.ChangeTreeStates({tsScrollPending}, {});
+        EXPECT_EQ(f.tree.Header().RightMouseUp({50, 10}), menu);
+        EXPECT_EQ(f.tree.TreeStates().Contains(tsScrollPending), !menu);
+    }
+}
+
+// A left press, in the header or below it, ends a showing hint and automatic scrolling; a left
+// release ends the hint.
+TEST(ArborixTreeHeaderEventsTest, LeftButtonsCancelTheHintAndAutoScrolling) {
+    for (const TArborixPoint at : {TArborixPoint{50, 10}, TArborixPoint{50, 100}}) {
+        SCOPED_TRACE(at.Y);
+        Fixture f;
+        f.Columns(2);
+        f.ShowHeader();
+        f.tree.ChangeTreeStates({tsHint, tsScrollPending}, {});
+        f.tree.Header().MouseDown(at);
+        EXPECT_FALSE(f.tree.TreeStates().Contains(tsHint));
+        EXPECT_FALSE(f.tree.TreeStates().Contains(tsScrollPending));
+        f.tree.ChangeTreeStates({tsHint}, {});
+        f.tree.HintCellRect = {0, 90, 100, 110};
+        f.tree.Header().MouseUp(at);
+        EXPECT_FALSE(f.tree.TreeStates().Contains(tsHint));
+        EXPECT_EQ(f.tree.HintCellRect, TArborixRect{});
+    }
 }
 
 TEST(ArborixTreeHeaderEventsTest, MouseLeaveForgetsHoverAndPress) {

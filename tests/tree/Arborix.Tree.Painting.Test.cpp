@@ -970,6 +970,7 @@ TEST(ArborixTreePaintingTest, InvalidationAsksForTheAffectedRectanglesOnly) {
              tree.EndUpdate();
          },
          {"end", "all"}},
+        {"a new header height", [&] { tree.Header().SetHeight(40); }, {"all", "update"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -270,6 +270,23 @@ TEST(ArborixTreeScrollingTest, WheelSteps) {
     EXPECT_EQ(f.tree.HorzOffset(), -400);
 }
 
+// The cell of the last hint is forgotten once the wheel moved the view, so the cell now under
+// the mouse can show its own; a wheel that moved nothing keeps it.
+TEST(ArborixTreeScrollingTest, WheelScrollingForgetsTheLastHintCell) {
+    const struct {
+        const char* name;
+        int32_t delta;
+        bool forgotten;
+    } cases[] = {{"moved", -120, true}, {"already at the top", 120, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(100, 18);
+        f.tree.HintCellRect = {0, 0, 100, 18};
+        f.tree.MouseWheel(c.delta, {});
+        EXPECT_EQ(f.tree.HintCellRect == TArborixRect{}, c.forgotten);
+    }
+}
+
 TEST(ArborixTreeScrollingTest, NodeDisplayRect) {
     Fixture f(30);
     f.Columns(3, 100);
@@ -375,6 +392,49 @@ TEST(ArborixTreeScrollingTest, HitTestConvertsClientPoints) {
     // Absolute points are taken as they are.
     f.tree.HitTest({30, 5}, false, hit);
     EXPECT_EQ(hit.Node, f.Row(0));
+}
+
+// A client point finds the column the rows paint there, and a rubber band starts there,
+// scrolled or not, in either direction.
+TEST(ArborixTreeScrollingTest, HitTestAndCellRectanglesFollowThePaintedRows) {
+    const struct {
+        const char* name;
+        bool rightToLeft;
+        int columns;        // 200 px wide each, in a 400 px client
+        bool fixedFirst;
+        int32_t offset;     // HorzOffset
+        int32_t x;          // client x of the hit
+        TColumnIndex hit;
+        int32_t cellLeft;   // client left of column 1
+    } cases[] = {
+        {"left to right, scrolled", false, 3, false, -120, 90, 1, 80},
+        {"right to left, scrolled", true, 3, false, -120, 90, 1, 80},
+        {"right to left, scrolled back", true, 3, false, 0, 90, 0, 200},
+        {"right to left, scrolled, fixed first", true, 3, true, -120, 250, 1, 80},
+        // Narrower than the window: drawn 200 px right, the fixed column too.
+        {"right to left, narrow", true, 1, false, 0, 250, 0, 0},
+        {"right to left, narrow, fixed", true, 1, true, 0, 150, InvalidColumn, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(5);
+        if (c.rightToLeft)
+            f.tree.BiDiMode = bdRightToLeft;
+        f.Columns(c.columns, 200);
+        if (c.fixedFirst)
+            f.tree.Header().Columns()[0].SetFixed(true);
+        f.tree.SetHorzOffset(c.offset);
+        ASSERT_EQ(f.tree.HorzOffset(), c.offset);
+        THitInfo hit;
+        f.tree.HitTest({c.x, 5}, true, hit);
+        EXPECT_EQ(hit.Column, c.hit);
+        // A rubber band starts where the hit lands (the band's rows scroll).
+        f.tree.BeginRubberBand({c.x, 5}, {});
+        EXPECT_EQ(f.tree.RubberBandRect.Left, std::max(0, hit.Point.X));
+        if (c.columns > 1) {
+            EXPECT_EQ(f.tree.NodeDisplayRect(f.Row(0), 1, false).Left, c.cellLeft);
+        }
+    }
 }
 
 TEST(ArborixTreeScrollingTest, HitTestSplittersAndSpannedAndMirroredCells) {

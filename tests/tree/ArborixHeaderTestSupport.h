@@ -27,6 +27,7 @@ public:
     TColor TreeColor() const override { return Color; }
     void InvalidateHeaderArea(const TArborixRect& rect) override { Invalidated.push_back(rect); }
     void InvalidateTree() override { ++TreeInvalidations; }
+    void UpdateTreeWindow() override { Events.push_back("window updated"); }
     void HeaderClick(const TArborixHeaderHitInfo& info) override { Clicks.push_back(info); }
     void HeaderDblClick(const TArborixHeaderHitInfo& info) override { Clicks.push_back(info); }
     void ColumnsCleared() override { Events.push_back("columns cleared"); }
