@@ -462,31 +462,30 @@ bool TCorvaneCryptoASN1Compiler::Load(TCorvaneCryptoASN1Description description,
 bool TCorvaneCryptoASN1Compiler::LoadFromStream(TCorvaneCryptoASN1Description description,
                                                 TStream* stream) {
     if (stream == nullptr) {
-        Root.reset();
-        wipeSource();
-        Root = CloneSchema(description);
+        resetTree(description);
         return true;
     }
     const int64_t position = stream->GetPosition(), size = stream->GetSize();
     if (position < 0 || position > size)
         throw ECorvaneCryptoError("ASN.1 input stream position is out of bounds");
+    TBytes copy(size_t(size - position));
     // Wiped, not only freed, when the stream fails half way.
-    struct WipedOnExit {
-        TBytes Bytes;
-        ~WipedOnExit() { WipeBytes(Bytes); }
-    } copy;
-    copy.Bytes.resize(size_t(size - position));
-    if (!copy.Bytes.empty())
-        stream->ReadBuffer(copy.Bytes.data(), copy.Bytes.size());
-    return loadBytes(description, std::move(copy.Bytes));
+    TByteWipe wipeCopy{copy};
+    if (!copy.empty())
+        stream->ReadBuffer(copy.data(), copy.size());
+    return loadBytes(description, std::move(copy));
+}
+
+void TCorvaneCryptoASN1Compiler::resetTree(TCorvaneCryptoASN1Description description) {
+    Root.reset();
+    wipeSource();
+    Root = CloneSchema(description);
 }
 
 bool TCorvaneCryptoASN1Compiler::loadBytes(TCorvaneCryptoASN1Description description,
                                            TBytes&& bytes) {
-    Root.reset();
-    wipeSource();
+    resetTree(description);
     Source = std::move(bytes);
-    Root = CloneSchema(description);
     Root->Location.Position = 0;
     Root->Location.HeaderSize = 0;
     Root->Location.Size = int64_t(Source.size());

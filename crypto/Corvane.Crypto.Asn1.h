@@ -225,6 +225,8 @@ private:
     void wipeSource();
     // Replaces tree and private copy, then matches the copy against the description.
     bool loadBytes(TCorvaneCryptoASN1Description description, TBytes&& bytes);
+    // Frees the tree and wipes the private copy, then starts the schema's empty tree.
+    void resetTree(TCorvaneCryptoASN1Description description);
 };
 
 // Value decoders over a lexem's location record (reading Data when loaded, else the source).

@@ -31,11 +31,6 @@ struct TLimbWipe {
     ~TLimbWipe() { Corvane::Crypto::BigInteger::WipeWords(words); }
 };
 
-struct TByteWipe {
-    TBytes& bytes;
-    ~TByteWipe() { WipeBytes(bytes); }
-};
-
 // Montgomery arithmetic modulo an odd public modulus in 64-bit limbs (least significant first),
 // for powers with a public exponent: everything is public, so it may branch on values.
 class TPublicMontgomery {

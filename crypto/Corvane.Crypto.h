@@ -127,6 +127,11 @@ void FillRandomBytes(TBytes& bytes);
 
 // Zero-fill, then empty.
 void WipeBytes(TBytes& bytes);
+// Wipes the array when the scope ends, on every path.
+struct TByteWipe {
+    TBytes& bytes;
+    ~TByteWipe() { WipeBytes(bytes); }
+};
 // Equal lengths and equal bytes; visits every byte whatever the contents.
 bool SameBytes(const TBytes& a, const TBytes& b);
 void StripLeadingZeros(TBytes& dest, const TBytes& source);

@@ -108,10 +108,10 @@ using namespace Glimra::NativeContainer;
 TGlimraNativeContainer::TGlimraNativeContainer(TGlimraCanvas* canvas) : Canvas(canvas) {}
 
 bool TGlimraNativeContainer::IsDarkBackground() const {
-    const std::optional<TGlimraWebColor> window = WindowColor ? WindowColor() : std::nullopt;
-    if (!window)
+    if (!WindowColor)
         return false;
-    double luminance = (0.2126 * window->R + 0.7152 * window->G + 0.0722 * window->B) / 255.0;
+    double luminance =
+        (0.2126 * WindowColor->R + 0.7152 * WindowColor->G + 0.0722 * WindowColor->B) / 255.0;
     return luminance < 0.5;
 }
 

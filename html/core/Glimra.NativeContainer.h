@@ -186,9 +186,9 @@ public:
     // Text editors draw their caret only while this is on; the view's blink timer toggles it.
     bool CaretVisible = true;
 
-    // Hooks set by the view. The system window colour, asked on every use so that it follows
-    // the desktop; none without a graphical desktop.
-    std::function<std::optional<TGlimraWebColor>()> WindowColor;
+    // Hooks set by the view. The system window colour, kept current by the view; none without
+    // a graphical desktop.
+    std::optional<TGlimraWebColor> WindowColor;
     // Unicode case mapping of a whole text; without it only ASCII letters change.
     std::function<std::string(std::string_view text, bool upper)> MapCase;
     // The bytes of the program resource of that name; false when there is none.

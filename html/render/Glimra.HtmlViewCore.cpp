@@ -100,7 +100,7 @@ TGlimraHtmlViewCore::~TGlimraHtmlViewCore() {
 void TGlimraHtmlViewCore::installHooks() {
     TGlimraNativeContainer& c = *m_container;
     c.MapCase = mapCase;
-    c.WindowColor = desktopWindowColor;
+    c.WindowColor = desktopWindowColor();
     c.OnAnchorClickEvent = [this](TGlimraNativeContainer*, TGlimraElement* element,
                                   const std::string& url) { anchorActivated(element, url); };
     c.OnElementClickEvent = [this](TGlimraNativeContainer*, TGlimraElement* element) {
@@ -287,6 +287,7 @@ void TGlimraHtmlViewCore::SetColorScheme(TGlimraColorScheme scheme) {
 }
 
 void TGlimraHtmlViewCore::PaletteChanged() {
+    m_container->WindowColor = desktopWindowColor();
     // Only the automatic scheme follows the desktop's window colour.
     if (ColorScheme() != csAutomatic || !m_document || !m_document->MediaChanged())
         return;

@@ -342,7 +342,7 @@ TEST(GlimraNativeContainerTest, MediaFeaturesAndDarkDesktop) {
         SCOPED_TRACE(int(c.scheme));
         TGlimraNativeContainer container(nullptr);
         container.ColorScheme = c.scheme;
-        container.WindowColor = [&c] { return c.window; };
+        container.WindowColor = c.window;
         container.ViewportWidth = 300;
         TGlimraMediaValues media;
         container.GetMediaFeatures(media);
