@@ -5,6 +5,7 @@
 
 #include "Corvane.Crypto.BigInteger.h"
 #include "Corvane.Crypto.Support.h"
+#include "Corvane.Crypto.h"
 
 #include <cstring>
 #include <ctime>
@@ -470,7 +471,7 @@ bool TCorvaneCryptoASN1Compiler::LoadFromStream(TCorvaneCryptoASN1Description de
         throw ECorvaneCryptoError("ASN.1 input stream position is out of bounds");
     TBytes copy(size_t(size - position));
     // Wiped, not only freed, when the stream fails half way.
-    TByteWipe wipeCopy{copy};
+    Corvane::Crypto::TByteWipe wipeCopy{copy};
     if (!copy.empty())
         stream->ReadBuffer(copy.data(), copy.size());
     return loadBytes(description, std::move(copy));

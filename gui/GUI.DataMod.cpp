@@ -1,6 +1,7 @@
 #include "GUI.DataMod.h"
 
 #include "GUI.AccentGlyphs.h"
+#include "GUI.TreeImages.h"
 
 #include <QPixmap>
 
@@ -103,9 +104,6 @@ const std::vector<std::string>& TdmDefault::GlyphNames() {
 void TdmDefault::GetWidthForPPI(const TGlyphImageList*, int32_t, int32_t, int32_t& resultWidth) {
     if (resultWidth >= 64)
         return;
-    int32_t snapped = 16;
-    for (int32_t width : {24, 32, 48})
-        if (width <= resultWidth)
-            snapped = width;
-    resultWidth = snapped;
+    static constexpr int32_t kSizes[] = {16, 24, 32, 48};
+    resultWidth = GUI::TreeImages::SnapToSizes(resultWidth, kSizes);
 }

@@ -274,7 +274,8 @@ void TfmDeviceManager::acDiscoverDevicesExecute() {
     const auto extended = [](QWidget* owner) -> std::unique_ptr<TfmDiscovery> {
         return std::make_unique<TfmDiscoveryExtended>(owner);
     };
-    if (!TfmDiscovery::Execute(extended, false, found, groups))
+    // The main form owns the dialog, as it does when quick connect opens it.
+    if (!TfmDiscovery::Execute(extended, false, found, groups, parentWidget()))
         return;
     for (size_t i = 0; i < found.Count(); ++i) {
         auto device = std::make_unique<TDeviceItem>();

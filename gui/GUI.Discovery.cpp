@@ -5,7 +5,6 @@
 #include "Common.NetScan.h"
 #include "GUI.DialogButtons.h"
 #include "GUI.ListManager.h"
-#include "GUI.MainView.h"
 #include "GUI.Platform.Qt.h"
 #include "GUI.QuickConnectFrame.h"
 #include "GUI.SNMPv3Frame.h"
@@ -572,17 +571,9 @@ void TfmDiscovery::CheckInput() {
         throw EInputFailed(translate("At least one column must be ticked"));
 }
 
-// The main form owns the dialog whoever opens it; Owner only without one.
-static QWidget* mainForm(QWidget* owner) {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (dynamic_cast<TfmMain*>(top))
-            return top;
-    return owner;
-}
-
 bool TfmDiscovery::Execute(const TFactory& factory, bool singleSelection, TDeviceList& devices,
                            const std::vector<std::string>& groups, QWidget* owner) {
-    std::unique_ptr<TfmDiscovery> form = factory(mainForm(owner));
+    std::unique_ptr<TfmDiscovery> form = factory(owner ? owner->window() : nullptr);
     form->SetGroups(groups);
     form->SetSingleSelection(singleSelection);
     if (form->exec() != mrOK)

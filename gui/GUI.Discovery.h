@@ -82,9 +82,8 @@ public:
     explicit TfmDiscovery(QWidget* owner = nullptr);
     ~TfmDiscovery() override;
 
-    // Shows a dialog made by Factory, owned by the main form (Owner when there is none); on OK
-    // appends one new device per taken row to Devices (the caller adopts them). True exactly
-    // for OK.
+    // Shows a dialog made by Factory, owned by Owner's window (the main form); on OK appends one
+    // new device per taken row to Devices (the caller adopts them). True exactly for OK.
     static bool Execute(const TFactory& factory, bool singleSelection, TDeviceList& devices,
                         const std::vector<std::string>& groups, QWidget* owner = nullptr);
 

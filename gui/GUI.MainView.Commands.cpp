@@ -471,7 +471,9 @@ void TfmMain::BuildApplicationMenus() {
         return;
     const TExtAppList& apps = GUI::ExtApps::ExtApps();
     for (QMenu* menu : {mmiOpenDevice, mmiOpenSwitch}) {
-        menu->clear();
+        // The window holds the items for their keys too, so clearing the menu would not free
+        // them and old keys would stay behind.
+        qDeleteAll(menu->actions());
         const bool onSwitch = menu == mmiOpenSwitch;
         for (size_t i = 0; i < apps.Count(); ++i) {
             QAction* item = menu->addAction(qs(Translate(apps[i].Name)));

@@ -284,7 +284,6 @@ TGlimraWebColor webColor(TColor color) {
 } // namespace
 
 int32_t TfmMain::HighlightRGB(bool Find) {
-    constexpr int32_t clHighlight = int32_t(0x8000000D);
     const int32_t color =
         Find && HighlightColor == GUI::Platform::Qt::clNone ? clHighlight : HighlightColor;
     return GUI::Platform::Qt::ColorToRGB(color, palette());

@@ -5,20 +5,14 @@
 #include "Arborix.Tree.h"
 #include "GUI.DataMod.h"
 #include "GUI.Platform.Qt.h"
+#include "Nodique.Images.h"
 
 #include <QImage>
 #include <QPixmap>
 
-namespace {
-
-// The sizes the device-class icons come in.
-const std::vector<int32_t> kDeviceClassSizes = {16, 20, 24, 28, 32};
-
-} // namespace
-
 namespace GUI::TreeImages {
 
-int32_t SnapToSizes(int32_t width, const std::vector<int32_t>& sizes) {
+int32_t SnapToSizes(int32_t width, std::span<const int32_t> sizes) {
     int32_t snapped = sizes.front();
     for (int32_t size : sizes)
         if (size <= width)
@@ -50,7 +44,7 @@ void UpdateCommonImages(TCustomArborixTree& tree, std::unique_ptr<TArborixImageL
 }
 
 int32_t DeviceClassImageSize(const TBaseArborixTree& tree) {
-    return SnapToSizes(tree.ScaleToFont(16), kDeviceClassSizes);
+    return SnapToSizes(tree.ScaleToFont(16), TNodiqueImageIndexCache::kSizes);
 }
 
 std::unique_ptr<TArborixImageList> ImageListOf(const std::vector<QIcon>& icons, int32_t size) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TArborixImageList;
@@ -15,7 +16,7 @@ class TCustomArborixTree;
 namespace GUI::TreeImages {
 
 // The largest of Sizes (smallest first) not above Width; the smallest when all are.
-int32_t SnapToSizes(int32_t width, const std::vector<int32_t>& sizes);
+int32_t SnapToSizes(int32_t width, std::span<const int32_t> sizes);
 // The data module's common pictures: their size, and the list at it.
 int32_t CommonImageSize(const TBaseArborixTree& tree);
 std::unique_ptr<TArborixImageList> CommonImages(int32_t size);

@@ -15,6 +15,8 @@
 
 #include <dirent.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <thread>
 
@@ -23,6 +25,21 @@ using CryptoVectors::Hex;
 using CryptoVectors::ToHex;
 
 namespace {
+
+// What Read gives with the local zone set to UTC; the zone is put back afterwards.
+std::string textInUtc(const std::function<std::string()>& read) {
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    const std::string text = read();
+    if (old)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+    return text;
+}
 
 TCorvaneCryptoErrorCode codeOf(const std::function<void()>& action) {
     try {
@@ -383,15 +400,14 @@ TEST(CorvaneCryptoAsn1Test, TextOfEveryType) {
         location.DataType = c.type;
         location.Data = Hex(c.content);
         location.Size = int64_t(location.Data.size());
-        const std::string text = Corvane::Crypto::Asn1::ReadText(nullptr, location);
         if (c.text == nullptr) {
-            // Times come out in the local zone, as ReadDateTime gives them.
-            EXPECT_EQ(text, DateTime::DateTimeToText(
-                                Corvane::Crypto::Asn1::ReadDateTime(nullptr, location), true));
-        } else {
-            EXPECT_EQ(text, c.text);
-            EXPECT_EQ(Corvane::Crypto::Asn1::ReadUnicodeText(nullptr, location), c.unicodeText);
+            // Times come out in the local zone, here UTC.
+            EXPECT_EQ(textInUtc([&] { return Corvane::Crypto::Asn1::ReadText(nullptr, location); }),
+                      "1970-01-01 00:00:00");
+            continue;
         }
+        EXPECT_EQ(Corvane::Crypto::Asn1::ReadText(nullptr, location), c.text);
+        EXPECT_EQ(Corvane::Crypto::Asn1::ReadUnicodeText(nullptr, location), c.unicodeText);
     }
 
     // Sizes a text could not hold are refused before anything is read.

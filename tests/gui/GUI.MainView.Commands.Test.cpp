@@ -993,6 +993,28 @@ TEST_F(MainCommandsGui, AnApplicationsShortcutRunsItOnTheSelectedRows) {
     apps.AddDefaults();
 }
 
+TEST_F(MainCommandsGui, AnApplicationsShortcutStillRunsItAfterTheMenusAreBuiltAgain) {
+    TfmMain& window = CreateWithReport();
+    TExtAppList& apps = GUI::ExtApps::ExtApps();
+    apps.Clear();
+    apps.Add("Tool", "tool %0", GUI::ShortCuts::scCtrl | GUI::ShortCuts::scShift | 'T');
+    for (int build = 0; build < 3; ++build)
+        window.BuildApplicationMenus();
+    const QKeySequence key("Ctrl+Shift+T");
+    int holders = 0;
+    for (const QAction* action : window.actions())
+        holders += action->shortcut() == key ? 1 : 0;
+    EXPECT_EQ(holders, 1);
+    TRecorders recorders({"tool"});
+    Select({Root(2)});
+    window.activateWindow();
+    window.stMainView->setFocus();
+    QTest::keyClick(window.stMainView, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(recorders.Wait(1), (std::vector<std::vector<std::string>>{{"tool", "192.0.2.2"}}));
+    apps.Clear();
+    apps.AddDefaults();
+}
+
 TEST_F(MainCommandsGui, ImportingSettingsShowsAllPortsAgain) {
     TfmMain& window = CreateWithReport();
     const std::string file = m_dir.File("exported.xml");
