@@ -863,6 +863,10 @@ bool TCustomArborixTree::mayInvalidate() {
 }
 
 void TCustomArborixTree::InvalidateNode(PArborixNode node) {
+    InvalidateRow(node);
+}
+
+void TCustomArborixTree::InvalidateRow(PArborixNode node) {
     if (!mayInvalidate())
         return;
     const TArborixRect r = NodeDisplayRect(node, NoColumn, false);

@@ -968,6 +968,9 @@ private:
     void emptySelection();
     void keepSomethingSelected();
     bool mayInvalidate();
+    // Repaints a node's row for a change of its state (hot, selected, focused, checked, drop
+    // target) that leaves its size alone; unlike InvalidateNode never overridden.
+    void InvalidateRow(PArborixNode node);
     void sortRecursive(PArborixNode node, TColumnIndex column, TSortDirection direction,
                        bool initFirst);
     PArborixNode mergeSortList(PArborixNode& list, uint32_t count, TColumnIndex column,
