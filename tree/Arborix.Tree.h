@@ -649,11 +649,10 @@ public:
     // Form scaling by M / D: with toAutoChangeScale the default row height and the header
     // follow.
     void ChangeScale(int32_t m, int32_t d);
-    // A new pixel density, X and Y the new / old proportions (the host already reports the new
-    // resolution): row heights, Indent and the drag height follow Y; Margin, TextMargin,
-    // SelectionCurveRadius and the drag width follow X; settings at their default become the
-    // default at the new resolution; the header follows.
-    void AdaptToResolution(double xProportion, double yProportion);
+    // A new pixel density, from OldPpi to NewPpi (the host already reports the new one): sizes
+    // scale by NewPpi / OldPpi, settings at their default become the default at the new
+    // resolution; the header follows.
+    void AdaptToResolution(int32_t oldPpi, int32_t newPpi);
     // Draws the header band R (client coordinates) through the header's own bitmap; HOffset is
     // minus the horizontal scroll position.
     void PaintHeaderToDevice(TGlimraDeviceContext* dc, const TArborixRect& r, int32_t hOffset);

@@ -424,7 +424,7 @@ TEST(ArborixHeaderTest, ScalingAndResolutionChanges) {
         g.Header.SetDefaultHeight(c.defaultHeight);
         g.Header.SetHeight(30);
         g.Tree.Ppi = 192;
-        g.Header.AdaptToResolution(2.0, 2.0);
+        g.Header.AdaptToResolution(96, 192);
         EXPECT_EQ(g.Header.DefaultHeight(), c.expectedDefault);
         EXPECT_EQ(g.Header.MinHeight(), c.expectedMin);
         EXPECT_EQ(g.Header.Height(), 60);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct RecordingHost : TFakeArborixHost {
@@ -322,7 +324,7 @@ TEST(ArborixTreeTest, PixelDensityChangeRescalesSizesOffAndAtTheirDefaults) {
     f.tree.SetSelectionCurveRadius(6);
     f.tree.SetTextMargin(5);
     f.host.Ppi = 144;
-    f.tree.AdaptToResolution(1.5, 1.5);
+    f.tree.AdaptToResolution(96, 144);
     const struct {
         const char* name;
         int64_t value, expected;
@@ -344,8 +346,50 @@ TEST(ArborixTreeTest, PixelDensityChangeRescalesSizesOffAndAtTheirDefaults) {
         EXPECT_EQ(c.value, c.expected);
     }
     // Nonsense proportions change nothing.
-    f.tree.AdaptToResolution(0, 1.5);
+    f.tree.AdaptToResolution(0, 144);
+    f.tree.AdaptToResolution(144, 4);
     EXPECT_EQ(f.tree.Indent, 27u);
+}
+
+// Defaults at the old resolution are recognised exactly, whatever the rounding of the scaled
+// default; other values scale by the proportion.
+TEST(ArborixTreeTest, PixelDensityChangeKnowsTheDefaultsOfTheOldResolution) {
+    const struct {
+        int32_t oldPpi, newPpi;
+        int32_t oldHeader, oldMin, oldNewColumn, oldIndent; // the defaults at oldPpi
+        int32_t header, min, newColumn, indent;             // and at newPpi
+        int32_t customHeader, customIndent;                 // 30 and 20 rescaled
+    } cases[] = {
+        {96, 144, 25, 10, 50, 18, 38, 15, 75, 27, 45, 30},
+        {120, 144, 31, 13, 63, 23, 38, 15, 75, 27, 36, 24},
+        {144, 120, 38, 15, 75, 27, 31, 13, 63, 23, 25, 17},
+        {120, 96, 31, 13, 63, 23, 25, 10, 50, 18, 24, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.oldPpi) + " to " + std::to_string(c.newPpi));
+        for (const bool custom : {false, true}) {
+            SCOPED_TRACE(custom ? "custom values" : "defaults");
+            RecordingHost host;
+            host.Ppi = c.oldPpi;
+            CountingTree tree(&host);
+            host.Tree = &tree;
+            TArborixHeader& header = tree.Header();
+            ASSERT_EQ(header.DefaultHeight(), c.oldHeader);
+            ASSERT_EQ(header.MinHeight(), c.oldMin);
+            ASSERT_EQ(header.Columns().NewColumnWidth, c.oldNewColumn);
+            ASSERT_EQ(tree.Indent, uint32_t(c.oldIndent));
+            if (custom) {
+                header.SetDefaultHeight(30);
+                tree.Indent = 20;
+            }
+            host.Ppi = c.newPpi;
+            tree.AdaptToResolution(c.oldPpi, c.newPpi);
+            EXPECT_EQ(header.DefaultHeight(), custom ? c.customHeader : c.header);
+            EXPECT_EQ(header.MinHeight(), c.min);
+            EXPECT_EQ(header.Columns().NewColumnWidth, c.newColumn);
+            EXPECT_EQ(tree.Indent, uint32_t(custom ? c.customIndent : c.indent));
+        }
+    }
 }
 
 TEST(ArborixTreeTest, FormScalingMovesTheDefaultRowHeightWithAutoChangeScale) {
