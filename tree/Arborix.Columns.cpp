@@ -707,6 +707,7 @@ void TArborixTreeColumns::PressColumnAt(TArborixPoint p) {
     if (PressedColumn >= 0)
         m_header.InvalidateHeader(PressedColumn, false);
     PressedColumn = column;
+    PressedLeft = false;
     PressedOnCheckBox = c.CheckBox && pointInRect(p, c.GlyphRect);
     m_header.InvalidateHeader(column, false);
 }

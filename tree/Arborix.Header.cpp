@@ -816,9 +816,12 @@ bool TArborixHeader::MouseMove(TArborixPoint p) {
     if (PointInHeader(p)) {
         m_tree.HeaderMouseMove(p);
         const bool hoverChanged = m_columns.TrackHoverColumn(p);
-        const bool pressedElsewhere =
+        // Off the pressed column: the whole header once, as the hover leaves it.
+        const bool off =
             m_columns.PressedColumn >= 0 && m_columns.PressedColumn != m_columns.HotColumn;
-        if (hoverChanged || pressedElsewhere)
+        const bool leaving = off && !m_columns.PressedLeft;
+        m_columns.PressedLeft = off;
+        if (hoverChanged || leaving)
             InvalidateHeader(NoColumn, false);
     } else if (m_columns.HotColumn >= 0 || m_columns.PressedColumn >= 0) {
         if (m_columns.HotColumn >= 0)

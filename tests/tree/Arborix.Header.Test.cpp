@@ -370,6 +370,10 @@ TEST(ArborixHeaderTest, MovesRepaintWhenTheHoverLeavesThePressedColumn) {
         f.Tree.Invalidated.clear();
         f.Header.MouseMove(c.to);
         EXPECT_EQ(!f.Tree.Invalidated.empty(), c.repainted);
+        // A further move within the same column, or off every column, repaints nothing new.
+        f.Tree.Invalidated.clear();
+        f.Header.MouseMove({c.to.X + 5, c.to.Y});
+        EXPECT_TRUE(f.Tree.Invalidated.empty());
         if (c.press)
             f.Header.MouseUp(c.to);
     }
