@@ -657,6 +657,8 @@ void TArborixQtTree::changeEvent(QEvent* event) {
         m_tree->CancelMode();
     else if (event->type() == QEvent::PaletteChange)
         viewport()->update();
+    else if (event->type() == QEvent::StyleChange)
+        m_tree->StyleChanged();
 }
 
 std::string TArborixQtTree::SystemFontFace() const {

@@ -84,14 +84,28 @@ int32_t TCustomArborixTree::CheckGlyphIndex(PArborixNode node) {
 }
 
 int32_t TCustomArborixTree::CheckBoxSize() const {
-    if (m_checkImageKind == ckSystem && TreeOptions.PaintOptions.Contains(toThemeAware) && Host() &&
-        Host()->ThemesEnabled()) {
+    if (m_checkImageKind != ckSystem || !TreeOptions.PaintOptions.Contains(toThemeAware) ||
+        !Host())
+        return ScaleToFont(16);
+    const int32_t ppi = Host()->FontPixelsPerInch();
+    if (m_checkBoxSize > 0 && m_checkBoxSizePpi == ppi)
+        return m_checkBoxSize;
+    int32_t size = ScaleToFont(16);
+    if (Host()->ThemesEnabled()) {
         // Bounded: a theme's metric is outside data.
-        const int32_t themed = Host()->ThemeCheckBoxSize(Host()->FontPixelsPerInch());
+        const int32_t themed = Host()->ThemeCheckBoxSize(ppi);
         if (themed > 0)
-            return std::min(themed, ScaleToFont(64));
+            size = std::min(themed, ScaleToFont(64));
     }
-    return ScaleToFont(16);
+    m_checkBoxSize = size;
+    m_checkBoxSizePpi = ppi;
+    return size;
+}
+
+void TCustomArborixTree::StyleChanged() {
+    m_checkBoxSize = 0;
+    if (liveWindow() && UpdateCount() == 0)
+        Invalidate();
 }
 
 TArborixSize TCustomArborixTree::ImageSize(const TArborixImageList* list) const {
@@ -808,6 +822,7 @@ void TCustomArborixTree::AdaptToResolution(int32_t oldPpi, int32_t newPpi) {
     const double proportion = double(newPpi) / oldPpi;
     if (proportion < 1.0 / 16 || proportion > 16)
         return;
+    m_checkBoxSize = 0;
     // A value at its default (at the old resolution) takes the default at the new one.
     const auto adapt = [oldPpi, newPpi](int64_t value, int32_t default96) {
         return AdaptedLength(value, default96, oldPpi, newPpi);

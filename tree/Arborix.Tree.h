@@ -646,6 +646,8 @@ public:
     bool ControlEnabled() const { return !Host() || Host()->ControlEnabled(); }
     // A font change: row height check, repaint and the header's font handling.
     virtual void FontChanged();
+    // The host's style changed: the theme's check box size is asked again.
+    void StyleChanged();
     // Form scaling by M / D: with toAutoChangeScale the default row height and the header
     // follow.
     void ChangeScale(int32_t m, int32_t d);
@@ -981,6 +983,9 @@ private:
 
     uint32_t m_operationCount = 0;
     bool m_operationCanceled = false;
+    // CheckBoxSize's themed answer and the resolution it is for; 0: not asked yet.
+    mutable int32_t m_checkBoxSize = 0;
+    mutable int32_t m_checkBoxSizePpi = 0;
     TNodeArray m_selection; // sorted by address; marked entries have their lowest bit set
     uint32_t m_selectionCount = 0;
     bool m_selectionMarked = false;

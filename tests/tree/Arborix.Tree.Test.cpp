@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -13,7 +14,10 @@ struct RecordingHost : TFakeArborixHost {
     void RedrawFrame() override { ++FrameRedraws; }
     void RecreateWindow() override { ++Recreations; }
     bool ThemesEnabled() const override { return Themes; }
-    int32_t ThemeCheckBoxSize(int32_t ppi) const override { return ThemeBox * ppi / 96; }
+    int32_t ThemeCheckBoxSize(int32_t ppi) const override {
+        ++ThemeBoxAsked;
+        return ThemeBox * ppi / 96;
+    }
     std::optional<int32_t> SystemColor(int32_t color) const override {
         if (color == clWindow)
             return WindowColor;
@@ -23,6 +27,7 @@ struct RecordingHost : TFakeArborixHost {
     int Recreations = 0;
     bool Themes = true;
     int32_t ThemeBox = 13;
+    mutable int ThemeBoxAsked = 0;
     int32_t WindowColor = 0xFFFFFF;
 };
 
@@ -312,6 +317,44 @@ TEST(ArborixTreeTest, CheckBoxSizeComesFromTheThemeForThemedSystemBoxes) {
             paint.Exclude(toThemeAware);
         f.tree.SetPaintOptions(paint);
         EXPECT_EQ(f.tree.CheckBoxSize(), c.expected);
+    }
+}
+
+TEST(ArborixTreeTest, ThemedCheckBoxSizeIsAskedOnceUntilSomethingItDependsOnChanges) {
+    Fixture f;
+    ASSERT_EQ(f.tree.CheckImageKind(), ckSystem);
+    ASSERT_TRUE(f.tree.TreeOptions.PaintOptions.Contains(toThemeAware));
+    EXPECT_EQ(f.tree.CheckBoxSize(), 13);
+    EXPECT_EQ(f.tree.CheckBoxSize(), 13);
+    EXPECT_EQ(f.host.ThemeBoxAsked, 1);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int32_t expected;
+    } cases[] = {
+        {"style", [&] { f.tree.StyleChanged(); }, 14},
+        {"check image kind",
+         [&] {
+             f.tree.SetCheckImageKind(ckLight);
+             f.tree.SetCheckImageKind(ckSystem);
+         },
+         15},
+        {"options",
+         [&] {
+             f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions +
+                                    TArborixPaintOptions{toHotTrack});
+         },
+         16},
+        {"resolution", [&] { f.host.Ppi = 192; }, 34},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++f.host.ThemeBox;
+        const int asked = f.host.ThemeBoxAsked;
+        c.change();
+        EXPECT_EQ(f.tree.CheckBoxSize(), c.expected);
+        EXPECT_EQ(f.tree.CheckBoxSize(), c.expected);
+        EXPECT_EQ(f.host.ThemeBoxAsked, asked + 1);
     }
 }
 
