@@ -2,6 +2,7 @@
 // encoding rules, records where values lie and decodes them.
 
 #include "Corvane.Crypto.Asn1.h"
+#include "Corvane.Crypto.h"
 
 #include "Corvane.Crypto.BigInteger.h"
 #include "Corvane.Crypto.Support.h"
@@ -11,6 +12,7 @@
 #include <ctime>
 
 using Corvane::Crypto::BigInteger::WipeBytes;
+using Corvane::Crypto::TByteWipe;
 
 namespace {
 

@@ -95,7 +95,7 @@ bool TCustomArborixTree::ApplyCheckState(PArborixNode node, TCheckState value) {
             !parent->NodeStates.Contains(vsChecking) && !parent->NodeStates.Contains(vsDisabled) &&
             parent->CheckType == ctTriStateCheckBox)
             result = UpdateParentCheck(node, value);
-        InvalidateNode(node);
+        InvalidateRow(node);
     } catch (...) {
         node->NodeStates.Exclude(vsChecking);
         if (entered && --m_checkPropagationCount == 0)
@@ -149,7 +149,7 @@ void TCustomArborixTree::SetCheckType(PArborixNode node, TCheckType value) {
             (parent->CheckState == csUncheckedNormal || parent->CheckState == csCheckedNormal))
             SetCheckState(node, parent->CheckState);
     }
-    InvalidateNode(node);
+    InvalidateRow(node);
 }
 
 uint32_t TCustomArborixTree::CheckedCount() const {

@@ -188,11 +188,9 @@ void TArborixTreeColumn::SetOptions(TArborixColumnOptions value) {
     if (tree.WindowExists() && !tree.InUpdate() &&
         (toggled.Contains(coVisible) || added.Contains(coParentColor))) {
         tree.InvalidateTree();
-        if (toggled.Contains(coVisible)) {
-            if (header.Options().Contains(hoAutoResize))
-                m_owner.AdjustAutoSize(InvalidColumn, false);
+        // Outside a columns update, changed has already refreshed the bars and their range.
+        if (toggled.Contains(coVisible) && m_owner.Updating())
             tree.UpdateHorizontalRange();
-        }
     }
 }
 
@@ -707,6 +705,7 @@ void TArborixTreeColumns::PressColumnAt(TArborixPoint p) {
     if (PressedColumn >= 0)
         m_header.InvalidateHeader(PressedColumn, false);
     PressedColumn = column;
+    PressedLeft = false;
     PressedOnCheckBox = c.CheckBox && pointInRect(p, c.GlyphRect);
     m_header.InvalidateHeader(column, false);
 }

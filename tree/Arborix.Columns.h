@@ -229,6 +229,7 @@ public:
     TColumnIndex TrackedColumn = NoColumn;
     TColumnIndex ClickedColumn = NoColumn;
     bool PressedOnCheckBox = false;
+    bool PressedLeft = false; // the hover is off the pressed column
     TColumnIndex DraggedColumn = NoColumn;
     TColumnIndex DropColumn = NoColumn;
     bool DropOnLeft = false;

@@ -45,10 +45,7 @@ void TBaseArborixTree::TimerTick(uint32_t id) {
 }
 
 int32_t TBaseArborixTree::ScaleToFont(int32_t value) const {
-    const int64_t ppi = m_host ? m_host->FontPixelsPerInch() : 96;
-    const int64_t product = int64_t(value) * ppi;
-    const int64_t magnitude = (product < 0 ? -product : product) + 48;
-    return int32_t(product < 0 ? -(magnitude / 96) : magnitude / 96);
+    return ScaledToPpi(value, m_host ? m_host->FontPixelsPerInch() : 96);
 }
 
 // Node blocks ------------------------------------------------------------------------------

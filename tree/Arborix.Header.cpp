@@ -597,33 +597,35 @@ void TArborixHeader::ChangeScale(int32_t m, int32_t d) {
         m_columns[i].SetWidth(scale(m_columns[i].Width()));
 }
 
-int64_t AdaptedLength(int64_t value, int32_t newDefault, double proportion) {
-    const int64_t oldDefault = std::llround(double(newDefault) / proportion);
-    if (newDefault != 0 && value == oldDefault)
-        return newDefault;
-    return std::clamp<int64_t>(std::llround(double(value) * proportion), 0, INT32_MAX);
+int64_t AdaptedLength(int64_t value, int32_t default96, int32_t oldPpi, int32_t newPpi) {
+    if (default96 != 0 && value == ScaledToPpi(default96, oldPpi))
+        return ScaledToPpi(default96, newPpi);
+    return std::clamp<int64_t>(std::llround(double(value) * newPpi / oldPpi), 0, INT32_MAX);
 }
 
-void TArborixHeader::AdaptToResolution(double xProportion, double yProportion) {
+void TArborixHeader::AdaptToResolution(int32_t oldPpi, int32_t newPpi) {
+    if (oldPpi <= 0 || newPpi <= 0)
+        return;
+    const double proportion = double(newPpi) / oldPpi;
     const auto by = [](int32_t v, double p) { return int32_t(std::lround(v * p)); };
-    const auto adapt = [this](int32_t v, int32_t default96, double p) {
-        return int32_t(AdaptedLength(v, m_tree.ScaleToFont(default96), p));
+    const auto adapt = [oldPpi, newPpi](int32_t v, int32_t default96) {
+        return int32_t(AdaptedLength(v, default96, oldPpi, newPpi));
     };
-    m_defaultHeight = adapt(m_defaultHeight, 25, yProportion);
-    m_minHeight = adapt(m_minHeight, 10, yProportion);
+    m_defaultHeight = adapt(m_defaultHeight, 25);
+    m_minHeight = adapt(m_minHeight, 10);
     if (m_explicitHeight)
-        ApplyHeight(by(m_height, yProportion));
+        ApplyHeight(by(m_height, proportion));
     else
         ApplyHeight(DensityHeight());
-    m_columns.NewColumnWidth = adapt(m_columns.NewColumnWidth, 50, xProportion);
+    m_columns.NewColumnWidth = adapt(m_columns.NewColumnWidth, 50);
     for (int32_t i = 0; i < m_columns.Count(); ++i) {
         TArborixTreeColumn& c = m_columns[i];
         if (c.MaxWidth() < 10000)
-            c.m_maxWidth = by(c.MaxWidth(), xProportion);
-        c.m_minWidth = std::min(by(c.MinWidth(), xProportion), c.m_maxWidth);
-        c.SetWidth(by(c.Width(), xProportion));
-        c.Spacing = adapt(c.Spacing, 3, xProportion);
-        c.SetMargin(adapt(c.Margin(), 4, xProportion));
+            c.m_maxWidth = by(c.MaxWidth(), proportion);
+        c.m_minWidth = std::min(by(c.MinWidth(), proportion), c.m_maxWidth);
+        c.SetWidth(by(c.Width(), proportion));
+        c.Spacing = adapt(c.Spacing, 3);
+        c.SetMargin(adapt(c.Margin(), 4));
     }
 }
 
@@ -814,9 +816,12 @@ bool TArborixHeader::MouseMove(TArborixPoint p) {
     if (PointInHeader(p)) {
         m_tree.HeaderMouseMove(p);
         const bool hoverChanged = m_columns.TrackHoverColumn(p);
-        const bool pressedElsewhere =
+        // Off the pressed column: the whole header once, as the hover leaves it.
+        const bool off =
             m_columns.PressedColumn >= 0 && m_columns.PressedColumn != m_columns.HotColumn;
-        if (hoverChanged || pressedElsewhere)
+        const bool leaving = off && !m_columns.PressedLeft;
+        m_columns.PressedLeft = off;
+        if (hoverChanged || leaving)
             InvalidateHeader(NoColumn, false);
     } else if (m_columns.HotColumn >= 0 || m_columns.PressedColumn >= 0) {
         if (m_columns.HotColumn >= 0)

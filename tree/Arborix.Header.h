@@ -46,10 +46,10 @@ using TArborixHeaderStates = TArborixSet<TArborixHeaderState, uint16_t>;
 enum TArborixHeaderStyle : uint8_t { hsThickButtons, hsFlatButtons, hsPlates };
 enum TSmartAutoFitType : uint8_t { smaAllColumns, smaNoColumn, smaUseColumnOption };
 
-// A length after a pixel density change by Proportion: at its default at the old resolution it
-// takes NewDefault, the default at the new one; otherwise it is scaled. A default of 0 always
+// A length after a pixel density change from OldPpi to NewPpi: at Default96's value at the old
+// resolution it takes its value at the new one; otherwise it is scaled. A default of 0 always
 // scales.
-int64_t AdaptedLength(int64_t value, int32_t newDefault, double proportion);
+int64_t AdaptedLength(int64_t value, int32_t default96, int32_t oldPpi, int32_t newPpi);
 
 // Percentages of the client size, 0 meaning no limit. A maximum below its minimum pulls the
 // minimum down to it; a minimum above a set maximum pushes the maximum up.
@@ -256,8 +256,8 @@ public:
     void ConstraintsChanged();
     // Form scaling by M / D.
     void ChangeScale(int32_t m, int32_t d);
-    // A change of resolution by the given proportions.
-    void AdaptToResolution(double xProportion, double yProportion);
+    // A change of resolution from OldPpi to NewPpi pixels per inch.
+    void AdaptToResolution(int32_t oldPpi, int32_t newPpi);
     // Takes over Source's settings, columns included, then applies the fixed-area rules.
     void Assign(const TArborixHeader& source);
 

@@ -644,9 +644,9 @@ void TArborixQtTree::checkPixelDensity() {
     const int32_t ppi = FontPixelsPerInch();
     if (ppi <= 0 || ppi == m_layoutPpi)
         return;
-    const double proportion = m_layoutPpi > 0 ? double(ppi) / m_layoutPpi : 1.0;
+    const int32_t oldPpi = m_layoutPpi > 0 ? m_layoutPpi : ppi;
     m_layoutPpi = ppi;
-    m_tree->AdaptToResolution(proportion, proportion);
+    m_tree->AdaptToResolution(oldPpi, ppi);
 }
 
 void TArborixQtTree::changeEvent(QEvent* event) {
@@ -657,6 +657,8 @@ void TArborixQtTree::changeEvent(QEvent* event) {
         m_tree->CancelMode();
     else if (event->type() == QEvent::PaletteChange)
         viewport()->update();
+    else if (event->type() == QEvent::StyleChange)
+        m_tree->StyleChanged();
 }
 
 std::string TArborixQtTree::SystemFontFace() const {

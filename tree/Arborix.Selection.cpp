@@ -116,7 +116,7 @@ void TCustomArborixTree::AddNodeToSelection(PArborixNode node) {
     TNodeArray one{node};
     if (!mergeIntoSelection(one, false))
         return;
-    InvalidateNode(node);
+    InvalidateRow(node);
     ReportChange(node);
 }
 
@@ -126,7 +126,7 @@ bool TCustomArborixTree::AddNodesToSelection(TNodeArray& nodes, bool ignoreConst
     if (!mergeIntoSelection(nodes, ignoreConstraints))
         return false;
     if (count == 1) {
-        InvalidateNode(single);
+        InvalidateRow(single);
         ReportChange(single);
     } else {
         Invalidate();
@@ -203,7 +203,7 @@ void TCustomArborixTree::InvalidateSelection() {
     for (; node && met < m_selectionCount && rowTop < bottom;
          node = GetNextVisibleQuiet(node)) {
         if (node->NodeStates.Contains(vsSelected)) {
-            InvalidateNode(node);
+            InvalidateRow(node);
             ++met;
         }
         rowTop += node->NodeHeight;
@@ -240,7 +240,7 @@ void TCustomArborixTree::SetSelected(PArborixNode node, bool value) {
             m_rangeAnchor = nullptr;
     }
     if (FullyShown(node) && !IsEffectivelyFiltered(node))
-        InvalidateNode(node);
+        InvalidateRow(node);
 }
 
 void TCustomArborixTree::ResetAnchor() {
@@ -467,7 +467,7 @@ void TCustomArborixTree::ClickSelect(PArborixNode /*previousFocus*/, PArborixNod
     } else {
         if (!Selected(clicked)) {
             AddNodeToSelection(clicked);
-            InvalidateNode(clicked);
+            InvalidateRow(clicked);
         }
         m_rangeAnchor = clicked;
     }
@@ -599,7 +599,7 @@ void TCustomArborixTree::MoveFocus(PArborixNode node, bool askFirst) {
                 node->Parent == old->Parent && old->NodeStates.Contains(vsExpanded))
                 SetExpanded(old, false);
             else
-                InvalidateNode(old);
+                InvalidateRow(old);
         }
         m_focusedNode = node;
     }
@@ -610,7 +610,7 @@ void TCustomArborixTree::MoveFocus(PArborixNode node, bool askFirst) {
         if (TreeOptions.AutoOptions.Contains(toAutoExpand) &&
             !m_focusedNode->NodeStates.Contains(vsExpanded))
             SetExpanded(m_focusedNode, true);
-        InvalidateNode(m_focusedNode);
+        InvalidateRow(m_focusedNode);
         if (UpdateCount() == 0) {
             const TArborixTreeStates states = TreeStates();
             const bool buttonDown = states.Contains(tsLeftButtonDown) ||
@@ -642,7 +642,7 @@ void TCustomArborixTree::SetFocusedColumn(TColumnIndex value) {
     if (m_focusedNode) {
         ScrollIntoView(m_focusedNode,
                        TreeOptions.SelectionOptions.Contains(toCenterScrollIntoView), true);
-        InvalidateNode(m_focusedNode);
+        InvalidateRow(m_focusedNode);
     }
     NotifyFocusChanged(m_focusedNode, value);
 }

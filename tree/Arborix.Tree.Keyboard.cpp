@@ -311,7 +311,7 @@ void TCustomArborixTree::navigationKey(uint16_t key, TShiftState shift) {
                 SetFocusedColumn(Header().MainColumn());
             SetFocusedNode(next);
         } else if (focused) {
-            InvalidateNode(focused);
+            InvalidateRow(focused);
         }
         break;
     }

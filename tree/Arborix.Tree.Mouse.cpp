@@ -141,7 +141,7 @@ void TCustomArborixTree::checkPress(PArborixNode node) {
     m_pendingCheckNode = node;
     m_pendingCheckState = newState;
     node->CheckState = pressedForm(node->CheckState);
-    InvalidateNode(node);
+    InvalidateRow(node);
 }
 
 void TCustomArborixTree::MouseDownAt(TMouseButton button, TShiftState shift,
@@ -309,7 +309,7 @@ void TCustomArborixTree::MouseUpAt(TShiftState shift, const THitInfo& hitInfo) {
         else if (!(TreeOptions.SelectionOptions.Contains(toAlwaysSelectNode) &&
                    SelectedNodeCount() == 1))
             RemoveNodeFromSelection(node);
-        InvalidateNode(node);
+        InvalidateRow(node);
     }
     ChangeTreeStates({}, {tsToggleFocusedSelection, tsClearPending, tsDrawSelPending, tsScrolling,
                           tsScrollPending});
@@ -323,7 +323,7 @@ void TCustomArborixTree::MouseUpAt(TShiftState shift, const THitInfo& hitInfo) {
             node->CheckState = releasedForm(node->CheckState);
             if (hitInfo.Node == node && hitInfo.Positions.Contains(hiOnItem))
                 ApplyCheckClick(node, m_pendingCheckState);
-            InvalidateNode(node);
+            InvalidateRow(node);
         }
     }
     TArborixTreeColumns& columns = Header().Columns();
@@ -492,7 +492,7 @@ void TCustomArborixTree::TrackHotNode(int32_t x, int32_t y) {
         PArborixNode old = HotNode;
         NotifyHotChange(old, candidate);
         if (repaintRows && old)
-            InvalidateNode(old);
+            InvalidateRow(old);
         changed = old != candidate;
         HotNode = candidate;
         m_hotColumn = hit.Column;
@@ -502,7 +502,7 @@ void TCustomArborixTree::TrackHotNode(int32_t x, int32_t y) {
     if (HotNode) {
         if (buttonHot != HotNodeButtonHit || changed) {
             HotNodeButtonHit = buttonHot;
-            InvalidateNode(HotNode);
+            InvalidateRow(HotNode);
         }
     } else {
         HotNodeButtonHit = false;
@@ -522,7 +522,7 @@ void TCustomArborixTree::MouseLeave() {
         NotifyHotChange(HotNode, nullptr);
         if (TreeOptions.PaintOptions.Contains(toHotTrack) ||
             TreeOptions.MiscOptions.Contains(toCheckSupport))
-            InvalidateNode(HotNode);
+            InvalidateRow(HotNode);
         HotNode = nullptr;
     }
     TArborixTreeColumns& columns = Header().Columns();
@@ -644,14 +644,14 @@ void TCustomArborixTree::DragLeave(void* source, TArborixPoint p) {
     if (HandleAllocated())
         Host()->KillTimer(ExpandTimer);
     if (DropTargetNode)
-        InvalidateNode(DropTargetNode);
+        InvalidateRow(DropTargetNode);
     DropTargetNode = nullptr;
     m_savedDropTarget = nullptr;
 }
 
 void TCustomArborixTree::DragDrop(void* source, TArborixPoint p) {
     if (DropTargetNode)
-        InvalidateNode(DropTargetNode);
+        InvalidateRow(DropTargetNode);
     DropTargetNode = m_savedDropTarget;
     StopAutoScroll();
     if (HandleAllocated())
@@ -664,7 +664,7 @@ void TCustomArborixTree::DragDrop(void* source, TArborixPoint p) {
         shift.Include(ssCtrl);
     NotifyDragDrop(source, shift, p, LastDropMode);
     if (DropTargetNode)
-        InvalidateNode(DropTargetNode);
+        InvalidateRow(DropTargetNode);
     DropTargetNode = nullptr;
     m_savedDropTarget = nullptr;
 }

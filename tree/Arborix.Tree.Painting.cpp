@@ -84,14 +84,28 @@ int32_t TCustomArborixTree::CheckGlyphIndex(PArborixNode node) {
 }
 
 int32_t TCustomArborixTree::CheckBoxSize() const {
-    if (m_checkImageKind == ckSystem && TreeOptions.PaintOptions.Contains(toThemeAware) && Host() &&
-        Host()->ThemesEnabled()) {
+    if (m_checkImageKind != ckSystem || !TreeOptions.PaintOptions.Contains(toThemeAware) ||
+        !Host())
+        return ScaleToFont(16);
+    const int32_t ppi = Host()->FontPixelsPerInch();
+    if (m_checkBoxSize > 0 && m_checkBoxSizePpi == ppi)
+        return m_checkBoxSize;
+    int32_t size = ScaleToFont(16);
+    if (Host()->ThemesEnabled()) {
         // Bounded: a theme's metric is outside data.
-        const int32_t themed = Host()->ThemeCheckBoxSize(Host()->FontPixelsPerInch());
+        const int32_t themed = Host()->ThemeCheckBoxSize(ppi);
         if (themed > 0)
-            return std::min(themed, ScaleToFont(64));
+            size = std::min(themed, ScaleToFont(64));
     }
-    return ScaleToFont(16);
+    m_checkBoxSize = size;
+    m_checkBoxSizePpi = ppi;
+    return size;
+}
+
+void TCustomArborixTree::StyleChanged() {
+    m_checkBoxSize = 0;
+    if (liveWindow() && UpdateCount() == 0)
+        Invalidate();
 }
 
 TArborixSize TCustomArborixTree::ImageSize(const TArborixImageList* list) const {
@@ -801,34 +815,37 @@ void TCustomArborixTree::ChangeScale(int32_t m, int32_t d) {
     m_header.ChangeScale(m, d);
 }
 
-void TCustomArborixTree::AdaptToResolution(double xProportion, double yProportion) {
-    // Proportions beyond 1/16..16 are no pixel density change (nor zero or NaN).
-    const auto sane = [](double p) { return p >= 1.0 / 16 && p <= 16; };
-    if (!sane(xProportion) || !sane(yProportion))
+void TCustomArborixTree::AdaptToResolution(int32_t oldPpi, int32_t newPpi) {
+    // Proportions beyond 1/16..16 are no pixel density change (nor zero).
+    if (oldPpi <= 0 || newPpi <= 0)
         return;
+    const double proportion = double(newPpi) / oldPpi;
+    if (proportion < 1.0 / 16 || proportion > 16)
+        return;
+    m_checkBoxSize = 0;
     // A value at its default (at the old resolution) takes the default at the new one.
-    const auto adapt = [this](int64_t value, int32_t default96, double proportion) {
-        return AdaptedLength(value, ScaleToFont(default96), proportion);
+    const auto adapt = [oldPpi, newPpi](int64_t value, int32_t default96) {
+        return AdaptedLength(value, default96, oldPpi, newPpi);
     };
     const uint32_t oldDefaultHeight = DefaultNodeHeight();
-    const uint32_t defaultHeight = uint32_t(adapt(oldDefaultHeight, 25, yProportion));
+    const uint32_t defaultHeight = uint32_t(adapt(oldDefaultHeight, 25));
     BeginUpdate();
     try {
         ResizeAllNodes(
             [&](uint32_t height) {
                 return height == oldDefaultHeight
                            ? defaultHeight
-                           : uint32_t(std::clamp<int64_t>(std::llround(height * yProportion), 1,
+                           : uint32_t(std::clamp<int64_t>(std::llround(height * proportion), 1,
                                                           0xFFFF));
             },
             defaultHeight);
-        Indent = uint32_t(adapt(Indent, 18, yProportion));
-        DragHeight = int32_t(adapt(DragHeight, 350, yProportion));
-        Margin = uint32_t(adapt(Margin, 4, xProportion));
-        TextMargin = uint32_t(adapt(TextMargin, 4, xProportion));
-        m_selectionCurveRadius = uint32_t(adapt(m_selectionCurveRadius, 0, xProportion));
-        DragWidth = int32_t(adapt(DragWidth, 200, xProportion));
-        m_header.AdaptToResolution(xProportion, yProportion);
+        Indent = uint32_t(adapt(Indent, 18));
+        DragHeight = int32_t(adapt(DragHeight, 350));
+        Margin = uint32_t(adapt(Margin, 4));
+        TextMargin = uint32_t(adapt(TextMargin, 4));
+        m_selectionCurveRadius = uint32_t(adapt(m_selectionCurveRadius, 0));
+        DragWidth = int32_t(adapt(DragWidth, 200));
+        m_header.AdaptToResolution(oldPpi, newPpi);
     } catch (...) {
         EndUpdate();
         throw;
@@ -863,6 +880,10 @@ bool TCustomArborixTree::mayInvalidate() {
 }
 
 void TCustomArborixTree::InvalidateNode(PArborixNode node) {
+    InvalidateRow(node);
+}
+
+void TCustomArborixTree::InvalidateRow(PArborixNode node) {
     if (!mayInvalidate())
         return;
     const TArborixRect r = NodeDisplayRect(node, NoColumn, false);

@@ -182,7 +182,7 @@ void TCustomArborixTree::FocusLost() {
     if (SelectedNodeCount() > 0 || !TreeOptions.PaintOptions.Contains(toGhostedIfUnfocused))
         Invalidate();
     else if (FocusedNode())
-        InvalidateNode(FocusedNode());
+        InvalidateRow(FocusedNode());
 }
 
 void TCustomArborixTree::CancelMode() {

@@ -253,6 +253,7 @@ void TCustomArborixTree::SetPaintOptions(TArborixPaintOptions value) {
     if ((value - old).Contains(toFixedIndent))
         value.Include(toShowRoot);
     TreeOptions.PaintOptions = value;
+    m_checkBoxSize = 0;
     const TArborixPaintOptions changed = (value - old) + (old - value);
     if (!Loading() && changed.Contains(toShowFilteredNodes))
         showFilteredNodesChanged(value.Contains(toShowFilteredNodes));
@@ -380,7 +381,10 @@ void TCustomArborixTree::SetButtonStyle(TArborixButtonStyle value) {
 }
 
 void TCustomArborixTree::SetCheckImageKind(TCheckImageKind value) {
-    if (store(m_checkImageKind, value) && liveWindow() && UpdateCount() == 0)
+    if (!store(m_checkImageKind, value))
+        return;
+    m_checkBoxSize = 0;
+    if (liveWindow() && UpdateCount() == 0)
         Invalidate();
 }
 

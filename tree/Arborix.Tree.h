@@ -646,14 +646,15 @@ public:
     bool ControlEnabled() const { return !Host() || Host()->ControlEnabled(); }
     // A font change: row height check, repaint and the header's font handling.
     virtual void FontChanged();
+    // The host's style changed: the theme's check box size is asked again.
+    void StyleChanged();
     // Form scaling by M / D: with toAutoChangeScale the default row height and the header
     // follow.
     void ChangeScale(int32_t m, int32_t d);
-    // A new pixel density, X and Y the new / old proportions (the host already reports the new
-    // resolution): row heights, Indent and the drag height follow Y; Margin, TextMargin,
-    // SelectionCurveRadius and the drag width follow X; settings at their default become the
-    // default at the new resolution; the header follows.
-    void AdaptToResolution(double xProportion, double yProportion);
+    // A new pixel density, from OldPpi to NewPpi (the host already reports the new one): sizes
+    // scale by NewPpi / OldPpi, settings at their default become the default at the new
+    // resolution; the header follows.
+    void AdaptToResolution(int32_t oldPpi, int32_t newPpi);
     // Draws the header band R (client coordinates) through the header's own bitmap; HOffset is
     // minus the horizontal scroll position.
     void PaintHeaderToDevice(TGlimraDeviceContext* dc, const TArborixRect& r, int32_t hOffset);
@@ -968,6 +969,9 @@ private:
     void emptySelection();
     void keepSomethingSelected();
     bool mayInvalidate();
+    // Repaints a node's row for a change of its state (hot, selected, focused, checked, drop
+    // target) that leaves its size alone; unlike InvalidateNode never overridden.
+    void InvalidateRow(PArborixNode node);
     void sortRecursive(PArborixNode node, TColumnIndex column, TSortDirection direction,
                        bool initFirst);
     PArborixNode mergeSortList(PArborixNode& list, uint32_t count, TColumnIndex column,
@@ -979,6 +983,9 @@ private:
 
     uint32_t m_operationCount = 0;
     bool m_operationCanceled = false;
+    // CheckBoxSize's themed answer and the resolution it is for; 0: not asked yet.
+    mutable int32_t m_checkBoxSize = 0;
+    mutable int32_t m_checkBoxSizePpi = 0;
     TNodeArray m_selection; // sorted by address; marked entries have their lowest bit set
     uint32_t m_selectionCount = 0;
     bool m_selectionMarked = false;

@@ -356,3 +356,10 @@ enum TItemEraseAction : uint8_t { eaColor, eaDefault, eaNone };
 enum TArborixCellPaintMode : uint8_t { cpmPaint, cpmGetContentMargin };
 // Which sides of a cell's content margin count: both pairs summed, or one corner's pair.
 enum TArborixCellContentMarginType : uint8_t { ccmtAllSides, ccmtTopLeftOnly, ccmtBottomRightOnly };
+
+// Value, a length at 96 pixels per inch, at Ppi; halves round away from zero.
+constexpr int32_t ScaledToPpi(int32_t value, int32_t ppi) {
+    const int64_t product = int64_t(value) * ppi;
+    const int64_t magnitude = (product < 0 ? -product : product) + 48;
+    return int32_t(product < 0 ? -(magnitude / 96) : magnitude / 96);
+}

@@ -370,6 +370,10 @@ TEST(ArborixHeaderTest, MovesRepaintWhenTheHoverLeavesThePressedColumn) {
         f.Tree.Invalidated.clear();
         f.Header.MouseMove(c.to);
         EXPECT_EQ(!f.Tree.Invalidated.empty(), c.repainted);
+        // A further move within the same column, or off every column, repaints nothing new.
+        f.Tree.Invalidated.clear();
+        f.Header.MouseMove({c.to.X + 5, c.to.Y});
+        EXPECT_TRUE(f.Tree.Invalidated.empty());
         if (c.press)
             f.Header.MouseUp(c.to);
     }
@@ -424,7 +428,7 @@ TEST(ArborixHeaderTest, ScalingAndResolutionChanges) {
         g.Header.SetDefaultHeight(c.defaultHeight);
         g.Header.SetHeight(30);
         g.Tree.Ppi = 192;
-        g.Header.AdaptToResolution(2.0, 2.0);
+        g.Header.AdaptToResolution(96, 192);
         EXPECT_EQ(g.Header.DefaultHeight(), c.expectedDefault);
         EXPECT_EQ(g.Header.MinHeight(), c.expectedMin);
         EXPECT_EQ(g.Header.Height(), 60);

@@ -226,6 +226,47 @@ TEST(ArborixStringTreeTest, MainColumnWidthIsCachedUntilTheFontChanges) {
     EXPECT_EQ(f.tree.CachedWidth(node), 0u);
 }
 
+TEST(ArborixStringTreeTest, HoverSelectionAndFocusKeepMeasuredWidthsAndHeights) {
+    TextFixture f(3);
+    f.Columns(1, 300);
+    f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions + TArborixPaintOptions{toHotTrack});
+    f.tree.TreeOptions.SelectionOptions.Include(toFullRowSelect);
+    f.tree.TreeOptions.MiscOptions.Include(toVariableNodeHeight);
+    int measured = 0;
+    f.tree.OnMeasureItem = [&](TBaseArborixTree*, TGlimraDrawingCanvas&, PArborixNode,
+                               int32_t& height) {
+        ++measured;
+        height = 20;
+    };
+    f.Texts[{0, 0, ttNormal}] = "ABC";
+    f.Texts[{1, 0, ttNormal}] = "ABCD";
+    f.Texts[{2, 0, ttNormal}] = "ABCDE";
+    f.UseTexts();
+    f.tree.ReinitializeChildren(nullptr, true);
+    f.PaintTexts();
+    PArborixNode first = f.tree.GetFirst();
+    PArborixNode second = f.tree.GetNext(first);
+    ASSERT_TRUE(first->NodeStates.Contains(vsHeightMeasured));
+    ASSERT_TRUE(second->NodeStates.Contains(vsHeightMeasured));
+    ASSERT_EQ(f.tree.CachedWidth(first), 3u * 6 + 8);
+    ASSERT_EQ(f.tree.CachedWidth(second), 4u * 6 + 8);
+    const int before = measured;
+    f.tree.MouseMove({20, 10}, {});
+    f.tree.MouseMove({20, 30}, {});
+    EXPECT_EQ(f.tree.HotNode, second);
+    f.tree.MouseLeave();
+    f.tree.SetSelected(first, true);
+    f.tree.SetFocusedNode(second);
+    f.tree.SetFocusedNode(first);
+    f.tree.SetSelected(first, false);
+    f.PaintTexts();
+    EXPECT_EQ(measured, before);
+    EXPECT_TRUE(first->NodeStates.Contains(vsHeightMeasured));
+    EXPECT_TRUE(second->NodeStates.Contains(vsHeightMeasured));
+    EXPECT_EQ(f.tree.CachedWidth(first), 3u * 6 + 8);
+    EXPECT_EQ(f.tree.CachedWidth(second), 4u * 6 + 8);
+}
+
 TEST(ArborixStringTreeTest, RenamedNodeIsMeasuredAgainAfterItsInvalidation) {
     using Invalidation =
         std::function<void(TCustomArborixTree&, PArborixNode parent, PArborixNode child)>;

@@ -5,13 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 struct RecordingHost : TFakeArborixHost {
     void RedrawFrame() override { ++FrameRedraws; }
     void RecreateWindow() override { ++Recreations; }
     bool ThemesEnabled() const override { return Themes; }
-    int32_t ThemeCheckBoxSize(int32_t ppi) const override { return ThemeBox * ppi / 96; }
+    int32_t ThemeCheckBoxSize(int32_t ppi) const override {
+        ++ThemeBoxAsked;
+        return ThemeBox * ppi / 96;
+    }
     std::optional<int32_t> SystemColor(int32_t color) const override {
         if (color == clWindow)
             return WindowColor;
@@ -21,6 +27,7 @@ struct RecordingHost : TFakeArborixHost {
     int Recreations = 0;
     bool Themes = true;
     int32_t ThemeBox = 13;
+    mutable int ThemeBoxAsked = 0;
     int32_t WindowColor = 0xFFFFFF;
 };
 
@@ -313,6 +320,44 @@ TEST(ArborixTreeTest, CheckBoxSizeComesFromTheThemeForThemedSystemBoxes) {
     }
 }
 
+TEST(ArborixTreeTest, ThemedCheckBoxSizeIsAskedOnceUntilSomethingItDependsOnChanges) {
+    Fixture f;
+    ASSERT_EQ(f.tree.CheckImageKind(), ckSystem);
+    ASSERT_TRUE(f.tree.TreeOptions.PaintOptions.Contains(toThemeAware));
+    EXPECT_EQ(f.tree.CheckBoxSize(), 13);
+    EXPECT_EQ(f.tree.CheckBoxSize(), 13);
+    EXPECT_EQ(f.host.ThemeBoxAsked, 1);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int32_t expected;
+    } cases[] = {
+        {"style", [&] { f.tree.StyleChanged(); }, 14},
+        {"check image kind",
+         [&] {
+             f.tree.SetCheckImageKind(ckLight);
+             f.tree.SetCheckImageKind(ckSystem);
+         },
+         15},
+        {"options",
+         [&] {
+             f.tree.SetPaintOptions(f.tree.TreeOptions.PaintOptions +
+                                    TArborixPaintOptions{toHotTrack});
+         },
+         16},
+        {"resolution", [&] { f.host.Ppi = 192; }, 34},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++f.host.ThemeBox;
+        const int asked = f.host.ThemeBoxAsked;
+        c.change();
+        EXPECT_EQ(f.tree.CheckBoxSize(), c.expected);
+        EXPECT_EQ(f.tree.CheckBoxSize(), c.expected);
+        EXPECT_EQ(f.host.ThemeBoxAsked, asked + 1);
+    }
+}
+
 // A tree made at 96 pixels per inch whose window moves to a screen of 144.
 TEST(ArborixTreeTest, PixelDensityChangeRescalesSizesOffAndAtTheirDefaults) {
     Fixture f;
@@ -322,7 +367,7 @@ TEST(ArborixTreeTest, PixelDensityChangeRescalesSizesOffAndAtTheirDefaults) {
     f.tree.SetSelectionCurveRadius(6);
     f.tree.SetTextMargin(5);
     f.host.Ppi = 144;
-    f.tree.AdaptToResolution(1.5, 1.5);
+    f.tree.AdaptToResolution(96, 144);
     const struct {
         const char* name;
         int64_t value, expected;
@@ -344,8 +389,50 @@ TEST(ArborixTreeTest, PixelDensityChangeRescalesSizesOffAndAtTheirDefaults) {
         EXPECT_EQ(c.value, c.expected);
     }
     // Nonsense proportions change nothing.
-    f.tree.AdaptToResolution(0, 1.5);
+    f.tree.AdaptToResolution(0, 144);
+    f.tree.AdaptToResolution(144, 4);
     EXPECT_EQ(f.tree.Indent, 27u);
+}
+
+// Defaults at the old resolution are recognised exactly, whatever the rounding of the scaled
+// default; other values scale by the proportion.
+TEST(ArborixTreeTest, PixelDensityChangeKnowsTheDefaultsOfTheOldResolution) {
+    const struct {
+        int32_t oldPpi, newPpi;
+        int32_t oldHeader, oldMin, oldNewColumn, oldIndent; // the defaults at oldPpi
+        int32_t header, min, newColumn, indent;             // and at newPpi
+        int32_t customHeader, customIndent;                 // 30 and 20 rescaled
+    } cases[] = {
+        {96, 144, 25, 10, 50, 18, 38, 15, 75, 27, 45, 30},
+        {120, 144, 31, 13, 63, 23, 38, 15, 75, 27, 36, 24},
+        {144, 120, 38, 15, 75, 27, 31, 13, 63, 23, 25, 17},
+        {120, 96, 31, 13, 63, 23, 25, 10, 50, 18, 24, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.oldPpi) + " to " + std::to_string(c.newPpi));
+        for (const bool custom : {false, true}) {
+            SCOPED_TRACE(custom ? "custom values" : "defaults");
+            RecordingHost host;
+            host.Ppi = c.oldPpi;
+            CountingTree tree(&host);
+            host.Tree = &tree;
+            TArborixHeader& header = tree.Header();
+            ASSERT_EQ(header.DefaultHeight(), c.oldHeader);
+            ASSERT_EQ(header.MinHeight(), c.oldMin);
+            ASSERT_EQ(header.Columns().NewColumnWidth, c.oldNewColumn);
+            ASSERT_EQ(tree.Indent, uint32_t(c.oldIndent));
+            if (custom) {
+                header.SetDefaultHeight(30);
+                tree.Indent = 20;
+            }
+            host.Ppi = c.newPpi;
+            tree.AdaptToResolution(c.oldPpi, c.newPpi);
+            EXPECT_EQ(header.DefaultHeight(), custom ? c.customHeader : c.header);
+            EXPECT_EQ(header.MinHeight(), c.min);
+            EXPECT_EQ(header.Columns().NewColumnWidth, c.newColumn);
+            EXPECT_EQ(tree.Indent, uint32_t(custom ? c.customIndent : c.indent));
+        }
+    }
 }
 
 TEST(ArborixTreeTest, FormScalingMovesTheDefaultRowHeightWithAutoChangeScale) {
