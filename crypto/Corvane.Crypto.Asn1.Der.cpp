@@ -2,7 +2,6 @@
 // encoding rules, records where values lie and decodes them.
 
 #include "Corvane.Crypto.Asn1.h"
-#include "Corvane.Crypto.h"
 
 #include "Corvane.Crypto.BigInteger.h"
 #include "Corvane.Crypto.Support.h"
@@ -12,7 +11,6 @@
 #include <ctime>
 
 using Corvane::Crypto::BigInteger::WipeBytes;
-using Corvane::Crypto::TByteWipe;
 
 namespace {
 
